@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "cad/editor/kcad_runtime.h"
+#include "cad/editor/tdogpanel.h"
+#include "graphics/kgr_view.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/editor/tests/editor_run_fixture.h"
@@ -34,6 +36,7 @@
 #include "runtime/translator/lexer.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/outside_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -184,27 +187,48 @@ TEST_F(DxfImportRun, InModelModeTheRunTimeDrawsTheProgramsStatements) {
   EXPECT_GE(std::count(codes.begin(), codes.end(), kDogCut), 1) << program;
 }
 
-}  // namespace
-}  // namespace kv::cad::test
 
-namespace kv::cad {
-namespace {
+// The editor started in this process with the run-time it starts for its page, the page's
+// base open.
+struct EditorWithRunTime : KcadEditorRun {
+  void Start() {
+    KcadInitEditor(nullptr, true, false);
+    ASSERT_NE(KcadViewPanel(), nullptr);
+    HostKind = 0;
+    EditorLibrary = platform::ExecutableModule();
+    DogCreateNewBase(1, (tmp / "page.dog").string());
+    DogReadPage(0);
+    Dog.Segment = 0;
+    DogSegmEnd();
+    const TKcadRuntime& rt = KcadBindRuntime();
+    ASSERT_TRUE(rt.OutSegmToKCAD && rt.SetKGRView && rt.SetWindSize && rt.ResetEndWork);
+    KigiBindRunTime();
+    ASSERT_NE(KigiRunTime().KCADCallSub, nullptr);
+    rt.SetKGRView(1);
+    rt.SetWindSize(0, 0);
+    rt.ResetEndWork();
+    StartInterpreter(std::string(KV_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
+    ActionManagerCreate();
+    EditorDebugOn = 1;
+    ApIInsideCad = 1;
+    started = true;
+  }
+  void TearDown() override {
+    EditorDebugOn = 0;
+    ApIInsideCad = 0;
+    if (started) StopInterpreter();
+    EditorLibrary = nullptr;
+    if (Dog.Base[1].Open) DogCloseBase(1);
+    KcadEditorRun::TearDown();
+  }
+  bool started = false;
+};
 
-// The project tree of the editor started in this process exports its segment as WMF through
-// the view panel's metafile export, which wmf2svg reads.
-struct DogTreeWmfInTheEditor : KcadEditorRun {};
-
-TEST_F(DogTreeWmfInTheEditor, TheTreesWmfExportIsTheViewPanelsMetafile) {
-  KcadInitEditor(nullptr, true, false);
-  ASSERT_NE(KcadViewPanel(), nullptr);
+// The project tree exports its segment as WMF through the view panel's metafile export, which
+// wmf2svg reads.
+TEST_F(EditorWithRunTime, TheTreesWmfExportIsTheViewPanelsMetafile) {
+  Start();
   ASSERT_TRUE(KcadDogTree().ExportWmf) << "the editor's tree has no WMF export";
-  // The run-time the editor starts for its page, with the page's base open.
-  HostKind = 0;
-  EditorLibrary = platform::ExecutableModule();
-  DogCreateNewBase(1, (tmp / "page.dog").string());
-  DogReadPage(0);
-  Dog.Segment = 0;
-  DogSegmEnd();
   // A rectangle of four lines on the page.
   const double lines[4][4] = {{0, 0, 100, 0}, {100, 0, 100, 50}, {100, 50, 0, 50}, {0, 50, 0, 0}};
   for (const auto& l : lines) {
@@ -214,15 +238,6 @@ TEST_F(DogTreeWmfInTheEditor, TheTreesWmfExportIsTheViewPanelsMetafile) {
     TDogAddress at;
     DogAppendBytes(reinterpret_cast<const uint8_t*>(&c), sizeof c, at);
   }
-  ASSERT_NE(KcadBindRuntime().OutSegmToKCAD, nullptr);
-  StartInterpreter(std::string(KV_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
-  struct TStop {
-    ~TStop() {
-      StopInterpreter();
-      EditorLibrary = nullptr;
-      if (Dog.Base[1].Open) DogCloseBase(1);
-    }
-  } stop;
   TFDogTree& tree = KcadDogTree();
   if (!tree.Tree.First()) tree.Tree.AddItem("PLAN");
   tree.Selected = tree.Tree.First();
@@ -240,5 +255,36 @@ TEST_F(DogTreeWmfInTheEditor, TheTreesWmfExportIsTheViewPanelsMetafile) {
   EXPECT_GE(std::distance(std::sregex_iterator(svg.begin(), svg.end(), line), std::sregex_iterator()), 4) << svg;
 }
 
+// A drawing imported in model mode: the run-time draws the program's statements on the
+// editor's view.
+TEST_F(EditorWithRunTime, TheImportedDrawingIsItsPicture) {
+  Start();
+  const auto file = tmp / "plan.dxf";
+  kv::test::WriteFileBytes(file, Dxf({"0", "LINE", "8", "0", "10", "0", "20", "0", "11", "100", "21", "50",
+                                      "0", "CIRCLE", "8", "0", "10", "50", "20", "25", "40", "20",
+                                      "0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1", "10", "0", "20", "0", "10",
+                                      "100", "20", "0", "10", "100", "20", "50", "10", "0", "20", "50"}));
+  std::vector<std::string> boxes;
+  const auto savedBox = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return platform::IDOK;
+  });
+  TFrmDXF_Imp& form = KcadDxfImportForm();
+  form.ModelMode = true;
+  form.ShowAll = [] { KcadViewPanel()->ShowAllBtnClick(); };
+  form.SetFileName(file.string());
+  const bool imported = form.ImportBtnClick(TExtraOpenDialog{});
+  platform::SetMessageBoxResponder(savedBox);
+  KcadDxfImportForm() = TFrmDXF_Imp();
+  ASSERT_TRUE(imported);
+  ASSERT_NE(KigiDeb(), nullptr);
+  EXPECT_TRUE(KigiDeb()->ErrorList.empty()) << KigiDeb()->ErrorList.front();
+  EXPECT_EQ(boxes, std::vector<std::string>{U("Импорт завершен.")});
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e && e->Dog && e->View);
+  e->Dog->RedrawBase(true);
+  EXPECT_TRUE(kv::test::MatchesGolden(e->View->BackBuffer().Bitmap(), "kcad_dxf_import_drawing.png"));
+}
+
 }  // namespace
-}  // namespace kv::cad
+}  // namespace kv::cad::test
