@@ -336,6 +336,10 @@ bool TFDogTree::CompressBase(const THeaderReader& header) {
 
 void TFDogTree::Select(platform::TTreeNode* node) {
   Selected = node;
+  // The tree control shows the node it selects: its closed ancestors open.
+  if (node)
+    for (platform::TTreeNode* up = node->Parent; up; up = up->Parent)
+      if (!up->Expanded) SetExpanded(Project, up, true);
   if (!node || !node->Data || IgnoreChanges) return;
   LastSelected = NodeData(node);
   if (Activate) Activate(LastSelected);

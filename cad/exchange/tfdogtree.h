@@ -130,6 +130,7 @@ class TFDogTree {
   platform::TTreeNode* Selected = nullptr;
   // Selection reactions: `Activate` with the node's id (set by the editor).
   std::function<void(int32_t id)> Activate;
+  // Selects a node and opens its closed ancestors, as the tree control shows what it selects.
   void Select(platform::TTreeNode* node);
 
  private:

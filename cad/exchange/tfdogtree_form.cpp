@@ -11,6 +11,7 @@
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/tdogpanel.h"
+#include "cad/views/kcad_documents.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tfviewpanel.h"
 #include "core/real48.h"
@@ -185,6 +186,11 @@ namespace {
       if (KcadDogTree().Project) KcadActivateProjectSegment(id);
       else if (!KcadDogTree().PagedBaseName.empty()) KcadActivatePagedSegment(id);
     };
+    // WMF through the view panel's own export.
+    KcadDogTree().ExportWmf = [](const std::string& file) {
+      TFViewPanel* panel = KcadViewPanel();
+      return panel && ExportWMFFile(*panel, file) ? 0 : 137;
+    };
     gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
                      std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
     KcadFillProjectTree();
@@ -193,6 +199,7 @@ namespace {
     gForm.reset();
     KcadDogTree().Project = nullptr;
     KcadDogTree().Activate = nullptr;
+    KcadDogTree().ExportWmf = nullptr;
     KcadProjectTree().OpenChosenSegment = nullptr;
     KcadProjectTree().Refill = nullptr;
     KcadDogTree().FreeNodeData();

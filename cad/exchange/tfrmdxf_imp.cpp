@@ -45,7 +45,7 @@ constexpr bool kDiagnostics = false;
 
 }  // namespace
 
-bool TExtraOpenDialog::Execute() {
+std::optional<std::string> TExtraOpenDialog::RunOpenDialog() const {
   platform::TFileDialogRequest r;
   r.Title = U("Импорт DXF");
   r.Filter = "Drawing Interchange Format (*.dxf)|*.dxf";
@@ -53,10 +53,100 @@ bool TExtraOpenDialog::Execute() {
   r.DefaultExt = "DXF";
   r.FileName = FileName;
   r.Options = platform::OFN_HIDEREADONLY | platform::OFN_ENABLESIZING;
+  return platform::RunFileDialog(r);
+}
+
+bool TExtraOpenDialog::Execute() {
+  if (platform::ModalFormResponderInstalled() || platform::DisplayPresent()) {
+    TExtraOpenDialogForm form(*this);
+    form.NameEdit.SetFocus();
+    return platform::ShowModalForm(form.Form, form.Result) == 1 && form.Accept();
+  }
   Encoding = 0;  // "Windows" when shown
-  const std::optional<std::string> chosen = platform::RunFileDialog(r);
+  const std::optional<std::string> chosen = RunOpenDialog();
   if (!chosen || chosen->empty()) return false;
   FileName = *chosen;
+  return true;
+}
+
+TExtraOpenDialogForm::TExtraOpenDialogForm(TExtraOpenDialog& dialog) : Dialog(dialog) {
+  Form.SetCaption(U("Импорт DXF"));
+  Form.SetBounds(0, 0, 440, 176);
+  BackPanel.SetParentWindow(Form.ScrollBox());
+  BackPanel.SetBounds(0, 0, 440, 176);
+  BackPanel.SetBevelOuter(platform::pbNone);
+  BackPanel.SetCaption("");
+  platform::TNativeWindow* w = BackPanel.NativeWindow();
+  NameLabel.SetParentWindow(w);
+  NameLabel.SetBounds(8, 8, 200, 16);
+  NameLabel.SetCaption(U("Имя файла:"));
+  NameEdit.SetParentWindow(w);
+  NameEdit.SetBounds(8, 26, 384, 22);
+  NameEdit.SetText(dialog.FileName);
+  NameEdit.Show();
+  NameBtn.SetParentWindow(w);
+  NameBtn.SetBounds(398, 25, 30, 24);
+  NameBtn.SetCaption("...");
+  NameBtn.OnClick = [this] {
+    Dialog.FileName = NameEdit.Text();
+    if (const std::optional<std::string> chosen = Dialog.RunOpenDialog(); chosen && !chosen->empty())
+      NameEdit.SetText(*chosen);
+  };
+  // The option panel: no caption, no bevel, a border of 6.
+  OptionPanel.SetParentWindow(w);
+  OptionPanel.SetBounds(0, 54, 440, 80);
+  OptionPanel.SetBevelOuter(platform::pbNone);
+  OptionPanel.SetBevelInner(platform::pbNone);
+  OptionPanel.SetBorderWidth(6);
+  OptionPanel.SetCaption("");
+  platform::TNativeWindow* p = OptionPanel.NativeWindow();
+  GraphicsBox.SetParentWindow(p);
+  GraphicsBox.SetBounds(8, 6, 420, 18);
+  GraphicsBox.SetCaption(dialog.GraphicsCaption);
+  GraphicsBox.SetChecked(dialog.Graphics);
+  DimsBox.SetParentWindow(p);
+  DimsBox.SetBounds(8, 28, 420, 18);
+  DimsBox.SetCaption(dialog.DimsCaption);
+  DimsBox.SetChecked(dialog.DimsAsSets);
+  EncodingLabel.SetParentWindow(p);
+  EncodingLabel.SetBounds(8, 55, 80, 16);
+  EncodingLabel.SetCaption(U("Кодировка:"));
+  EncodingBox.SetParentWindow(p);
+  EncodingBox.SetBounds(92, 52, 120, 22);
+  EncodingBox.SetStyle(platform::csDropDownList);
+  EncodingBox.OnChange = [this] { EncodingChange(); };
+  FillEncodings();
+  const struct {
+    platform::TButtonControl* button;
+    const char* caption;
+    int left, result;
+  } buttons[] = {{&OpenBtn, "Открыть", 244, 1}, {&CancelBtn, "Отмена", 336, 2}};
+  for (const auto& b : buttons) {
+    b.button->SetParentWindow(w);
+    b.button->SetBounds(b.left, 142, 88, 25);
+    b.button->SetCaption(U(b.caption));
+  }
+  OpenBtn.OnClick = [this] {
+    if (Accept()) Result = 1;
+  };
+  CancelBtn.OnClick = [this] { Result = 2; };
+}
+
+void TExtraOpenDialogForm::FillEncodings() {
+  EncodingBox.SetItems({"Windows", "DOS"});
+  EncodingBox.SetItemIndex(0);
+  EncodingChange();
+}
+
+void TExtraOpenDialogForm::EncodingChange() { Dialog.Encoding = EncodingBox.ItemIndex() == 1 ? 1 : 0; }
+
+bool TExtraOpenDialogForm::Accept() {
+  const std::string name = NameEdit.Text();
+  if (name.empty()) return false;
+  Dialog.FileName = name;
+  Dialog.Graphics = GraphicsBox.Checked();
+  Dialog.DimsAsSets = DimsBox.Checked();
+  EncodingChange();
   return true;
 }
 

@@ -19,6 +19,8 @@ std::unique_ptr<TTreeItem> NewItem(std::string_view name, int32_t id) {
   auto item = std::make_unique<TTreeItem>();
   item->Text = std::string(name);
   item->DataStrings.push_back(std::to_string(id));
+  // Open, as an item the base file gives no state for: a new project shows its segments.
+  item->Expanded = true;
   return item;
 }
 

@@ -174,8 +174,10 @@ TEST(XmlBase, RenamingAndMoving) {
   EXPECT_EQ(f.base.GetSegmentPath(4), "\\Plate\\A\\B\\E");
   EXPECT_EQ(f.calls, 2);
 
-  f.base.SetSegmentExpanded(3, true);
+  EXPECT_TRUE(f.base.RootItem()->Expanded);  // made open, as a read item without a state
   EXPECT_TRUE(f.base.FindTreeItem(3)->Expanded);
+  f.base.SetSegmentExpanded(3, false);
+  EXPECT_FALSE(f.base.FindTreeItem(3)->Expanded);
   EXPECT_EQ(f.calls, 3);
 }
 

@@ -52,8 +52,7 @@ TEST_F(DogTreeInTheEditor, TheDockShowsTheProjectAndAClickMakesASegmentCurrent) 
   };
   KcadFillProjectTree();
   TFDogTreeForm& form = *KcadDogTreeForm();
-  KcadDogTree().Tree.First()->Expanded = true;
-  ASSERT_EQ(form.View.Rows().size(), 2u);
+  ASSERT_EQ(form.View.Rows().size(), 2u);  // the project opens with its segments shown
   form.View.MouseDown(platform::mbLeft, 0, 40, form.View.RowHeight + 5);
   EXPECT_EQ(base.CurrentSegment()->Id(), plate);
   EXPECT_EQ(KcadTabs()[0].SegmentNumber, plate);

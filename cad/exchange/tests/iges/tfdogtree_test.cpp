@@ -203,12 +203,22 @@ TEST_F(DogTreeProject, ASegmentMovesOnlyOntoAnotherNodeThanItselfAndItsParent) {
 }
 
 TEST_F(DogTreeProject, OpenAndClosedNodesGoIntoTheBaseAndTheLevelBoxClosesTheDeepOnes) {
+  // A project made anew opens with every segment shown.
+  EXPECT_TRUE(tree.Tree.First()->Expanded);
+  EXPECT_TRUE(Node(plate)->Expanded);
   tree.SetExpanded(base.get(), Node(plate), true);
   EXPECT_TRUE(base->FindTreeItem(plate)->Expanded);
   tree.SetExpanded(base.get(), Node(plate), false);
   EXPECT_FALSE(base->FindTreeItem(plate)->Expanded);
   tree.FillFromXmlBase(*base);
   EXPECT_FALSE(Node(plate)->Expanded);
+  // Selecting a hidden segment opens the nodes above it, in the base too.
+  tree.Project = base.get();
+  tree.Select(Node(holes));
+  EXPECT_TRUE(Node(plate)->Expanded);
+  EXPECT_TRUE(base->FindTreeItem(plate)->Expanded);
+  tree.SetExpanded(base.get(), Node(plate), false);
+  tree.Project = nullptr;
   const int32_t deep = base->AddSegment(holes, "M6", nullptr);
   tree.FillFromXmlBase(*base);
   tree.CollapseToLevel(2);

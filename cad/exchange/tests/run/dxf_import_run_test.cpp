@@ -1,0 +1,290 @@
+// The editor's DXF import over the real run-time: the debugger runs the generated program
+// through KCADCallSub in this process (the editor's layers linked in whole, as libKCAD.so
+// holds them), the run-time defines the contours in the editor's tables, and the import draws
+// them as contour records; in model mode the run-time itself draws the program's statements.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cad/editor/kcad_runtime.h"
+#include "cad/editor/tdogpanel.h"
+#include "graphics/kgr_view.h"
+#include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kigi_tables.h"
+#include "cad/editor/tests/editor_run_fixture.h"
+#include "cad/exchange/tfdogtree.h"
+#include "cad/exchange/tfdogtree_form.h"
+#include "cad/exchange/tfrmdxf_imp.h"
+#include "cad/views/tfviewpanel.h"
+#include "cad/views/kigi_debugger.h"
+#include "core/real48.h"
+#include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/store/dog_store.h"
+#include "platform/codepage.h"
+#include "platform/file_dialog.h"
+#include "platform/library.h"
+#include "platform/message_box.h"
+#include "runtime/api/api.h"
+#include "runtime/events/action_manager.h"
+#include "runtime/translator/lexer.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/error_reports.h"
+#include "tests/support/golden_image.h"
+#include "tests/support/outside_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::cad::test {
+namespace {
+
+std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+
+std::string Dxf(const std::vector<std::string>& entities) {
+  std::string s = "0\nSECTION\n2\nENTITIES\n";
+  for (const auto& e : entities) s += e + "\n";
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A line and a closed square polyline.
+const std::vector<std::string> kSquareAndLine = {
+    "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "50", "21", "0",
+    "0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1", "10", "0", "20", "0", "10", "10", "20", "0", "10", "10", "20", "10",
+    "10", "0", "20", "10"};
+
+class DxfImportRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::test::UseAsUserHome(tmp_.path());
+    TKAnalizator::MessageFileName = std::string(KV_BUILD_DIR) + "/lib/QEL.ERR";
+    KcadSetUp() = {};
+    savedBox_ = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return platform::IDOK;
+    });
+    savedDialog_ = platform::SetFileDialogResponder(
+        [this](const platform::TFileDialogRequest&) -> std::optional<std::string> { return answer; });
+    KigiCreateGeometryTables();
+    KigiRunTime() = {};
+    KigiBindRunTime();
+    ASSERT_NE(KigiRunTime().KCADCallSub, nullptr) << "the run-time's KCADCallSub is not in the process";
+    KigiCreateDebugger();
+    d = KigiDeb();
+    KigiRegisterLineOperations(*d);
+    // The run-time reports to this process as to the editor; the page's base is open.
+    HostKind = 0;
+    EditorLibrary = platform::ExecutableModule();
+    DogCreateNewBase(1, (tmp_ / "page.dog").string());
+    ASSERT_TRUE(Dog.Base[1].Open);
+    DogReadPage(0);
+    Dog.Segment = 0;
+    DogSegmEnd();
+    const TKcadRuntime& rt = KcadBindRuntime();
+    ASSERT_TRUE(rt.SetKGRView && rt.SetWindSize && rt.ResetEndWork);
+    rt.SetKGRView(1);
+    rt.SetWindSize(0, 0);
+    rt.ResetEndWork();
+    StartInterpreter(std::string(KV_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
+    ActionManagerCreate();
+    EditorDebugOn = 1;
+    ApIInsideCad = 1;
+    if (KigiRunTime().kcadToolsOnGPS) KigiRunTime().kcadToolsOnGPS();
+  }
+  void TearDown() override {
+    StopInterpreter();
+    EditorDebugOn = 0;
+    EditorLibrary = nullptr;
+    KcadToolsRelease();
+    if (Dog.Base[1].Open) DogCloseBase(1);
+    ApIInsideCad = 0;
+    KigiUnregisterLineOperations();
+    KigiDestroyDebugger();
+    KigiDestroyGeometryTables();
+    KigiRunTime() = {};
+    KcadSetUp() = {};
+    platform::SetMessageBoxResponder(savedBox_);
+    platform::SetFileDialogResponder(savedDialog_);
+    KcadDxfImportForm() = TFrmDXF_Imp();
+  }
+  // The codes of the records of segment 0, in order.
+  static std::vector<int> Codes() {
+    std::vector<int> codes;
+    GetData1(0);
+    int32_t page = 0, offset = 0;
+    uint8_t code = 0;
+    for (GetBaseAdr(&page, &offset, &code); code != kDogEnd; code = SetNextRecord()) codes.push_back(code);
+    return codes;
+  }
+  std::string Errors() const {
+    std::string all;
+    for (const std::string& e : d->ErrorList) all += e + "; ";
+    return all;
+  }
+
+  kv::test::TempDir tmp_;
+  TFKigiDeb* d = nullptr;
+  std::vector<std::string> boxes;
+  std::string answer;
+  platform::MessageBoxResponder savedBox_;
+  platform::TFileDialogResponder savedDialog_;
+};
+
+// Open: over the real run-time the head of K11 that the editor's table receives names elements
+// 1..5 of the run-time's own contour store (GPS.DAT, 44-byte records), while the import reads
+// the editor's element list (KCAD.GPS, 48-byte records, empty here): no contour record is
+// drawn. The line the generator wrote before the run is gone after the run as well. Enabled
+// once the run-time's contours reach the editor's list.
+TEST_F(DxfImportRun, DISABLED_TheRunTimeDefinesTheContourAndTheImportDrawsIt) {
+  const auto file = tmp_ / "plan.dxf";
+  kv::test::WriteFileBytes(file, Dxf(kSquareAndLine));
+  answer = file.string();
+  ASSERT_TRUE(KcadImportDxf());
+  EXPECT_TRUE(d->ErrorList.empty()) << Errors();
+  EXPECT_EQ(boxes, std::vector<std::string>{U("Импорт завершен.")});
+  // The run-time's K11 is the square: its contour record and five element records follow the
+  // line the generator wrote at once.
+  const std::vector<int> codes = Codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), kDogCut), 1);
+  const auto k = std::find(codes.begin(), codes.end(), kDogKont);
+  ASSERT_NE(k, codes.end()) << "no contour record";
+  EXPECT_EQ(std::vector<int>(k + 1, codes.end()), (std::vector<int>{2, 2, 2, 2, 1}));
+}
+
+TEST_F(DxfImportRun, AProgramTheRunTimeRefusesDrawsNoContour) {
+  const auto file = tmp_ / "plan.dxf";
+  kv::test::WriteFileBytes(file, Dxf(kSquareAndLine));
+  // A line already in the program that the run-time cannot translate.
+  d->SetLines({"P11=X(0"});
+  TFrmDXF_Imp& form = KcadDxfImportForm();
+  form.SetFileName(file.string());
+  TExtraOpenDialog options;
+  ASSERT_TRUE(form.ImportBtnClick(options));
+  EXPECT_FALSE(d->ErrorList.empty());
+  const std::vector<int> codes = Codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), kDogKont), 0);
+  EXPECT_EQ(boxes, (std::vector<std::string>{U("Возникли ошибки при трансляции модели!"), U("Импорт завершен.")}));
+}
+
+TEST_F(DxfImportRun, InModelModeTheRunTimeDrawsTheProgramsStatements) {
+  const auto file = tmp_ / "plan.dxf";
+  kv::test::WriteFileBytes(file, Dxf(kSquareAndLine));
+  TFrmDXF_Imp& form = KcadDxfImportForm();
+  form.ModelMode = true;
+  form.SetFileName(file.string());
+  TExtraOpenDialog options;
+  ASSERT_TRUE(form.ImportBtnClick(options));
+  EXPECT_TRUE(d->ErrorList.empty()) << Errors();
+  std::string program;
+  for (const std::string& l : d->Lines()) program += l + "\n";
+  EXPECT_NE(program.find("Cut"), std::string::npos) << program;
+  // The line's segment was drawn by the program's run, not by the import.
+  const std::vector<int> codes = Codes();
+  EXPECT_GE(std::count(codes.begin(), codes.end(), kDogCut), 1) << program;
+}
+
+
+// The editor started in this process with the run-time it starts for its page, the page's
+// base open.
+struct EditorWithRunTime : KcadEditorRun {
+  void Start() {
+    KcadInitEditor(nullptr, true, false);
+    ASSERT_NE(KcadViewPanel(), nullptr);
+    HostKind = 0;
+    EditorLibrary = platform::ExecutableModule();
+    DogCreateNewBase(1, (tmp / "page.dog").string());
+    DogReadPage(0);
+    Dog.Segment = 0;
+    DogSegmEnd();
+    const TKcadRuntime& rt = KcadBindRuntime();
+    ASSERT_TRUE(rt.OutSegmToKCAD && rt.SetKGRView && rt.SetWindSize && rt.ResetEndWork);
+    KigiBindRunTime();
+    ASSERT_NE(KigiRunTime().KCADCallSub, nullptr);
+    rt.SetKGRView(1);
+    rt.SetWindSize(0, 0);
+    rt.ResetEndWork();
+    StartInterpreter(std::string(KV_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
+    ActionManagerCreate();
+    EditorDebugOn = 1;
+    ApIInsideCad = 1;
+    started = true;
+  }
+  void TearDown() override {
+    EditorDebugOn = 0;
+    ApIInsideCad = 0;
+    if (started) StopInterpreter();
+    EditorLibrary = nullptr;
+    if (Dog.Base[1].Open) DogCloseBase(1);
+    KcadEditorRun::TearDown();
+  }
+  bool started = false;
+};
+
+// The project tree exports its segment as WMF through the view panel's metafile export, which
+// wmf2svg reads.
+TEST_F(EditorWithRunTime, TheTreesWmfExportIsTheViewPanelsMetafile) {
+  Start();
+  ASSERT_TRUE(KcadDogTree().ExportWmf) << "the editor's tree has no WMF export";
+  // A rectangle of four lines on the page.
+  const double lines[4][4] = {{0, 0, 100, 0}, {100, 0, 100, 50}, {100, 50, 0, 50}, {0, 50, 0, 0}};
+  for (const auto& l : lines) {
+    TDogCut c{};
+    c.Head = {kDogCut, 0, 0, 1, 7, 0, 0, 1};
+    c.X1 = Real48Encode(l[0]), c.Y1 = Real48Encode(l[1]), c.X2 = Real48Encode(l[2]), c.Y2 = Real48Encode(l[3]);
+    TDogAddress at;
+    DogAppendBytes(reinterpret_cast<const uint8_t*>(&c), sizeof c, at);
+  }
+  TFDogTree& tree = KcadDogTree();
+  if (!tree.Tree.First()) tree.Tree.AddItem("PLAN");
+  tree.Selected = tree.Tree.First();
+  const std::string file = (tmp / "plan.wmf").string();
+  const auto saved = platform::SetFileDialogResponder(
+      [&](const platform::TFileDialogRequest&) -> std::optional<std::string> { return file; });
+  const int result = tree.ExportSegment();
+  platform::SetFileDialogResponder(saved);
+  EXPECT_EQ(result, 0);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  ASSERT_EQ(kv::test::RunOutsideProgram(kv::test::kWmf2Svg, {"-o", (tmp / "plan.svg").string(), file}), 0);
+  // The four lines of the page, whatever else the metafile holds.
+  const std::string svg = kv::test::ReadFileBytes(tmp / "plan.svg");
+  const std::regex line("<(line|polyline|path)");
+  EXPECT_GE(std::distance(std::sregex_iterator(svg.begin(), svg.end(), line), std::sregex_iterator()), 4) << svg;
+}
+
+// A drawing imported in model mode: the run-time draws the program's statements on the
+// editor's view.
+TEST_F(EditorWithRunTime, TheImportedDrawingIsItsPicture) {
+  Start();
+  const auto file = tmp / "plan.dxf";
+  kv::test::WriteFileBytes(file, Dxf({"0", "LINE", "8", "0", "10", "0", "20", "0", "11", "100", "21", "50",
+                                      "0", "CIRCLE", "8", "0", "10", "50", "20", "25", "40", "20",
+                                      "0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1", "10", "0", "20", "0", "10",
+                                      "100", "20", "0", "10", "100", "20", "50", "10", "0", "20", "50"}));
+  std::vector<std::string> boxes;
+  const auto savedBox = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return platform::IDOK;
+  });
+  TFrmDXF_Imp& form = KcadDxfImportForm();
+  form.ModelMode = true;
+  form.ShowAll = [] { KcadViewPanel()->ShowAllBtnClick(); };
+  form.SetFileName(file.string());
+  const bool imported = form.ImportBtnClick(TExtraOpenDialog{});
+  platform::SetMessageBoxResponder(savedBox);
+  KcadDxfImportForm() = TFrmDXF_Imp();
+  ASSERT_TRUE(imported);
+  ASSERT_NE(KigiDeb(), nullptr);
+  EXPECT_TRUE(KigiDeb()->ErrorList.empty()) << KigiDeb()->ErrorList.front();
+  EXPECT_EQ(boxes, std::vector<std::string>{U("Импорт завершен.")});
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e && e->Dog && e->View);
+  e->Dog->RedrawBase(true);
+  EXPECT_TRUE(kv::test::MatchesGolden(e->View->BackBuffer().Bitmap(), "kcad_dxf_import_drawing.png"));
+}
+
+}  // namespace
+}  // namespace kv::cad::test
