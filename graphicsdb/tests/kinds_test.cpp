@@ -60,7 +60,9 @@ TEST(Kinds, LineTypesAndAddressReferencesAreRolesOfTheRecordCodes) {
     EXPECT_EQ(role.LineTyped, lineTyped) << c;
     EXPECT_EQ(role.Referred, referred) << c;
     EXPECT_EQ(role.Relocated, relocated) << c;
-    if (lineTyped || relocated) EXPECT_NE(DogKind(code), nullptr) << c;
+    if (lineTyped || relocated) {
+      EXPECT_NE(DogKind(code), nullptr) << c;
+    }
   }
 }
 
