@@ -30,6 +30,10 @@ struct TPrinterCaps {
 TPrinterCaps PrinterCapsOf(const TPrinterPage& page);
 
 class TPrinterCanvas final : public TCanvas {
+  // Defined in class_anchors.cpp: the vtable and type information stay in libkv_base.so,
+  // outside the Qt module (see TImageCanvas).
+  virtual void ClassAnchor();
+
  public:
   TPrinterCanvas();
   ~TPrinterCanvas() override;
