@@ -46,15 +46,14 @@ TPrintPatterns& PrintPatterns() {
 }
 
 TKGRViewPr::TKGRViewPr(platform::TCanvas& printer) : printer_(printer) {
-  // Nothing is kept in a buffer: a page-sized image would cost a hundred megabytes.
+  // The control itself stays one pixel: a page-sized image behind it or in its back buffer
+  // would cost a hundred megabytes at 600 dpi. Geometry takes the page's size.
   SetSize(1, 1);
   Loaded();
   BackBuffer().keepSize = true;
-  SetSize(printer.Width(), printer.Height());
   printerPen_ = std::make_unique<TFont2ViewCanvasStub>(
       &printer_, [this](double x, double y, std::int32_t& px, std::int32_t& py) { WorldToPixel(px, py, x, y); });
-  colorOutput = true;  // the base's own palette colours; black is this class's choice
-  viewportLimit = {0, 0, Width(), Height()};
+  viewportLimit = {0, 0, PageWidth(), PageHeight()};
 }
 
 TKGRViewPr::~TKGRViewPr() = default;
@@ -71,12 +70,12 @@ double TKGRViewPr::GetAspect() {
   return h == 0 ? 1 : static_cast<double>(printer_.Width() - 1) / h;
 }
 
-void TKGRViewPr::UpdateViewportPixels() { ViewportPixelsFor(Width(), Height()); }
+void TKGRViewPr::UpdateViewportPixels() { ViewportPixelsFor(PageWidth(), PageHeight()); }
 
-void TKGRViewPr::UpdateTransform() { TransformFor(Width(), Height()); }
+void TKGRViewPr::UpdateTransform() { TransformFor(PageWidth(), PageHeight()); }
 
 void TKGRViewPr::SetViewport(double left, double bottom, double right, double top) {
-  SetViewportFor(left, bottom, right, top, Width(), Height());
+  SetViewportFor(left, bottom, right, top, PageWidth(), PageHeight());
 }
 
 void TKGRViewPr::SetTextDirection(double angle) {
@@ -109,7 +108,7 @@ void TKGRViewPr::VectorTextOut(std::string_view text) {
 
 void TKGRViewPr::ReinitBuffers() {
   currentX = currentY = 0;
-  pixelViewport = savedViewport = viewportLimit = {0, 0, Width(), Height()};
+  pixelViewport = savedViewport = viewportLimit = {0, 0, PageWidth(), PageHeight()};
   fracLeft = 0, fracRight = 1, fracBottom = 0, fracTop = 1;
   xMin_ = -160, xMax_ = 160, yMin_ = -100, yMax_ = 100;
   UpdateTransform();
@@ -229,25 +228,25 @@ static bool OffPage(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int3
 
 void TKGRViewPr::PixelArc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                           std::int32_t y3, std::int32_t x4, std::int32_t y4) {
-  if (OutputCancelled || OffPage(x1, y1, x2, y2, Width(), Height())) return;
+  if (OutputCancelled || OffPage(x1, y1, x2, y2, PageWidth(), PageHeight())) return;
   printer_.Arc(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 void TKGRViewPr::PixelEllipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  if (OutputCancelled || OffPage(x1, y1, x2, y2, Width(), Height())) return;
+  if (OutputCancelled || OffPage(x1, y1, x2, y2, PageWidth(), PageHeight())) return;
   printer_.Brush().style = TBrushStyle::bsClear;
   printer_.Ellipse(x1, y1, x2, y2);
 }
 
 void TKGRViewPr::PixelCircle(std::int32_t cx, std::int32_t cy, std::int32_t r) {
   if (OutputCancelled) return;
-  if (cx + r < 0 || cx - r > Width() || cy + r < 0 || cy - r > Height()) return;
+  if (cx + r < 0 || cx - r > PageWidth() || cy + r < 0 || cy - r > PageHeight()) return;
   if (!CircleBeyondDrawingLimit(cx, cy, r)) {
     printer_.Arc(cx - r, cy - r, cx + r, cy + r, cx + r, cy, cx + r, cy);
     return;
   }
   TCutArray cuts;
-  if (GdiClipCircleToRect({0, 0, Width() - 1, Height() - 1}, cx, cy, cuts, r))
+  if (GdiClipCircleToRect({0, 0, PageWidth() - 1, PageHeight() - 1}, cx, cy, cuts, r))
     DrawCutArcs(nullptr, &printer_, cx, cy, r, cuts);
 }
 

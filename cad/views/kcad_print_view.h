@@ -32,7 +32,7 @@ TPrintPatterns& PrintPatterns();
 
 class TKGRViewPr : public TKGRView {
  public:
-  // `printer` is the page's canvas; the surface takes its size (the printable area).
+  // `printer` is the page's canvas; the surface draws on its whole size (the printable area).
   explicit TKGRViewPr(platform::TCanvas& printer);
   ~TKGRViewPr() override;
 
@@ -43,6 +43,9 @@ class TKGRViewPr : public TKGRView {
 
   void SetLineWidths(std::int32_t main, std::int32_t thin, std::int32_t dashed, std::int32_t dashDotted);
   platform::TCanvas& Printer() { return printer_; }
+  // The printable area in printer pixels.
+  int PageWidth() const { return printer_.Width(); }
+  int PageHeight() const { return printer_.Height(); }
 
   std::string_view ViewClassName() const override { return "TKGRViewPr"; }
   bool PrintCancelled() const override { return OutputCancelled; }

@@ -54,6 +54,18 @@ struct PrintViewTest : ::testing::Test {
   }
 };
 
+TEST(PrintView, MakingTheSurfacePutsNothingOnThePage) {
+  TRecordingPage page(500, 300);
+  TKGRViewPr view(page);
+  view.ReinitBuffers();
+  EXPECT_TRUE(page.Lines.empty());
+  EXPECT_TRUE(page.Log.empty());
+  EXPECT_EQ(view.PageWidth(), 500);
+  EXPECT_EQ(view.PageHeight(), 300);
+  EXPECT_LE(view.Width() * view.Height(), 1);  // no page-sized image behind the surface
+  EXPECT_DOUBLE_EQ(view.GetAspect(), 499.0 / 299);
+}
+
 TEST_F(PrintViewTest, TellsItselfFromOtherViewsAndMapsThePage) {
   EXPECT_EQ(view.ViewClassName(), "TKGRViewPr");
   EXPECT_FALSE(view.PrintCancelled());
