@@ -16,6 +16,7 @@
 #include "platform/label_control.h"
 #include "platform/page_control.h"
 #include "platform/panel_control.h"
+#include "platform/printer_canvas.h"
 #include "platform/qt_image_canvas.h"
 #include "platform/speed_button.h"
 #include "platform/tool_bar.h"
@@ -36,6 +37,7 @@ void TLabelControl::ClassAnchor() {}
 void TPageControl::ClassAnchor() {}
 void TPageScroller::ClassAnchor() {}
 void TImageCanvas::ClassAnchor() {}
+void TPrinterCanvas::ClassAnchor() {}
 void TApplicationEvents::ClassAnchor() {}
 
 }  // namespace kv::platform
