@@ -859,8 +859,10 @@ bool SaveModelAsProgram(TFViewPanel&, bool kmd) {
 
 // --- export ---
 
-std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter) {
+std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter,
+                                         const std::string& proposed) {
   platform::TFileDialogRequest r;
+  r.FileName = proposed;
   r.Save = true;
   r.Title = FromUtf8("Имя экспортируемого файла");
   r.Filter = filter;
@@ -942,6 +944,34 @@ bool ExportDXFFile(const std::string& file) {
   return true;
 }
 
+TKcadExchangeCommands& KcadExchangeCommands() {
+  static TKcadExchangeCommands commands;
+  return commands;
+}
+
+std::optional<std::string> AskSegmentExportName(const std::string& extension, const std::string& filter) {
+  const auto& proposed = KcadExchangeCommands().SelectedNodeFileName;
+  return AskExportName(extension, filter, proposed ? proposed() : std::string());
+}
+
+bool ExportIGESFile(const std::string& file) {
+  const auto& iges = KcadExchangeCommands().ExportIges;
+  const int code = iges ? iges(file) : 137;
+  if (code == 0) return true;
+  platform::MessageBox(code == 137 ? FromUtf8("Ошибка создания файла экспорта!") : FromUtf8("Неопределённая ошибка экспорта!"),
+                       "", platform::MB_OK | platform::MB_ICONWARNING);
+  return false;
+}
+
+bool ImportDXFClick() {
+  const auto& import = KcadExchangeCommands().ImportDxf;
+  if (!import) return false;
+  const bool done = import();
+  // The import may define layers; the form shows them even when the run stopped half way.
+  if (TFLayer* f = KcadLayers()) f->RefreshLayers();
+  return done;
+}
+
 void ExportXMLFile(const std::string& file) {
   if (!gExportXml) return;
   const tSetUpRec& s = KcadSetUp();
@@ -990,11 +1020,17 @@ void Install() {
       else if (command == "OpenBtn") OpenWithDialog(*p);
       else if (command == "ClosePageBtn") CloseCurrentPage(*p);
       else if (command == "ExportWMF") {
-        if (const auto f = AskExportName("wmf", "Windows Metafile (*.wmf)|*.wmf")) ExportWMFFile(*p, *f);
+        if (const auto f = AskSegmentExportName("wmf", "Windows Metafile (*.wmf)|*.wmf")) ExportWMFFile(*p, *f);
       } else if (command == "ExportDXF") {
-        if (const auto f = AskExportName("dxf", "Drawing Interchange Format (*.dxf)|*.dxf")) ExportDXFFile(*f);
+        if (const auto f = AskSegmentExportName("dxf", "Drawing Interchange Format (*.dxf)|*.dxf")) ExportDXFFile(*f);
+      } else if (command == "ExportIGES") {
+        if (const auto f = AskSegmentExportName(
+                "igs", "Initial Graphic Exchange Specification (*.igs;*.iges)|*.igs;*.iges"))
+          ExportIGESFile(*f);
       } else if (command == "exportXML") {
-        if (const auto f = AskExportName("xml", "Extensible Markup Language (*.xml)|*.xml")) ExportXMLFile(*f);
+        if (const auto f = AskSegmentExportName("xml", "Extensible Markup Language (*.xml)|*.xml")) ExportXMLFile(*f);
+      } else if (command == "ImportDXF") {
+        ImportDXFClick();
       }
       else if (command == "saveToolButton") SaveCurrentPage(*p);
       else if (command == "saveAllToolButton") SaveAll(*p);
