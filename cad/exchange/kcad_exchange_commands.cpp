@@ -10,7 +10,16 @@ namespace {
 
 [[maybe_unused]] const bool kBound = [] {
   TKcadExchangeCommands& c = KcadExchangeCommands();
-  c.ExportIges = [](const std::string& file) { return KcadDogTree().ExportSegmentIGES(file); };
+  c.ExportIges = [](const std::string& file) {
+    TFDogTree& tree = KcadDogTree();
+    // A project's segment is drawn by its program into the root of the scratch base, where
+    // its graphics contours are.
+    const int32_t keep = tree.SegmentPage;
+    if (tree.Project) tree.SegmentPage = 0;
+    const int result = tree.ExportSegmentIGES(file);
+    tree.SegmentPage = keep;
+    return result;
+  };
   c.ImportDxf = [] { return KcadImportDxf(); };
   c.SelectedNodeFileName = [] {
     const platform::TTreeNode* node = KcadDogTree().Selected;
