@@ -85,6 +85,35 @@ void EnableSave(TFViewPanel& p, bool current, bool all) {
 
 tOpenedBase* CurrentBase() { return XbOpenedBases ? XbOpenedBases->GetCurrent() : nullptr; }
 
+// The segment of the current project page whose program the debugger holds; null on other pages.
+tXBSegmentData* ProjectPageSegment() {
+  const int32_t page = KcadCurrentPage();
+  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size()) || KcadTabs()[static_cast<size_t>(page)].Kind != 3)
+    return nullptr;
+  tOpenedBase* opened = CurrentBase();
+  return opened ? opened->Base().CurrentSegment() : nullptr;
+}
+
+// The debugger's program differs from the one its project segment keeps (typed, imported).
+bool ProgramNotStored() {
+  const TFKigiDeb* deb = KigiDeb();
+  const tXBSegmentData* segment = ProjectPageSegment();
+  return deb && segment && deb->ProgramChanged && deb->Lines() != segment->ProgramLines();
+}
+
+// The debugger's program into the project page's segment, the base marked changed when the
+// text differs; `markSaved` clears the debugger's change flag.
+void StoreProgramIntoPage(bool markSaved) {
+  TFKigiDeb* deb = KigiDeb();
+  tXBSegmentData* segment = ProjectPageSegment();
+  if (!deb || !segment || !deb->ProgramChanged) return;
+  if (deb->Lines() != segment->ProgramLines()) {
+    segment->ProgramLines() = deb->Lines();
+    CurrentBase()->Base().MarkModified();
+  }
+  if (markSaved) deb->ProgramChanged = false;
+}
+
 // The name of the segment the base edits.
 std::string SegmentCaption(const tXMLBase& base) {
   const tXBSegmentData* s = base.CurrentSegment();
@@ -205,6 +234,7 @@ bool BackupFile(const std::string& file) {
 // --- changes ---
 
 bool HasUnsavedData() {
+  if (ProgramNotStored()) return true;
   if (XbOpenedBases)
     for (int32_t i = 0; i <= XbOpenedBases->High(); ++i)
       if (XbOpenedBases->GetItem(i)->Base().Modified()) return true;
@@ -364,6 +394,7 @@ bool SaveCurrentPage(TFViewPanel& p) {
   const int32_t page = KcadCurrentPage();
   if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return true;
   tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+  StoreProgramIntoPage(true);
   tOpenedBase* opened = CurrentBase();
   if (tab.Kind == 3 && opened && opened->Base().Modified()) {
     tXMLBase& base = opened->Base();
@@ -465,6 +496,7 @@ bool SaveAll(TFViewPanel& p) {
 
 bool QuerySaveCurrent(TFViewPanel& p) {
   p.AbortButtonClick();
+  StoreProgramIntoPage(false);
   tOpenedBase* opened = CurrentBase();
   if (KcadXmlPage() && opened && opened->Base().Modified()) {
     const int answer = platform::MessageBox(FromUtf8("Проект был изменён. Сохранить?"), "",

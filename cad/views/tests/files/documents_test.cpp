@@ -229,6 +229,30 @@ std::string SavedProject(Documents& t, const std::string& name, const std::strin
   return file;
 }
 
+TEST_F(Documents, TheDebuggersProgramGoesIntoTheProjectWhenItIsSavedOrLeft) {
+  const std::string file = SavedProject(*this, "typed.sgb");
+  if (!KigiDeb()) KigiCreateDebugger();
+  struct TDrop {
+    ~TDrop() { KigiDestroyDebugger(); }
+  } drop;
+  TFKigiDeb& deb = *KigiDeb();
+  // Loaded as the segment keeps it: nothing to save.
+  deb.SetLines(Base().CurrentSegment()->ProgramLines());
+  deb.ProgramChanged = true;
+  EXPECT_FALSE(HasUnsavedData());
+  // Typed or imported: the program is unsaved until the page is saved.
+  deb.SetLines({"p11=x(1), y(2)", "cut p11, p[5,5]"});
+  EXPECT_TRUE(HasUnsavedData());
+  TBoxes boxes;
+  boxes.Answers = {platform::IDYES};
+  ASSERT_TRUE(QuerySaveCurrent(*p));
+  ASSERT_EQ(boxes.Texts.size(), 1u);
+  EXPECT_EQ(boxes.Texts[0], U("Проект был изменён. Сохранить?"));
+  EXPECT_NE(kv::test::ReadFileBytes(file).find("p11=x(1), y(2)\ncut p11, p[5,5]"), std::string::npos);
+  EXPECT_FALSE(deb.ProgramChanged);
+  EXPECT_FALSE(HasUnsavedData());
+}
+
 TEST_F(Documents, ClosingTheOnlyPageLeavesANewEmptyProject) {
   while (KcadTabs().size() > 1) {
     KcadCurrentPage() = static_cast<int32_t>(KcadTabs().size()) - 1;

@@ -149,6 +149,30 @@ TEST(IgesExportRun, TheContourOfAnOldBaseGoesOutAsACompositeCurveOcctReads) {
   EXPECT_EQ(test::ReadFileBytes(tmp / "check.txt"), "102 1\n110 3\nfails 0\n") << test::ReadFileBytes(tmp / "T.igs");
 }
 
+TEST(DxfImportRun, AnImportedDrawingIsKeptInTheProjectSavedOnLeaving) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const std::string dir = tmp.path().string();
+  MakeTriangle(dir + "/T.dog");
+  // A closed rectangle of four corners.
+  test::WriteFileBytes(tmp / "plate.dxf",
+                       "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\n"
+                       "ENTITIES\n0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n"
+                       "10\n0\n20\n60\n0\nENDSEC\n0\nEOF\n");
+  // The file, OK to "Импорт завершен.", Yes to the save question and the project's name.
+  const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                          "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Импорт DXF}{Press Выход}' KV_ANSWERS='" +
+                          dir + "/plate.dxf,1,6," + dir + "/T.sgb' ";
+  ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/T.dog' 2>/dev/null"), 0);
+  ASSERT_EQ(Shell("xmllint --noout '" + dir + "/T.sgb'"), 0);
+  const std::string project = test::ReadFileBytes(tmp / "T.sgb");
+  // The base's own contour and, after it, the imported one.
+  const size_t own = project.find("outKont k.1"), imported = project.find("=P11,P12,P13,P14,P11");
+  EXPECT_NE(own, std::string::npos) << project;
+  ASSERT_NE(imported, std::string::npos) << project;
+  EXPECT_LT(own, imported);
+}
+
 TEST(OldBaseOpenRun, AnOldBaseChosenInTheOpenDialogIsWrittenAsAProjectAtOnce) {
   test::TempDir tmp;
   test::UseAsUserHome(tmp.path());
