@@ -23,16 +23,21 @@
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
+#include "core/date_time.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "graphicsdb/xml/xb_segment_data.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/file_dialog.h"
+#include "platform/file_time.h"
 #include "platform/file_write.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder.h"
+#include "runtime/translator/const_blocks.h"
+#include "runtime/translator/trans_errors.h"
+#include "runtime/translator/translator.h"
 
 namespace kv::cad {
 
@@ -666,30 +671,78 @@ void OpenSegmentOfBase(TFViewPanel& p, tOpenedBase& opened, int32_t page) {
 
 }  // namespace
 
+namespace {
+
+std::string ObjectFileOf(const std::string& file) {
+  const size_t dot = file.find_last_of('.');
+  const size_t slash = file.find_last_of("\\/");
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExt ? file.substr(0, dot) : file) + ".obj3";
+}
+
+// The block's text translated into its object module beside it; false (no module) on errors.
+bool CompileBlock(const std::string& file, const std::vector<std::string>& block) {
+  // A block of bare drawing statements is a subroutine with the drawing systems; one that is a
+  // subroutine already is compiled as it stands.
+  std::vector<std::string> lines;
+  const auto first = std::find_if(block.begin(), block.end(),
+                                  [](const std::string& l) { return l.find_first_not_of(" \t") != std::string::npos; });
+  std::string head = first == block.end() ? std::string() : Upper(first->substr(first->find_first_not_of(" \t")));
+  while (!head.empty() && (head.back() == ' ' || head.back() == '\t' || head.back() == '\r')) head.pop_back();
+  const bool isSub = head == "SUB" || head.rfind("SUB ", 0) == 0;
+  if (!isSub) lines = {"sub", "system kgr", "system gps", "system dog"};
+  lines.insert(lines.end(), block.begin(), block.end());
+  if (!isSub) lines.emplace_back("subend");
+  CTrans constants;
+  TSTR t;
+  constants.SetAnalizator(&t);
+  TTransErrorList errors;
+  t.ErrorList = &errors;
+  t.Prepare(&lines, NameOnly(file), "");
+  t.TranslateProgram();
+  if (t.ErrorCount != 0) return false;
+  return t.SaveObjectModule(ObjectFileOf(file));
+}
+
+double FileDateOf(const std::string& file) {
+  platform::TLocalTime w;
+  double date = 0;
+  if (platform::FileLastWriteTime(file, w)) EncodeDateTime({w.Year, w.Month, w.Day, w.Hour, w.Minute, w.Second}, date);
+  return date;
+}
+
+}  // namespace
+
 std::vector<std::string> CompileProjectBlocks(const std::string& blocksDir) {
-  std::vector<std::string> written;
+  std::vector<std::string> compiled;
   tOpenedBase* opened = CurrentBase();
-  if (!opened) return written;
+  if (!opened) return compiled;
   tXMLBase& base = opened->Base();
   for (int32_t i = 0; i <= base.BlockHigh(); ++i) {
     const tXBBlockData* b = base.GetBlock(i);
     // A name from the document may not take the file out of the blocks folder.
     if (!b || !PlainBlockName(b->Name)) continue;
     const std::string file = KcadIncludeBackslash(blocksDir) + b->Name;
-    if (platform::FileExists(file)) continue;
+    // A file as new as the stored block stays; only its missing module is made.
+    if (platform::FileExists(file) && FileDateOf(file) >= b->FileDate) {
+      if (!platform::FileExists(ObjectFileOf(file)) && CompileBlock(file, b->Lines)) compiled.push_back(file);
+      continue;
+    }
     std::string text;
     for (const std::string& line : b->Lines) text += line + "\r\n";
     platform::ForceDirectories(blocksDir);
-    std::error_code ec;
     {
       std::FILE* f = std::fopen(platform::NativePath(file).c_str(), "wb");
       if (!f) continue;
       std::fwrite(text.data(), 1, text.size(), f);
       std::fclose(f);
     }
-    written.push_back(file);
+    TDateTimeParts d;
+    if (b->FileDate > 0 && DecodeDateTime(b->FileDate, d))
+      platform::SetFileLastWriteTime(file, {d.Year, d.Month, d.Day, d.Hour, d.Minute, d.Second});
+    if (CompileBlock(file, b->Lines)) compiled.push_back(file);
   }
-  return written;
+  return compiled;
 }
 
 bool OpenProjectFile(TFViewPanel& p, const std::string& file, bool addTab, int32_t page) {

@@ -65,8 +65,10 @@ bool QuerySaveCurrent(TFViewPanel& panel);
 bool CloseAllButCurrent(TFViewPanel& panel);
 // A project file opened on a page (a new tab when `addTab`): false when it cannot be read.
 bool OpenProjectFile(TFViewPanel& panel, const std::string& file, bool addTab, int32_t page);
-// The blocks a base stores written into the blocks folder: a block whose stored name would
-// leave that folder is skipped. The names written.
+// The blocks of the current base brought up to date in the blocks folder and compiled into
+// ".obj3" modules beside them: a file older than its stored block is written again with the
+// stored date, a file as new only gets its missing module. A block whose stored name would
+// leave that folder is skipped. The files compiled.
 std::vector<std::string> CompileProjectBlocks(const std::string& blocksDir);
 // "Открыть": by the dialog's filter (1 and 4 projects, 2 old bases, 3 models). False when
 // cancelled or nothing opened.
