@@ -307,16 +307,20 @@ int32_t NewProjectPage(TFViewPanel& p) {
 namespace {
 
 // The model's file named, when it has only a generated name; false when cancelled.
-bool NameNewModel(tOpenedModel& model) {
-  if (!IsNewModelName(model.FileName)) return true;
+std::optional<std::string> AskModelName(const std::string& file) {
   platform::TFileDialogRequest r;
   r.Save = true;
   r.Title = FromUtf8("Запись модели");
   r.Filter = FromUtf8("Модель (*.s)|*.s");
   r.DefaultExt = "s";
-  r.FileName = model.FileName;
+  r.FileName = file;
   r.Options |= platform::OFN_OVERWRITEPROMPT;
-  const auto name = platform::RunFileDialog(r);
+  return platform::RunFileDialog(r);
+}
+
+bool NameNewModel(tOpenedModel& model) {
+  if (!IsNewModelName(model.FileName)) return true;
+  const auto name = AskModelName(model.FileName);
   if (!name) return false;
   model.FileName = *name;
   return true;
@@ -438,12 +442,37 @@ bool SaveCurrentPage(TFViewPanel& p) {
   return true;
 }
 
+namespace {
+
+// A model page under a new name: the page, its tab and the project tree's node take it.
+bool SaveModelPageAs(TFViewPanel& p, tTabArray& tab, int32_t page) {
+  tOpenedModel* model = CurrentModel();
+  if (!model) return false;
+  const auto name = AskModelName(tab.FileName);
+  if (!name) return false;
+  model->FileName = *name;
+  tab.FileName = *name;
+  tab.SegmentName = NameOnly(*name);
+  SetTabCaption(page, tab.SegmentName);
+  if (KcadProjectTree().Refill) KcadProjectTree().Refill();
+  p.UpdateCaption();
+  if (!WriteModel(*model, true)) return false;
+  if (TFKigiDeb* d = KigiDeb()) d->ProgramChanged = false;
+  if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = false;
+  if (TViewMenuItem* i = p.MenuItem("miSaveProject")) i->Enabled = false;
+  UpdateSaveAllState(p);
+  return true;
+}
+
+}  // namespace
+
 bool SaveProjectAs(TFViewPanel& p) {
   const int32_t page = KcadCurrentPage();
-  tOpenedBase* opened = CurrentBase();
-  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size()) || !opened) return false;
+  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return false;
   tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
-  if (tab.Kind != 3) return false;
+  if (tab.Kind == 2) return SaveModelPageAs(p, tab, page);
+  tOpenedBase* opened = CurrentBase();
+  if (tab.Kind != 3 || !opened) return false;
   const auto name = AskBaseName(tab.FileName);
   if (!name) return false;
   tXMLBase& base = opened->Base();
@@ -464,6 +493,7 @@ bool SaveProjectAs(TFViewPanel& p) {
 }
 
 bool SaveAll(TFViewPanel& p) {
+  StoreProgramIntoPage(true);
   if (XbOpenedBases)
     for (int32_t i = 0; i <= XbOpenedBases->High(); ++i) {
       tOpenedBase& opened = *XbOpenedBases->GetItem(i);

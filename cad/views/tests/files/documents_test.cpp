@@ -472,6 +472,38 @@ TEST_F(ModelPage, ClosingTheOtherPagesAsksForAChangedModel) {
   EXPECT_EQ(KcadTabs().size(), 1u);
 }
 
+TEST_F(ModelPage, SaveAsGivesTheModelPageItsNewNameEverywhere) {
+  int refills = 0;
+  std::string treeFile;
+  KcadProjectTree().Refill = [&] {
+    ++refills;
+    treeFile = KcadTabs()[static_cast<size_t>(KcadCurrentPage())].FileName;
+  };
+  model->SetModified(true);
+  TDialogs dialogs;
+  dialogs.Answers = {""};
+  EXPECT_FALSE(SaveProjectAs(*p));  // cancelled: nothing changes
+  EXPECT_TRUE(model->Modified());
+  EXPECT_EQ(refills, 0);
+  const std::string file = (tmp / "flange.s").string();
+  dialogs.Answers = {file};
+  ASSERT_TRUE(SaveProjectAs(*p));
+  ASSERT_EQ(dialogs.Asked.size(), 2u);
+  EXPECT_EQ(dialogs.Asked[1].FileName, dialogs.Asked[0].FileName);  // starts with the page's file
+  const tTabArray& tab = KcadTabs()[static_cast<size_t>(KcadCurrentPage())];
+  EXPECT_EQ(model->FileName, file);
+  EXPECT_EQ(tab.FileName, file);
+  EXPECT_EQ(tab.SegmentName, "flange.s");
+  EXPECT_EQ(Tab(KcadCurrentPage()), "flange.s");
+  EXPECT_EQ(p->ShownCaption, file);
+  EXPECT_EQ(refills, 1);
+  EXPECT_EQ(treeFile, file);
+  EXPECT_EQ(kv::test::ReadFileBytes(file), "p11=x(1),y(2)\r\n");
+  EXPECT_FALSE(model->Modified());
+  EXPECT_FALSE(IsNewModelName(model->FileName));
+  EXPECT_FALSE(p->Button("saveToolButton")->Enabled);
+}
+
 TEST_F(ModelPage, ASavedModelIsItsProgramUnderTheChosenName) {
   // The first change marks the model page's tab.
   model->SetModified(true);
