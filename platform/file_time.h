@@ -16,5 +16,7 @@ struct TLocalTime {
 // The last write time of the file at the path text in local time, whole seconds; false when
 // there is no such file.
 bool FileLastWriteTime(std::string_view pathText, TLocalTime& time);
+// Gives the file that last write time; false when it could not be set.
+bool SetFileLastWriteTime(std::string_view pathText, const TLocalTime& time);
 
 }  // namespace kv::platform

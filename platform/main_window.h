@@ -57,6 +57,9 @@ class TMainWindow {
   int ClientHeight() const;
   // Called after the client area changed its size.
   std::function<void()> OnClientResize;
+  // Called after a dock window was hidden, by its close button or SetDockVisible(false); not
+  // when another dock of its tab group comes to the front.
+  std::function<void(int dock)> OnDockHidden;
 
   // A dockable window, known by its name in the state blob; `allowed` is a set of TDockSide.
   // Its content is a window for controls. Returns its number.

@@ -1,5 +1,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QAction>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -150,7 +151,10 @@ TMainWindow::TMainWindow() {
   window_ = std::make_unique<Window>(this);
 }
 
-TMainWindow::~TMainWindow() = default;
+TMainWindow::~TMainWindow() {
+  // The docks go with the window: their hiding reports nothing any more.
+  for (QDockWidget* d : window_->docks_) QObject::disconnect(d->toggleViewAction(), nullptr, d, nullptr);
+}
 
 void TMainWindow::SetCaption(std::string_view ansi) { window_->setWindowTitle(Text(ansi)); }
 
@@ -209,7 +213,11 @@ int TMainWindow::AddDock(std::string_view name, std::string_view caption, unsign
   window_->addDockWidget(AreaOf(side), dock);
   window_->docks_.push_back(dock);
   window_->contents_.push_back(content);
-  return static_cast<int>(window_->docks_.size()) - 1;
+  const int index = static_cast<int>(window_->docks_.size()) - 1;
+  QObject::connect(dock->toggleViewAction(), &QAction::toggled, dock, [this, index](bool shown) {
+    if (!shown && OnDockHidden) OnDockHidden(index);
+  });
+  return index;
 }
 
 TNativeWindow* TMainWindow::DockContent(int dock) {

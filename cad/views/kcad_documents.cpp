@@ -23,16 +23,21 @@
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
+#include "core/date_time.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "graphicsdb/xml/xb_segment_data.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/file_dialog.h"
+#include "platform/file_time.h"
 #include "platform/file_write.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder.h"
+#include "runtime/translator/const_blocks.h"
+#include "runtime/translator/trans_errors.h"
+#include "runtime/translator/translator.h"
 
 namespace kv::cad {
 
@@ -84,6 +89,35 @@ void EnableSave(TFViewPanel& p, bool current, bool all) {
 }
 
 tOpenedBase* CurrentBase() { return XbOpenedBases ? XbOpenedBases->GetCurrent() : nullptr; }
+
+// The segment of the current project page whose program the debugger holds; null on other pages.
+tXBSegmentData* ProjectPageSegment() {
+  const int32_t page = KcadCurrentPage();
+  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size()) || KcadTabs()[static_cast<size_t>(page)].Kind != 3)
+    return nullptr;
+  tOpenedBase* opened = CurrentBase();
+  return opened ? opened->Base().CurrentSegment() : nullptr;
+}
+
+// The debugger's program differs from the one its project segment keeps (typed, imported).
+bool ProgramNotStored() {
+  const TFKigiDeb* deb = KigiDeb();
+  const tXBSegmentData* segment = ProjectPageSegment();
+  return deb && segment && deb->ProgramChanged && deb->Lines() != segment->ProgramLines();
+}
+
+// The debugger's program into the project page's segment, the base marked changed when the
+// text differs; `markSaved` clears the debugger's change flag.
+void StoreProgramIntoPage(bool markSaved) {
+  TFKigiDeb* deb = KigiDeb();
+  tXBSegmentData* segment = ProjectPageSegment();
+  if (!deb || !segment || !deb->ProgramChanged) return;
+  if (deb->Lines() != segment->ProgramLines()) {
+    segment->ProgramLines() = deb->Lines();
+    CurrentBase()->Base().MarkModified();
+  }
+  if (markSaved) deb->ProgramChanged = false;
+}
 
 // The name of the segment the base edits.
 std::string SegmentCaption(const tXMLBase& base) {
@@ -205,6 +239,7 @@ bool BackupFile(const std::string& file) {
 // --- changes ---
 
 bool HasUnsavedData() {
+  if (ProgramNotStored()) return true;
   if (XbOpenedBases)
     for (int32_t i = 0; i <= XbOpenedBases->High(); ++i)
       if (XbOpenedBases->GetItem(i)->Base().Modified()) return true;
@@ -272,16 +307,20 @@ int32_t NewProjectPage(TFViewPanel& p) {
 namespace {
 
 // The model's file named, when it has only a generated name; false when cancelled.
-bool NameNewModel(tOpenedModel& model) {
-  if (!IsNewModelName(model.FileName)) return true;
+std::optional<std::string> AskModelName(const std::string& file) {
   platform::TFileDialogRequest r;
   r.Save = true;
   r.Title = FromUtf8("Запись модели");
   r.Filter = FromUtf8("Модель (*.s)|*.s");
   r.DefaultExt = "s";
-  r.FileName = model.FileName;
+  r.FileName = file;
   r.Options |= platform::OFN_OVERWRITEPROMPT;
-  const auto name = platform::RunFileDialog(r);
+  return platform::RunFileDialog(r);
+}
+
+bool NameNewModel(tOpenedModel& model) {
+  if (!IsNewModelName(model.FileName)) return true;
+  const auto name = AskModelName(model.FileName);
   if (!name) return false;
   model.FileName = *name;
   return true;
@@ -364,6 +403,7 @@ bool SaveCurrentPage(TFViewPanel& p) {
   const int32_t page = KcadCurrentPage();
   if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return true;
   tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+  StoreProgramIntoPage(true);
   tOpenedBase* opened = CurrentBase();
   if (tab.Kind == 3 && opened && opened->Base().Modified()) {
     tXMLBase& base = opened->Base();
@@ -402,12 +442,37 @@ bool SaveCurrentPage(TFViewPanel& p) {
   return true;
 }
 
+namespace {
+
+// A model page under a new name: the page, its tab and the project tree's node take it.
+bool SaveModelPageAs(TFViewPanel& p, tTabArray& tab, int32_t page) {
+  tOpenedModel* model = CurrentModel();
+  if (!model) return false;
+  const auto name = AskModelName(tab.FileName);
+  if (!name) return false;
+  model->FileName = *name;
+  tab.FileName = *name;
+  tab.SegmentName = NameOnly(*name);
+  SetTabCaption(page, tab.SegmentName);
+  if (KcadProjectTree().Refill) KcadProjectTree().Refill();
+  p.UpdateCaption();
+  if (!WriteModel(*model, true)) return false;
+  if (TFKigiDeb* d = KigiDeb()) d->ProgramChanged = false;
+  if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = false;
+  if (TViewMenuItem* i = p.MenuItem("miSaveProject")) i->Enabled = false;
+  UpdateSaveAllState(p);
+  return true;
+}
+
+}  // namespace
+
 bool SaveProjectAs(TFViewPanel& p) {
   const int32_t page = KcadCurrentPage();
-  tOpenedBase* opened = CurrentBase();
-  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size()) || !opened) return false;
+  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return false;
   tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
-  if (tab.Kind != 3) return false;
+  if (tab.Kind == 2) return SaveModelPageAs(p, tab, page);
+  tOpenedBase* opened = CurrentBase();
+  if (tab.Kind != 3 || !opened) return false;
   const auto name = AskBaseName(tab.FileName);
   if (!name) return false;
   tXMLBase& base = opened->Base();
@@ -428,6 +493,7 @@ bool SaveProjectAs(TFViewPanel& p) {
 }
 
 bool SaveAll(TFViewPanel& p) {
+  StoreProgramIntoPage(true);
   if (XbOpenedBases)
     for (int32_t i = 0; i <= XbOpenedBases->High(); ++i) {
       tOpenedBase& opened = *XbOpenedBases->GetItem(i);
@@ -465,6 +531,7 @@ bool SaveAll(TFViewPanel& p) {
 
 bool QuerySaveCurrent(TFViewPanel& p) {
   p.AbortButtonClick();
+  StoreProgramIntoPage(false);
   tOpenedBase* opened = CurrentBase();
   if (KcadXmlPage() && opened && opened->Base().Modified()) {
     const int answer = platform::MessageBox(FromUtf8("Проект был изменён. Сохранить?"), "",
@@ -634,30 +701,78 @@ void OpenSegmentOfBase(TFViewPanel& p, tOpenedBase& opened, int32_t page) {
 
 }  // namespace
 
+namespace {
+
+std::string ObjectFileOf(const std::string& file) {
+  const size_t dot = file.find_last_of('.');
+  const size_t slash = file.find_last_of("\\/");
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExt ? file.substr(0, dot) : file) + ".obj3";
+}
+
+// The block's text translated into its object module beside it; false (no module) on errors.
+bool CompileBlock(const std::string& file, const std::vector<std::string>& block) {
+  // A block of bare drawing statements is a subroutine with the drawing systems; one that is a
+  // subroutine already is compiled as it stands.
+  std::vector<std::string> lines;
+  const auto first = std::find_if(block.begin(), block.end(),
+                                  [](const std::string& l) { return l.find_first_not_of(" \t") != std::string::npos; });
+  std::string head = first == block.end() ? std::string() : Upper(first->substr(first->find_first_not_of(" \t")));
+  while (!head.empty() && (head.back() == ' ' || head.back() == '\t' || head.back() == '\r')) head.pop_back();
+  const bool isSub = head == "SUB" || head.rfind("SUB ", 0) == 0;
+  if (!isSub) lines = {"sub", "system kgr", "system gps", "system dog"};
+  lines.insert(lines.end(), block.begin(), block.end());
+  if (!isSub) lines.emplace_back("subend");
+  CTrans constants;
+  TSTR t;
+  constants.SetAnalizator(&t);
+  TTransErrorList errors;
+  t.ErrorList = &errors;
+  t.Prepare(&lines, NameOnly(file), "");
+  t.TranslateProgram();
+  if (t.ErrorCount != 0) return false;
+  return t.SaveObjectModule(ObjectFileOf(file));
+}
+
+double FileDateOf(const std::string& file) {
+  platform::TLocalTime w;
+  double date = 0;
+  if (platform::FileLastWriteTime(file, w)) EncodeDateTime({w.Year, w.Month, w.Day, w.Hour, w.Minute, w.Second}, date);
+  return date;
+}
+
+}  // namespace
+
 std::vector<std::string> CompileProjectBlocks(const std::string& blocksDir) {
-  std::vector<std::string> written;
+  std::vector<std::string> compiled;
   tOpenedBase* opened = CurrentBase();
-  if (!opened) return written;
+  if (!opened) return compiled;
   tXMLBase& base = opened->Base();
   for (int32_t i = 0; i <= base.BlockHigh(); ++i) {
     const tXBBlockData* b = base.GetBlock(i);
     // A name from the document may not take the file out of the blocks folder.
     if (!b || !PlainBlockName(b->Name)) continue;
     const std::string file = KcadIncludeBackslash(blocksDir) + b->Name;
-    if (platform::FileExists(file)) continue;
+    // A file as new as the stored block stays; only its missing module is made.
+    if (platform::FileExists(file) && FileDateOf(file) >= b->FileDate) {
+      if (!platform::FileExists(ObjectFileOf(file)) && CompileBlock(file, b->Lines)) compiled.push_back(file);
+      continue;
+    }
     std::string text;
     for (const std::string& line : b->Lines) text += line + "\r\n";
     platform::ForceDirectories(blocksDir);
-    std::error_code ec;
     {
       std::FILE* f = std::fopen(platform::NativePath(file).c_str(), "wb");
       if (!f) continue;
       std::fwrite(text.data(), 1, text.size(), f);
       std::fclose(f);
     }
-    written.push_back(file);
+    TDateTimeParts d;
+    if (b->FileDate > 0 && DecodeDateTime(b->FileDate, d))
+      platform::SetFileLastWriteTime(file, {d.Year, d.Month, d.Day, d.Hour, d.Minute, d.Second});
+    if (CompileBlock(file, b->Lines)) compiled.push_back(file);
   }
-  return written;
+  return compiled;
 }
 
 bool OpenProjectFile(TFViewPanel& p, const std::string& file, bool addTab, int32_t page) {
@@ -859,8 +974,10 @@ bool SaveModelAsProgram(TFViewPanel&, bool kmd) {
 
 // --- export ---
 
-std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter) {
+std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter,
+                                         const std::string& proposed) {
   platform::TFileDialogRequest r;
+  r.FileName = proposed;
   r.Save = true;
   r.Title = FromUtf8("Имя экспортируемого файла");
   r.Filter = filter;
@@ -942,6 +1059,34 @@ bool ExportDXFFile(const std::string& file) {
   return true;
 }
 
+TKcadExchangeCommands& KcadExchangeCommands() {
+  static TKcadExchangeCommands commands;
+  return commands;
+}
+
+std::optional<std::string> AskSegmentExportName(const std::string& extension, const std::string& filter) {
+  const auto& proposed = KcadExchangeCommands().SelectedNodeFileName;
+  return AskExportName(extension, filter, proposed ? proposed() : std::string());
+}
+
+bool ExportIGESFile(const std::string& file) {
+  const auto& iges = KcadExchangeCommands().ExportIges;
+  const int code = iges ? iges(file) : 137;
+  if (code == 0) return true;
+  platform::MessageBox(code == 137 ? FromUtf8("Ошибка создания файла экспорта!") : FromUtf8("Неопределённая ошибка экспорта!"),
+                       "", platform::MB_OK | platform::MB_ICONWARNING);
+  return false;
+}
+
+bool ImportDXFClick() {
+  const auto& import = KcadExchangeCommands().ImportDxf;
+  if (!import) return false;
+  const bool done = import();
+  // The import may define layers; the form shows them even when the run stopped half way.
+  if (TFLayer* f = KcadLayers()) f->RefreshLayers();
+  return done;
+}
+
 void ExportXMLFile(const std::string& file) {
   if (!gExportXml) return;
   const tSetUpRec& s = KcadSetUp();
@@ -990,11 +1135,17 @@ void Install() {
       else if (command == "OpenBtn") OpenWithDialog(*p);
       else if (command == "ClosePageBtn") CloseCurrentPage(*p);
       else if (command == "ExportWMF") {
-        if (const auto f = AskExportName("wmf", "Windows Metafile (*.wmf)|*.wmf")) ExportWMFFile(*p, *f);
+        if (const auto f = AskSegmentExportName("wmf", "Windows Metafile (*.wmf)|*.wmf")) ExportWMFFile(*p, *f);
       } else if (command == "ExportDXF") {
-        if (const auto f = AskExportName("dxf", "Drawing Interchange Format (*.dxf)|*.dxf")) ExportDXFFile(*f);
+        if (const auto f = AskSegmentExportName("dxf", "Drawing Interchange Format (*.dxf)|*.dxf")) ExportDXFFile(*f);
+      } else if (command == "ExportIGES") {
+        if (const auto f = AskSegmentExportName(
+                "igs", "Initial Graphic Exchange Specification (*.igs;*.iges)|*.igs;*.iges"))
+          ExportIGESFile(*f);
       } else if (command == "exportXML") {
-        if (const auto f = AskExportName("xml", "Extensible Markup Language (*.xml)|*.xml")) ExportXMLFile(*f);
+        if (const auto f = AskSegmentExportName("xml", "Extensible Markup Language (*.xml)|*.xml")) ExportXMLFile(*f);
+      } else if (command == "ImportDXF") {
+        ImportDXFClick();
       }
       else if (command == "saveToolButton") SaveCurrentPage(*p);
       else if (command == "saveAllToolButton") SaveAll(*p);

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,10 @@ bool QuerySaveCurrent(TFViewPanel& panel);
 bool CloseAllButCurrent(TFViewPanel& panel);
 // A project file opened on a page (a new tab when `addTab`): false when it cannot be read.
 bool OpenProjectFile(TFViewPanel& panel, const std::string& file, bool addTab, int32_t page);
-// The blocks a base stores written into the blocks folder: a block whose stored name would
-// leave that folder is skipped. The names written.
+// The blocks of the current base brought up to date in the blocks folder and compiled into
+// ".obj3" modules beside them: a file older than its stored block is written again with the
+// stored date, a file as new only gets its missing module. A block whose stored name would
+// leave that folder is skipped. The files compiled.
 std::vector<std::string> CompileProjectBlocks(const std::string& blocksDir);
 // "Открыть": by the dialog's filter (1 and 4 projects, 2 old bases, 3 models). False when
 // cancelled or nothing opened.
@@ -89,8 +92,9 @@ bool ImportOldBase(TFViewPanel& panel, const std::string& file, bool quiet);
 // The segment into a Windows metafile of WMF_X + 1 by WMF_Y + 1 pixels through the run-time's
 // printing view; false when the run-time has no printing view.
 bool ExportWMFFile(TFViewPanel& panel, const std::string& file);
-// The export dialog of a format ("wmf", "xml"); nullopt when cancelled.
-std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter);
+// The export dialog of a format ("wmf", "xml") proposing a file name; nullopt when cancelled.
+std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter,
+                                         const std::string& proposed = "");
 // "Сохранить модель в формате Kavro" (kmd false: .kvrw in Windows-1251 by the first filter,
 // .kvr in 866 by the second) and "... KMD" (a subroutine .kvr): false when cancelled or not
 // written.
@@ -100,5 +104,24 @@ bool SaveModelAsProgram(TFViewPanel& panel, bool kmd);
 bool ExportDXFFile(const std::string& file);
 // The segment as XML with the settings' option record.
 void ExportXMLFile(const std::string& file);
+
+// The project tree's writers and the DXF import, which live above the views; each stays unset
+// until the editor's exchange layer is linked in.
+struct TKcadExchangeCommands {
+  // The IGES writer of the segment: 0 written, else the failure's code (137 not created).
+  std::function<int(const std::string& file)> ExportIges;
+  // The DXF import dialog and the import of the chosen file: false when cancelled or failed.
+  std::function<bool()> ImportDxf;
+  // The selected project tree node's text as a file name ("" when none is selected).
+  std::function<std::string()> SelectedNodeFileName;
+};
+TKcadExchangeCommands& KcadExchangeCommands();
+// The export dialog proposing the selected tree node's name; nullopt when cancelled.
+std::optional<std::string> AskSegmentExportName(const std::string& extension, const std::string& filter);
+// The segment as IGES by the project tree's writer; false (its warning shown) when not written.
+bool ExportIGESFile(const std::string& file);
+// "Импорт DXF": the import dialog and the import, then the layers form reloaded. False when
+// cancelled, failed or no importer is present.
+bool ImportDXFClick();
 
 }  // namespace kv::cad

@@ -409,6 +409,17 @@ void TFLayer::EndSelectedView() {
     if (const int32_t n = LayerByName(p->CB_Layer.Text()); n > 0) layersTree.Select(n - 1);
 }
 
+void TFLayer::FormHide() {
+  if (SelectedView) EndSelectedView();
+}
+
+void TFLayer::FormClose(TDeskWindow& entry, int width, int height) {
+  entry.WWidth = width;
+  entry.WHeight = height;
+  if (TFViewPanel* p = KcadViewPanel())
+    if (TKtToolButton* b = p->Button("SB_Layer")) b->Down = false;
+}
+
 void TFLayer::DefineLayer(int32_t n) {
   TDogLayerRecord& r = Layers[static_cast<size_t>(n)];
   r = KcadDefaultLayer(n);
@@ -721,9 +732,19 @@ void InstallLayers() {
     f.EndSelectedView = [] {
       if (gForm) gForm->EndSelectedView();
     };
+    // A dock closed by its button is hidden: the form's hide and close in one.
+    e->Main->Window.OnDockHidden = [next = e->Main->Window.OnDockHidden](int hidden) {
+      if (next) next(hidden);
+      TKcadEditor* ed = KcadEditor();
+      if (!gForm || !ed || !ed->Main || hidden != ed->Main->ToolForms[dwLayers]->Dock) return;
+      gForm->FormHide();
+      gForm->FormClose(ed->Desktop.Windows[dwLayers], ed->Main->Window.DockContentWidth(hidden),
+                       ed->Main->Window.DockContentHeight(hidden));
+    };
     // Filled when a drawing is loaded (kcadRefreshLayers): nothing is open yet.
   };
   hooks.Freeing = [] {
+    if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->Window.OnDockHidden = nullptr;
     TKcadLayerForm& f = KcadLayerForm();
     f.LayerByName = nullptr;
     f.SelectLayer = nullptr;

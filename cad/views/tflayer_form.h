@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cad/base/kt_tool_bar.h"
+#include "cad/editor/kcad_desktop.h"
 #include "graphicsdb/format/dog_abi.h"
 #include "graphicsdb/format/dog_records.h"
 #include "platform/canvas_control.h"
@@ -138,6 +139,10 @@ class TFLayer {
   bool AddLayerRecord(const TDogLayerRecord& record);
   // kcadRefreshLayers.
   void RefreshLayers();
+  // The form hidden: layer-by-layer view ends. Closed: its size goes into its desktop entry
+  // and the view panel's layers button is released.
+  void FormHide();
+  void FormClose(TDeskWindow& entry, int width, int height);
 
   // A button of the bar by its component name; nullptr for none.
   TKtToolButton* Button(std::string_view name);

@@ -16,6 +16,7 @@
 #include "cad/views/tests/panel/view_panel_fixture.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/file_dialog.h"
+#include "platform/file_time.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
@@ -229,6 +230,30 @@ std::string SavedProject(Documents& t, const std::string& name, const std::strin
   return file;
 }
 
+TEST_F(Documents, TheDebuggersProgramGoesIntoTheProjectWhenItIsSavedOrLeft) {
+  const std::string file = SavedProject(*this, "typed.sgb");
+  if (!KigiDeb()) KigiCreateDebugger();
+  struct TDrop {
+    ~TDrop() { KigiDestroyDebugger(); }
+  } drop;
+  TFKigiDeb& deb = *KigiDeb();
+  // Loaded as the segment keeps it: nothing to save.
+  deb.SetLines(Base().CurrentSegment()->ProgramLines());
+  deb.ProgramChanged = true;
+  EXPECT_FALSE(HasUnsavedData());
+  // Typed or imported: the program is unsaved until the page is saved.
+  deb.SetLines({"p11=x(1), y(2)", "cut p11, p[5,5]"});
+  EXPECT_TRUE(HasUnsavedData());
+  TBoxes boxes;
+  boxes.Answers = {platform::IDYES};
+  ASSERT_TRUE(QuerySaveCurrent(*p));
+  ASSERT_EQ(boxes.Texts.size(), 1u);
+  EXPECT_EQ(boxes.Texts[0], U("Проект был изменён. Сохранить?"));
+  EXPECT_NE(kv::test::ReadFileBytes(file).find("p11=x(1), y(2)\ncut p11, p[5,5]"), std::string::npos);
+  EXPECT_FALSE(deb.ProgramChanged);
+  EXPECT_FALSE(HasUnsavedData());
+}
+
 TEST_F(Documents, ClosingTheOnlyPageLeavesANewEmptyProject) {
   while (KcadTabs().size() > 1) {
     KcadCurrentPage() = static_cast<int32_t>(KcadTabs().size()) - 1;
@@ -313,6 +338,49 @@ TEST_F(Documents, ABlockNamedOutsideTheBlocksFolderIsSkippedAndTheBaseStillOpens
   EXPECT_FALSE(OpenWithDialog(*p));
   EXPECT_EQ(KcadTabs().size(), pages);
   EXPECT_EQ(KcadCurrentPage(), current);
+}
+
+TEST_F(Documents, TheBlocksOfAProjectAreWrittenWithTheirDateAndCompiled) {
+  const std::string file = SavedProject(*this, "blocks.sgb");
+  std::string text = kv::test::ReadFileBytes(file);
+  const size_t at = text.find("<Blocks/>");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 9,
+               "<Blocks><Block name=\"part.s\" dateTime=\"01.05.2020 10:00:00\"><Commands>p11=x(1), y(2)\n"
+               "cut p11, p[5,5]\n</Commands></Block><Block name=\"bad.s\" dateTime=\"01.05.2020 10:00:00\">"
+               "<Commands>cut ((\n</Commands></Block></Blocks>");
+  kv::test::WriteFileBytes(file, text);
+  NewProjectPage(*p);
+  ASSERT_TRUE(CloseAllButCurrent(*p));
+  TDialogs dialogs;
+  dialogs.Answers = {file};
+  ASSERT_TRUE(OpenWithDialog(*p));
+  const fs::path dir = platform::NativePath(KcadFolders().BlocksDir);
+  const fs::path source = dir / "part.s", object = dir / "part.obj3";
+  ASSERT_TRUE(fs::exists(source));
+  EXPECT_EQ(kv::test::ReadFileBytes(source), "p11=x(1), y(2)\r\ncut p11, p[5,5]\r\n");
+  platform::TLocalTime w;
+  ASSERT_TRUE(platform::FileLastWriteTime(source.string(), w));
+  EXPECT_EQ(std::vector<int>({w.Year, w.Month, w.Day, w.Hour, w.Minute, w.Second}),
+            std::vector<int>({2020, 5, 1, 10, 0, 0}));
+  ASSERT_TRUE(fs::exists(object));
+  // A block that does not translate is written but gets no module.
+  EXPECT_TRUE(fs::exists(dir / "bad.s"));
+  EXPECT_FALSE(fs::exists(dir / "bad.obj3"));
+  const auto size = fs::file_size(object);
+  EXPECT_GT(size, 0u);
+  EXPECT_EQ(size % 10, 0u);
+  // Newer than the stored block: the user's file stays; only a missing module is made again.
+  kv::test::WriteFileBytes(source, "cut 1,1,3,3\r\n");
+  EXPECT_TRUE(CompileProjectBlocks(KcadFolders().BlocksDir).empty());
+  fs::remove(object);
+  EXPECT_EQ(CompileProjectBlocks(KcadFolders().BlocksDir).size(), 1u);
+  EXPECT_TRUE(fs::exists(object));
+  EXPECT_EQ(kv::test::ReadFileBytes(source), "cut 1,1,3,3\r\n");
+  // Older than the stored block: written again from the base.
+  ASSERT_TRUE(platform::SetFileLastWriteTime(source.string(), {2010, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(CompileProjectBlocks(KcadFolders().BlocksDir).size(), 1u);
+  EXPECT_EQ(kv::test::ReadFileBytes(source), "p11=x(1), y(2)\r\ncut p11, p[5,5]\r\n");
 }
 
 }  // namespace
@@ -402,6 +470,38 @@ TEST_F(ModelPage, ClosingTheOtherPagesAsksForAChangedModel) {
   EXPECT_EQ(boxes.Texts[0], U("Модель \"") + model->FileName + U("\" была изменена. Сохранить изменения?"));
   EXPECT_TRUE(CloseAllButCurrent(*p));
   EXPECT_EQ(KcadTabs().size(), 1u);
+}
+
+TEST_F(ModelPage, SaveAsGivesTheModelPageItsNewNameEverywhere) {
+  int refills = 0;
+  std::string treeFile;
+  KcadProjectTree().Refill = [&] {
+    ++refills;
+    treeFile = KcadTabs()[static_cast<size_t>(KcadCurrentPage())].FileName;
+  };
+  model->SetModified(true);
+  TDialogs dialogs;
+  dialogs.Answers = {""};
+  EXPECT_FALSE(SaveProjectAs(*p));  // cancelled: nothing changes
+  EXPECT_TRUE(model->Modified());
+  EXPECT_EQ(refills, 0);
+  const std::string file = (tmp / "flange.s").string();
+  dialogs.Answers = {file};
+  ASSERT_TRUE(SaveProjectAs(*p));
+  ASSERT_EQ(dialogs.Asked.size(), 2u);
+  EXPECT_EQ(dialogs.Asked[1].FileName, dialogs.Asked[0].FileName);  // starts with the page's file
+  const tTabArray& tab = KcadTabs()[static_cast<size_t>(KcadCurrentPage())];
+  EXPECT_EQ(model->FileName, file);
+  EXPECT_EQ(tab.FileName, file);
+  EXPECT_EQ(tab.SegmentName, "flange.s");
+  EXPECT_EQ(Tab(KcadCurrentPage()), "flange.s");
+  EXPECT_EQ(p->ShownCaption, file);
+  EXPECT_EQ(refills, 1);
+  EXPECT_EQ(treeFile, file);
+  EXPECT_EQ(kv::test::ReadFileBytes(file), "p11=x(1),y(2)\r\n");
+  EXPECT_FALSE(model->Modified());
+  EXPECT_FALSE(IsNewModelName(model->FileName));
+  EXPECT_FALSE(p->Button("saveToolButton")->Enabled);
 }
 
 TEST_F(ModelPage, ASavedModelIsItsProgramUnderTheChosenName) {

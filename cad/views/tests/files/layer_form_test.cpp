@@ -346,4 +346,31 @@ TEST_F(ViewPanelRun, TheLayersFormFillsTheLayerComboAndTheExportsReachIt) {
 }
 
 }  // namespace
+// The layers window closed by its button: layer-by-layer view ends, its size goes into the
+// desktop record and the view panel's layers button comes up.
+TEST_F(ViewPanelRun, ClosingTheLayersWindowEndsLayerViewAndKeepsItsSize) {
+  TFLayer* form = KcadLayers();
+  ASSERT_NE(form, nullptr);
+  ResetFakeBase({1, 7});
+  InstallFakeLayerRunTime();
+  kcadRefreshLayers();
+  const int dock = e->Main->ToolForms[dwLayers]->Dock;
+  e->Main->Window.SetDockVisible(dock, true);
+  p->Button("SB_Layer")->Down = true;
+  form->TreeClick(6);
+  form->Button("TB_SelectedView")->Down = true;
+  form->SelectedViewClick();
+  ASSERT_EQ(form->GetVisibleLayerSet().count(), 1u);
+  e->Desktop.Windows[dwLayers].WWidth = e->Desktop.Windows[dwLayers].WHeight = -7;
+  e->Main->Window.SetDockVisible(dock, false);
+  EXPECT_EQ(form->GetVisibleLayerSet().count(), 255u);
+  EXPECT_FALSE(form->Button("TB_SelectedView")->Down);
+  EXPECT_FALSE(p->Button("SB_Layer")->Down);
+  EXPECT_EQ(e->Desktop.Windows[dwLayers].WWidth, e->Main->Window.DockContentWidth(dock));
+  EXPECT_EQ(e->Desktop.Windows[dwLayers].WHeight, e->Main->Window.DockContentHeight(dock));
+  EXPECT_NE(e->Desktop.Windows[dwLayers].WWidth, -7);
+  KcadLayerRunTime() = {};
+  KcadLayerForm() = {};
+}
+
 }  // namespace kv::cad::test

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <tuple>
 
 #include "core/real48.h"
 #include "graphicsdb/store/dog_store.h"
@@ -104,6 +105,72 @@ TEST(DxfExportRun, TheSegmentOfAnOldBaseGoesOutAsDxf) {
   const std::string dxf = test::ReadFileBytes(tmp / "X.dxf");
   const std::regex line("\\n *LINE\\r?\\n");
   EXPECT_EQ(std::distance(std::sregex_iterator(dxf.begin(), dxf.end(), line), std::sregex_iterator()), 4) << dxf;
+}
+
+// An old base of one closed contour: three lines round a triangle on layer 1.
+void MakeTriangle(const std::string& file) {
+  DogCreateNewBase(1, file);
+  DogReadPage(0);
+  Dog.Segment = 0;
+  DogSegmEnd();
+  auto append = [](const auto& record) {
+    TDogAddress at;
+    DogAppendBytes(reinterpret_cast<const uint8_t*>(&record), sizeof record, at);
+  };
+  TDogKont k{};
+  k.Head.Code = kDogKont;
+  k.Head.Length = sizeof k;
+  k.Head.Layer = 1;
+  k.Head.LineType = 1;
+  k.Count = 4;
+  append(k);
+  for (auto [code, x, y] : {std::tuple{2, 0.0, 0.0}, {2, 80.0, 0.0}, {2, 80.0, 60.0}, {1, 0.0, 0.0}}) {
+    TDogContourElement e{};
+    e.Code = static_cast<uint8_t>(code);
+    e.Kind = static_cast<int16_t>(code);
+    e.X = Real48Encode(x), e.Y = Real48Encode(y);
+    append(e);
+  }
+  DogFlushPage();
+  DogCloseBase(1);
+}
+
+TEST(IgesExportRun, TheContourOfAnOldBaseGoesOutAsACompositeCurveOcctReads) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const std::string dir = tmp.path().string();
+  MakeTriangle(dir + "/T.dog");
+  const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                          "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Экспорт IGES}' KV_ANSWERS='" + dir + "/T.igs' ";
+  ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/T.dog' 2>/dev/null"), 0);
+  ASSERT_TRUE(fs::exists(tmp / "T.igs"));
+  EXPECT_EQ(Shell(std::string(KV_IGESCHECK) + " '" + dir + "/T.igs' > '" + dir + "/check.txt' 2>/dev/null"), 0);
+  // Three lines joined in one composite curve.
+  EXPECT_EQ(test::ReadFileBytes(tmp / "check.txt"), "102 1\n110 3\nfails 0\n") << test::ReadFileBytes(tmp / "T.igs");
+}
+
+TEST(DxfImportRun, AnImportedDrawingIsKeptInTheProjectSavedOnLeaving) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const std::string dir = tmp.path().string();
+  MakeTriangle(dir + "/T.dog");
+  // A closed rectangle of four corners.
+  test::WriteFileBytes(tmp / "plate.dxf",
+                       "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\n"
+                       "ENTITIES\n0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n"
+                       "10\n0\n20\n60\n0\nENDSEC\n0\nEOF\n");
+  // The file, OK to "Импорт завершен.", Yes to the save question and the project's name.
+  const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                          "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Импорт DXF}{Press Выход}' KV_ANSWERS='" +
+                          dir + "/plate.dxf,1,6," + dir + "/T.sgb' ";
+  ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/T.dog' 2>/dev/null"), 0);
+  ASSERT_EQ(Shell("xmllint --noout '" + dir + "/T.sgb'"), 0);
+  const std::string project = test::ReadFileBytes(tmp / "T.sgb");
+  // The base's own contour and, after it, the imported one.
+  const size_t own = project.find("outKont k.1"), imported = project.find("=P11,P12,P13,P14,P11");
+  EXPECT_NE(own, std::string::npos) << project;
+  ASSERT_NE(imported, std::string::npos) << project;
+  EXPECT_LT(own, imported);
 }
 
 TEST(OldBaseOpenRun, AnOldBaseChosenInTheOpenDialogIsWrittenAsAProjectAtOnce) {
