@@ -1,7 +1,10 @@
 // The debugger's side of an edit on the drawing, over the peers' drawing (n lines, n/10 circles,
 // n/10 texts) made into the drawing's program by the base-to-program generator: the rewrite of
-// one moved line by AddLineInModel (target: at most 5 ms at 100,000 lines), and the program's
-// translation under its header into the object the run-time runs.
+// one moved line by AddLineInModel (target: at most 5 ms at 100,000 lines), the program's
+// translation under its header into the object the run-time runs, and, with the real run-time
+// in this process, a whole edit (the rewrite, the translation, the run that writes the segment
+// and the drawing panel's redraw) and the redraw alone. The peer of the last two is LibreCAD
+// opening and printing the same drawing written as DXF (`tools/edit_cycle_librecad.sh`).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,7 +14,18 @@
 
 #include "bench/peer_drawing.h"
 #include "cad/base/xb_dog_converter.h"
+#include "cad/editor/kcad_geometry_command.h"
+#include "cad/editor/kcad_runtime.h"
+#include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_tables.h"
+#include "cad/editor/tdogpanel.h"
+#include "graphics/kgr_view.h"
+#include "graphicsdb/kcad/kcad_functions.h"
+#include "platform/library.h"
+#include "runtime/api/api.h"
+#include "runtime/events/action_manager.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/error_reports.h"
 #include "cad/views/kigi_debugger.h"
 #include "core/error_byte.h"
 #include "graphicsdb/store/dog_segments.h"
@@ -97,5 +111,106 @@ void BM_Translate(benchmark::State& state) {
   Done();
 }
 BENCHMARK(BM_Translate)->Name("translate")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The editor's model page over the real run-time: the page's base open, the run-time drawing
+// into the editor's view, the drawing panel showing the run-time's current segment.
+struct TEditCycle {
+  TFKigiDeb* d = nullptr;
+  kv::TKGRView view;
+  TDogPanel panel;
+  const TKcadRuntime* rt = nullptr;
+
+  explicit TEditCycle(const std::vector<std::string>& lines) {
+    TKAnalizator::MessageFileName = std::string(KV_BENCH_LIB_DIR) + "/QEL.ERR";
+    KcadSetUp() = {};
+    KigiCreateGeometryTables(Folder());
+    KigiRunTime() = {};
+    KigiBindRunTime();
+    if (!KigiRunTime().KCADCallSub) std::abort();
+    KigiCreateDebugger();
+    d = KigiDeb();
+    KigiRegisterLineOperations(*d);
+    HostKind = 0;
+    EditorLibrary = platform::ExecutableModule();
+    DogCreateNewBase(1, Folder() + "/page.dog");
+    DogReadPage(0);
+    Dog.Segment = 0;
+    rt = &KcadBindRuntime();
+    rt->SetKGRView(1);
+    rt->SetWindSize(0, 0);
+    rt->ResetEndWork();
+    StartInterpreter(std::string(KV_BENCH_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
+    ActionManagerCreate();
+    EditorDebugOn = 1;
+    ApIInsideCad = 1;
+    if (KigiRunTime().kcadToolsOnGPS) KigiRunTime().kcadToolsOnGPS();
+    // The panel's view: the drawing shown whole.
+    view.SetSize(1200, 700);
+    view.Loaded();
+    view.SetWindow(-50, -20, 10050, 40);
+    panel.View = &view;
+    panel.Hooks.DrawGraphics = [this](int32_t layer) {
+      if (rt->OutSegmToKCAD) panel.OnRunTimeView([&] { rt->OutSegmToKCAD(0, 0, layer, {}); });
+    };
+    d->SetLines(lines);
+    Run();
+  }
+  ~TEditCycle() {
+    StopInterpreter();
+    EditorDebugOn = 0;
+    EditorLibrary = nullptr;
+    KcadToolsRelease();
+    if (Dog.Base[1].Open) DogCloseBase(1);
+    ApIInsideCad = 0;
+    KigiUnregisterLineOperations();
+    KigiDestroyDebugger();
+    KigiDestroyGeometryTables();
+    KigiRunTime() = {};
+    KcadSetUp() = {};
+  }
+  // The program run as the debugger runs it, the segment it wrote drawn on the panel.
+  void Run() {
+    d->RunProgram(true);
+    panel.RedrawBase(true);
+  }
+  bool Failed(benchmark::State& state) {
+    if (!d->ErrorList.empty()) state.SkipWithError(d->ErrorList.front().c_str());
+    return !d->ErrorList.empty();
+  }
+};
+
+void BM_Edit(benchmark::State& state) {
+  const std::vector<std::string> lines = DrawingProgram(static_cast<int>(state.range(0)));
+  TEditCycle cycle(lines);
+  TFKigiDeb& d = *cycle.d;
+  if (cycle.Failed(state)) return;
+  // The middle line (one of the cuts) as the run recorded it, its end moved up and back.
+  const int32_t middle = d.LineCount() / 2;
+  const tDebLineData at = d.LineData[static_cast<size_t>(middle)];
+  std::string moved = lines[static_cast<size_t>(middle)];
+  const size_t end = moved.rfind("y(10)");
+  if (moved.rfind("cut ", 0) != 0 || end == std::string::npos) return state.SkipWithError("no cut in the middle");
+  moved.replace(end, 5, "y(12)");
+  const std::string texts[2] = {lines[static_cast<size_t>(middle)], moved};
+  int k = 0;
+  for (auto _ : state) {
+    // Where the last run put the line's record.
+    const tDebLineData& now = d.LineData[static_cast<size_t>(middle)];
+    d.AddLineInModel(texts[++k % 2], now.FirstPage, now.FirstOffset, at.DrawCode, 0, -1, 0, 0, 0, 0, false);
+    cycle.Run();
+  }
+  cycle.Failed(state);
+  state.counters["lines"] = d.LineCount();
+}
+BENCHMARK(BM_Edit)->Name("edit")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_Redraw(benchmark::State& state) {
+  const std::vector<std::string> lines = DrawingProgram(static_cast<int>(state.range(0)));
+  TEditCycle cycle(lines);
+  if (cycle.Failed(state)) return;
+  for (auto _ : state) cycle.panel.RedrawBase(true);
+  state.counters["lines"] = cycle.d->LineCount();
+}
+BENCHMARK(BM_Redraw)->Name("redraw")->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -481,7 +481,8 @@ void TFKigiDeb::DogDataDef(int32_t page, int32_t offset, int32_t code, int32_t a
   }
   d.Layer = static_cast<uint8_t>(gRunTime.GetDogLayer ? gRunTime.GetDogLayer() : 1);
   if (CurrentAttributes) CurrentAttributes(d);
-  UpdateTextOffsets(LineData, lines_);
+  // A record changes no line's text: the text offsets stay (recounting them for every record
+  // made a run quadratic in the program's length).
   ProgLines.SetLineElement(line, code, page, offset);
   TracedLine = line;
 }

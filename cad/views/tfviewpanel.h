@@ -297,6 +297,8 @@ class TFViewPanel {
   std::map<std::string, TButtonRef, std::less<>> buttons_;
   std::vector<std::unique_ptr<TViewMenu>> menus_;
   bool running_ = false, blockButtonWasDown_ = false;
+  // A tool loop is on (it may be between two runs).
+  bool repeating_ = false;
   int16_t savedCursor_ = -2;
   std::string modeShown_;
   std::function<bool(std::string_view)> panelButtons_;

@@ -157,9 +157,13 @@ void TFViewPanel::SB_SelectModeClick(int32_t tag) {
       if (lib.ResetRunState) lib.ResetRunState();
     }
     if (tag == 0) return end();
+    // Between two runs of a repeated tool: its own button only changed its state, which the
+    // repetition reads before the next run; another tool is run next instead, by the loop.
+    const bool ownBetweenRuns = repeating_ && !running_ && tag == RememberedTag;
     RememberedTag = tag;
     const tFuncBtn f = KcadFindFuncButton(e_.Panels, tag);
     const bool modelTool = Upper(Extension(f.lib)) == ".S";
+    if (ownBetweenRuns && !modelTool) return end();
     if (IsUserTool(tag)) {
       if (!modelTool && IsCurrentTool(tag)) return end();
       CurrentToolFile = Upper(f.lib);
@@ -181,6 +185,8 @@ void TFViewPanel::SB_SelectModeClick(int32_t tag) {
       }
     } else if (running_) {
       StopRunningTool(tag);
+    } else if (repeating_) {
+      PendingToolSwitch = true;
     } else {
       RunToolLoop();
     }
@@ -196,6 +202,10 @@ void TFViewPanel::RunToolLoop() {
   lib.BlockInsertPending = false;
   const std::string programDir = KcadFolders().ProgramDir;
   const TKcadRuntime& rt = KcadRuntime();
+  struct TRepeating {
+    bool& on;
+    ~TRepeating() { on = false; }
+  } repeating{repeating_ = true};
   for (;;) {
     if (e_.Main) e_.Main->Window.RaiseDock(e_.Main->ToolForms[dwInspector]->Dock);
     PendingToolSwitch = false;
@@ -327,6 +337,9 @@ bool TFViewPanel::AfterRun(int32_t tag, int32_t segment) {
     if (lib.FillModelTree) lib.FillModelTree();
   }
   blockButtonWasDown_ = BlockInsertButton.Down;
+  // The window's messages between two runs of a tool held down: the window reacts, and a
+  // press of its button (or Esc, or another tool) is seen before the next run.
+  if (!PendingToolSwitch && ToolDown(*this, RememberedTag)) platform::ProcessMessages();
   if (PendingToolSwitch || ToolDown(*this, RememberedTag)) return true;
   if (blockButtonWasDown_ && KcadXmlPage() && XbOpenedBases && XbOpenedBases->GetCurrent() && !lib.BlockFile.empty())
     XbOpenedBases->GetCurrent()->Base().LoadBlock(lib.BlockFile, KcadFolders().BlocksDir);
