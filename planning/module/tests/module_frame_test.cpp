@@ -27,6 +27,9 @@ TEST(TPModuleFrame, AMissingLibraryLeavesTheEntryPointsEmptyAndCallsGiveTheirFai
   EXPECT_EQ(CallBound(Tav.Login, int32_t{-1}, "ADMIN", "x", 0, 0), -1) << "no call through null";
   EXPECT_EQ(CallBound(Tav.GetTPMethadata, static_cast<TTPMethadata*>(nullptr)), nullptr);
   EXPECT_FALSE(CallBoundVoid(KavCommon.CloseProgressBar));
+  QelTransaction = {};
+  QelTransactionBind("NoSuchQel.dll");
+  EXPECT_EQ(CallBound(QelTransaction.KBDE_GetTransactionHandle, int32_t{-1}, 1), -1);
 }
 
 TEST(TPModuleFrame, BindingByNameFillsTheEmptyEntryPointsAndKeepsThoseSet) {
@@ -77,6 +80,14 @@ TEST(TPModuleFrame, BindingByNameFillsTheEmptyEntryPointsAndKeepsThoseSet) {
   EXPECT_EQ(std::string(digest), platform::Md5Hex("abc"));
   KavCommonUnbind();
   KavCommon = {};
+
+  // The run-time's transaction of a numbered database, for the blob exports that join it.
+  QelTransaction = {};
+  QelTransactionBind();
+  ASSERT_NE(QelTransaction.KBDE_GetTransactionHandle, nullptr) << "libQel3.so by its bare name";
+  EXPECT_EQ(QelTransaction.KBDE_GetTransactionHandle(12345), -1) << "no such database";
+  QelTransactionUnbind();
+  EXPECT_EQ(QelTransaction.KBDE_GetTransactionHandle, nullptr);
 }
 
 TEST(TPModuleFrame, TheDataModuleLivesForOneCallWithTheCallersAliasCutTo255) {
