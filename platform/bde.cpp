@@ -81,9 +81,9 @@ bool TDatabase::Connected() const {
   return own_ && own_->Connected();
 }
 
-void TDatabase::OpenOnHandle(int32_t nativeHandle) {
+void TDatabase::OpenOnHandle(int32_t nativeHandle, int32_t nativeTransaction) {
   Close();
-  own_ = db::FirebirdConnectionOnHandle(nativeHandle);
+  own_ = db::FirebirdConnectionInTransaction(nativeHandle, nativeTransaction);
 }
 
 void TDatabase::Borrow(TDatabase& other) {

@@ -46,8 +46,9 @@ class TDatabase {
   // Works on `other`'s open attachment from now on, until Close; `other` must outlive that.
   void Borrow(TDatabase& other);
   // Works on the open Firebird attachment of that native handle (a numbered database's) until
-  // Close, which leaves the attachment open.
-  void OpenOnHandle(int32_t nativeHandle);
+  // Close, which leaves the attachment open; with a transaction handle (not -1), in that open
+  // transaction, which Close leaves open too.
+  void OpenOnHandle(int32_t nativeHandle, int32_t nativeTransaction = -1);
   // The open attachment; throws when the component is closed.
   db::TDbConnection& Connection();
   // Whether the attachment reaches a server ("host:path" or "host/port:path") rather than a file

@@ -140,6 +140,9 @@ std::unique_ptr<TDbConnection> NewJetConnection(std::string path);
 // Statements in transactions of their own on an attachment that another connection opened
 // (its NativeHandle); closing it leaves the attachment open.
 std::unique_ptr<TDbConnection> FirebirdConnectionOnHandle(int32_t nativeHandle);
+// The same, with the statements in that connection's open transaction (its
+// NativeTransactionHandle), which is left open; without one (-1) as FirebirdConnectionOnHandle.
+std::unique_ptr<TDbConnection> FirebirdConnectionInTransaction(int32_t nativeHandle, int32_t nativeTransaction);
 std::unique_ptr<TDbConnection> NewFirebirdConnection(std::string database, std::string user,
                                                      std::string password, bool create = false);
 

@@ -188,6 +188,10 @@ class TFirebirdConnection final : public TDbConnection {
       : database_(std::move(database)), user_(std::move(user)), password_(std::move(password)), create_(create) {}
   // An attachment opened elsewhere, used and never detached here.
   explicit TFirebirdConnection(isc_db_handle attached) : create_(false), db_(attached), foreign_(true) {}
+  // That attachment and its open transaction: statements run in it, and it is neither ended nor
+  // rolled back here.
+  TFirebirdConnection(isc_db_handle attached, isc_tr_handle transaction)
+      : create_(false), db_(attached), tr_(transaction), foreign_(true), foreignTr_(transaction != 0) {}
   // A branch: the attachment of `parent` with a transaction of its own.
   explicit TFirebirdConnection(TFirebirdConnection* parent) : create_(false), parent_(parent), branch_(true) {
     parent_->branches_.push_back(this);
@@ -245,6 +249,7 @@ class TFirebirdConnection final : public TDbConnection {
     // The attachment cannot go while a branch's transaction is open.
     for (TFirebirdConnection* b : branches_) b->RollbackQuietly();
     LetGoOfStatements();
+    if (foreignTr_) tr_ = 0;
     if (tr_) {
       Fb().isc_rollback_transaction(status, &tr_);
       tr_ = 0;
@@ -265,6 +270,7 @@ class TFirebirdConnection final : public TDbConnection {
   }
   void Commit() override {
     if (!tr_) throw TDbError("transaction is not active");
+    if (foreignTr_) throw TDbError("the transaction is another connection's");
     ISC_STATUS_ARRAY status{};
     Fb().isc_commit_transaction(status, &tr_);
     Check(status);
@@ -272,6 +278,7 @@ class TFirebirdConnection final : public TDbConnection {
   }
   void Rollback() override {
     if (!tr_) throw TDbError("transaction is not active");
+    if (foreignTr_) throw TDbError("the transaction is another connection's");
     ISC_STATUS_ARRAY status{};
     Fb().isc_rollback_transaction(status, &tr_);
     Check(status);
@@ -734,6 +741,7 @@ class TFirebirdConnection final : public TDbConnection {
   TFirebirdConnection* parent_ = nullptr;
   bool branch_ = false;  // its parent may be gone first: then it has no attachment
   bool foreign_ = false;  // the attachment is another connection's: never detached here
+  bool foreignTr_ = false;  // so is the transaction: never ended here
   std::vector<TFirebirdConnection*> branches_;
   std::vector<TStatement*> statements_;
 };
@@ -743,6 +751,13 @@ class TFirebirdConnection final : public TDbConnection {
 std::unique_ptr<TDbConnection> FirebirdConnectionOnHandle(int32_t nativeHandle) {
   if (nativeHandle <= 0) throw TDbError("no open Firebird attachment");
   return std::make_unique<TFirebirdConnection>(static_cast<isc_db_handle>(nativeHandle));
+}
+
+std::unique_ptr<TDbConnection> FirebirdConnectionInTransaction(int32_t nativeHandle, int32_t nativeTransaction) {
+  if (nativeHandle <= 0) throw TDbError("no open Firebird attachment");
+  if (nativeTransaction <= 0) return FirebirdConnectionOnHandle(nativeHandle);
+  return std::make_unique<TFirebirdConnection>(static_cast<isc_db_handle>(nativeHandle),
+                                               static_cast<isc_tr_handle>(nativeTransaction));
 }
 
 std::unique_ptr<TDbConnection> NewFirebirdConnection(std::string database, std::string user, std::string password,

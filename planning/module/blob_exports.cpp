@@ -10,6 +10,7 @@
 #include "planning/common/bindings.h"
 #include "planning/common/export_convention.h"
 #include "planning/module/data_module.h"
+#include "planning/module/module_bindings.h"
 #include "planning/module/module_exports.h"
 #include "platform/ansi_text.h"
 #include "platform/bde.h"
@@ -170,12 +171,14 @@ int32_t FileToBlobOn(platform::bde::TDatabase& db, int32_t zip, const std::strin
   }
 }
 
-// The component on the program's numbered database; the database stays open after it.
+// The component on the program's numbered database, in the program's open transaction when it
+// has one (what the statements write is the program's to commit or roll back); the database and
+// the transaction stay open after it.
 bool BindNumbered(platform::bde::TDatabase& db, int32_t number) {
   if (!Qel.KBDE_GetDatabaseHandle) return false;
   const int32_t handle = reinterpret_cast<int32_t (*)(int32_t)>(Qel.KBDE_GetDatabaseHandle)(number);
   if (handle <= 0) return false;
-  db.OpenOnHandle(handle);
+  db.OpenOnHandle(handle, CallBound(QelTransaction.KBDE_GetTransactionHandle, int32_t{-1}, number));
   return true;
 }
 

@@ -6,16 +6,19 @@ namespace kv::planning {
 
 TTavikEntryPoints Tav;
 TKavCommonEntryPoints KavCommon;
+TQelTransactionEntryPoints QelTransaction;
 
 namespace {
 
 platform::HMODULE tavikLibrary = nullptr;
 platform::HMODULE kavCommonLibrary = nullptr;
+platform::HMODULE qelLibrary = nullptr;
 // The entry points as the last binding left them: those still equal point into the held
 // library and are emptied when it goes, so that no pointer outlives its library (a library
 // loaded again may lie elsewhere). Entry points set from elsewhere stay as they are.
 TTavikEntryPoints tavikBound;
 TKavCommonEntryPoints kavCommonBound;
+TQelTransactionEntryPoints qelBound;
 
 template <class T>
 void ForgetBound(T& entries, T& bound) {
@@ -115,6 +118,21 @@ void KavCommonBind(std::string_view libraryName) {
 void KavCommonUnbind() {
   if (kavCommonLibrary) ForgetBound(KavCommon, kavCommonBound);
   Unbind(kavCommonLibrary);
+}
+
+void QelTransactionBind(std::string_view libraryName) {
+  QelTransactionUnbind();
+  platform::HMODULE l = platform::LoadLibrary(libraryName);
+  if (!l) return;
+  qelLibrary = l;
+  const TQelTransactionEntryPoints before = QelTransaction;
+  BindProc(l, QelTransaction.KBDE_GetTransactionHandle, "KBDE_GetTransactionHandle");
+  qelBound = FilledBy(before, QelTransaction);
+}
+
+void QelTransactionUnbind() {
+  if (qelLibrary) ForgetBound(QelTransaction, qelBound);
+  Unbind(qelLibrary);
 }
 
 platform::HMODULE TavikLibrary() { return tavikLibrary; }

@@ -56,8 +56,15 @@ struct TKavCommonEntryPoints {
   void (*kvFileMD5)(char**, const char*) = nullptr;
 };
 
+// The one entry point the module takes from the run-time library besides the common table: the
+// open transaction of a numbered database, which the blob exports on that database join.
+struct TQelTransactionEntryPoints {
+  int32_t (*KBDE_GetTransactionHandle)(int32_t) = nullptr;
+};
+
 extern TTavikEntryPoints Tav;
 extern TKavCommonEntryPoints KavCommon;
+extern TQelTransactionEntryPoints QelTransaction;
 
 // When `entry` is empty it becomes the library's address for `name` (empty when the library
 // lacks it); one already set is left alone.
@@ -76,6 +83,8 @@ void TavikBind(std::string_view libraryName = "Tavik.dll");
 void TavikUnbind();
 void KavCommonBind(std::string_view libraryName = "KavCommon.dll");
 void KavCommonUnbind();
+void QelTransactionBind(std::string_view libraryName = "qel3.dll");
+void QelTransactionUnbind();
 // The handles the bindings hold (null when none).
 platform::HMODULE TavikLibrary();
 platform::HMODULE KavCommonLibrary();

@@ -9,6 +9,7 @@ namespace {
 
 __attribute__((constructor)) void BindOnLoad() {
   kv::planning::BindQel();
+  kv::planning::QelTransactionBind();
   kv::planning::BindJex();
   kv::planning::TavikBind();
   kv::planning::KavCommonBind();
@@ -18,6 +19,7 @@ __attribute__((destructor)) void FreeOnUnload() {
   kv::planning::KavCommonUnbind();
   kv::planning::TavikUnbind();
   kv::planning::ForgetLastError();
+  kv::planning::QelTransactionUnbind();
   kv::planning::FreeBindings();
 }
 

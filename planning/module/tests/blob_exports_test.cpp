@@ -84,6 +84,57 @@ END
   EXPECT_EQ(fs::last_write_time(copy), old);
 }
 
+// Inside the program's open transaction the exports write what the program then rolls back or
+// commits, and read what it has not committed yet; its database and transaction stay open.
+TEST(TPBlobProgram, TheNumberedExportsRunInTheProgramsOpenTransaction) {
+  test::TPlanningDatabase db;
+  int code = 0;
+  const std::string out = db.Isql(
+      "insert into CLASS_ (KOD_CLASS, NAME_CLASS) values ('PART', 'Part');\n"
+      "insert into DOC_CLASS_ (KOD_CLASS, KOD_ATTR, NAME_ATTR) values ('PART', 'DRAW', 'Drawing');\n"
+      "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('P1', 'PART', 'Shaft');\n"
+      "insert into DOC_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, ID_ATTR) values ('P1', 'PART', 'DRAW', 1);\ncommit;\n", &code);
+  ASSERT_EQ(code, 0) << out;
+  std::ofstream(db.Folder() / "source.txt", std::ios::binary) << "drawing";
+  fs::create_directory(db.Folder() / "dst");
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "transaction.kav", R"(SYSTEM KBDE
+DB 1 : "assign" = "IB  planning.fdb  "
+DB 1 : "open"
+NN : INTEGER
+DBN : INTEGER
+ZIP : INTEGER
+DBN = 1
+ZIP = 0
+DB 1 : "starttransaction"
+RUNDLL NN = "KavroTP.dll":FiletoBLOBEx(DBN, ZIP, "update DOC_OBJ set FILE_ = :FILE_ where KOD_OBJ = 'P1'", "source.txt")
+PRINT NN
+RUNDLL NN = "KavroTP.dll":BLOBtoFileEx(DBN, "select FILE_, 'inside.txt' as FILENAME from DOC_OBJ where FILE_ is not null", "dst/")
+PRINT NN
+PRINT DB(1, "intransaction")
+DB 1 : "rollback"
+PRINT BDERES()
+RUNDLL NN = "KavroTP.dll":BLOBtoFileEx(DBN, "select FILE_, 'after.txt' as FILENAME from DOC_OBJ where FILE_ is not null", "dst/")
+PRINT NN
+DB 1 : "starttransaction"
+RUNDLL NN = "KavroTP.dll":FiletoBLOBEx(DBN, ZIP, "update DOC_OBJ set FILE_ = :FILE_ where KOD_OBJ = 'P1'", "source.txt")
+PRINT NN
+DB 1 : "commit"
+PRINT BDERES()
+QUERY 1 : "assign" = DB 1
+QUERY 1 : "sql" = "select count(*) from DOC_OBJ where FILE_ is not null"
+QUERY 1 : "open"
+PRINT QUERY$(1, 1)
+END
+)");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "1\n1\n1\n0\n0\n1\n0\n1\n") << run.err;
+  EXPECT_EQ(kv::test::ReadFileBytes(db.Folder() / "dst/inside.txt"), "drawing") << "the update not yet committed";
+  EXPECT_FALSE(fs::exists(db.Folder() / "dst/after.txt")) << "the rollback took the update back";
+  EXPECT_NE(db.Isql("set heading off;\nselect count(*) from DOC_OBJ where FILE_ is not null;\n").find('1'),
+            std::string::npos)
+      << "the program's commit stored it";
+}
+
 const char* kObject = "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('P1', 'PART', 'Shaft');\ncommit;\n";
 
 class TPBlobExports : public test::TPlanningSession {

@@ -27,6 +27,9 @@ TEST(TPModuleFrame, AMissingLibraryLeavesTheEntryPointsEmptyAndCallsGiveTheirFai
   EXPECT_EQ(CallBound(Tav.Login, int32_t{-1}, "ADMIN", "x", 0, 0), -1) << "no call through null";
   EXPECT_EQ(CallBound(Tav.GetTPMethadata, static_cast<TTPMethadata*>(nullptr)), nullptr);
   EXPECT_FALSE(CallBoundVoid(KavCommon.CloseProgressBar));
+  QelTransaction = {};
+  QelTransactionBind("NoSuchQel.dll");
+  EXPECT_EQ(CallBound(QelTransaction.KBDE_GetTransactionHandle, int32_t{-1}, 1), -1);
 }
 
 TEST(TPModuleFrame, BindingByNameFillsTheEmptyEntryPointsAndKeepsThoseSet) {
@@ -77,6 +80,14 @@ TEST(TPModuleFrame, BindingByNameFillsTheEmptyEntryPointsAndKeepsThoseSet) {
   EXPECT_EQ(std::string(digest), platform::Md5Hex("abc"));
   KavCommonUnbind();
   KavCommon = {};
+
+  // The run-time's transaction of a numbered database, for the blob exports that join it.
+  QelTransaction = {};
+  QelTransactionBind();
+  ASSERT_NE(QelTransaction.KBDE_GetTransactionHandle, nullptr) << "libQel3.so by its bare name";
+  EXPECT_EQ(QelTransaction.KBDE_GetTransactionHandle(12345), -1) << "no such database";
+  QelTransactionUnbind();
+  EXPECT_EQ(QelTransaction.KBDE_GetTransactionHandle, nullptr);
 }
 
 TEST(TPModuleFrame, TheDataModuleLivesForOneCallWithTheCallersAliasCutTo255) {
@@ -116,19 +127,60 @@ TEST(TPModuleFrame, TheSettingsFoldersLieUnderTheUsersFolders) {
   EXPECT_EQ(LoginUserIni("/opt/k/"), "/opt/k/user.ini");
 }
 
+// The common library's helpers the module carries under their names, and those that stay the
+// common library's own (its windows of progress, about, menus and lists, ini, grid, drawing and
+// schema exports).
+TEST(TPModuleFrame, TheModuleExportsTheHelpersItCarriesAndNotTheCommonLibrarysOwn) {
+  const platform::HMODULE tp = platform::LoadLibrary(kv::test::BuildPath("KV_KAVROTP_LIBRARY"));
+  ASSERT_NE(tp, nullptr) << platform::LastLibraryError();
+  const char* carried[] = {
+      // string, file, date and process helpers
+      "kvRegExpr", "kvStrMD5", "kvFileMD5", "kvExtractFileName", "OpenFile", "IsDirAccessible", "GetHost", "GetIP",
+      "GetCurrentUserAndDomain",
+      // document-field helpers
+      "kvCheckJexFile", "kvGetVersionQEL", "kvGetVersionJEX", "kvRecordFieldExists", "kvJexFieldExists",
+      "kvGetJexFields", "kvGetFieldsFromRecord", "kvGetFieldsFromAbsRecord",
+      // standard dialogs
+      "kvColorDialog", "kvFontDialog", "kvDateDialog", "kvInputQuery", "SelectDir", "OpenDialogEx", "OpenDialog",
+      // the file list and the property inspector
+      "kvGetFileList", "ShowModalInspector"};
+  for (const char* name : carried) EXPECT_NE(platform::GetProcAddress(tp, name), nullptr) << name;
+  const char* commonOnly[] = {"CheckMenu",       "RecMenu",         "kvList",        "kvFontList",
+                              "ShowIndexWindow", "CreateProgressBar", "UpdateProgressBar", "CreateAbout",
+                              "kvCreateIni",     "ShowModalDBGrid", "kvDrawText",    "kvCreateTransSchema"};
+  for (const char* name : commonOnly) EXPECT_EQ(platform::GetProcAddress(tp, name), nullptr) << name;
+  platform::FreeLibrary(tp);
+}
+
 // A program loads libKavroTP.so by its Windows name; the module's copies of the helpers answer
-// as the common library's do.
+// as the common library's do, its dialogs answered as a person would.
 TEST(TPModuleFrame, AProgramCallsTheModulesHelperCopies) {
   test::TPlanningDatabase db;
+  fs::create_directories(db.Folder() / "plans");
+  std::ofstream(db.Folder() / "plans" / "a.txt") << "1";
   const test::TProgramRun run = test::RunProgram(db.Folder(), "helpers.kav", R"(S$ = ""
 RUNDLL "KavroTP.dll":kvStrMD5(^S$, "abc")
 PRINT S$
 RUNDLL "KavroTP.dll":kvExtractFileName(^S$, "/a/b/c.txt")
 PRINT S$
+SYSTEM SETS
+DEFINE STRUCT 1: "File" = STRING 255, "Name" = STRING 40, "Directory" = STRING 255, "Extension" = STRING 8
+NN : INTEGER
+SS : INTEGER
+FF : INTEGER
+SS = 1
+FF = 0
+RUNDLL "KavroTP.dll":kvGetFileList("plans\*.txt", FF, SS, ^NN)
+PRINT NN, " ", STRUCT$(1, 1, "Name")
+V$ = "old"
+RUNDLL NN = "KavroTP.dll":kvInputQuery("Name", "Enter a name", ^V$)
+PRINT NN, " ", V$
+RUNDLL NN = "KavroTP.dll":kvCheckJexFile("nosuch.jex")
+PRINT NN
 END
-)");
+)", "KV_ANSWERS='typed'");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, platform::Md5Hex("abc") + "\nc.txt\n") << run.err;
+  EXPECT_EQ(run.out, platform::Md5Hex("abc") + "\nc.txt\n1 a.txt\n1 typed\n-1\n") << run.err;
 }
 
 }  // namespace

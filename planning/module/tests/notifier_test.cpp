@@ -87,3 +87,80 @@ TEST(TPExchangeOptions, TheOptionStructureGivesTheLoadBits) {
 
 }  // namespace
 }  // namespace kv::planning
+
+namespace kv::planning {
+namespace {
+
+// An import run by a program, with the common library the module binds by name: its progress and
+// its failure report land in the one progress window of the process, whose log the program saves
+// from the log viewer.
+// `answers` answer the failure box (a number), if one shows, then the log's file dialog.
+std::string ImportAndSaveTheLog(test::TPlanningDatabase& db, const char* user, const char* password,
+                                const char* answers) {
+  const std::string program = std::string(R"(NN : INTEGER
+ZZ : INTEGER
+HH : INTEGER
+ZZ = 0
+RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
+RUNDLL NN = "Tavik.dll":ConnectTav()
+RUNDLL "Tavik.dll":LoadUserList()
+RUNDLL NN = "Tavik.dll":Login(")") + user + R"(", ")" + password + R"(", ZZ, ZZ)
+RUNDLL "Tavik.dll":LoadTPClassList()
+SYSTEM SETS
+DEFINE STRUCT 3: "ProjectAlias" = STRING 255
+STRUCT 3, 1: "ProjectAlias" = "PLANNING"
+HH = 3
+RUNDLL NN = "KavroTP.dll":ImportKvKonstr(HH, ")" + kv::test::BuildPath("KV_TP_PLUGIN_DIR") + R"(/TPbuild.dll")
+PRINT NN
+RUNDLL "KavroTP.dll":DestroyTPObjectList()
+RUNDLL "KavCommon.dll":ProgressBarShowLogDialog()
+RUNDLL "KavCommon.dll":DestroyProgressBar()
+RUNDLL NN = "Tavik.dll":DestroyTav()
+END
+)";
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "progress.kav", program,
+                                                 "KV_KEYS='{Press Сохранить журнал в файл}' KV_ANSWERS='" + std::string(answers) + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return run.out + "|" + kv::test::ReadFileBytes(db.Folder() / "journal.txt");
+}
+
+// The texts in their order, each after the one before.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    const size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << platform::ToUtf8(part) << " in " << platform::ToUtf8(text);
+    at = found + part.size();
+  }
+}
+
+TEST(TPNotifierProgram, AnImportsProgressAndFailureReachTheCommonLibrarysWindow) {
+  {
+    test::TPlanningDatabase db;
+    int code = 0;
+    const std::string out = db.Isql(test::ModelFixture() + "commit;\n", &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::string result = ImportAndSaveTheLog(db, "ADMIN", "secret", "journal");
+    ExpectInOrder(result, {"4\n|", W(": Сохраняются объекты в БД КАВРО-ТП\r\n"),
+                           W(": Сохраняется объект \"Assembly\" \"A1 Gearbox\"\r\n"),
+                           W(": Сохраняется объект \"Part\" \"P1 Shaft\"\r\n"),
+                           W(": Сохраняется объект \"Part\" \"P2 Gear\"\r\n"),
+                           W(": Сохраняется объект \"Part\" \"P3 Cover\"\r\n"),
+                           W(": Сохраняется состав объекта \"Assembly\" \"A1 Gearbox\"\r\n")});
+    EXPECT_EQ(result.find(W("Ошибка")), std::string::npos);
+  }
+  {
+    // A planner who may not create parts: the import stops with the rights message in the log.
+    test::TPlanningDatabase db;
+    int code = 0;
+    const std::string out = db.Isql(test::ModelFixture() + "commit;\n", &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::string result = ImportAndSaveTheLog(db, "PL", "pw", "1,journal");
+    ExpectInOrder(result, {"-1\n|", W(": Сохраняются объекты в БД КАВРО-ТП\r\n"),
+                           W(": Сохраняется объект \"Part\" \"P1 Shaft\"\r\n"),
+                           W(": Ошибка: У Вас нет прав на создание объекта типа \"Part\".\r\n")});
+  }
+}
+
+}  // namespace
+}  // namespace kv::planning
