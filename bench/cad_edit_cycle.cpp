@@ -27,6 +27,7 @@
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tests/runtime_host.h"
 #include "core/error_byte.h"
 #include "graphicsdb/store/dog_segments.h"
 #include "runtime/translator/lexer.h"
@@ -121,29 +122,10 @@ struct TEditCycle {
   const TKcadRuntime* rt = nullptr;
 
   explicit TEditCycle(const std::vector<std::string>& lines) {
-    TKAnalizator::MessageFileName = std::string(KV_BENCH_LIB_DIR) + "/QEL.ERR";
-    KcadSetUp() = {};
-    KigiCreateGeometryTables(Folder());
-    KigiRunTime() = {};
-    KigiBindRunTime();
-    if (!KigiRunTime().KCADCallSub) std::abort();
-    KigiCreateDebugger();
-    d = KigiDeb();
-    KigiRegisterLineOperations(*d);
-    HostKind = 0;
-    EditorLibrary = platform::ExecutableModule();
-    DogCreateNewBase(1, Folder() + "/page.dog");
-    DogReadPage(0);
-    Dog.Segment = 0;
+    d = cad::test::StartRunTimeAsEditorHost(std::string(KV_BENCH_LIB_DIR) + "/QEL.ERR", Folder() + "/page.dog",
+                                            KV_BENCH_DRAWLIB, Folder());
+    if (!d) std::abort();
     rt = &KcadBindRuntime();
-    rt->SetKGRView(1);
-    rt->SetWindSize(0, 0);
-    rt->ResetEndWork();
-    StartInterpreter(std::string(KV_BENCH_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
-    ActionManagerCreate();
-    EditorDebugOn = 1;
-    ApIInsideCad = 1;
-    if (KigiRunTime().kcadToolsOnGPS) KigiRunTime().kcadToolsOnGPS();
     // The panel's view: the drawing shown whole.
     view.SetSize(1200, 700);
     view.Loaded();
@@ -155,19 +137,7 @@ struct TEditCycle {
     d->SetLines(lines);
     Run();
   }
-  ~TEditCycle() {
-    StopInterpreter();
-    EditorDebugOn = 0;
-    EditorLibrary = nullptr;
-    KcadToolsRelease();
-    if (Dog.Base[1].Open) DogCloseBase(1);
-    ApIInsideCad = 0;
-    KigiUnregisterLineOperations();
-    KigiDestroyDebugger();
-    KigiDestroyGeometryTables();
-    KigiRunTime() = {};
-    KcadSetUp() = {};
-  }
+  ~TEditCycle() { cad::test::StopRunTimeAsEditorHost(); }
   // The program run as the debugger runs it, the segment it wrote drawn on the panel.
   void Run() {
     d->RunProgram(true);

@@ -22,6 +22,7 @@
 #include "cad/exchange/tfrmdxf_imp.h"
 #include "cad/views/tfviewpanel.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tests/runtime_host.h"
 #include "core/real48.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_records.h"
@@ -61,52 +62,19 @@ class DxfImportRun : public ::testing::Test {
  protected:
   void SetUp() override {
     kv::test::UseAsUserHome(tmp_.path());
-    TKAnalizator::MessageFileName = std::string(KV_BUILD_DIR) + "/lib/QEL.ERR";
-    KcadSetUp() = {};
     savedBox_ = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
       boxes.push_back(r.text);
       return platform::IDOK;
     });
     savedDialog_ = platform::SetFileDialogResponder(
         [this](const platform::TFileDialogRequest&) -> std::optional<std::string> { return answer; });
-    KigiCreateGeometryTables();
-    KigiRunTime() = {};
-    KigiBindRunTime();
-    ASSERT_NE(KigiRunTime().KCADCallSub, nullptr) << "the run-time's KCADCallSub is not in the process";
-    KigiCreateDebugger();
-    d = KigiDeb();
-    KigiRegisterLineOperations(*d);
-    // The run-time reports to this process as to the editor; the page's base is open.
-    HostKind = 0;
-    EditorLibrary = platform::ExecutableModule();
-    DogCreateNewBase(1, (tmp_ / "page.dog").string());
+    d = StartRunTimeAsEditorHost(std::string(KV_BUILD_DIR) + "/lib/QEL.ERR", tmp_ / "page.dog", KV_DRAWLIB);
+    ASSERT_NE(d, nullptr) << "the run-time's KCADCallSub is not in the process";
     ASSERT_TRUE(Dog.Base[1].Open);
-    DogReadPage(0);
-    Dog.Segment = 0;
     DogSegmEnd();
-    const TKcadRuntime& rt = KcadBindRuntime();
-    ASSERT_TRUE(rt.SetKGRView && rt.SetWindSize && rt.ResetEndWork);
-    rt.SetKGRView(1);
-    rt.SetWindSize(0, 0);
-    rt.ResetEndWork();
-    StartInterpreter(std::string(KV_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
-    ActionManagerCreate();
-    EditorDebugOn = 1;
-    ApIInsideCad = 1;
-    if (KigiRunTime().kcadToolsOnGPS) KigiRunTime().kcadToolsOnGPS();
   }
   void TearDown() override {
-    StopInterpreter();
-    EditorDebugOn = 0;
-    EditorLibrary = nullptr;
-    KcadToolsRelease();
-    if (Dog.Base[1].Open) DogCloseBase(1);
-    ApIInsideCad = 0;
-    KigiUnregisterLineOperations();
-    KigiDestroyDebugger();
-    KigiDestroyGeometryTables();
-    KigiRunTime() = {};
-    KcadSetUp() = {};
+    StopRunTimeAsEditorHost();
     platform::SetMessageBoxResponder(savedBox_);
     platform::SetFileDialogResponder(savedDialog_);
     KcadDxfImportForm() = TFrmDXF_Imp();

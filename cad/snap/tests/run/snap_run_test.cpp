@@ -21,6 +21,7 @@
 #include "cad/snap/snap_records.h"
 #include "cad/snap/snap_set.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tests/runtime_host.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/library.h"
@@ -41,59 +42,21 @@ class SnapRun : public ::testing::Test {
  protected:
   void SetUp() override {
     kv::test::UseAsUserHome(tmp_.path());
-    TKAnalizator::MessageFileName = std::string(KV_BUILD_DIR) + "/lib/QEL.ERR";
-    KcadSetUp() = {};
     Catches = {};
     SnapSetInclude(Catches, kCatchDynamic, true);
     KigiFreeBounds() = {};
-    KigiCreateGeometryTables();
-    KigiRunTime() = {};
-    KigiBindRunTime();
-    ASSERT_NE(KigiRunTime().KCADCallSub, nullptr) << "the run-time's KCADCallSub is not in the process";
-    KigiCreateDebugger();
-    d = KigiDeb();
-    KigiRegisterLineOperations(*d);
-
-    // The editor opens the run-time as its page's program host: this process is the editor
-    // the run-time reports to, and the page's base is open.
-    HostKind = 0;
-    EditorLibrary = platform::ExecutableModule();
-    DogCreateNewBase(1, (tmp_ / "page.dog").string());
+    d = StartRunTimeAsEditorHost(std::string(KV_BUILD_DIR) + "/lib/QEL.ERR", tmp_ / "page.dog", KV_DRAWLIB);
+    ASSERT_NE(d, nullptr) << "the run-time's KCADCallSub is not in the process";
     ASSERT_TRUE(Dog.Base[1].Open);
-    DogReadPage(0);
-    Dog.Segment = 0;
-    // As the editor's model mode opens it: drawing into the editor's view, no window of its own.
-    const TKcadRuntime& rt = KcadBindRuntime();
-    ASSERT_TRUE(rt.SetKGRView && rt.SetWindSize && rt.ResetEndWork);
-    rt.SetKGRView(1);
-    rt.SetWindSize(0, 0);
-    rt.ResetEndWork();
-    StartInterpreter(std::string(KV_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
-    ActionManagerCreate();
-    EditorDebugOn = 1;
-    // The run-time's console starts outside the editor; the editor's first command says it is
-    // inside (SetKCADFlag).
-    ApIInsideCad = 1;
-    if (KigiRunTime().kcadToolsOnGPS) KigiRunTime().kcadToolsOnGPS();
 
     view.SetWindow(0, 0, 400, 300);
     smart.SetView(&view);
     smart.SetAperture(2);
   }
   void TearDown() override {
-    StopInterpreter();
-    EditorDebugOn = 0;
-    EditorLibrary = nullptr;
-    KcadToolsRelease();
-    if (Dog.Base[1].Open) DogCloseBase(1);
-    ApIInsideCad = 0;
-    KigiUnregisterLineOperations();
-    KigiDestroyDebugger();
-    KigiDestroyGeometryTables();
-    KigiRunTime() = {};
+    StopRunTimeAsEditorHost();
     KigiFreeBounds() = {};
     Catches = {};
-    KcadSetUp() = {};
   }
 
   // Runs the program; the line that drew the segment.
