@@ -91,6 +91,20 @@ inline platform::TBitmap PicturePart(const platform::TBitmap& b, int left, int t
   std::_Exit(0);
 }
 
+// Grabs the screen of `display` into `shot` every 200 ms until it shows `part` (true) or
+// `tries` grabs have passed; `screen` keeps the last grab.
+inline bool ScreenShows(const std::string& display, const std::string& importProgram, const std::string& shot,
+                        const platform::TBitmap& part, int tries, platform::TBitmap& screen) {
+  using namespace std::chrono_literals;
+  for (int i = 0; i < tries; ++i) {
+    std::this_thread::sleep_for(200ms);
+    if (RunToEnd({importProgram, "-display", display, "-window", "root", shot}) == 0 && screen.LoadFromFile(shot) &&
+        PictureContains(screen, part))
+      return true;
+  }
+  return false;
+}
+
 // Runs this test program again as `filter` with `childEnv` on `display` and grabs the screen
 // until it shows `golden` (true) or a minute has passed; the child is ended either way.
 inline bool ChildShowsOnScreen(const std::string& display, const std::string& importProgram,

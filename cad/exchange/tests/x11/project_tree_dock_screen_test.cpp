@@ -41,13 +41,7 @@ TEST(ProjectTreeDockOnTheScreen, TheEditorsProjectDockShowsTheTreesBar) {
   ASSERT_GT(pid, 0);
   const std::string shot = (tmp / "screen.png").string();
   platform::TBitmap screen;
-  bool seen = false;
-  for (int i = 0; i < 150 && !seen; ++i) {
-    std::this_thread::sleep_for(200ms);
-    if (test::RunToEnd({KV_IMPORT_PROGRAM, "-display", server.Display(), "-window", "root", shot}) == 0 &&
-        screen.LoadFromFile(shot))
-      seen = test::PictureContains(screen, bar);
-  }
+  const bool seen = test::ScreenShows(server.Display(), KV_IMPORT_PROGRAM, shot, bar, 150, screen);
   kill(static_cast<pid_t>(pid), SIGTERM);
   platform::WaitProcess(pid, 100, {});
   unsetenv("KV_KEYS");

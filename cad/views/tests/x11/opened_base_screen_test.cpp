@@ -66,13 +66,7 @@ TEST(KcadOpenedBaseOnTheScreen, TheBasesDrawingShowsAsDrawnOffscreen) {
   ASSERT_GT(pid, 0);
   const std::string shot = (tmp / "screen.png").string();
   platform::TBitmap screen;
-  bool found = false;
-  for (int i = 0; i < 100 && !found; ++i) {
-    std::this_thread::sleep_for(200ms);
-    if (RunToEnd({IMPORT_PROGRAM, "-display", server.Display(), "-window", "root", shot}) == 0 &&
-        screen.LoadFromFile(shot))
-      found = test::PictureContains(screen, part);
-  }
+  const bool found = test::ScreenShows(server.Display(), IMPORT_PROGRAM, shot, part, 100, screen);
   kill(static_cast<pid_t>(pid), SIGTERM);
   platform::WaitProcess(pid, 100, {});
   EXPECT_TRUE(found) << "the screen never showed the offscreen drawing; the last screen is " << shot;
