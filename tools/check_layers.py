@@ -64,11 +64,16 @@ RANKS = [
     ["launcher", "cad/editor"],
     ["cad/views"],
     ["cad/snap"],
+    ["cad/inspector"],
+    ["cad/tools"],
+    ["cad/models"],
     ["cad/exchange"],
     ["cad"],
     ["planning/common", "drafting"],
     ["planning/metadata"],
     ["planning/module"],
+    ["planning/browser", "planning/output"],
+    ["planning/dialogs"],
     ["host"],
 ]
 FREE = ("tests", "bench", "fuzz", "tools", "examples")
