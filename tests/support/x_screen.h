@@ -105,6 +105,19 @@ inline bool ScreenShows(const std::string& display, const std::string& importPro
   return false;
 }
 
+// Ends a child shown on the screen: asked first, then killed when it has not ended within a
+// second (the database client's own handler keeps a child that uses it alive on SIGTERM).
+inline void EndChild(pid_t child) {
+  using namespace std::chrono_literals;
+  kill(child, SIGTERM);
+  for (int i = 0; i < 50; ++i) {
+    if (waitpid(child, nullptr, WNOHANG) == child) return;
+    std::this_thread::sleep_for(20ms);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
 // Runs this test program again as `filter` with `childEnv` on `display` and grabs the screen
 // until it shows `golden` (true) or a minute has passed; the child is ended either way.
 inline bool ChildShowsOnScreen(const std::string& display, const std::string& importProgram,
@@ -128,8 +141,7 @@ inline bool ChildShowsOnScreen(const std::string& display, const std::string& im
       if (screen.LoadFromFile(shot)) seen = PictureContains(screen, golden);
     }
   }
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
+  EndChild(child);
   return seen;
 }
 
