@@ -19,6 +19,7 @@
 #              under NAME into a library folder of the run beside the build's own files
 #   NAME.journal  what the stand-ins write into their journal (KV_STANDIN_JOURNAL), exactly
 #   NAME.answer   the bytes (hexadecimal) the stand-in editor answers a pick request with
+#   NAME.env   lines "VARIABLE=VALUE" set in the run's environment
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(_dir ${TEXT} DIRECTORY)
 get_filename_component(_name ${TEXT} NAME_WE)
@@ -114,6 +115,16 @@ if(EXISTS ${_base}.journal)
 endif()
 if(EXISTS ${_base}.answer)
   set(ENV{KV_KCAD_ANSWER} ${_base}.answer)
+endif()
+if(EXISTS ${_base}.env)
+  file(STRINGS ${_base}.env _variables)
+  foreach(_line ${_variables})
+    string(REGEX MATCH "^([A-Z_][A-Z0-9_]*)=(.*)$" _match "${_line}")
+    if(NOT _match)
+      message(FATAL_ERROR "${_name}.env: not VARIABLE=VALUE: ${_line}")
+    endif()
+    set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
+  endforeach()
 endif()
 
 set(_args "")
