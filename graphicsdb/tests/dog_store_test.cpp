@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "core/error_byte.h"
 #include "errors/vez.h"
@@ -320,7 +321,10 @@ TEST_F(StoreDeath, TheLastPageRefusesMoreRecordsWithTheBaseFullError) {
   DogOpenBase(1, file_);
   ASSERT_TRUE(Dog.Base[1].Open);
   EXPECT_EQ(ErrorByte, 0);
-  EXPECT_EQ(ReadFileBytes(file_).substr(0, kDogPageSize), page);
+  std::ifstream in(file_, std::ios::binary);
+  std::string first(kDogPageSize, '\0');
+  in.read(first.data(), kDogPageSize);  // the first page only: the file holds 128 MB
+  EXPECT_EQ(first, page);
 }
 
 }  // namespace
