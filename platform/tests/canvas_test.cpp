@@ -66,18 +66,32 @@ TEST_F(CanvasTest, LineToLeavesTheLastPixelOutInEveryDirection) {
 }
 
 // The pixels of a one-pixel line walked step by step, the last one left out.
-std::vector<TPoint> WalkedLine(int x0, int y0, int x1, int y1) {
+// The pixels from (x0, y0) up to (x1, y1) but not the last, as the line walk visits them, each
+// handed to `visit`.
+template <class Visit>
+void WalkLine(int x0, int y0, int x1, int y1, Visit&& visit) {
   const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = (dx > dy ? dx : -dy) / 2, x = x0, y = y0;
-  std::vector<TPoint> out;
-  for (int i = 0; i < std::max(dx, dy); ++i) {
-    out.push_back({x, y});
+  for (int i = 0, n = std::max(dx, dy); i < n; ++i) {
+    visit(x, y);
     const int e2 = err;
     if (e2 > -dx) err -= dy, x += sx;
     if (e2 < dy) err += dx, y += sy;
   }
-  return out;
+}
+
+// The picture the walk of a line from `a` to `b` leaves: red where it meets the picture (or the
+// clip rectangle of the tests), white elsewhere.
+TBitmap WalkedPicture(TPoint a, TPoint b, bool clipped) {
+  TBitmap expected(40, 30);
+  expected.Canvas().Brush() = {kWhite, TBrushStyle::bsSolid};
+  expected.Canvas().FillRect({0, 0, 40, 30});
+  WalkLine(a.x, a.y, b.x, b.y, [&](int x, int y) {
+    const bool inside = clipped ? x >= 6 && x < 31 && y >= 4 && y < 23 : x >= 0 && x < 40 && y >= 0 && y < 30;
+    if (inside) expected.SetPixel(x, y, kRed);
+  });
+  return expected;
 }
 
 TEST_F(CanvasTest, LinesFromOutsideThePictureHitTheSamePixels) {
@@ -94,15 +108,7 @@ TEST_F(CanvasTest, LinesFromOutsideThePictureHitTheSamePixels) {
         if (clipped) c.IntersectClipRect(6, 4, 31, 23);
         c.MoveTo(a.x, a.y);
         c.LineTo(b.x, b.y);
-        TBitmap expected(40, 30);
-        expected.Canvas().Brush() = {kWhite, TBrushStyle::bsSolid};
-        expected.Canvas().FillRect({0, 0, 40, 30});
-        for (const TPoint& p : WalkedLine(a.x, a.y, b.x, b.y)) {
-          const bool inside = clipped ? p.x >= 6 && p.x < 31 && p.y >= 4 && p.y < 23
-                                      : p.x >= 0 && p.x < 40 && p.y >= 0 && p.y < 30;
-          if (inside) expected.SetPixel(p.x, p.y, kRed);
-        }
-        ASSERT_EQ(Art(bmp, 40, 30, kRed), Art(expected, 40, 30, kRed))
+        ASSERT_EQ(Art(bmp, 40, 30, kRed), Art(WalkedPicture(a, b, clipped), 40, 30, kRed))
             << (clipped ? "clipped " : "") << a.x << "," << a.y << " -> " << b.x << "," << b.y;
       }
     }
@@ -128,15 +134,7 @@ TEST_F(CanvasTest, LongLinesPassingThePictureHitTheSamePixelsAsWalked) {
     if (clipped) c.IntersectClipRect(6, 4, 31, 23);
     c.MoveTo(a.x, a.y);
     c.LineTo(b.x, b.y);
-    TBitmap expected(40, 30);
-    expected.Canvas().Brush() = {kWhite, TBrushStyle::bsSolid};
-    expected.Canvas().FillRect({0, 0, 40, 30});
-    for (const TPoint& p : WalkedLine(a.x, a.y, b.x, b.y)) {
-      const bool inside = clipped ? p.x >= 6 && p.x < 31 && p.y >= 4 && p.y < 23
-                                  : p.x >= 0 && p.x < 40 && p.y >= 0 && p.y < 30;
-      if (inside) expected.SetPixel(p.x, p.y, kRed);
-    }
-    ASSERT_EQ(Art(bmp, 40, 30, kRed), Art(expected, 40, 30, kRed))
+    ASSERT_EQ(Art(bmp, 40, 30, kRed), Art(WalkedPicture(a, b, clipped), 40, 30, kRed))
         << (clipped ? "clipped " : "") << a.x << "," << a.y << " -> " << b.x << "," << b.y;
   }
 }
