@@ -1,5 +1,8 @@
 # Front door: `make test` and `make run` install what is missing, configure, build and run.
 JOBS ?= $(shell nproc)
+# Tests run half again as many at once as there are jobs: many of them wait on a child, a
+# database server or an X server, and the waiting ones leave their core to the others.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 / 2 + 1 )))
 CTEST_ARGS ?=
 
 # One compiler cache for every checkout on the machine: paths under this checkout's root are
@@ -28,7 +31,7 @@ build: configure
 test: test-default test-asan
 
 test-default: build
-	ctest --preset default -j $(JOBS) $(CTEST_ARGS)
+	ctest --preset default -j $(TEST_JOBS) $(CTEST_ARGS)
 
 # The sanitized half: what reads outside input or runs programs (the target kv_sanitized, the
 # tests labelled `sanitized`; see CMakeLists.txt). The plain half runs every test.
@@ -37,7 +40,7 @@ build-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 
 test-asan: build-asan
-	ctest --preset asan -j $(JOBS) $(CTEST_ARGS)
+	ctest --preset asan -j $(TEST_JOBS) $(CTEST_ARGS)
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; $$b; done
