@@ -15,6 +15,7 @@
 #include <string>
 
 #include "data/kbde/kbde_datasets.h"
+#include "data/kbde/kbde_statement.h"
 #include "platform/database.h"
 #include "platform/dataset.h"
 
@@ -255,7 +256,8 @@ db::TDbConnection& FreshAppendTable(bool firebird, std::unique_ptr<db::TDbConnec
 }
 
 // A program's table appends: APPEND, three field values and POST a row, 10^5 rows in one
-// transaction.
+// transaction. The values reach the table as the module hands a structure's fields to it: an
+// integer's digits, the text, a real as its 15-digit text.
 void TableAppend(benchmark::State& state, bool firebird) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -270,7 +272,7 @@ void TableAppend(benchmark::State& state, bool firebird) {
       table.Append();
       table.SetFieldText(0, std::to_string(i));
       table.SetFieldText(1, "part " + std::to_string(i));
-      table.SetFieldText(2, std::to_string(i * 0.5));
+      table.SetFieldText(2, KbdeNumberText(i * 0.5, 15));
       table.Post();
     }
     c->Commit();
