@@ -500,6 +500,80 @@ void TFInspect::ApplyElementValue(const std::string& input) {
   if (Link.SaveScreenBitmap) Link.SaveScreenBitmap();
 }
 
+// --- hatch statements ---
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+double RealAt(const uint8_t* record, int offset) {
+  Real48 r;
+  std::memcpy(r.bytes, record + offset, 6);
+  return Real48Decode(r);
+}
+
+}  // namespace
+
+std::string InspRewriteHatchLine(const std::string& input, const uint8_t* record, int digits) {
+  std::string line = input;
+  const uint8_t code = record[0];
+  if (code != 18 && code != 29) return line;
+  const auto fmt = [digits](double v) { return KcadFloatToStr(v, std::clamp(digits, 0, 15)); };
+  const std::string angle = "a(" + fmt(RealAt(record, 8) * 57.29577951308232) + ")";
+  const size_t word = code == 18 ? 7 : 8;  // the statement word and its blank
+  size_t afterAngle;
+  if (const size_t a = Lower(line).find('a'); a != std::string::npos) {
+    const size_t comma = line.find(',', a);
+    const std::string rest = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+    line = line.substr(0, a) + angle;
+    afterAngle = line.size();
+    if (comma != std::string::npos) line += "," + rest;
+  } else {
+    const size_t at = std::min(word, line.size());
+    line = line.substr(0, at) + angle + "," + line.substr(at);
+    afterAngle = at + angle.size();
+  }
+  if (code == 29) {
+    // The two parameters after the angle: the factor, then the pattern's name.
+    TShortStr<8> pattern;
+    std::memcpy(&pattern, record + 14, sizeof pattern);
+    const std::string values[2] = {" " + fmt(RealAt(record, 23)), " \"" + pattern.Str() + "\""};
+    size_t from = afterAngle;
+    for (const std::string& v : values) {
+      if (from >= line.size() || line[from] != ',') break;
+      const size_t end = line.find(',', from + 1);
+      line = line.substr(0, from + 1) + v + (end == std::string::npos ? std::string() : line.substr(end));
+      from = from + 1 + v.size();
+    }
+    return line;
+  }
+  const std::string step = "step " + fmt(RealAt(record, 14));
+  if (const size_t s = Lower(line).find("step"); s != std::string::npos) {
+    const size_t comma = line.find(',', s);
+    line = line.substr(0, s) + step + (comma == std::string::npos ? std::string() : line.substr(comma));
+  } else {
+    const size_t at = std::min(word, line.size());
+    line = line.substr(0, at) + step + "," + line.substr(at);
+  }
+  return line;
+}
+
+void TFInspect::RewriteHatchStatement() {
+  if (!(Link.Modelling && Link.Modelling()) || !Link.ElementLine || !Link.AddLineInModel || !ValidElement()) return;
+  std::string line;
+  if (!Link.ElementLine(Current.Page, Current.Offset, line) || line.empty()) return;
+  uint8_t record[29] = {};
+  std::memcpy(record, Buffer.data(), Buffer[0] == 29 ? 29 : 20);
+  if (record[0] != 18 && record[0] != 29) return;
+  const std::string text = InspRewriteHatchLine(line, record, Link.Decimals ? Link.Decimals() : 3);
+  Link.AddLineInModel(text, Current.Page, Current.Offset, record[0], Link.CurrentLineType ? Link.CurrentLineType() : 1,
+                      record[6], record[5], Link.CurrentFont ? Link.CurrentFont() : 1);
+}
+
 // --- typed input ---
 
 char TFInspect::FilterKey(char key) const {

@@ -24,6 +24,7 @@
 #include "platform/edit_control.h"
 #include "platform/form.h"
 #include "platform/label_control.h"
+#include "platform/popup_menu.h"
 
 namespace kv::cad {
 
@@ -95,6 +96,20 @@ struct TInspectLink {
     std::vector<std::string> Values;
   };
   std::function<void(const std::string& model, int32_t id, const std::vector<TParam>& params)> StoreModelParams;
+  // The size of the dock the inspector lies in, as it is now; unset: the form's.
+  std::function<bool(int& width, int& height)> ClientSize;
+  // The normal linear size dialog preset with a value: the chosen size, false when cancelled;
+  // the special symbol window opened at a screen point, inserting into the line editor.
+  std::function<bool(double preset, std::string& size)> NormalSize;
+  std::function<void(int x, int y)> SpecialSymbol;
+  // The view panel shows a program's drawing (its hatch lines can be rewritten); the program
+  // line that drew a record; a line rewritten for an edited record (AddLineInModel).
+  std::function<bool()> Modelling;
+  std::function<bool(int32_t page, int32_t offset, std::string& line)> ElementLine;
+  std::function<void(const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t lineType,
+                     int32_t colour, int32_t layer, int32_t font)>
+      AddLineInModel;
+  std::function<int32_t()> CurrentLineType, CurrentFont;
   // The running model's variable names, one a row (the model tree's list); a row the list
   // does not reach goes by its own name.
   std::function<std::vector<std::string>()> ModelVariables;
@@ -229,9 +244,18 @@ class TFInspect {
   void Edit1Change();
   void ComboBox1Change();
   void ComboBox1DblClick();
-  // Which pop-up items are enabled for the current row (normal size, special symbol).
+  // The line editor's pop-up menu: normLSizeSetMI, specSymMI, selectAllMI, cutMI, copyMI,
+  // pasteMI; on pop-up the first two are enabled for the rows they serve.
+  platform::TPopupMenu PopupMenu;
+  void PopupMenuPopup();
   bool NormalSizeEnabled() const;
   bool SpecialSymbolEnabled() const;
+  void normLSizeSetMIClick();
+  void specSymMIClick();
+  // Where the special symbol window goes: below the strip, kept 10 pixels inside the screen's
+  // right edge, above the strip when it would leave the bottom.
+  static platform::TPoint SymbolWindowPlace(const platform::TRect& strip, int width, int height, int screenWidth,
+                                            int screenHeight);
 
   // --- model parameters ---
   void PutInsp(int32_t set, const std::string& text);
@@ -252,6 +276,9 @@ class TFInspect {
   void StoreModelParams(const std::string& model, int32_t id);
   // The point parameters: pairs of an X row and a Y row.
   std::vector<std::pair<int, int>> PointParameters() const;
+
+  // The program line of the current hatch (18, 29) rewritten after an edit.
+  void RewriteHatchStatement();
 
   // --- hatch defaults ---
   std::filesystem::path DefaultIni() const;
@@ -276,6 +303,10 @@ class TFInspect {
   std::filesystem::path libraryDir_;
   bool editorFocused_ = false;
 };
+
+// A hatch statement with the angle, step (18) or factor and pattern (29) of the record's first
+// bytes; `digits` as the standard number format takes them.
+std::string InspRewriteHatchLine(const std::string& line, const uint8_t* record, int digits);
 
 // The editor's inspector; null while there is none.
 TFInspect* KcadInspect();

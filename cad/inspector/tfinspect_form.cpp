@@ -1,6 +1,7 @@
 // The inspector's controls: the two grids, the title strip and the editing strip laid over the
 // current row, and what the keys and the list do there.
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "cad/inspector/tfinspect.h"
@@ -8,6 +9,8 @@
 #include "platform/colors.h"
 #include "platform/virtual_keys.h"
 #include "platform/application.h"
+#include "platform/clipboard.h"
+#include "platform/screen_metrics.h"
 
 namespace kv::cad {
 
@@ -99,6 +102,12 @@ TFInspect::TFInspect(platform::TNativeWindow* host, const std::filesystem::path&
     }
     if (key == platform::VK_RETURN) key = 0;
     else if (MoveKey(key, shift)) key = 0;
+    else if ((shift & platform::ssAlt) && (key == 'R' || key == 'S')) {
+      PopupMenuPopup();
+      const size_t i = key == 'R' ? 0 : 1;
+      if (PopupMenu.Items[i].Enabled) PopupMenu.Items[i].OnClick();
+      key = 0;
+    }
   };
   Edit1.Events.KeyPress = [this](char& ansi) {
     if (Link.DebuggerRunning && Link.DebuggerRunning()) {
@@ -112,6 +121,32 @@ TFInspect::TFInspect(platform::TNativeWindow* host, const std::filesystem::path&
     ansi = FilterKey(ansi);
     const int row = RowOfGridRow(SG_Value.Row);
     if (ansi && ModelMode && row < RowCount()) ChangedVar() = VariableName(row);
+  };
+  using platform::TMenuItem;
+  auto item = [](const char* caption, const char* shortcut, std::function<void()> click) {
+    TMenuItem m;
+    m.Caption = platform::FromUtf8(caption);
+    m.ShortCut = shortcut;
+    m.OnClick = std::move(click);
+    return m;
+  };
+  PopupMenu.Items = {
+      item("Вставить нормальный линейный размер", "Alt+R", [this] { normLSizeSetMIClick(); }),
+      item("Вставить специальный символ", "Alt+S", [this] { specSymMIClick(); }),
+      item("Выделить всё", "Ctrl+A", [this] { Edit1.SelectAll(); }),
+      item("Вырезать", "Ctrl+X", [this] {
+        if (!Edit1.HasSelection()) return;
+        platform::SetClipboardText(Edit1.Text());
+        Edit1.SetText("");
+      }),
+      item("Копировать", "Ctrl+C", [this] { platform::SetClipboardText(Edit1.Text()); }),
+      item("Вставить", "Ctrl+V", [this] {
+        std::string t = Edit1.Text();
+        const std::string clip = platform::GetClipboardText();
+        if (Edit1.HasSelection()) t.clear();
+        const size_t at = std::min(t.size(), static_cast<size_t>(std::max(0, Edit1.CaretPosition())));
+        Edit1.SetText(t.insert(at, clip));
+      }),
   };
   ComboBox1.OnChange = [this] { ComboBox1Change(); };
   ComboBox1.OnKeyPress = [this](char& ansi) {
@@ -140,6 +175,7 @@ void TFInspect::ApplyGridFonts() {
 }
 
 void TFInspect::LayoutColumns() {
+  if (int w = 0, h = 0; Link.ClientSize && Link.ClientSize(w, h) && w > 0 && h > 0) ClientW = w, ClientH = h;
   const int width = ClientW;
   const int rowH = SG_Value.RowHeight;
   const int titleH = rowH + 2;
@@ -330,6 +366,47 @@ void TFInspect::ComboBox1Change() {
     ParseRowValue(row, code, false);
     RunModelAgain(true);
   }
+}
+
+void TFInspect::PopupMenuPopup() {
+  PopupMenu.Items[0].Enabled = NormalSizeEnabled();
+  PopupMenu.Items[1].Enabled = SpecialSymbolEnabled();
+}
+
+void TFInspect::normLSizeSetMIClick() {
+  if (!Link.NormalSize) return;
+  const std::string text = Edit1.Text();
+  double preset = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), preset);
+  if (r.ec != std::errc{}) preset = 0;
+  std::string size;
+  if (!Link.NormalSize(preset, size) || size.empty()) return;
+  const int row = RowOfGridRow(SG_Value.Row);
+  if (row < RowCount() && InspIsText(Rows.Type[row])) {
+    std::string t = text;
+    const size_t at = std::min(t.size(), static_cast<size_t>(std::max(0, Edit1.CaretPosition())));
+    Edit1.SetText(t.insert(at, size));
+  } else {
+    Edit1.SetText(size);
+  }
+}
+
+platform::TPoint TFInspect::SymbolWindowPlace(const platform::TRect& strip, int width, int height, int screenWidth,
+                                              int screenHeight) {
+  platform::TPoint p{strip.left, strip.bottom};
+  if (p.x + width > screenWidth - 10) p.x = screenWidth - 10 - width;
+  if (p.y + height > screenHeight) p.y = strip.top - height;
+  return p;
+}
+
+void TFInspect::specSymMIClick() {
+  if (!Link.SpecialSymbol) return;
+  const platform::TPoint origin = Panel1.ScreenPoint(0, 0);
+  const platform::TRect strip{origin.x, origin.y, origin.x + Panel1.Width(), origin.y + Panel1.Height()};
+  const platform::TWorkArea screen = platform::ScreenWorkArea();
+  // The symbol window's size (its palette of 66 symbols).
+  const platform::TPoint at = SymbolWindowPlace(strip, 330, 170, screen.Width, screen.Height);
+  Link.SpecialSymbol(at.x, at.y);
 }
 
 void TFInspect::ComboBox1DblClick() {

@@ -10,6 +10,7 @@
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tdogpanel.h"
 #include "cad/inspector/tfinspect.h"
+#include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "graphics/kgr_view.h"
@@ -124,6 +125,29 @@ void LinkToEditor(TFInspect& f) {
     e->View->DrawSquareMarker(x, y);
   };
   l.ActiveColour = [] { return KcadSetUp().SelCol; };
+  l.Modelling = [] {
+    TFViewPanel* p = KcadViewPanel();
+    return p && p->Modelling;
+  };
+  l.ElementLine = [](int32_t page, int32_t offset, std::string& text) {
+    TFKigiDeb* d = KigiDeb();
+    int32_t line = -1;
+    if (!d || d->GetLineNumber(page, offset, line) != 1 || line < 0 || line >= d->LineCount()) return false;
+    text = d->Lines()[static_cast<size_t>(line)];
+    return true;
+  };
+  l.AddLineInModel = [](const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t lineType,
+                        int32_t colour, int32_t layer, int32_t font) {
+    if (TFKigiDeb* d = KigiDeb()) d->AddLineInModel(text, page, offset, code, lineType, colour, layer, font, 0, 0, true);
+  };
+  l.CurrentLineType = [] {
+    TFViewPanel* p = KcadViewPanel();
+    return p ? p->LineStyle : 1;
+  };
+  l.CurrentFont = [] {
+    TFViewPanel* p = KcadViewPanel();
+    return p ? p->FontIndex : 1;
+  };
 }
 
 void InstallInspector() {
@@ -136,6 +160,13 @@ void InstallInspector() {
     TKcadToolForm& dock = *e->Main->ToolForms[dwInspector];
     gForm = std::make_unique<TFInspect>(dock.Content.NativeWindow(), std::filesystem::path(KcadFolders().LibraryDir));
     LinkToEditor(*gForm);
+    gForm->Link.ClientSize = [](int& w, int& h) {
+      TKcadEditor* ed = KcadEditor();
+      if (!ed || !ed->Main) return false;
+      const int dock = ed->Main->ToolForms[dwInspector]->Dock;
+      w = ed->Main->Window.DockContentWidth(dock), h = ed->Main->Window.DockContentHeight(dock);
+      return true;
+    };
     const int w = e->Main->Window.DockContentWidth(dock.Dock), h = e->Main->Window.DockContentHeight(dock.Dock);
     gForm->SetClientSize(w > 0 ? w : 256, h > 0 ? h : 463);
     KcadSetInspect(gForm.get());
@@ -156,6 +187,12 @@ void InstallInspector() {
     i.TakeReleasePosition = [](double x, double y) {
       if (gForm) gForm->EndPointDrag(x, y);
     };
+    i.LoadObject = [] {
+      if (gForm) gForm->LoadRows(true, true, -1, true);
+    };
+    i.RewriteHatchStatement = [] {
+      if (gForm) gForm->RewriteHatchStatement();
+    };
   };
   hooks.Freeing = [] {
     TKcadInspector& i = KcadInspector();
@@ -164,6 +201,8 @@ void InstallInspector() {
     i.SetExternalValue = nullptr;
     i.TakePosition = nullptr;
     i.TakeReleasePosition = nullptr;
+    i.LoadObject = nullptr;
+    i.RewriteHatchStatement = nullptr;
     KcadSetInspect(nullptr);
     gForm.reset();
   };

@@ -309,3 +309,79 @@ TEST_F(InspectorElement, TheCircleLooksAsItsGoldenPicture) {
 
 }  // namespace
 }  // namespace kv::cad
+
+namespace kv::cad {
+namespace {
+
+TEST_F(InspectorElement, ThePopUpOffersNormalSizesForNumbersAndTextsAndSymbolsForTexts) {
+  std::memset(FakeInsp().Record, 0, sizeof FakeInsp().Record);
+  FakeInsp().Record[0] = kDogString;
+  form->LoadRows(true, true, -1, false);
+  struct Case {
+    const char* Row;
+    bool Size, Symbol;
+  } cases[] = {{"Высота", true, false}, {"Текст", true, true}, {"Слой", true, false}};
+  for (const Case& c : cases) {
+    form->SelectGridRow(RowNamed(c.Row));
+    form->PopupMenuPopup();
+    EXPECT_EQ(form->PopupMenu.Items[0].Enabled, c.Size) << c.Row;
+    EXPECT_EQ(form->PopupMenu.Items[1].Enabled, c.Symbol) << c.Row;
+  }
+  EXPECT_EQ(form->PopupMenu.Items[0].Caption, U("Вставить нормальный линейный размер"));
+  EXPECT_EQ(form->PopupMenu.Items[0].ShortCut, "Alt+R");
+  // The chosen size goes in at the caret of a text, in place of a number's text.
+  double preset = -1;
+  form->Link.NormalSize = [&](double p, std::string& size) {
+    preset = p;
+    size = "12";
+    return true;
+  };
+  form->Updating = true;
+  form->SelectGridRow(RowNamed("Текст"));
+  form->Edit1.SetText("M x1");
+  form->Edit1.CaretToEnd();
+  form->normLSizeSetMIClick();
+  EXPECT_EQ(form->Edit1.Text(), "M x112");
+  EXPECT_EQ(preset, 0);
+  form->SelectGridRow(RowNamed("Высота"));
+  form->Edit1.SetText("11.5");
+  form->normLSizeSetMIClick();
+  EXPECT_EQ(preset, 11.5);
+  EXPECT_EQ(form->Edit1.Text(), "12");
+}
+
+TEST(InspectorSymbols, TheSymbolWindowStaysOnTheScreenBesideTheStrip) {
+  const platform::TRect strip{100, 200, 356, 219};
+  EXPECT_EQ(TFInspect::SymbolWindowPlace(strip, 330, 170, 1024, 768), (platform::TPoint{100, 219}));
+  // Near the right edge it moves left to stay 10 pixels inside; near the bottom it goes above.
+  EXPECT_EQ(TFInspect::SymbolWindowPlace(strip, 330, 170, 400, 768), (platform::TPoint{60, 219}));
+  EXPECT_EQ(TFInspect::SymbolWindowPlace(strip, 330, 170, 1024, 300), (platform::TPoint{100, 30}));
+}
+
+TEST(InspectorHatchLines, TheHatchStatementTakesTheEditedAngleStepFactorAndPattern) {
+  uint8_t stroke[29] = {};
+  stroke[0] = kDogStroke;
+  test::PutReal(stroke + 8, std::numbers::pi / 4);
+  test::PutReal(stroke + 14, 2.5);
+  uint8_t strokeU[29] = {};
+  strokeU[0] = kDogStrokeU;
+  test::PutReal(strokeU + 8, std::numbers::pi / 2);
+  const TShortStr<8> pattern("BRICK");
+  std::memcpy(strokeU + 14, &pattern, sizeof pattern);
+  test::PutReal(strokeU + 23, 1.5);
+  struct Case {
+    const uint8_t* Record;
+    const char* Line;
+    const char* Rewritten;
+  } cases[] = {
+      {stroke, "STROKE a(10),step 3,K1", "STROKE a(45),step 2.5,K1"},
+      {stroke, "STROKE K1", "STROKE step 2.5,a(45),K1"},
+      {stroke, "STROKE A(0)", "STROKE step 2.5,a(45)"},
+      {strokeU, "STROKEU a(0), 1, \"LINES\",K2", "STROKEU a(90), 1.5, \"BRICK\",K2"},
+      {strokeU, "STROKEU 1,\"LINES\",K2", "STROKEU a(90), 1.5, \"BRICK\",K2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InspRewriteHatchLine(c.Line, c.Record, 3), c.Rewritten) << c.Line;
+}
+
+}  // namespace
+}  // namespace kv::cad
