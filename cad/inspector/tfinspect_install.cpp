@@ -170,6 +170,13 @@ void InstallInspector() {
     const int w = e->Main->Window.DockContentWidth(dock.Dock), h = e->Main->Window.DockContentHeight(dock.Dock);
     gForm->SetClientSize(w > 0 ? w : 256, h > 0 ? h : 463);
     KcadSetInspect(gForm.get());
+    // The dock closed by its button releases the view panel's inspector button.
+    e->Main->Window.OnDockHidden = [next = e->Main->Window.OnDockHidden](int hidden) {
+      if (next) next(hidden);
+      TKcadEditor* ed = KcadEditor();
+      if (!gForm || !ed || !ed->Main || hidden != ed->Main->ToolForms[dwInspector]->Dock) return;
+      if (TFViewPanel* p = KcadViewPanel()) p->SetDown("SB_Inspect", false);
+    };
     TKcadInspector& i = KcadInspector();
     i.ClearObject = [] {
       if (gForm) gForm->ClearObject();
