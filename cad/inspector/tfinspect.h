@@ -20,6 +20,7 @@
 #include "core/long_string.h"
 #include "core/real48.h"
 #include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/xml/xb_models.h"
 #include "platform/canvas_control.h"
 #include "platform/edit_control.h"
 #include "platform/form.h"
@@ -89,13 +90,14 @@ struct TInspectLink {
   // A double square marker at a drawing point, in a colour.
   std::function<void(double x, double y, int32_t colour)> DrawMarker;
   std::function<int32_t()> ActiveColour;
-  // The model parameters kept in the segment's model record (name, list flag, values).
+  // The model parameters kept in the segment's model record (name, list flag, a list's codes).
   struct TParam {
     std::string Name;
     bool List = false;
     std::vector<std::string> Values;
   };
-  std::function<void(const std::string& model, int32_t id, const std::vector<TParam>& params)> StoreModelParams;
+  std::function<void(const std::string& model, int32_t id, const tModelSetup& setup, const std::vector<TParam>& params)>
+      StoreModelParams;
   // The size of the dock the inspector lies in, as it is now; unset: the form's.
   std::function<bool(int& width, int& height)> ClientSize;
   // The normal linear size dialog preset with a value: the chosen size, false when cancelled;
@@ -273,7 +275,7 @@ class TFInspect {
   void EndPointDrag(double& x, double& y);
   void SetExternalValue(int32_t value);
   bool HasExternalValueRow() const;
-  void StoreModelParams(const std::string& model, int32_t id);
+  void StoreModelParams(const std::string& model, int32_t id, const tModelSetup& setup);
   // The point parameters: pairs of an X row and a Y row.
   std::vector<std::pair<int, int>> PointParameters() const;
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 
+#include "cad/base/xb_opened_bases.h"
 #include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_folders.h"
@@ -14,6 +15,7 @@
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "graphics/kgr_view.h"
+#include "graphicsdb/xml/xb_segment_data.h"
 
 namespace kv::cad {
 
@@ -125,6 +127,20 @@ void LinkToEditor(TFInspect& f) {
     e->View->DrawSquareMarker(x, y);
   };
   l.ActiveColour = [] { return KcadSetUp().SelCol; };
+  l.StoreModelParams = [](const std::string& model, int32_t id, const tModelSetup& setup,
+                          const std::vector<TInspectLink::TParam>& params) {
+    tXBSegmentData* segment = XbCurrentSegment();
+    if (!segment) return;
+    tModelData* data = segment->FindOrAddModel(model, id);
+    if (!data) return;
+    data->SetSetup(setup);
+    data->ClearParams();
+    for (const TInspectLink::TParam& p : params) {
+      tModelParam* param = data->AddParam(p.Name, p.List);
+      if (param && p.List)
+        for (const std::string& v : p.Values) param->AddValue(v);
+    }
+  };
   l.Modelling = [] {
     TFViewPanel* p = KcadViewPanel();
     return p && p->Modelling;

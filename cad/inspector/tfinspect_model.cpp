@@ -458,7 +458,9 @@ bool TFInspect::FindNearestPointParameter(double x, double y, double& px, double
     Real48 a, b;
     std::memcpy(a.bytes, Buffer.data() + Rows.Offset[xr], 6);
     std::memcpy(b.bytes, Buffer.data() + Rows.Offset[yr], 6);
-    const double ax = Real48Decode(a) + Base(false), ay = Real48Decode(b) + Base(true);
+    // The stored values are absolute (the rows show them less the base point): the point is
+    // found where it is drawn.
+    const double ax = Real48Decode(a), ay = Real48Decode(b);
     const double d = std::hypot(ax - mx, ay - my);
     if (d < best && d < aperture) {
       best = d;
@@ -545,7 +547,7 @@ void TFInspect::SetExternalValue(int32_t value) {
   }
 }
 
-void TFInspect::StoreModelParams(const std::string& model, int32_t id) {
+void TFInspect::StoreModelParams(const std::string& model, int32_t id, const tModelSetup& setup) {
   if (!Link.StoreModelParams) return;
   std::vector<TInspectLink::TParam> params;
   for (int i = 0; i < RowCount(); ++i) {
@@ -556,12 +558,10 @@ void TFInspect::StoreModelParams(const std::string& model, int32_t id) {
     if (p.List && list < static_cast<int>(Lists.size())) {
       const TInspValueList& l = Lists[static_cast<size_t>(list)];
       for (int k = 0; k < InspItemCount(l); ++k) p.Values.push_back(l.Codes[k].Str());
-    } else {
-      p.Values.push_back(GridText(i));
     }
     params.push_back(std::move(p));
   }
-  Link.StoreModelParams(model, id, params);
+  Link.StoreModelParams(model, id, setup, params);
 }
 
 }  // namespace kv::cad

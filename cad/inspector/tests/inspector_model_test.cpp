@@ -232,22 +232,24 @@ TEST_F(InspectorModel, DraggingAPointNamesBothVariablesAndAStillReleaseRunsOnce)
   form->Rows.Mode[1] = imY;
   form->Link.PickAperture = [] { return 2.0; };
   double px, py;
-  // Raw values plus the base point (100, 20): the point stands at (110, 40).
-  ASSERT_TRUE(form->FindNearestPointParameter(111, 40.5, px, py));
-  EXPECT_DOUBLE_EQ(px, 110);
-  EXPECT_DOUBLE_EQ(py, 40);
+  // The point stands where its stored values put it, (10, 20), as it is drawn.
+  ASSERT_TRUE(form->FindNearestPointParameter(11, 20.5, px, py));
+  EXPECT_DOUBLE_EQ(px, 10);
+  EXPECT_DOUBLE_EQ(py, 20);
+  EXPECT_FALSE(form->FindNearestPointParameter(110, 40, px, py));
+  ASSERT_TRUE(form->FindNearestPointParameter(11, 20.5, px, py));
   form->PickActiveArea(true, 115, 42);
   EXPECT_EQ(runs, std::vector<std::string>{"X1+Y1"});
-  EXPECT_EQ(form->SG_Value.Cells[0], "15");
+  EXPECT_EQ(form->SG_Value.Cells[0], "15");  // less the base point (100, 20)
   EXPECT_EQ(form->SG_Value.Cells[1], "22");
+  EXPECT_DOUBLE_EQ(test::GetReal(form->Buffer.data()), 115);
   runs.clear();
   double x = 115, y = 42;
   form->EndPointDrag(x, y);
   EXPECT_EQ(runs, std::vector<std::string>{"MOUSEUP"});
   EXPECT_EQ(form->DragX, -1);
   // A release somewhere else runs the move, then the release.
-  ASSERT_TRUE(form->FindNearestPointParameter(115, 42, px, py) || true);
-  form->DragX = 0, form->DragY = 1;
+  ASSERT_TRUE(form->FindNearestPointParameter(115, 42, px, py));
   runs.clear();
   x = 120, y = 42;
   form->EndPointDrag(x, y);
@@ -311,6 +313,60 @@ TEST_F(InspectorModel, TheExportsReachTheInspectorAndCutTheChangedName) {
   LongStrRelease(out);
   LongStrRelease(c);
   LongStrRelease(none);
+}
+
+}  // namespace
+}  // namespace kv::cad
+
+namespace kv::cad {
+namespace {
+
+TEST_F(InspectorModel, AnInsertedModelKeepsItsParametersWithTheCodesOfItsLists) {
+  DeclareABC();
+  form->PutInsp(5, "");
+  std::vector<TInspectLink::TParam> kept;
+  tModelSetup setupKept;
+  form->Link.StoreModelParams = [&](const std::string& model, int32_t id, const tModelSetup& setup,
+                                    const std::vector<TInspectLink::TParam>& params) {
+    EXPECT_EQ(model, "PLATE");
+    EXPECT_EQ(id, 7);
+    setupKept = setup;
+    kept = params;
+  };
+  tModelSetup setup;
+  setup.Layer = 4;
+  form->StoreModelParams("PLATE", 7, setup);
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(setupKept.Layer, 4);
+  EXPECT_EQ(kept[0].Name, "A");
+  EXPECT_FALSE(kept[0].List);
+  EXPECT_TRUE(kept[0].Values.empty());
+  EXPECT_TRUE(kept[2].List);
+  EXPECT_EQ(kept[2].Values, (std::vector<std::string>{"0", "1"}));
+}
+
+}  // namespace
+}  // namespace kv::cad
+
+namespace kv::cad {
+namespace {
+
+TEST_F(InspectorModel, PointParametersAreMarkedAtTheirPlaceAndAHiddenMarkerIsNot) {
+  FakeInsp().Sets[5] = {TextCell("T"),  TextCell("X1"), WordCell(kReal), NumberCell(10), TextCell("Y1"),
+                        WordCell(kReal), NumberCell(20), TextCell("X2"), WordCell(kReal), NumberCell(1),
+                        TextCell("Y2"), WordCell(kReal), NumberCell(2)};
+  form->PutInsp(5, "");
+  for (int i = 0; i < 4; ++i) form->Rows.Mode[i] = i % 2 ? imY : imX;
+  form->LoadRows(false, true, -1, false);
+  std::vector<std::pair<double, double>> marks;
+  form->Link.DrawMarker = [&](double x, double y, int32_t) { marks.emplace_back(x, y); };
+  form->DrawParameterPoints();
+  // The cells as shown (less the base point (100, 20)), plus the base point: the stored values.
+  EXPECT_EQ(marks, (std::vector<std::pair<double, double>>{{10, 20}, {1, 2}}));
+  form->VarVisible({}, {"X2"});
+  marks.clear();
+  form->DrawParameterPoints();
+  EXPECT_EQ(marks.size(), 1u);
 }
 
 }  // namespace
