@@ -180,6 +180,8 @@ void TFInspect::LayoutColumns() {
   const int rowH = SG_Value.RowHeight;
   const int titleH = rowH + 2;
   PanelTitl.SetBounds(0, 0, width, titleH);
+  // An empty inspector shows nothing at all, not even its title strip.
+  PanelTitl.SetVisible(Loaded);
   LabelType.SetBounds(4, 2, std::max(10, width - 8), rowH - 2);
   const int top = titleH;
   const int height = std::max(rowH, ClientH - top);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "cad/inspector/tfinspect.h"
 #include "platform/application.h"
@@ -19,6 +20,14 @@ std::string Upper(std::string s) {
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+
+// Where an element is copied: the run-time copies as many bytes as the set's elements have,
+// which a set of the program's own may make up to 65535.
+uint8_t* ElementPlace() {
+  static std::vector<uint8_t> place(65536);
+  std::fill(place.begin(), place.begin() + 256, uint8_t{0});
+  return place.data();
+}
 
 }  // namespace
 
@@ -36,8 +45,7 @@ bool tBusFragElem::Read(int32_t set, int32_t index) {
   TInspRunTime& rt = KcadInspRunTime();
   if (!rt.GetSetEl) return false;
   TInspSetCell cell;
-  // The cell is read into a page-sized place: the run-time copies its element size.
-  uint8_t raw[256] = {};
+  uint8_t* raw = ElementPlace();
   if (!rt.GetSetEl(set, index, raw)) return false;
   std::memcpy(&cell, raw, sizeof cell);
   Tag = cell.Tag;
@@ -64,9 +72,9 @@ bool tBusFragElem::Write(int32_t set, int32_t index) const {
 
 std::string tBusFragElem::Text() const {
   TInspRunTime& rt = KcadInspRunTime();
-  ShortString s;
-  if (!rt.GetSetEl || !rt.GetSetEl(-1, TextNumber, &s)) return {};
-  return s.Str();
+  uint8_t* raw = ElementPlace();
+  if (!rt.GetSetEl || !rt.GetSetEl(-1, TextNumber, raw)) return {};
+  return std::string(reinterpret_cast<const char*>(raw + 1), raw[0]);
 }
 
 // --- the declaration ---

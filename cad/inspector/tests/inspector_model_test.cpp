@@ -371,3 +371,23 @@ TEST_F(InspectorModel, PointParametersAreMarkedAtTheirPlaceAndAHiddenMarkerIsNot
 
 }  // namespace
 }  // namespace kv::cad
+
+namespace kv::cad {
+namespace {
+
+// A set of wide elements of the program's own: the run-time copies every byte of each.
+TEST_F(InspectorModel, ASetOfWideElementsIsReadWithoutOverrunningTheInspector) {
+  DeclareABC();
+  static int32_t (*narrow)(int32_t, int32_t, void*) = nullptr;
+  narrow = KcadInspRunTime().GetSetEl;
+  KcadInspRunTime().GetSetEl = [](int32_t set, int32_t index, void* dest) -> int32_t {
+    std::memset(dest, 0x5A, 4000);
+    return narrow(set, index, dest);
+  };
+  form->PutInsp(5, "");
+  EXPECT_TRUE(form->Loaded);
+  EXPECT_EQ(form->RowCount(), 3);
+}
+
+}  // namespace
+}  // namespace kv::cad
