@@ -233,6 +233,8 @@ class TFInspect {
   // The list (entry of Lists, 0 rebuilt from the fonts, 40 from the patterns) into Working.
   bool LoadList(int list);
   std::string VariableName(int row) const;
+  // A row's value as the model takes it: its cell when shown, else its formatted value.
+  std::string ValueText(int row);
 
   // --- the editing strip ---
   void PlaceEditor(int gridRow, bool focus);

@@ -93,6 +93,14 @@ void LinkToEditor(TFInspect& f) {
     if (Dog()) Dog()->SaveScreenBitmap();
   };
   l.RunModel = [](bool last) {
+    // The running model's parameters take the values the rows now show, one a row.
+    if (TFKigiDeb* d = KigiDeb(); d && d->RunningModel && gForm) {
+      auto& params = d->RunningModel->Parameters;
+      for (int i = 0; i < gForm->RowCount() && i < static_cast<int>(params.size()); ++i) {
+        params[static_cast<size_t>(i)].Value = gForm->ValueText(i);
+        params[static_cast<size_t>(i)].Type = gForm->Rows.Mode[i];
+      }
+    }
     if (KcadModelLibrary().RunModel) KcadModelLibrary().RunModel(false, last);
   };
   l.ConfirmModel = [] {

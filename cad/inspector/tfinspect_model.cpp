@@ -432,6 +432,12 @@ std::vector<std::pair<int, int>> TFInspect::PointParameters() const {
   return points;
 }
 
+std::string TFInspect::ValueText(int row) {
+  const int g = GridRowOfRow(row);
+  return g >= 0 && g < static_cast<int>(SG_Value.Cells.size()) ? SG_Value.Cells[static_cast<size_t>(g)]
+                                                               : FormatRowValue(row);
+}
+
 std::string TFInspect::GridText(int row) {
   const int g = GridRowOfRow(row);
   std::string t = g >= 0 && g < static_cast<int>(SG_Value.Cells.size()) ? SG_Value.Cells[static_cast<size_t>(g)]
