@@ -500,7 +500,6 @@ void TFInspect::PickActiveArea(bool store, double x, double y) {
     if (Link.ConfirmModel) Link.ConfirmModel();
     return;
   }
-  const bool was = Updating;
   Updating = true;
   const bool mouseUp = ChangedVar() == "MOUSEUP";
   bool changed = false;
@@ -514,7 +513,8 @@ void TFInspect::PickActiveArea(bool store, double x, double y) {
     }
     ParseRowValue(row, text, true);
   }
-  Updating = was;
+  // A drag clears a guard an earlier load left set: the rows are the model's again.
+  Updating = false;
   const std::string names = VariableName(DragX) + "+" + VariableName(DragY);
   if (store) {
     ChangedVar() = names;
@@ -547,14 +547,13 @@ bool TFInspect::HasExternalValueRow() const {
 void TFInspect::SetExternalValue(int32_t value) {
   for (int i = 0; i < RowCount(); ++i) {
     if (Rows.Mode[i] != imModelAngle) continue;
-    const bool was = Updating;
     Updating = true;
     const std::string text = FmtDecimals(value, 3);
     const int g = GridRowOfRow(i);
     SetCell(g, text);
     if (g >= 0 && g == SG_Value.Row && Edit1.Text() != text) Edit1.SetText(text);
     ParseRowValue(i, text, false);
-    Updating = was;
+    Updating = false;
     ChangedVar() = "$XY";
     RunModelAgain(true);
     return;
