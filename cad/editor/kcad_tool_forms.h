@@ -46,6 +46,8 @@ struct TKcadInspector {
   std::function<void(int32_t value)> SetExternalValue;
   // A press or a release on the drawing during a model insertion, in drawing units.
   std::function<void(double x, double y)> TakePosition, TakeReleasePosition;
+  // The current element loaded (as CallLoadObject), and the hatch line rewritten after an edit.
+  std::function<void()> LoadObject, RewriteHatchStatement;
 };
 TKcadInspector& KcadInspector();
 
