@@ -67,6 +67,10 @@ std::array<uint8_t, 12> EntryBytes(int32_t kind, int32_t page, int32_t offset) {
 
 std::string DefaultIni() { return KcadFolders().ConfDir + "default.ini"; }
 
+// Until a layer is chosen the current one is 0, a layer no drawing shows or searches: such
+// records go on layer 1.
+uint8_t RecordLayer(int32_t layer) { return static_cast<uint8_t>(layer >= 1 && layer <= 255 ? layer : 1); }
+
 }  // namespace
 
 TKcadHatchRuntime& KcadHatchRuntime() { return gRuntime; }
@@ -273,7 +277,7 @@ void TKcadHatchTools::SB_StrokeBlockClick(std::string_view sender) {
     const THatchDefaults d = KcadReadHatchDefaults(DefaultIni());
     p_.HatchStatement.clear();
     p_.HatchColour = p_.Colour;
-    const auto layer = static_cast<uint8_t>(p_.Layer), colour = static_cast<uint8_t>(p_.HatchColour);
+    const uint8_t layer = RecordLayer(p_.Layer), colour = static_cast<uint8_t>(p_.HatchColour);
     const int digits = KcadSetUp().ZNum;
     const auto degrees = [&](const TRecordBytes& r) { return KcadFloatToStr(KcadRecordReal(r, 8) * 180 / std::numbers::pi, digits); };
     TRecordBytes record;
@@ -345,7 +349,8 @@ void TKcadHatchTools::WriteHatchStatement() {
   if (deb) deb->UndoBlock("startBlock");
   if (p_.HatchBoundary.empty()) {
     if (RewriteHatchStatement) RewriteHatchStatement();
-  } else if (deb) {
+  } else if (deb && !p_.HatchStatement.empty()) {
+    // Outside a model page no statement was built: the program is left as it is.
     std::string statement = p_.HatchStatement;
     for (const THatchBoundaryEntry& b : Boundary()) {
       int32_t line = -1;
@@ -355,7 +360,7 @@ void TKcadHatchTools::WriteHatchStatement() {
       if (n.Rewritten) deb->AddLineInModel(*n.Rewritten, b.Page, b.Offset, b.Kind, 0, -1, 0, 0, 0, 0, false);
       KcadAppendBoundaryReference(statement, b.Kind, n.Number);
     }
-    deb->AddLineInModel(statement, 0, 0, p_.HatchKind, 0, p_.Colour, p_.Layer, 0, 0, 0, true);
+    deb->AddLineInModel(statement, 0, 0, p_.HatchKind, 0, p_.Colour, RecordLayer(p_.Layer), 0, 0, 0, true);
   }
   if (deb) deb->UndoBlock("endBlock");
   p_.UpdateStepButtons();
@@ -409,7 +414,8 @@ bool TKcadHatchTools::RecolourEditedHatch(int32_t colour) {
     if (hrt.Draw_elem) hrt.Draw_elem(0, 255, nullptr);
     buffer[6] = static_cast<uint8_t>(colour);
     if (hrt.SetPointer) hrt.SetPointer(p_.HatchPage, p_.HatchOffset);
-    rt.PutBuff(buffer, 0);
+    // The record's own offset on the page the pointer read.
+    rt.PutBuff(buffer, p_.HatchOffset);
     if (hrt.SetPointer) hrt.SetPointer(p_.HatchPage, p_.HatchOffset);
     if (hrt.Draw_elem) hrt.Draw_elem(0, -1, nullptr);
   };
@@ -472,7 +478,12 @@ void TKcadHatchTools::RegenerateHatches(bool press) {
   if (!rt.GenAllHatch) return;
   if (press) p_.SetDown("SB_UpdateHatch", true);
   const int32_t total = rt.quantityHatch ? rt.quantityHatch() : 0;
-  const std::function<void()> run = [&rt] { rt.GenAllHatch(); };
+  TDogPanel* dog = p_.Editor().Dog.get();
+  // The generator draws what it makes: onto the drawing panel's view.
+  const std::function<void()> run = [&rt, dog] {
+    if (dog) dog->OnRunTimeView([&rt] { rt.GenAllHatch(); });
+    else rt.GenAllHatch();
+  };
   const std::function<int32_t()> current = [&rt] { return rt.getCurHatchNumber ? rt.getCurHatchNumber() : 0; };
   if (Progress) Progress(run, total, current);
   else run();
@@ -501,8 +512,8 @@ void TKcadHatchTools::PutGeometryIntoDrawing(double x, double y) {
   if (!found) return;
   const TKcadRuntime& rt = KcadRuntime();
   const TKcadHatchRuntime& hrt = KcadHatchRuntime();
-  const auto layer = static_cast<uint8_t>(p_.Layer), colour = static_cast<uint8_t>(p_.Colour),
-             style = static_cast<uint8_t>(p_.LineStyle);
+  const uint8_t layer = RecordLayer(p_.Layer), colour = static_cast<uint8_t>(p_.Colour),
+                style = static_cast<uint8_t>(p_.LineStyle);
   const auto add = [&rt](const TRecordBytes& r, int32_t& page, int32_t& offset) {
     page = offset = -1;
     if (rt.AddRecord) rt.AddRecord(r.data(), static_cast<int32_t>(r.size()) - 1, &page, &offset);
