@@ -51,5 +51,41 @@ TEST(HatchesAsAUserMakesThem, ThreeSquaresGetAHatchAPatternAndAFill) {
       kv::test::PicturePart(window, kSquaresLeft, kSquaresTop, kSquaresWidth, kSquaresHeight), "kcad_hatch.png"));
 }
 
+// The window after `keys` on the squares' base, or an empty picture when the run failed.
+platform::TBitmap RunKeys(const fs::path& dir, const std::string& keys) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("KV_KEYS", keys.c_str(), 1);
+  setenv("KV_ANSWERS", "7", 1);
+  setenv("KV_WINDOW_PICTURE", (dir / "window.png").c_str(), 1);
+  const int rc = kv::test::RunToEnd({KV_KAVROCAD, "base=" + (dir / "squares.dog").string()});
+  unsetenv("KV_KEYS");
+  unsetenv("KV_ANSWERS");
+  unsetenv("KV_WINDOW_PICTURE");
+  platform::TBitmap window;
+  if (rc != 0 || !window.LoadFromFile((dir / "window.png").string())) return {};
+  return window;
+}
+
+TEST(HatchesAsAUserMakesThem, AClickOnTheBoundaryInEraseModePicksTheHatchAndASecondErasesIt) {
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
+  ASSERT_TRUE(MakeSquaresBase(tmp.path(), tmp / "squares.dog"));
+  const std::string fill =
+      "{Press Определить границы штриховки}{Click 823 399}{Click 934 288}{Click 823 178}{Click 713 288}"
+      "{Press Залить}{Press Подтверждение (Enter)}";
+  const platform::TBitmap filled = RunKeys(tmp.path(), fill);
+  ASSERT_GT(filled.Width(), 0);
+  EXPECT_EQ(MarkedInside(filled, 2), 210 * 210);
+  // Picked and then only dropped with the right button: the fill stays.
+  const platform::TBitmap dropped =
+      RunKeys(tmp.path(), fill + "{Press Удалить штриховку}{Click 823 399}{RClick 823 399}");
+  ASSERT_GT(dropped.Width(), 0);
+  EXPECT_EQ(MarkedInside(dropped, 2), 210 * 210);
+  const platform::TBitmap erased =
+      RunKeys(tmp.path(), fill + "{Press Удалить штриховку}{Click 823 399}{Click 823 399}");
+  ASSERT_GT(erased.Width(), 0);
+  EXPECT_EQ(MarkedInside(erased, 2), 0) << "the fill is gone";
+}
+
 }  // namespace
 }  // namespace kv::cad::test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/base/geo2d_builder.h"
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_folders.h"
@@ -367,6 +368,41 @@ TEST_F(HatchRun, AGeometricCircleGoesIntoTheDrawingAndTheProgram) {
   const int32_t at = p->HatchOffset;
   h->PutGeometryIntoDrawing(500, 500);
   EXPECT_EQ(p->HatchOffset, at);
+}
+
+TEST_F(HatchRun, AGeometricContourGoesIntoTheDrawingAsAHeadAndItsElements) {
+  int32_t number = 0;
+  Geo2dContourBegin(0, number, 10, 10);
+  Geo2dCurrentContour = number;
+  Geo2dContourAddLine(0, 60, 10);
+  Geo2dContourAddArc(0, 60, 30, 20, 60, 50);
+  Geo2dContourAddLine(0, 10, 10);
+  const auto* k = static_cast<const TGeo2dContourHead*>(Geo2dDefinedEntry(*KigiKontElemTable, number));
+  ASSERT_TRUE(k);
+  p->Modelling = true;
+  TFKigiDeb* deb = KigiDeb();
+  ASSERT_TRUE(deb);
+  deb->SetLines({});
+  h->PutGeometryIntoDrawing(35, 10.2);
+  ASSERT_GE(p->HatchPage, 0);
+  const int32_t count = k->Last - k->First + 1;
+  EXPECT_EQ(Record(p->HatchPage, p->HatchOffset),
+            KcadContourHeadRecord(L(), static_cast<uint8_t>(p->Colour), static_cast<uint16_t>(k->Number),
+                                  static_cast<uint8_t>(p->LineStyle), static_cast<uint16_t>(count)));
+  // Its elements follow it in the store's order, the kind without its sign.
+  TDogAddress at{p->HatchPage, p->HatchOffset};
+  for (int32_t i = k->First; i <= k->Last; ++i) {
+    const std::vector<uint8_t> r = NextRecord(at.Page, at.Offset);
+    const TGeo2dContourElem g = Geo2dGetRecord(i);
+    const double values[5] = {g.X, g.Y, g.A, g.B, g.C};
+    EXPECT_EQ(r, KcadContourElementRecord(static_cast<uint8_t>(std::abs(g.Kind)), values)) << i;
+    ::SetPointer(at.Page, at.Offset);
+    ::SetNextRecord();
+    uint8_t code = 0;
+    ::GetBaseAdr(&at.Page, &at.Offset, &code);
+  }
+  ASSERT_FALSE(deb->Lines().empty());
+  EXPECT_EQ(deb->Lines().back(), "OutKont K" + std::to_string(number));
 }
 
 }  // namespace
