@@ -428,6 +428,20 @@ bool TKcadHatchTools::RecolourEditedHatch(int32_t colour) {
   return true;
 }
 
+bool TKcadHatchTools::RelayerEditedHatch(int32_t layer) {
+  const TKcadRuntime& rt = KcadRuntime();
+  const TKcadHatchRuntime& hrt = KcadHatchRuntime();
+  if (!p_.Down("SB_EditStroke") || p_.HatchPage < 0 || !rt.GetBuffByAdr || !rt.PutBuff || !hrt.SetPointer) return false;
+  uint8_t buffer[4096] = {};
+  rt.GetBuffByAdr(buffer, p_.HatchPage, p_.HatchOffset);
+  if (buffer[0] != 18 && buffer[0] != 27 && buffer[0] != 29) return false;
+  buffer[5] = RecordLayer(layer);
+  hrt.SetPointer(p_.HatchPage, p_.HatchOffset);
+  rt.PutBuff(buffer, p_.HatchOffset);
+  if (UpdateInspector) UpdateInspector();
+  return true;
+}
+
 void TKcadHatchTools::EraseHatchAtCursor(double x, double y, bool notLeftButton) {
   const TKcadHatchRuntime& rt = KcadHatchRuntime();
   if (notLeftButton) {
@@ -591,6 +605,7 @@ void Created() {
     else if (command == "SB_UpdateHatch") t->SB_UpdateHatchClick();
     else if (command == "WriteHatchStatement") t->WriteHatchStatement();
     else if (command == "RecolourEditedHatch") t->RecolourEditedHatch(p->Colour);
+    else if (command == "RelayerEditedHatch") t->RelayerEditedHatch(p->Layer);
     else if (next) next(command);
   };
   if (TDogPanel* dog = e->Dog.get()) {

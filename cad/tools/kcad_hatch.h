@@ -79,6 +79,8 @@ class TKcadHatchTools {
   void EraseHatchAtCursor(double x, double y, bool notLeftButton);
 
   bool RecolourEditedHatch(int32_t colour);
+  // The layer combo's change: a hatch, pattern hatch or fill being edited goes onto the layer.
+  bool RelayerEditedHatch(int32_t layer);
   // Enter while "Редактировать штриховку" is down.
   void WriteHatchStatement();
 

@@ -266,6 +266,11 @@ TEST_F(HatchRun, EditPickRecolourAndErase) {
   p->CB_Color.SetItemIndex(15 - 9);
   p->CB_ColorChange(true, &p->CB_Color);
   EXPECT_EQ(Record(hatch.Page, hatch.Offset)[6], 9);
+  // And the layer combo puts it on another layer (the layer form knows the name).
+  KcadLayerForm().LayerByName = [](const std::string&) { return 3; };
+  p->CB_Layer.SetItemIndex(2);
+  p->CB_LayerChange(true);
+  EXPECT_EQ(Record(hatch.Page, hatch.Offset)[5], 3);
   p->Click("SB_EditStroke");
   // Erasing: the right button after a pick only drops it; the left one then deletes.
   p->Click("SB_EraseStroke");
