@@ -16,7 +16,12 @@ std::optional<std::string> KcadHatchPatternName(std::string_view line) {
   const size_t length = close - open - 1;
   // A record holds 8 characters; an empty name names nothing the run-time could find.
   if (length == 0 || length > 8) return std::nullopt;
-  return s.substr(open + 1, length);
+  std::string name = s.substr(open + 1, length);
+  // The name goes into program text between double quotes: one that would end the literal
+  // there is offered nowhere.
+  for (const char c : name)
+    if (c == '"' || static_cast<unsigned char>(c) < ' ') return std::nullopt;
+  return name;
 }
 
 void KcadLoadHatchPatterns(THatchPatterns& patterns, const std::filesystem::path& file) {

@@ -13,7 +13,8 @@
 namespace kv::cad {
 
 // The name a line of the file gives; none unless it holds "[", a "!" after it and a "]" after
-// the "[", and the text between "[" and the first "]" is 1 to 8 characters.
+// the "[", and the text between "[" and the first "]" is 1 to 8 characters, none of them a
+// double quote or a control character.
 std::optional<std::string> KcadHatchPatternName(std::string_view line);
 
 struct THatchPatterns {

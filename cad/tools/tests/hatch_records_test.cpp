@@ -146,7 +146,8 @@ TEST(HatchPatterns, HeaderLinesNameTheirPattern) {
     const char* name;  // null: none
   } cases[] = {{"[ab]!two letters", "AB"},      {"[NINECHARS]!", nullptr}, {"[EIGHTCHR]!x", "EIGHTCHR"},
                {"![AB] before", nullptr},       {"[AB] no mark", nullptr}, {"45, 0,0, 0,3.175", nullptr},
-               {"[]!empty", nullptr},           {"  [x1]!  lead", "X1"}};
+               {"[]!empty", nullptr},           {"  [x1]!  lead", "X1"},    {"[A\"),\"]!quote", nullptr},
+               {"[A\tB]!tab", nullptr}};
   for (const auto& c : cases) {
     const auto n = KcadHatchPatternName(c.line);
     if (c.name) {
