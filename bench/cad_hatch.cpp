@@ -18,6 +18,8 @@
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/store/dog_store.h"
+#include "graphicsdb/tests/pump_console.h"
+#include "platform/application.h"
 #include "platform/message_loop.h"
 #include "platform/timer.h"
 
@@ -127,6 +129,9 @@ void BM_Regenerate(benchmark::State& state) {
   int32_t shown = 0, ticks = 0;
   // What the progress window does: its timer shows the hatch being generated.
   static int owner;
+  // The run-time's console in the editor lets the window messages in.
+  test::TPumpConsole pump([] { platform::ProcessMessages(); });
+  TConsole* before = SetConsole(&pump);
   tools->Progress = [&](const std::function<void()>& run, int32_t, const std::function<int32_t()>& current) {
     platform::SetTimer(&owner, 1, 10, [&] {
       shown = current();
@@ -143,6 +148,7 @@ void BM_Regenerate(benchmark::State& state) {
   state.counters["hatches"] = getCurHatchNumber();
   state.counters["ticks"] = ticks;
   benchmark::DoNotOptimize(shown);
+  SetConsole(before);
   DogWalk.HatchRunning = 0;
   DogCloseBase(1);
 }
