@@ -352,6 +352,7 @@ void TKcadHatchTools::WriteHatchStatement() {
   } else if (deb && !p_.HatchStatement.empty()) {
     // Outside a model page no statement was built: the program is left as it is.
     std::string statement = p_.HatchStatement;
+    bool referenced = false;
     for (const THatchBoundaryEntry& b : Boundary()) {
       int32_t line = -1;
       if (!deb->GetLineNumber(b.Page, b.Offset, line) || line < 0 || line >= deb->LineCount()) continue;
@@ -359,8 +360,11 @@ void TKcadHatchTools::WriteHatchStatement() {
           KcadBoundaryLineNumber(b.Kind, deb->Lines()[static_cast<size_t>(line)], [this](int32_t k) { return NextNumber(k); });
       if (n.Rewritten) deb->AddLineInModel(*n.Rewritten, b.Page, b.Offset, b.Kind, 0, -1, 0, 0, 0, 0, false);
       KcadAppendBoundaryReference(statement, b.Kind, n.Number);
+      referenced = referenced || n.Number >= 0;
     }
-    deb->AddLineInModel(statement, 0, 0, p_.HatchKind, 0, p_.Colour, RecordLayer(p_.Layer), 0, 0, 0, true);
+    // A hatch statement naming no boundary element would hatch nothing and fail when the
+    // program runs: the program gets none.
+    if (referenced) deb->AddLineInModel(statement, 0, 0, p_.HatchKind, 0, p_.Colour, RecordLayer(p_.Layer), 0, 0, 0, true);
   }
   if (deb) deb->UndoBlock("endBlock");
   p_.UpdateStepButtons();

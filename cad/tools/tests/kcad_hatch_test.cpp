@@ -313,6 +313,15 @@ TEST_F(HatchRun, OnAModelPageEnterWritesTheStatementAndNumbersTheBoundary) {
   EXPECT_EQ(lines.back(), "stroke a(45), step 2, cut 3, cut 7, cut 4");
   EXPECT_TRUE(h->Boundary().empty());
   EXPECT_EQ(p->CutCounter, 4);
+  // A boundary none of whose elements has a program line gives no statement at all.
+  p->SetDown("SB_EditStroke", false);
+  const std::vector<std::string> before = deb->Lines();
+  p->Click("SB_SelBlock");
+  PickAt(0, 50);
+  p->Click("SB_FillBlock");
+  EXPECT_EQ(p->HatchStatement, "fill ");
+  p->confirmationButtonClick();
+  EXPECT_EQ(deb->Lines(), before);
 }
 
 TEST_F(HatchRun, RegeneratingRunsTheGeneratorThroughTheProgressWithTheButtonDown) {
