@@ -104,6 +104,7 @@ void TDogPanel::RedrawBase(bool full) {
   DrawInOrder([this] {
     if (Hooks.DrawGraphics) Hooks.DrawGraphics(-1);
   });
+  if (Hooks.DrawModeMarks) Hooks.DrawModeMarks();
   if (Hooks.DrawBasePointMarks) Hooks.DrawBasePointMarks();
   View->UnlockScreen();
   View->Invalidate();
@@ -231,6 +232,10 @@ void TDogPanel::ViewMouseDown(platform::TMouseButton button, unsigned shift, int
   }
   if (button == platform::mbRight) {
     rightX_ = x, rightY_ = y;
+    if (Hooks.ModeMouseDown && Hooks.ModeMouseDown(button, worldX_, worldY_)) {
+      modeTook_ = true;
+      return;
+    }
     rightDrag_ = true;
     if (ButtonIsDown("ZoomButton")) {
       band_->BeginDrag(x, y);
@@ -258,6 +263,12 @@ void TDogPanel::ViewMouseDown(platform::TMouseButton button, unsigned shift, int
     const double step = KcadSetUp().GridStep;
     if (step > 0) worldX_ = std::round(worldX_ / step) * step, worldY_ = std::round(worldY_ / step) * step;
   }
+  if (button == platform::mbLeft && ButtonIsDown("SB_SelBlock") && Hooks.BlockSelected) {
+    band_->BeginDrag(x, y);
+    blockBand_ = true;
+    return;
+  }
+  if (Hooks.ModeMouseDown && Hooks.ModeMouseDown(button, worldX_, worldY_)) return;
   lockUnder_ = 0;
   for (int i = 1; i <= kLockMarks; ++i)
     if (locks_[i].Kind != 99 && locks_[i].Contains(x, y)) lockUnder_ = i;
@@ -294,7 +305,7 @@ void TDogPanel::ViewMouseMove(unsigned shift, int x, int y) {
   }
   if (scaling_) return ScaleByDrag(y);
   if (panning_) return PanView(x, y);
-  if (zooming_) {
+  if (zooming_ || blockBand_) {
     band_->DragTo(x, y);
     return;
   }
@@ -337,6 +348,10 @@ void TDogPanel::ViewMouseUp(platform::TMouseButton button, unsigned shift, int x
   if (button == platform::mbMiddle && takeState_ != 1) return SmartSnapMiddleUp();
   if (button == platform::mbRight) {
     rightDrag_ = false;
+    if (modeTook_) {
+      modeTook_ = false;
+      return;
+    }
     if (x == rightX_ && y == rightY_ && !zooming_) {
       if (Hooks.Popup) Hooks.Popup(x, y);
       return;
@@ -356,6 +371,17 @@ void TDogPanel::ViewMouseUp(platform::TMouseButton button, unsigned shift, int x
   }
   if (scaling_) {
     scaling_ = false;
+    return;
+  }
+  if (blockBand_) {
+    blockBand_ = false;
+    band_->EndDrag(x, y);
+    double x1, y1, x2, y2;
+    ToWorld(std::min(pressX_, x), std::max(pressY_, y), x1, y1);
+    ToWorld(std::max(pressX_, x), std::min(pressY_, y), x2, y2);
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (Hooks.BlockSelected) Hooks.BlockSelected(x1, y1, x2, y2);
     return;
   }
   if (panning_ || ButtonIsDown("MoveButton") || ButtonIsDown("IncDecButton")) return;

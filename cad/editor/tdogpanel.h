@@ -61,6 +61,13 @@ struct TDogPanelHooks {
   std::function<void()> DrawActiveSet;
   // The run-time's pick took an element (the main form stops waiting for it).
   std::function<void()> PickTaken;
+  // A click in one of the view panel's hatch or geometry modes, at a world point: true when
+  // the mode took it (the run-time then hears nothing of it).
+  std::function<bool(platform::TMouseButton button, double x, double y)> ModeMouseDown;
+  // The block-selection band released: its world corners (equal for a click).
+  std::function<void(double x1, double y1, double x2, double y2)> BlockSelected;
+  // What the view panel's modes mark over the drawing (the hatch boundary, grip points).
+  std::function<void()> DrawModeMarks;
 };
 
 class TDogPanel : public TKIGIPanel {
@@ -230,7 +237,7 @@ class TDogPanel : public TKIGIPanel {
   std::unique_ptr<platform::THintWindow> hint_;
   std::unique_ptr<TRubberBand> band_;
   bool hintArmed_ = false, pressed_ = false, panning_ = false, zooming_ = false, scaling_ = false,
-       rightDrag_ = false, twoButtons_ = false, locksShown_ = false;
+       rightDrag_ = false, twoButtons_ = false, locksShown_ = false, blockBand_ = false, modeTook_ = false;
   int pressX_ = 0, pressY_ = 0, rightX_ = 0, rightY_ = 0, cursorPx_ = -1, cursorPy_ = -1;
   double worldX_ = 0, worldY_ = 0, scaleFactor_ = 1;
   int lockUnder_ = 0;

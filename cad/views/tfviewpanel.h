@@ -92,7 +92,10 @@ class TFViewPanel {
   // --- state ---
   int32_t CutCounter = 0, ArcCounter = 0, CrkCounter = 0, BoxCounter = 0;
   std::string HatchStatement;
+  // The current hatch record (edits, recolouring, erasing) and the one written since the hatch
+  // command began (Esc deletes it); page -1 none.
   int32_t HatchKind = 0, HatchPage = -1, HatchOffset = -1, HatchColour = 0;
+  int32_t NewHatchPage = -1, NewHatchOffset = -1;
   double SavedOriginX = 0, SavedOriginY = 0;
   bool Modelling = false;
   int32_t ToolKind = 1;

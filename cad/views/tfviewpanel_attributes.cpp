@@ -185,7 +185,7 @@ void TFViewPanel::CB_ColorChange(bool fromCombo, const platform::TComboBoxContro
       if (b->Name == "MenuToolBar") platform::FocusWindow(b->Control.NativeWindow());
   TKcadModelLibrary& lib = KcadModelLibrary();
   if (lib.NotifyAttributeChange) lib.NotifyAttributeChange();
-  if (IsHatchEditMode() && sender == &CB_Color && HatchPage > 0 && OtherCommand) OtherCommand("RecolourEditedHatch");
+  if (IsHatchEditMode() && sender == &CB_Color && HatchPage >= 0 && OtherCommand) OtherCommand("RecolourEditedHatch");
   if (tXBSegmentData* seg = ProjectSegment()) {
     seg->SetLineType(static_cast<uint8_t>(LineStyle));
     seg->SetColor(Colour);
@@ -209,7 +209,7 @@ void TFViewPanel::CB_LayerChange(bool fromCombo) {
   }
   Layer = number;
   if (tXBSegmentData* seg = ProjectSegment()) seg->SetCurrentLayer(number);
-  if (IsHatchEditMode() && HatchPage > 0 && OtherCommand) OtherCommand("RelayerEditedHatch");
+  if (IsHatchEditMode() && HatchPage >= 0 && OtherCommand) OtherCommand("RelayerEditedHatch");
 }
 
 void TFViewPanel::LoadFontList() {

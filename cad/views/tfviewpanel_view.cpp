@@ -102,8 +102,10 @@ void TFViewPanel::AbortButtonClick() {
   }
   if (editStroke) {
     ClearHatchBoundary(false);
-    if (HatchPage > 0) {
-      if (rt.deleteRecordFromAddr) rt.deleteRecordFromAddr(1, HatchPage, HatchOffset);
+    // Page 0 holds records too: only -1 means none.
+    if (NewHatchPage >= 0) {
+      if (rt.deleteRecordFromAddr) rt.deleteRecordFromAddr(1, NewHatchPage, NewHatchOffset);
+      NewHatchPage = NewHatchOffset = -1;
       HatchPage = HatchOffset = -1;
     } else if (KcadDebuggerState().RunProgram) {
       KcadDebuggerState().RunProgram();
@@ -675,8 +677,11 @@ void TFViewPanel::filterToolButtonClick() {
 bool TFViewPanel::IsHatchEditMode() const { return Down("SB_EditStroke"); }
 
 void TFViewPanel::ClearHatchBoundary(bool redraw) {
+  if (HatchBoundary.empty()) return;
   HatchBoundary.clear();
-  if (redraw) Redraw();
+  HatchPage = HatchOffset = -1;
+  if (redraw) ButtonRefreshClick();
+  if (KcadInspector().ClearObject) KcadInspector().ClearObject();
 }
 
 }  // namespace kv::cad
