@@ -20,6 +20,7 @@ void PlaceLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const 
                 int w) {
   l.SetParentWindow(box);
   l.SetCaption(caption);
+  l.SetTransparent(true);
   l.SetBounds(x, y, w, 17);
 }
 void PlaceCheck(platform::TCheckControl& c, platform::TNativeWindow* box, const std::string& caption, int x, int y,

@@ -28,6 +28,7 @@ std::unique_ptr<platform::bde::TQuery> Query() {
 void PutLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const std::string& caption, int x, int y, int w) {
   l.SetParentWindow(box);
   l.SetCaption(caption);
+  l.SetTransparent(true);
   l.SetBounds(x, y, w, 17);
 }
 

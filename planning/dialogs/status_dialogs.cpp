@@ -21,6 +21,7 @@ void PutLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const st
               unsigned style = 0, platform::TColor colour = platform::clWindowText) {
   l.SetParentWindow(box);
   l.SetCaption(caption);
+  l.SetTransparent(true);
   l.SetBounds(x, y, w, 17);
   l.Font().style = style;
   l.Font().color = platform::ColorToRGB(colour);
@@ -33,27 +34,28 @@ constexpr platform::TColor kNavy = 0x800000, kMaroon = 0x000080;
 
 TfrmChStatus::TfrmChStatus() {
   form_.SetCaption(W("Смена состояния"));
-  form_.SetBounds(0, 0, 380, 176);
+  form_.SetBounds(0, 0, 430, 176);
   platform::TNativeWindow* box = form_.ScrollBox();
-  PutLabel(title_, box, W("Подтверждение изменения состояния для документа:"), 8, 8, 364);
-  PutLabel(NameDoc, box, "", 8, 28, 364, platform::fsBold);
-  PutLabel(current_, box, W("Текущее состояние:"), 8, 56, 130);
-  PutLabel(Status1, box, "", 140, 56, 232, platform::fsBold, kNavy);
-  PutLabel(Label4, box, W("Новое состояние:"), 8, 88, 130);
+  PutLabel(title_, box, W("Подтверждение изменения состояния для документа:"), 8, 8, 414);
+  PutLabel(NameDoc, box, "", 8, 28, 414, platform::fsBold);
+  PutLabel(current_, box, W("Текущее состояние:"), 8, 56, 150);
+  PutLabel(Status1, box, "", 160, 56, 262, platform::fsBold, kNavy);
+  PutLabel(Label4, box, W("Новое состояние:"), 8, 88, 150);
   cbNextStatus.SetParentWindow(box);
   cbNextStatus.SetStyle(platform::csOwnerDrawFixed);
-  cbNextStatus.SetBounds(140, 84, 232, 23);
+  cbNextStatus.SetBounds(160, 84, 262, 23);
   cbNextStatus.OnDrawItem = [this](platform::TCanvas& c, int index, const platform::TRect& r, bool selected) {
     DrawEntry(c, index, r, selected);
   };
   cbNextStatus.OnChange = [this] { Selected(); };
   Label1.SetParentWindow(box);
-  Label1.SetBounds(8, 84, 364, 36);
+  Label1.SetBounds(8, 84, 414, 36);
   Label1.SetWordWrap(true);
+  Label1.SetTransparent(true);
   Label1.Font().color = kMaroon;
   Label1.FontChanged();
-  AddButton(W("ОК"), 216, 140, 75, 25, mrOk);
-  AddButton(W("Отмена"), 297, 140, 75, 25, mrCancel);
+  AddButton(W("ОК"), 266, 140, 75, 25, mrOk);
+  AddButton(W("Отмена"), 347, 140, 75, 25, mrCancel);
 }
 
 void TfrmChStatus::Fill(const std::string& document, const std::string& current, const std::vector<TNextStatus>& rows,
@@ -127,16 +129,16 @@ void TfrmChStatus::DrawEntry(platform::TCanvas& c, int index, const platform::TR
 
 TfrmDropStatus::TfrmDropStatus() {
   form_.SetCaption(W("Откат состояния"));
-  form_.SetBounds(0, 0, 380, 150);
+  form_.SetBounds(0, 0, 430, 150);
   platform::TNativeWindow* box = form_.ScrollBox();
-  PutLabel(title_, box, W("Подтверждение отката состояния для документа:"), 8, 8, 364);
-  PutLabel(NameDoc, box, "", 8, 28, 364, platform::fsBold);
-  PutLabel(prompt_, box, W("Выберите новое состояние для документа:"), 8, 56, 364);
+  PutLabel(title_, box, W("Подтверждение отката состояния для документа:"), 8, 8, 414);
+  PutLabel(NameDoc, box, "", 8, 28, 414, platform::fsBold);
+  PutLabel(prompt_, box, W("Выберите новое состояние для документа:"), 8, 56, 414);
   cbStatusList.SetParentWindow(box);
   cbStatusList.SetStyle(platform::csDropDownList);
-  cbStatusList.SetBounds(8, 76, 364, 23);
-  AddButton("OK", 216, 114, 75, 25, mrOk);
-  AddButton(W("Отмена"), 297, 114, 75, 25, mrCancel);
+  cbStatusList.SetBounds(8, 76, 414, 23);
+  AddButton("OK", 266, 114, 75, 25, mrOk);
+  AddButton(W("Отмена"), 347, 114, 75, 25, mrCancel);
 }
 
 void TfrmDropStatus::Fill(const std::string& document, const std::vector<std::string>& states) {

@@ -4,9 +4,17 @@
 #include <memory>
 
 #include "planning/common/modal_window.h"
+#include "planning/metadata/users.h"
 
 namespace kv::planning::test {
 
 std::unique_ptr<TModalWindow> ConditionEditorScene();
+std::unique_ptr<TModalWindow> MessageInspectorScene();
+std::unique_ptr<TModalWindow> StateChangeWarningScene();
+std::unique_ptr<TModalWindow> FindScene();
+
+// Users and groups of the scenes: the workplace "Цех 1" holding Иванов И.И. and Петров-Иванов,
+// the role "Технологи" (never shown), the administrator "Администратор" and "Сидоров".
+TUserList& SceneUsers();
 
 }  // namespace kv::planning::test
