@@ -3,6 +3,7 @@
 #include "planning/dialogs/condition_dialog.h"
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/find_dialog.h"
+#include "planning/dialogs/login.h"
 #include "planning/dialogs/messages.h"
 #include "planning/dialogs/status_dialogs.h"
 
@@ -66,6 +67,14 @@ std::unique_ptr<TModalWindow> FindScene() {
   w->ComboBox1.SetItems({W("болт"), W("гайка")});
   w->ComboBox1.SetText(W("болт"));
   w->SetOptions({1, 0, 0, 1});
+  return w;
+}
+
+std::unique_ptr<TModalWindow> LoginScene() {
+  auto w = std::make_unique<TfrmLogin>();
+  w->UserTree.Fill(&SceneUsers());
+  w->UserTree.LocateUser("IVANOV");
+  w->edPassword.SetText("secret");
   return w;
 }
 

@@ -12,6 +12,7 @@ std::unique_ptr<TModalWindow> ConditionEditorScene();
 std::unique_ptr<TModalWindow> MessageInspectorScene();
 std::unique_ptr<TModalWindow> StateChangeWarningScene();
 std::unique_ptr<TModalWindow> FindScene();
+std::unique_ptr<TModalWindow> LoginScene();
 
 // Users and groups of the scenes: the workplace "Цех 1" holding Иванов И.И. and Петров-Иванов,
 // the role "Технологи" (never shown), the administrator "Администратор" and "Сидоров".
