@@ -100,18 +100,18 @@ void TfrmTipDETName::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
 TfrmTipDetAttr::TfrmTipDetAttr(std::string objectCode, std::string applName)
     : objectCode_(std::move(objectCode)), applName_(std::move(applName)) {
   form_.SetCaption(W("Параметры ТП"));
-  form_.SetBounds(0, 0, 620, 400);
+  form_.SetBounds(0, 0, 700, 400);
   platform::TNativeWindow* box = form_.ScrollBox();
   int left = 8;
   const auto tool = [&](const char* caption, int width, std::function<void()> click) {
     AddButton(W(caption), left, 6, width, 25, mrNone).OnClick = std::move(click);
     left += width + 4;
   };
-  tool("Создать параметр", 124, [this] { CreateParameter(); });
-  tool("Редактировать", 104, [this] { EditParameter(); });
-  tool("Удалить", 70, [this] { DeleteParameter(); });
-  tool("Загрузить эскиз из файла", 164, [this] { LoadSketch(); });
-  tool("Очистить текущий эскиз", 140, [this] { ClearSketch(); });
+  tool("Создать параметр", 130, [this] { CreateParameter(); });
+  tool("Редактировать", 110, [this] { EditParameter(); });
+  tool("Удалить", 76, [this] { DeleteParameter(); });
+  tool("Загрузить эскиз из файла", 176, [this] { LoadSketch(); });
+  tool("Очистить текущий эскиз", 164, [this] { ClearSketch(); });
   PutLabel(paramLabel_, box, W("Параметры"), 8, 38, 200);
   DBGridEh1.SetParentWindow(box);
   DBGridEh1.SetBounds(8, 56, 356, 294);
@@ -119,9 +119,9 @@ TfrmTipDetAttr::TfrmTipDetAttr(std::string objectCode, std::string applName)
   DBGridEh1.OnDoubleClick = [this] { EditParameter(); };
   PutLabel(sketchLabel_, box, W("Эскиз"), 372, 38, 200);
   Image2.SetParentWindow(box);
-  Image2.SetBounds(372, 56, 240, 294);
-  AddButton(W("ОК"), 456, 364, 75, 25, mrOk);
-  AddButton(W("Отмена"), 537, 364, 75, 25, mrCancel);
+  Image2.SetBounds(372, 56, 320, 294);
+  AddButton(W("ОК"), 536, 364, 75, 25, mrOk);
+  AddButton(W("Отмена"), 617, 364, 75, 25, mrCancel);
 }
 
 void TfrmTipDetAttr::SetParameters(std::vector<TTipParameter> parameters) {

@@ -4,6 +4,12 @@
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/find_dialog.h"
 #include "planning/dialogs/login.h"
+#include "planning/dialogs/object_selection.h"
+#include "planning/dialogs/sketch.h"
+#include "planning/dialogs/tip_parameters.h"
+#include "planning/dialogs/tip_processes.h"
+#include "planning/dialogs/user_selection.h"
+#include "platform/zip_archive.h"
 #include "planning/dialogs/messages.h"
 #include "planning/dialogs/status_dialogs.h"
 
@@ -75,6 +81,82 @@ std::unique_ptr<TModalWindow> LoginScene() {
   w->UserTree.Fill(&SceneUsers());
   w->UserTree.LocateUser("IVANOV");
   w->edPassword.SetText("secret");
+  return w;
+}
+
+std::string ZippedSketch() {
+  platform::TBitmap b(160, 100);
+  platform::TCanvas& c = b.Canvas();
+  c.Brush() = {0xFFFFFF, platform::TBrushStyle::bsSolid};
+  c.FillRect({0, 0, 160, 100});
+  c.Pen() = {0x000000, 2, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+  c.Brush() = {0xE0C090, platform::TBrushStyle::bsSolid};
+  c.Rectangle(10, 35, 70, 65);
+  c.Rectangle(70, 25, 150, 75);
+  c.Pen().width = 1;
+  c.MoveTo(5, 50);
+  c.LineTo(155, 50);
+  return *platform::ZipOneEntry("shaft.bmp", b.EncodedAs("BMP"));
+}
+
+std::unique_ptr<TModalWindow> TypicalProcessScene() {
+  auto w = std::make_unique<TfrmTip>();
+  w->SetObjects({{"F1", "FOLDER", W("Папка"), W("Валы"), 1},
+                 {"T1", "TIPTP", W("Типовой ТП"), W("Точение вала"), 1},
+                 {"D1", "TIPDET", W("Типовая деталь"), W("Вал ступенчатый"), 1}});
+  w->ObjList1.SetItemIndex(1);
+  w->ShowValues({{"D", W("Диаметр"), W("Вещественный"), "float"}, {"L", W("Длина"), W("Вещественный"), "float"}},
+                {{"7", W("Вал-07"), "0", {"40", "120"}}, {"5", W("Вал-05"), "0", {"32.5", "90"}}});
+  w->ImageTP.SetPicture(SketchPicture(ZippedSketch(), true));
+  return w;
+}
+
+std::unique_ptr<TModalWindow> TypicalParametersScene() {
+  auto w = std::make_unique<TfrmTipDetAttr>("T1", "Plan");
+  w->SetParameters({{"D", W("Диаметр"), "float", W("Вещественный")}, {"N", W("Число проходов"), "integer", W("Целый")}});
+  w->Image2.SetPicture(SketchPicture(ZippedSketch(), true));
+  return w;
+}
+
+std::unique_ptr<TModalWindow> SendMessageScene() {
+  auto w = std::make_unique<TfrmSendMes>();
+  w->UserTree.Fill(&SceneUsers());
+  for (TListRow& r : w->UserTree.Tree.Rows) r.HasCheck = true;
+  w->UserTree.Tree.Rows[1].Checked = true;
+  w->UserTree.Tree.Rows[2].Image = imgOffline;
+  w->EditSubj.SetText(W("Маршрут 12-40"));
+  w->Memo1.SetText(W("Прошу проверить маршрут."));
+  return w;
+}
+
+std::unique_ptr<TModalWindow> SelectUserScene() {
+  auto w = std::make_unique<TfrmSelUs>();
+  w->UserTree.Fill(&SceneUsers());
+  w->Preselect("", "SHOP1");
+  return w;
+}
+
+std::unique_ptr<TModalWindow> SelectObjectScene() {
+  auto w = std::make_unique<TfrmObjSel>();
+  w->Fill({{"F1", "FOLDER", W("Папка"), W("Валы"), 1},
+           {"X1", "PART", W("Деталь"), W("Палец"), 1},
+           {"B1", "BOLT", W("Болт"), W("Болт М8"), 1}},
+          {"PART", "BOLT"}, false);
+  w->ObjList1.SetItemIndex(1);
+  return w;
+}
+
+std::unique_ptr<TModalWindow> WorkplaceScene() {
+  auto w = std::make_unique<TfrmRMList>();
+  const std::string s = "\x01";
+  FillWorkplaceList(*w, W("Цех 1") + s + s + s + "0" + s + W("Склад") + s + s + s + "1" + s + W("Цех 2") + s + s + s + "0", 0,
+                    2);
+  return w;
+}
+
+std::unique_ptr<TModalWindow> DropStatusScene() {
+  auto w = std::make_unique<TfrmDropStatus>();
+  w->Fill(W("Чертёж вала"), {"NEW", "CHECK"});
   return w;
 }
 
