@@ -8,6 +8,7 @@
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/messages.h"
 #include "planning/dialogs/tests/dialog_scenes.h"
+#include "platform/message_box.h"
 #include "tests/support/golden_image.h"
 
 namespace kv::planning {
@@ -41,6 +42,26 @@ TEST(UserTree, SearchIsAPrefixSearchIgnoringLetterCase) {
   t.edFind.SetText(W("си"));
   t.edFindKeyPress(W("д")[0]);
   EXPECT_EQ(t.Focused(), 4);
+}
+
+TEST(UserTree, FindingOnAsksBeforeStartingAgain) {
+  std::vector<std::string> asked;
+  const auto previous = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    asked.push_back(r.text);
+    return platform::IDOK;
+  });
+  TUserTree t;
+  t.Fill(&test::SceneUsers());
+  t.Focus(1);
+  t.edFind.SetText(W("иван"));
+  t.btFindClick();
+  EXPECT_EQ(t.Focused(), 1) << "found again from the first item";
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], W("\"иван\" больше не найдено. Искать сначала?"));
+  t.edFind.SetText(W("нет"));
+  t.btFindClick();
+  EXPECT_EQ(asked.back(), W("\"нет\" больше не найдено."));
+  platform::SetMessageBoxResponder(previous);
 }
 
 TEST(SendMessage, ChecksGoDownToMembersAndAnUncheckedMemberClearsItsGroup) {
