@@ -48,6 +48,9 @@ PRINT RM
 TY = 1
 RUNDLL "KavroTP.dll":GetRM("PLANNING", TY, ^RM)
 PRINT RM
+STRUCT 3, 1: "RM_ID" = -1
+RUNDLL NN = "KavroTP.dll":LoginDlg(HH)
+PRINT NN, " ", STRUCT(3, 1, "RM_ID")
 RUNDLL NN = "Tavik.dll":DestroyTav()
 END
 )";
@@ -59,7 +62,7 @@ TEST(LoginProgram, WrongPasswordThenRightOneAndTheWorkplaces) {
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run =
       test::RunProgram(db.Folder(), "login.kav", kProgram,
-                       "KV_KEYS='{Press P}wrong{Press ОК}pw{Press ОК}{Esc}{Press Shop 2}{Press ОК}'");
+                       "KV_KEYS='{Press P}wrong{Press ОК}pw{Press ОК}{Esc}{Press Shop 2}{Press ОК}{Press ОК}{Esc}'");
   std::istringstream lines(run.out);
   std::string result, user, name, hash, session, host, second, rm0, rm1;
   std::getline(lines, result);
@@ -71,6 +74,8 @@ TEST(LoginProgram, WrongPasswordThenRightOneAndTheWorkplaces) {
   std::getline(lines, second);
   std::getline(lines, rm0);
   std::getline(lines, rm1);
+  std::string third;
+  std::getline(lines, third);
   EXPECT_EQ(result, "1") << run.out << run.err;
   EXPECT_EQ(user, "PL");
   EXPECT_EQ(name, "P");
@@ -81,6 +86,7 @@ TEST(LoginProgram, WrongPasswordThenRightOneAndTheWorkplaces) {
   EXPECT_EQ(second, "0 0") << "cancelled; the workplace 0 is listed, so nobody was asked";
   EXPECT_EQ(rm0, "1") << "Shop 2 chosen";
   EXPECT_EQ(rm1, "2") << "the one workplace of type 1, without asking";
+  EXPECT_EQ(third, "0 0") << "RM_ID -1: the chooser came with the first workplace selected";
   EXPECT_NE(run.err.find("Неверный пароль!"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Сделанные изменения вступят в силу при следующем входе в КАВРО-ТП!"), std::string::npos);
   EXPECT_EQ(run.err.find("wrong"), std::string::npos) << "the password is never shown";
@@ -88,6 +94,7 @@ TEST(LoginProgram, WrongPasswordThenRightOneAndTheWorkplaces) {
   ASSERT_TRUE(ini.Load(db.Folder() / "user.ini"));
   EXPECT_EQ(ini.ReadString("Login", "User", ""), "PL") << "remembered, and preselected by the second call";
   EXPECT_NE(ini.ReadString("Login", "Width", ""), "");
+  EXPECT_EQ(ini.ReadString("Workplace", "RM_ID", ""), "0") << "the changed workplace is kept";
 }
 
 }  // namespace
