@@ -95,6 +95,20 @@ void TfrmTipDETName::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
   (keysToName_ ? edName : edKod).SendKey(vk, shift, ansi);
 }
 
+// ---------------------------------------------------------------- the enlarged sketch
+
+TfrmPicture::TfrmPicture() {
+  form_.SetCaption(W("Эскиз ТП"));
+  form_.SetBounds(0, 0, 640, 480);
+  Image1.SetParentWindow(form_.ScrollBox());
+  Image1.SetBounds(0, 0, 640, 480);
+  form_.Events.Resize = [this] { Image1.SetBounds(0, 0, form_.ClientWidth(), form_.ClientHeight()); };
+}
+
+void TfrmPicture::SendKey(std::uint16_t vk, unsigned, char) {
+  if (vk == platform::VK_ESCAPE || vk == platform::VK_RETURN) SetModalResult(mrCancel);
+}
+
 // ---------------------------------------------------------------- the parameter editor
 
 TfrmTipDetAttr::TfrmTipDetAttr(std::string objectCode, std::string applName)
@@ -120,6 +134,9 @@ TfrmTipDetAttr::TfrmTipDetAttr(std::string objectCode, std::string applName)
   PutLabel(sketchLabel_, box, W("Эскиз"), 372, 38, 200);
   Image2.SetParentWindow(box);
   Image2.SetBounds(372, 56, 320, 294);
+  Image2.MouseDownHandler = [this](platform::TMouseButton button, unsigned, int, int) {
+    if (button == platform::mbLeft) ShowPicture();
+  };
   AddButton(W("ОК"), 536, 364, 75, 25, mrOk);
   AddButton(W("Отмена"), 617, 364, 75, 25, mrCancel);
 }
@@ -299,12 +316,23 @@ void TfrmTipDetAttr::ClearSketch() {
   Reopen();
 }
 
+void TfrmTipDetAttr::ShowPicture() {
+  if (!Image2.HasPicture()) return;
+  TfrmPicture picture;
+  picture.Image1.SetPicture(*Image2.Picture());
+  picture.ShowModal();
+}
+
 std::string TfrmTipDetAttr::Reference() const {
   const int i = DBGridEh1.ItemIndex();
   return i < 0 ? std::string() : "#" + parameters_[static_cast<size_t>(i)].KOD_ATTR + "#";
 }
 
 bool TfrmTipDetAttr::PressOwn(const std::string& caption) {
+  if (caption == W("Эскиз")) {
+    ShowPicture();
+    return true;
+  }
   for (size_t i = 0; i < parameters_.size(); ++i)
     if (parameters_[i].KOD_ATTR == caption) {
       DBGridEh1.SetItemIndex(static_cast<int>(i));

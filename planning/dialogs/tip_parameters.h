@@ -34,6 +34,16 @@ class TfrmTipDETName : public TModalWindow {
   bool keysToName_ = false;
 };
 
+// "Эскиз ТП": the sketch enlarged.
+class TfrmPicture : public TModalWindow {
+ public:
+  TfrmPicture();
+  TSketchView Image1;
+
+ protected:
+  void SendKey(std::uint16_t vk, unsigned, char) override;
+};
+
 class TfrmTipDetAttr : public TModalWindow {
  public:
   TfrmTipDetAttr(std::string objectCode, std::string applName);
@@ -43,6 +53,8 @@ class TfrmTipDetAttr : public TModalWindow {
   void DeleteParameter();
   void LoadSketch();
   void ClearSketch();
+  // A click on the sketch shows it enlarged.
+  void ShowPicture();
   // "#designation#" of the current parameter, empty without one.
   std::string Reference() const;
   void SetParameters(std::vector<TTipParameter> parameters);

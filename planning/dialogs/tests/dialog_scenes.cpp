@@ -160,4 +160,11 @@ std::unique_ptr<TModalWindow> DropStatusScene() {
   return w;
 }
 
+std::unique_ptr<TModalWindow> SketchScene() {
+  auto w = std::make_unique<TfrmPicture>();
+  w->Form().SetBounds(0, 0, 320, 220);
+  w->Image1.SetPicture(SketchPicture(ZippedSketch(), true));
+  return w;
+}
+
 }  // namespace kv::planning::test

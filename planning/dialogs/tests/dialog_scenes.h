@@ -21,6 +21,7 @@ std::unique_ptr<TModalWindow> SelectUserScene();
 std::unique_ptr<TModalWindow> SelectObjectScene();
 std::unique_ptr<TModalWindow> WorkplaceScene();
 std::unique_ptr<TModalWindow> DropStatusScene();
+std::unique_ptr<TModalWindow> SketchScene();
 
 // A sketch of the scenes: a drawn bitmap's BMP bytes packed in a zip archive.
 std::string ZippedSketch();

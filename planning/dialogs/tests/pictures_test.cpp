@@ -24,6 +24,7 @@ TEST(DialogPictures, MatchTheirGoldens) {
       {"planning_dialogs_select_object.png", test::SelectObjectScene},
       {"planning_dialogs_workplace.png", test::WorkplaceScene},
       {"planning_dialogs_drop_status.png", test::DropStatusScene},
+      {"planning_dialogs_sketch.png", test::SketchScene},
   };
   for (const auto& s : scenes) {
     auto w = s.Make();

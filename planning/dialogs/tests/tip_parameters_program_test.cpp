@@ -59,7 +59,7 @@ TEST(TypicalParametersProgram, CreateDeleteAndTheSketch) {
       db.Folder(), "tipattr.kav", kProgram,
       "KV_KEYS='{Press Создать параметр}L#/{Tab}Length{Press Real}{Press ОК}"
       "{Press Создать параметр}D{Tab}again{Press ОК}"
-      "{Press D}{Press Удалить}{Press Загрузить эскиз из файла}{Press N}{Press ОК}{Esc}' "
+      "{Press D}{Press Удалить}{Press Загрузить эскиз из файла}{Press Эскиз}{Esc}{Press N}{Press ОК}{Esc}' "
       "KV_ANSWERS='1,6,6," + (db.Folder() / "sketch.bmp").string() + "'");
   EXPECT_EQ(run.out, "[#N#]\n[]\n") << run.err;
   std::istringstream rows(db.Isql(

@@ -37,6 +37,7 @@ const TScene kScenes[] = {
     {"select_object", "planning_dialogs_select_object.png", test::SelectObjectScene},
     {"workplace", "planning_dialogs_workplace.png", test::WorkplaceScene},
     {"drop_status", "planning_dialogs_drop_status.png", test::DropStatusScene},
+    {"sketch", "planning_dialogs_sketch.png", test::SketchScene},
 };
 
 TEST(PlanningDialogsOnTheScreen, ShowAsDrawnOffscreen) {
