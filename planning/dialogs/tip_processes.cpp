@@ -10,6 +10,7 @@
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/dialogs_exports.h"
 #include "planning/module/data_module.h"
+#include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/virtual_keys.h"
 
@@ -88,6 +89,52 @@ TfrmTip::TfrmTip() {
   CellEditor.SetBounds(80, 498, 300, 23);
   AddButton(W("Вставить"), 636, 498, 75, 25, mrNone).OnClick = [this] { Choose(); };
   AddButton(W("Отмена"), 717, 498, 75, 25, mrCancel);
+  form_.Events.Resize = [this] { Arrange(); };
+}
+
+void TfrmTip::Arrange() {
+  const int w = form_.ClientWidth(), h = form_.ClientHeight();
+  const int top = std::max(60, h - 540 + 308);  // the tree and the sketch take what the values leave
+  ObjList1.SetBounds(8, 8, 300, top - 8);
+  ImageTP.SetBounds(316, 26, std::max(40, w - 324), top - 26);
+  valuesLabel_.SetBounds(8, top + 8, 200, 17);
+  int left = 8;
+  for (size_t i = 0; i < 5 && i < buttons_.size(); ++i) {
+    platform::TButtonControl& b = *buttons_[i];
+    b.SetBounds(left, top + 26, b.Width(), 25);
+    left += b.Width() + 4;
+  }
+  ElTParam.SetBounds(8, top + 56, std::max(40, w - 16), std::max(40, h - top - 56 - 52));
+  editLabel_.SetBounds(8, h - 38, 70, 17);
+  CellEditor.SetBounds(80, h - 42, 300, 23);
+  if (buttons_.size() >= 7) {
+    buttons_[5]->SetBounds(w - 164, h - 42, 75, 25);
+    buttons_[6]->SetBounds(w - 83, h - 42, 75, 25);
+  }
+}
+
+void TfrmTip::RestoreBounds(const std::string& iniFile) {
+  platform::IniFile ini;
+  if (iniFile.empty() || !ini.Load(iniFile)) return;
+  const auto number = [&](const char* key, int def) {
+    const std::string v = ini.ReadString("TfrmTip", key, "");
+    int n = def;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    return r.ec == std::errc() && !v.empty() ? n : def;
+  };
+  form_.SetBounds(number("Left", form_.Left()), number("Top", form_.Top()), number("Width", form_.Width()),
+                  number("Height", form_.Height()));
+  Arrange();
+}
+
+void TfrmTip::StoreBounds(const std::string& iniFile) const {
+  platform::IniFile ini;
+  if (iniFile.empty() || !ini.Load(iniFile)) return;
+  ini.WriteString("TfrmTip", "Left", std::to_string(form_.Left()));
+  ini.WriteString("TfrmTip", "Top", std::to_string(form_.Top()));
+  ini.WriteString("TfrmTip", "Width", std::to_string(form_.Width()));
+  ini.WriteString("TfrmTip", "Height", std::to_string(form_.Height()));
+  ini.Save(iniFile);
 }
 
 void TfrmTip::SetObjects(std::vector<TObjectChoice> objects) {
@@ -408,9 +455,11 @@ KV_EXPORT int32_t TipTP(int32_t handle, char** code) {
     TfrmTip form;
     OwnByHostWindow(form.Form());
     SetFormPosition(form.Form());
+    form.RestoreBounds(CurrentUserIni());
     call.DM().dbProject.Open();
     form.SetObjects(ModelObjectSource()->Objects({"TIPDET", "TIPTP", "FOLDER"}));
     const int shown = form.ShowModal();
+    form.StoreBounds(CurrentUserIni());
     // Closing saves what was changed (after the question) before the result is read.
     form.Save();
     if (shown != mrOk || !form.FocusedObject()) return -1;

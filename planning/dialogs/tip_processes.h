@@ -46,6 +46,12 @@ class TfrmTip : public TModalWindow {
   // The value row's number the chooser hands back (see TipTP).
   int32_t Result() const;
   const TObjectChoice* FocusedObject() const;
+  // The controls over the form's client area as it is sized now.
+  void Arrange();
+  // The form's place and size in the section "TfrmTip" of a user.ini: read when it opens,
+  // written when it closes.
+  void RestoreBounds(const std::string& iniFile);
+  void StoreBounds(const std::string& iniFile) const;
 
   TColumnList ObjList1, ElTParam;
   TSketchView ImageTP;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "planning/module/tests/planning_session.h"
+#include "platform/ini_file.h"
 
 namespace kv::planning {
 namespace {
@@ -63,6 +64,9 @@ TEST(TypicalProcessProgram, ANewRowSavedAndChosen) {
   std::string word, joined;
   while (rows >> word) joined += (joined.empty() ? "" : " ") + word;
   EXPECT_EQ(joined, "1 D 1.5 B-7 1 N 0 B-7 5 D 10 A-5 5 N 2 A-5 D 1 1.5");
+  platform::IniFile ini;
+  ASSERT_TRUE(ini.Load(db.Folder() / "user.ini"));
+  EXPECT_EQ(ini.ReadString("TfrmTip", "Width", ""), "800") << "the chooser's size kept in AppPath's user.ini";
 }
 
 }  // namespace
