@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "planning/module/tests/planning_session.h"
+#include "planning/metadata/connection.h"
 #include "platform/ini_file.h"
 
 namespace kv::planning {
@@ -95,6 +96,36 @@ TEST(LoginProgram, WrongPasswordThenRightOneAndTheWorkplaces) {
   EXPECT_EQ(ini.ReadString("Login", "User", ""), "PL") << "remembered, and preselected by the second call";
   EXPECT_NE(ini.ReadString("Login", "Width", ""), "");
   EXPECT_EQ(ini.ReadString("Workplace", "RM_ID", ""), "0") << "the changed workplace is kept";
+}
+
+TEST(LoginProgram, AKnownAccountLogsInWithoutTheDialog) {
+  const std::string account = WindowsAccountCode();
+  ASSERT_FALSE(account.empty());
+  test::TPlanningDatabase db;
+  int code = 0;
+  const std::string out = db.Isql(test::ModelFixture() + "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER) values ('" +
+                                      account + "', 'Me', 'USER');\ncommit;\n",
+                                  &code);
+  ASSERT_EQ(code, 0) << out;
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "login.kav", R"(NN : INTEGER
+HH : INTEGER
+RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
+RUNDLL NN = "Tavik.dll":ConnectTav()
+RUNDLL "Tavik.dll":LoadUserList()
+SYSTEM SETS
+DEFINE STRUCT 3: "RM_ID" = INTEGER, "ProjectAlias" = STRING 255, "AppPath" = STRING 255, "KOD_USER" = STRING 32, "NAME_USER" = STRING 254, "CUR_CONNECT" = STRING 20
+STRUCT 3, 1: "RM_ID" = -1
+STRUCT 3, 1: "ProjectAlias" = "PLANNING"
+STRUCT 3, 1: "AppPath" = "./"
+HH = 3
+RUNDLL NN = "KavroTP.dll":LoginDlg(HH)
+PRINT NN, " ", STRUCT$(3, 1, "NAME_USER")
+RUNDLL NN = "Tavik.dll":DestroyTav()
+END
+)",
+                                                 "KV_KEYS='{Esc}'");
+  EXPECT_EQ(run.out, "1 Me\n") << run.err;
+  EXPECT_FALSE(std::filesystem::exists(db.Folder() / "user.ini")) << "no dialog came";
 }
 
 }  // namespace
