@@ -5,6 +5,7 @@
 #include "planning/common/bindings.h"
 #include "planning/common/export_convention.h"
 #include "planning/common/form_position.h"
+#include "planning/dialogs/dialog_guard.h"
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/dialogs_exports.h"
 #include "planning/dialogs/session.h"
@@ -91,7 +92,7 @@ TfrmMessage::TfrmMessage(std::string user) : user_(std::move(user)) {
   platform::TNativeWindow* box = form_.ScrollBox();
   int left = 8;
   const auto tool = [&](const char* caption, int width, std::function<void()> click) {
-    AddButton(W(caption), left, 6, width, 25, mrNone).OnClick = std::move(click);
+    AddButton(W(caption), left, 6, width, 25, mrNone).OnClick = Guard(std::move(click));
     left += width + 4;
   };
   tool("Загрузить сообщения", 144, [this] { ToolButResClick(); });
@@ -102,7 +103,7 @@ TfrmMessage::TfrmMessage(std::string user) : user_(std::move(user)) {
   PutLabel(listLabel_, box, W("Список сообщений"), 8, 38, 300);
   fmTopicMes1.ElTree1.SetParentWindow(box);
   fmTopicMes1.ElTree1.SetBounds(8, 56, 764, 190);
-  fmTopicMes1.ElTree1.OnSelect = [this] { ItemFocused(); };
+  fmTopicMes1.ElTree1.OnSelect = Guard([this] { ItemFocused(); });
   PutLabel(textLabel_, box, W("Текст сообщения"), 8, 254, 300);
   Memo1.SetParentWindow(box);
   Memo1.SetBounds(8, 272, 764, 150);
@@ -110,7 +111,7 @@ TfrmMessage::TfrmMessage(std::string user) : user_(std::move(user)) {
   Memo1.SetScrollBars(platform::TMemoControl::ssVertical);
   Memo1.Show();
   SpeedButRead = &AddButton(W("Прочитать"), 8, 430, 100, 25, mrNone);
-  SpeedButRead->OnClick = [this] { SpeedButReadClick(); };
+  SpeedButRead->OnClick = Guard([this] { SpeedButReadClick(); });
   SpeedButRead->SetEnabled(false);
 }
 

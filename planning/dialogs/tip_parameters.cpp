@@ -6,6 +6,7 @@
 #include "planning/common/bindings.h"
 #include "planning/common/export_convention.h"
 #include "planning/common/form_position.h"
+#include "planning/dialogs/dialog_guard.h"
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/dialogs_exports.h"
 #include "planning/module/data_module.h"
@@ -118,7 +119,7 @@ TfrmTipDetAttr::TfrmTipDetAttr(std::string objectCode, std::string applName)
   platform::TNativeWindow* box = form_.ScrollBox();
   int left = 8;
   const auto tool = [&](const char* caption, int width, std::function<void()> click) {
-    AddButton(W(caption), left, 6, width, 25, mrNone).OnClick = std::move(click);
+    AddButton(W(caption), left, 6, width, 25, mrNone).OnClick = Guard(std::move(click));
     left += width + 4;
   };
   tool("Создать параметр", 130, [this] { CreateParameter(); });
@@ -130,7 +131,7 @@ TfrmTipDetAttr::TfrmTipDetAttr(std::string objectCode, std::string applName)
   DBGridEh1.SetParentWindow(box);
   DBGridEh1.SetBounds(8, 56, 356, 294);
   DBGridEh1.Columns = {{W("Обозначение"), 120}, {W("Описание"), 150}, {W("Тип"), 80}};
-  DBGridEh1.OnDoubleClick = [this] { EditParameter(); };
+  DBGridEh1.OnDoubleClick = Guard([this] { EditParameter(); });
   PutLabel(sketchLabel_, box, W("Эскиз"), 372, 38, 200);
   Image2.SetParentWindow(box);
   Image2.SetBounds(372, 56, 320, 294);

@@ -7,6 +7,7 @@
 #include "planning/common/bindings.h"
 #include "planning/common/export_convention.h"
 #include "planning/common/form_position.h"
+#include "planning/dialogs/dialog_guard.h"
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/dialogs_exports.h"
 #include "planning/module/data_module.h"
@@ -58,8 +59,8 @@ TfrmTip::TfrmTip() {
   ObjList1.SetParentWindow(box);
   ObjList1.SetBounds(8, 8, 300, 300);
   ObjList1.Columns = {{W("Объект"), 190}, {W("Класс"), 108}};
-  ObjList1.OnSelect = [this] { FocusObject(ObjList1.ItemIndex()); };
-  ObjList1.OnDoubleClick = [this] { Choose(); };
+  ObjList1.OnSelect = Guard([this] { FocusObject(ObjList1.ItemIndex()); });
+  ObjList1.OnDoubleClick = Guard([this] { Choose(); });
   for (auto* l : {&sketchLabel_, &valuesLabel_, &editLabel_}) {
     l->SetParentWindow(box);
     l->SetTransparent(true);
@@ -72,7 +73,7 @@ TfrmTip::TfrmTip() {
   valuesLabel_.SetBounds(8, 316, 200, 17);
   int left = 8;
   const auto tool = [&](const char* caption, int width, std::function<void()> click) {
-    AddButton(W(caption), left, 334, width, 25, mrNone).OnClick = std::move(click);
+    AddButton(W(caption), left, 334, width, 25, mrNone).OnClick = Guard(std::move(click));
     left += width + 4;
   };
   tool("Добавить строку значений", 172, [this] { AddRow(); });
@@ -87,7 +88,7 @@ TfrmTip::TfrmTip() {
   CellEditor.SetParentWindow(box);
   CellEditor.SetStyle(platform::csDropDown);
   CellEditor.SetBounds(80, 498, 300, 23);
-  AddButton(W("Вставить"), 636, 498, 75, 25, mrNone).OnClick = [this] { Choose(); };
+  AddButton(W("Вставить"), 636, 498, 75, 25, mrNone).OnClick = Guard([this] { Choose(); });
   AddButton(W("Отмена"), 717, 498, 75, 25, mrCancel);
   form_.Events.Resize = [this] { Arrange(); };
 }

@@ -94,6 +94,24 @@ TEST(SendMessage, AReplyQuotesTheMessage) {
   EXPECT_EQ(w.UserTree.Focused(), 1);
 }
 
+TEST(MessageInspector, AFailingHandlerShowsItsErrorAndTheDialogStays) {
+  std::vector<std::string> boxes;
+  const auto previous = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return platform::IDOK;
+  });
+  TfrmMessage w("IVANOV");
+  w.fmTopicMes1.Append({{"1", "ADMIN", "01.02.2013", "Test", "A", false}});
+  w.fmTopicMes1.ElTree1.SetBounds(8, 56, 764, 190);
+  // A click on the message: reading it needs the project database, which is not there.
+  w.fmTopicMes1.ElTree1.DispatchMouseDown(platform::mbLeft, 0, 20, 19 + 8);
+  EXPECT_EQ(w.fmTopicMes1.ElTree1.ItemIndex(), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "no project database");
+  EXPECT_EQ(w.ModalResult(), mrNone);
+  platform::SetMessageBoxResponder(previous);
+}
+
 TEST(MessageInspector, LooksAsDrawn) {
   auto w = test::MessageInspectorScene();
   w->Form().Show();
