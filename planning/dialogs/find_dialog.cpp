@@ -1,6 +1,7 @@
 #include "planning/dialogs/find_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,12 +114,23 @@ bool WriteHistory(const std::string& file, const std::vector<std::string>& lines
   if (file.empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-  std::ostringstream text;
-  for (const std::string& l : lines) text << l << "\r\n";
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text.str();
-  out.flush();
-  return static_cast<bool>(out);
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  // The folder may be shared: the text goes into a file made new beside the history ("x": never
+  // one that is there, a planted link included) and replaces it by a rename, which replaces a
+  // link instead of writing through it.
+  const std::string fresh = file + ".new";
+  std::filesystem::remove(fresh, ec);
+  std::FILE* out = std::fopen(fresh.c_str(), "wbx");
+  if (!out) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fclose(out) != 0 || !written) {
+    std::filesystem::remove(fresh, ec);
+    return false;
+  }
+  std::filesystem::rename(fresh, file, ec);
+  if (ec) std::filesystem::remove(fresh, ec);
+  return !ec;
 }
 
 namespace {

@@ -73,5 +73,17 @@ TEST(FindDialogProgram, AHistoryThatCannotBeWrittenFailsBeforeAnythingGoesBack) 
   EXPECT_NE(run.err.find("FindDlg) the find history cannot be written"), std::string::npos) << run.err;
 }
 
+TEST(FindHistory, ALinkInPlaceOfTheFileIsReplacedNotWrittenThrough) {
+  kv::test::TempDir dir;
+  kv::test::WriteFileBytes(dir / "victim", "keep");
+  std::filesystem::create_symlink(dir / "victim", dir / "fnd.tmp");
+  std::filesystem::create_symlink(dir / "victim", dir / "fnd.tmp.new");
+  ASSERT_TRUE(WriteHistory((dir / "fnd.tmp").string(), {"a", "b"}));
+  EXPECT_EQ(kv::test::ReadFileBytes(dir / "victim"), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "fnd.tmp"));
+  EXPECT_EQ(kv::test::ReadFileBytes(dir / "fnd.tmp"), "a\r\nb\r\n");
+  EXPECT_EQ(ReadHistory((dir / "fnd.tmp").string()), (std::vector<std::string>{"a", "b"}));
+}
+
 }  // namespace
 }  // namespace kv::planning
