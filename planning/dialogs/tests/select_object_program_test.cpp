@@ -2,6 +2,7 @@
 // it, every class when none is offered, and a cancel.
 #include <gtest/gtest.h>
 
+#include "planning/dialogs/object_source.h"
 #include "planning/module/tests/planning_session.h"
 
 namespace kv::planning {
@@ -64,6 +65,11 @@ TEST(SelectObjectProgram, OfferedClassesAndFolders) {
             "1 F1 FOLDER\n"
             "1 A1 ASM\n")
       << run.err;
+}
+
+TEST(SelectObjectProgram, OfferedClassesEnterTheSelectionAsLiterals) {
+  EXPECT_EQ(ClassSelection({}), "");
+  EXPECT_EQ(ClassSelection({"PART", "X') or (1=1"}), "o.KOD_CLASS in ('PART', 'X'') or (1=1')");
 }
 
 }  // namespace
