@@ -151,6 +151,13 @@ void TfrmCondition::Undo() {
   Memo1.SetFocus();
 }
 
+bool TfrmCondition::Answer(const std::string& text) {
+  Memo1.SetText(text);
+  OkClick();
+  if (ModalResult() == mrNone) SetModalResult(mrCancel);
+  return true;
+}
+
 void TfrmCondition::OkClick() {
   const int current = DBGridEh1.ItemIndex();
   const std::string failure = CheckedCondition(Memo1.Text(), parameters_);

@@ -50,6 +50,8 @@ class TfrmCondition : public TModalWindow {
 
  protected:
   void SendKey(std::uint16_t vk, unsigned shift, char ansi) override { Memo1.SendKey(vk, shift, ansi); }
+  // A scripted answer that names no button is the condition, accepted when it passes the check.
+  bool Answer(const std::string& text) override;
   platform::TCanvasControl* ClickView() override { return &DBGridEh1; }
 
  private:

@@ -84,6 +84,12 @@ bool TfrmFind::PressOwn(const std::string& caption) {
   return false;
 }
 
+bool TfrmFind::Answer(const std::string& text) {
+  ComboBox1.SetText(text);
+  SetModalResult(mrOk);
+  return true;
+}
+
 void TfrmFind::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
   if (vk == platform::VK_TAB) {
     second_ = !second_;

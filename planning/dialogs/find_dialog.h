@@ -29,6 +29,8 @@ class TfrmFind : public TModalWindow {
 
  protected:
   bool PressOwn(const std::string& caption) override;
+  // A scripted answer that names no control is the text to find, found next.
+  bool Answer(const std::string& text) override;
   void SendKey(std::uint16_t vk, unsigned shift, char ansi) override;
   void Shown() override { ComboBox1.SetFocus(); }
 

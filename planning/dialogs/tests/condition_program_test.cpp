@@ -48,6 +48,27 @@ TEST(ConditionProgram, TheEditorOverTheParameters) {
   EXPECT_NE(run.err.find("Ошибка в логическом выражении"), std::string::npos) << run.err;
 }
 
+TEST(ConditionProgram, AnAnswerIsTheConditionChecked) {
+  test::TPlanningDatabase db;
+  int code = 0;
+  const std::string out = db.Isql(test::ModelFixture() + kTypical, &code);
+  ASSERT_EQ(code, 0) << out;
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "condition.kav", R"(SYSTEM SETS
+DEFINE STRUCT 3: "ProjectAlias" = STRING 255
+STRUCT 3, 1: "ProjectAlias" = "PLANNING"
+HH : INTEGER
+HH = 3
+C$ = ""
+RUNDLL "KavroTP.dll":ConditionDlg(HH, "T1", ^C$)
+PRINT "[", C$, "]"
+RUNDLL "KavroTP.dll":ConditionDlg(HH, "T1", ^C$)
+PRINT "[", C$, "]"
+END
+)",
+                                                 "KV_ANSWERS='#D# < 5,#D# + 1'");
+  EXPECT_EQ(run.out, "[#D# < 5]\n[]\n") << "the second is no truth value" << run.err;
+}
+
 TEST(ConditionProgram, TheModuleExportsEveryDialog) {
   const auto exported = kv::test::ExportedNames(kv::test::BuildPath("KV_KAVROTP_LIBRARY"));
   for (const char* name : {"CheckNewMessage", "MessageManager", "SendMess", "LoginDlg", "ShowRM", "GetRM", "ObjSel",

@@ -73,6 +73,18 @@ TEST(FindDialogProgram, AHistoryThatCannotBeWrittenFailsBeforeAnythingGoesBack) 
   EXPECT_NE(run.err.find("FindDlg) the find history cannot be written"), std::string::npos) << run.err;
 }
 
+TEST(FindDialogProgram, AnAnswerIsTheTextToFind) {
+  kv::test::TempDir dir;
+  std::filesystem::create_directories(dir / "tmp");
+  const test::TProgramRun run = test::RunProgram(
+      dir.path(), "find.kav",
+      "SYSTEM SETS\nDEFINE STRUCT 3: \"Register\" = INTEGER\nNN : INTEGER\nHH : INTEGER\nHH = 3\nF$ = \"\"\nR$ = \"\"\n"
+      "RUNDLL NN = \"KavroTP.dll\":FindDlg(^F$, ^R$, HH)\nPRINT NN, \" \", F$\n"
+      "RUNDLL NN = \"KavroTP.dll\":FindDlg(^F$, ^R$, HH)\nPRINT NN, \" \", F$\nEND\n",
+      "KV_ANSWERS='винт,Отмена' TMPDIR='" + (dir / "tmp").string() + "'");
+  EXPECT_EQ(run.out, "1 винт\n0 винт\n") << run.err;
+}
+
 TEST(FindHistory, ALinkInPlaceOfTheFileIsReplacedNotWrittenThrough) {
   kv::test::TempDir dir;
   kv::test::WriteFileBytes(dir / "victim", "keep");
