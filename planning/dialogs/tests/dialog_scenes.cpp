@@ -1,0 +1,170 @@
+#include "planning/dialogs/tests/dialog_scenes.h"
+
+#include "planning/dialogs/condition_dialog.h"
+#include "planning/dialogs/dialog_texts.h"
+#include "planning/dialogs/find_dialog.h"
+#include "planning/dialogs/login.h"
+#include "planning/dialogs/object_selection.h"
+#include "planning/dialogs/sketch.h"
+#include "planning/dialogs/tip_parameters.h"
+#include "planning/dialogs/tip_processes.h"
+#include "planning/dialogs/user_selection.h"
+#include "platform/zip_archive.h"
+#include "planning/dialogs/messages.h"
+#include "planning/dialogs/status_dialogs.h"
+
+namespace kv::planning::test {
+
+std::unique_ptr<TModalWindow> ConditionEditorScene() {
+  auto w = std::make_unique<TfrmCondition>();
+  w->SetParameters({{"D", W("Диаметр"), "float", W("Вещественный")},
+                    {"N", W("Число зубьев"), "integer", W("Целый")},
+                    {"MAT", W("Материал"), "string", W("Строковый")}});
+  w->SetCondition(W("#D# > 0 И #MAT# = \"Сталь\""));
+  return w;
+}
+
+
+TUserList& SceneUsers() {
+  static TUserList* list = [] {
+    auto* l = new TUserList(nullptr, true);
+    const auto add = [l](const char* kod, const char* name, TUserKind kind) {
+      auto* u = new TUser(l, kod);
+      u->Name = W(name);
+      u->SetUserType(kind);
+      l->AddItem(u);
+      return u;
+    };
+    const auto join = [](TUser* group, TUser* member) {
+      group->SubUsers->AddItem(member);
+      member->Groups->AddItem(group);
+    };
+    TUser* shop = add("SHOP1", "Цех 1", ukRM);
+    TUser* role = add("TECH", "Технологи", ukRole);
+    add("ADMIN", "Администратор", ukAdmin);
+    TUser* iv = add("IVANOV", "Иванов И.И.", ukUser);
+    TUser* pi = add("PETROV", "Петров-Иванов", ukUser);
+    add("SID", "Сидоров", ukUser);
+    join(shop, iv);
+    join(shop, pi);
+    join(role, iv);
+    return l;
+  }();
+  return *list;
+}
+
+std::unique_ptr<TModalWindow> MessageInspectorScene() {
+  auto w = std::make_unique<TfrmMessage>("IVANOV");
+  w->fmTopicMes1.Append({{"1", "ADMIN", "01.02.2013 10:15:00", W("Маршрут 12-40"), W("Администратор"), false},
+                         {"2", "SID", "03.02.2013 08:00:00", W("Оснастка"), W("Сидоров"), true},
+                         {"3", "PETROV", "04.02.2013 14:30:00", W("Нормы времени"), "PETROV", false}});
+  w->Memo1.SetText(W("Проверьте маршрут до пятницы."));
+  return w;
+}
+
+std::unique_ptr<TModalWindow> StateChangeWarningScene() {
+  auto w = std::make_unique<TfrmChStatus>();
+  w->Fill(W("Чертёж вала"), W("Разработка"), {{"CHECK", {false, ""}}, {"DONE", {false, ""}}}, "Plan");
+  return w;
+}
+
+std::unique_ptr<TModalWindow> FindScene() {
+  auto w = std::make_unique<TfrmFind>();
+  w->ComboBox1.SetItems({W("болт"), W("гайка")});
+  w->ComboBox1.SetText(W("болт"));
+  w->SetOptions({1, 0, 0, 1});
+  return w;
+}
+
+std::unique_ptr<TModalWindow> LoginScene() {
+  auto w = std::make_unique<TfrmLogin>();
+  w->UserTree.Fill(&SceneUsers());
+  w->UserTree.LocateUser("IVANOV");
+  w->edPassword.SetText("secret");
+  return w;
+}
+
+std::string ZippedSketch() {
+  platform::TBitmap b(160, 100);
+  platform::TCanvas& c = b.Canvas();
+  c.Brush() = {0xFFFFFF, platform::TBrushStyle::bsSolid};
+  c.FillRect({0, 0, 160, 100});
+  c.Pen() = {0x000000, 2, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+  c.Brush() = {0xE0C090, platform::TBrushStyle::bsSolid};
+  c.Rectangle(10, 35, 70, 65);
+  c.Rectangle(70, 25, 150, 75);
+  c.Pen().width = 1;
+  c.MoveTo(5, 50);
+  c.LineTo(155, 50);
+  return *platform::ZipOneEntry("shaft.bmp", b.EncodedAs("BMP"));
+}
+
+std::unique_ptr<TModalWindow> TypicalProcessScene() {
+  auto w = std::make_unique<TfrmTip>();
+  w->SetObjects({{"F1", "FOLDER", W("Папка"), W("Валы"), 1},
+                 {"T1", "TIPTP", W("Типовой ТП"), W("Точение вала"), 1},
+                 {"D1", "TIPDET", W("Типовая деталь"), W("Вал ступенчатый"), 1}});
+  w->ObjList1.SetItemIndex(1);
+  w->ShowValues({{"D", W("Диаметр"), W("Вещественный"), "float"}, {"L", W("Длина"), W("Вещественный"), "float"}},
+                {{"7", W("Вал-07"), "0", {"40", "120"}}, {"5", W("Вал-05"), "0", {"32.5", "90"}}});
+  w->ImageTP.SetPicture(SketchPicture(ZippedSketch(), true));
+  return w;
+}
+
+std::unique_ptr<TModalWindow> TypicalParametersScene() {
+  auto w = std::make_unique<TfrmTipDetAttr>("T1", "Plan");
+  w->SetParameters({{"D", W("Диаметр"), "float", W("Вещественный")}, {"N", W("Число проходов"), "integer", W("Целый")}});
+  w->Image2.SetPicture(SketchPicture(ZippedSketch(), true));
+  return w;
+}
+
+std::unique_ptr<TModalWindow> SendMessageScene() {
+  auto w = std::make_unique<TfrmSendMes>();
+  w->UserTree.Fill(&SceneUsers());
+  for (TListRow& r : w->UserTree.Tree.Rows) r.HasCheck = true;
+  w->UserTree.Tree.Rows[1].Checked = true;
+  w->UserTree.Tree.Rows[2].Image = imgOffline;
+  w->EditSubj.SetText(W("Маршрут 12-40"));
+  w->Memo1.SetText(W("Прошу проверить маршрут."));
+  return w;
+}
+
+std::unique_ptr<TModalWindow> SelectUserScene() {
+  auto w = std::make_unique<TfrmSelUs>();
+  w->UserTree.Fill(&SceneUsers());
+  w->Preselect("", "SHOP1");
+  return w;
+}
+
+std::unique_ptr<TModalWindow> SelectObjectScene() {
+  auto w = std::make_unique<TfrmObjSel>();
+  w->Fill({{"F1", "FOLDER", W("Папка"), W("Валы"), 1},
+           {"X1", "PART", W("Деталь"), W("Палец"), 1},
+           {"B1", "BOLT", W("Болт"), W("Болт М8"), 1}},
+          {"PART", "BOLT"}, false);
+  w->ObjList1.SetItemIndex(1);
+  return w;
+}
+
+std::unique_ptr<TModalWindow> WorkplaceScene() {
+  auto w = std::make_unique<TfrmRMList>();
+  const std::string s = "\x01";
+  FillWorkplaceList(*w, W("Цех 1") + s + s + s + "0" + s + W("Склад") + s + s + s + "1" + s + W("Цех 2") + s + s + s + "0", 0,
+                    2);
+  return w;
+}
+
+std::unique_ptr<TModalWindow> DropStatusScene() {
+  auto w = std::make_unique<TfrmDropStatus>();
+  w->Fill(W("Чертёж вала"), {"NEW", "CHECK"});
+  return w;
+}
+
+std::unique_ptr<TModalWindow> SketchScene() {
+  auto w = std::make_unique<TfrmPicture>();
+  w->Form().SetBounds(0, 0, 320, 220);
+  w->Image1.SetPicture(SketchPicture(ZippedSketch(), true));
+  return w;
+}
+
+}  // namespace kv::planning::test
