@@ -26,7 +26,9 @@ TEST(StateChange, TheWarningAndTheChoice) {
     w.Fill("Doc", "NEW", c.Rows, "Plan");
     EXPECT_EQ(w.Label1.Visible(), *c.Warning != 0);
     EXPECT_EQ(w.cbNextStatus.Visible(), *c.Warning == 0);
-    if (*c.Warning) EXPECT_EQ(w.Label1.Caption(), W(c.Warning));
+    if (*c.Warning) {
+      EXPECT_EQ(w.Label1.Caption(), W(c.Warning));
+    }
     EXPECT_EQ(w.Chosen(), c.Chosen);
   }
   std::vector<std::string> boxes;
