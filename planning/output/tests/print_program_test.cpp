@@ -109,5 +109,78 @@ TEST_F(PrintProgram, OneFileOfThreeDocuments) {
     EXPECT_TRUE(kv::test::MatchesGolden(Rendered(written, p, dir_.path()), goldens[p - 1])) << "page " << p;
 }
 
+// Two documents of one object share its folder; "Yes" empties the folder that was there, its
+// link removed and never followed; the row whose codes are ".." is refused and nothing is
+// written outside the base.
+TEST_F(PrintProgram, SeparateFilesInFoldersOfTheObjects) {
+  const fs::path base = dir_ / "pdf" / "sep";
+  fs::create_directories(base / "PART_A1" / "sub");
+  kv::test::WriteFileBytes(base / "PART_A1" / "old.PDF", "old");
+  kv::test::WriteFileBytes(base / "PART_A1" / "sub" / "older.PDF", "older");
+  kv::test::WriteFileBytes(dir_ / "keep.txt", "keep");
+  fs::create_symlink(dir_ / "keep.txt", base / "PART_A1" / "link.txt");
+  WriteOptions(base.string() + "/", 1);
+  const test::TOutputRun run =
+      Run(6, "{Press Выделить все}{Press Печать в PDF...}{Press ОК}{Press Выход}", "6");
+  EXPECT_EQ(run.out, "done\n") << run.err;
+  EXPECT_NE(run.err.find("Документ не напечатан"), std::string::npos) << "the row of \"..\" refused: " << run.err;
+  EXPECT_FALSE(fs::exists(base / "PART_A1" / "old.PDF"));
+  EXPECT_FALSE(fs::exists(base / "PART_A1" / "sub" / "older.PDF"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(base / "PART_A1" / "link.txt")));
+  EXPECT_EQ(kv::test::ReadFileBytes(dir_ / "keep.txt"), "keep") << "the link's target stays";
+  EXPECT_EQ(Pages(base / "PART_A1" / "DRAW_11.PDF"), 1);
+  EXPECT_EQ(Pages(base / "PART_A1" / "SPEC_12.PDF"), 1);
+  EXPECT_EQ(Pages(base / "AXIS_B2" / "CARD_14.PDF"), 1);
+  EXPECT_TRUE(kv::test::MatchesGolden(Rendered(base / "PART_A1" / "SPEC_12.PDF", 1, dir_.path()),
+                                      "planning_output_pdf_spec.png"));
+  size_t pdfs = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+    if (e.path().extension() == ".PDF") ++pdfs;
+  EXPECT_EQ(pdfs, 3u) << "no file of the refused row anywhere";
+  EXPECT_FALSE(fs::exists(base / "PART_A1" / "NOCODE_13.PDF"));
+}
+
+// The printer path: the rows handed to the document library in list order, each with its own
+// file (a row left out of the list moves none of them); a cancelled printer setup prints none.
+TEST_F(PrintProgram, OnThePrinterThroughTheDocumentLibrary) {
+  const fs::path journal = dir_ / "journal.txt";
+  const test::TOutputRun run =
+      test::RunOutputProgram(dir_.path(), Program(6),
+                             "TMPDIR='" + (dir_ / "tmp").string() + "' LD_LIBRARY_PATH='" + (dir_ / "libs").string() +
+                                 "' KV_STANDIN_JOURNAL='" + journal.string() +
+                                 "' KV_KEYS='{Press Выделить все}{Press Печать}{Press Печать}{Press Выход}' "
+                                 "KV_ANSWERS='ok,1,cancel'");
+  EXPECT_EQ(run.out, "done\n") << run.err;
+  const std::string docs = (dir_ / "tmp").string() + "/KavroTP\\";
+  EXPECT_EQ(kv::test::ReadFileBytes(journal),
+            "GetJexWindowHandle\nPrinterSetup\nPrintKindDialog\n"
+            "LoadDoc \"" + docs + "draw.jex\"\nPrintDocument 0,-1,1\n"
+            "LoadDoc \"" + docs + "spec.jex\"\nPrintDocument 0,-1,1\n"
+            "LoadDoc \"" + docs + "card.jex\"\nPrintDocument 0,-1,1\n"
+            "LoadDoc \"" + docs + "bad.jex\"\nPrintDocument 0,-1,1\n"
+            "PrinterSetup\n");
+}
+
+// The options on their own: cancelled gives 0 and an empty path; OK the path and both modes.
+TEST_F(PrintProgram, PdfOptionsOnTheirOwn) {
+  WriteOptions((dir_ / "pdf").string() + "/plan.pdf", 0);
+  const std::string program = R"(NN : INTEGER
+FF : INTEGER
+KK : INTEGER
+PP$ = "before"
+FF = 9
+KK = 9
+RUNDLL NN = "KavroTP.dll":GetPDFPrintOtions(^PP$, ^FF, ^KK)
+PRINT NN, " [", PP$, "] ", FF, " ", KK
+RUNDLL NN = "KavroTP.dll":GetPDFPrintOtions(^PP$, ^FF, ^KK)
+PRINT NN, " [", PP$, "] ", FF, " ", KK
+END
+)";
+  const test::TOutputRun run = test::RunOutputProgram(
+      dir_.path(), program,
+      "XDG_DATA_HOME='" + (dir_ / "data").string() + "' KV_KEYS='{Press Отмена}{Press Вписать страницу (без учета полей)}{Press ОК}'");
+  EXPECT_EQ(run.out, "0 [] 9 9\n1 [" + (dir_ / "pdf").string() + "/plan.pdf] 0 1\n") << run.err;
+}
+
 }  // namespace
 }  // namespace kv::planning

@@ -11,3 +11,13 @@ namespace kv::planning::test {
 std::unique_ptr<TModalWindow> EskizImportScene();
 
 }  // namespace kv::planning::test
+
+namespace kv::planning::test {
+
+// The print dialog over five rows (one of them not listed), two entries ticked, the second
+// selected, "Прервать" enabled.
+std::unique_ptr<TModalWindow> PrintPrjScene();
+// The PDF options for separate files into a folder, fitted with the blank's margins.
+std::unique_ptr<TModalWindow> PdfOptionsScene();
+
+}  // namespace kv::planning::test

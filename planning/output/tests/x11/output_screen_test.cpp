@@ -25,6 +25,8 @@ struct TScene {
 
 const TScene kScenes[] = {
     {"eskiz", "planning_output_eskiz_import.png", test::EskizImportScene},
+    {"print", "planning_output_print_dialog.png", test::PrintPrjScene},
+    {"pdf_options", "planning_output_pdf_options.png", test::PdfOptionsScene},
 };
 
 TEST(OutputWindowsOnTheScreen, ShowAsDrawnOffscreen) {
