@@ -2,6 +2,7 @@
 
 #include "planning/output/eskiz_import_prop.h"
 #include "planning/output/print_prj.h"
+#include "planning/output/style_manager.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 
@@ -54,6 +55,29 @@ std::unique_ptr<TModalWindow> PdfOptionsScene() {
   w->SetFileMode(1);
   w->edSelDir().SetText("/srv/plans/pdf/");
   w->SetScaleMode(2);
+  return w;
+}
+
+}  // namespace kv::planning::test
+
+namespace kv::planning::test {
+
+std::string StyleFileText() {
+  return platform::FromUtf8(
+      "[Стиль по умолчанию]\r\nFontName=DejaVu Sans\r\nfSize=4\r\nFontColor=0\r\nBkColor=16777215\r\n"
+      "FontBold=0\r\nFontUnderline=0\r\nFontItalic=0\r\nFontStrikeOut=0\r\nVert=0\r\nLayout=0\r\nAlignment=0\r\n"
+      "[Заголовок]\r\nFontName=DejaVu Serif\r\nfSize=4.5\r\nFontColor=255\r\nBkColor=15790320\r\nFontBold=1\r\n"
+      "FontUnderline=0\r\nFontItalic=1\r\nFontStrikeOut=0\r\nVert=0\r\nLayout=1\r\nAlignment=2\r\n"
+      "Vert.enabled=2\r\n"
+      "[Без цвета]\r\nFontName=Nowhere Sans\r\nfSize=3\r\n");
+}
+
+std::vector<std::string> StyleFonts() { return {"DejaVu Serif", "DejaVu Sans", "DejaVu Sans Mono"}; }
+
+std::unique_ptr<TModalWindow> StyleManagerScene(const std::string& iniFile) {
+  auto w = std::make_unique<TfrmStyleManager>(iniFile, StyleFonts());
+  w->FillStyleList(platform::FromUtf8("Заголовок"));
+  w->SetScope(3);
   return w;
 }
 

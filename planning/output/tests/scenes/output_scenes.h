@@ -2,6 +2,8 @@
 // The module's windows as their golden pictures show them, made the same way offscreen and on
 // an X server.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "planning/common/modal_window.h"
 
@@ -19,5 +21,17 @@ namespace kv::planning::test {
 std::unique_ptr<TModalWindow> PrintPrjScene();
 // The PDF options for separate files into a folder, fitted with the blank's margins.
 std::unique_ptr<TModalWindow> PdfOptionsScene();
+
+}  // namespace kv::planning::test
+
+namespace kv::planning::test {
+
+// The style file of the style manager's tests (Windows-1251): the default style, "Заголовок"
+// (bold, red, centred) and "Без цвета" (no colours).
+std::string StyleFileText();
+// Fonts that every machine of the tests has.
+std::vector<std::string> StyleFonts();
+// The style manager over that file, "Заголовок" shown, the scope "всем строкам(шапкам) данного типа".
+std::unique_ptr<TModalWindow> StyleManagerScene(const std::string& iniFile);
 
 }  // namespace kv::planning::test

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "planning/output/tests/scenes/output_scenes.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
@@ -27,6 +28,11 @@ const TScene kScenes[] = {
     {"eskiz", "planning_output_eskiz_import.png", test::EskizImportScene},
     {"print", "planning_output_print_dialog.png", test::PrintPrjScene},
     {"pdf_options", "planning_output_pdf_options.png", test::PdfOptionsScene},
+    {"styles", "planning_output_style_manager.png", [] {
+       static kv::test::TempDir dir;
+       kv::test::WriteFileBytes(dir / "styles.ini", test::StyleFileText());
+       return test::StyleManagerScene((dir / "styles.ini").string());
+     }},
 };
 
 TEST(OutputWindowsOnTheScreen, ShowAsDrawnOffscreen) {
