@@ -457,7 +457,6 @@ void TfrmStyleManager::FillStyleList(const std::string& name) {
   int at = 0;
   for (size_t i = 0; i < styles_.size(); ++i)
     if (styles_[i] == name) at = static_cast<int>(i);
-  shown_.clear();  // the selection is handled as a click, whatever was shown
   list_.SetItemIndex(at);
   SelectStyle(at);
 }
@@ -657,6 +656,8 @@ void TfrmStyleManager::SaveAs() {
   if (ini_.SectionExists(*name) &&
       Ask(Quoted("Стиль \"", *name, "\" уже существует! Перезаписать?"), platform::MB_ICONQUESTION) != platform::IDOK)
     return;
+  // The controls now show the style of the new name.
+  shown_ = *name;
   SaveUnder(*name);
   FillStyleList(*name);
 }

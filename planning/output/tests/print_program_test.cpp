@@ -97,13 +97,13 @@ END
 TEST_F(PrintProgram, OneFileOfThreeDocuments) {
   const fs::path pdf = dir_ / "pdf" / "project.pdf";
   WriteOptions(pdf.string(), 0);
-  const test::TOutputRun run = Run(6, "{Press Выделить все}{Press Печать в PDF...}{Press ОК}{Press Выход}");
+  const test::TOutputRun run = Run(5, "{Press Выделить все}{Press Печать в PDF...}{Press ОК}{Press Выход}");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "done\n") << run.err;
   EXPECT_NE(run.err.find("Печать завершена"), std::string::npos) << run.err;
   const fs::path written = dir_ / "pdf" / "project.PDF";
   ASSERT_TRUE(fs::exists(written)) << run.err;
-  EXPECT_EQ(Pages(written), 4) << "the three documents with a code and a file, and the row of \"..\"";
+  EXPECT_EQ(Pages(written), 3) << "the three listed documents with a code, combined";
   const char* goldens[] = {"planning_output_pdf_draw.png", "planning_output_pdf_spec.png", "planning_output_pdf_card.png"};
   for (int p = 1; p <= 3; ++p)
     EXPECT_TRUE(kv::test::MatchesGolden(Rendered(written, p, dir_.path()), goldens[p - 1])) << "page " << p;

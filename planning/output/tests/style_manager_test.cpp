@@ -102,7 +102,17 @@ TEST_F(StyleManager, MissingValuesTurnTheirControlsOff) {
   EXPECT_EQ(w->lbFontList().ItemIndex(), 0);
   EXPECT_TRUE(w->ControlEnabled(saSize));
   EXPECT_EQ(w->cbFontSize().Text(), "3");
+  EXPECT_TRUE(w->Press(FromUtf8("Установить для всех \"Как в бланке\"")));
+  for (int a = 0; a < kStyleAttrs; ++a) EXPECT_EQ(w->Mode(a), smAsInBlank) << a;
+  EXPECT_FALSE(w->ControlEnabled(saSize)) << "only a mode of 1 enables its control";
+  EXPECT_TRUE(w->Press(FromUtf8("Установить для всех \"Применять из стиля\"")));
+  EXPECT_TRUE(w->ControlEnabled(saFontColor));
+  EXPECT_TRUE(w->Changed()) << "the modes differ from the style's";
+  w->SetAllModes(smNotApplied);
+  w->SetMode(saSize, smApplied);
+  w->SetMode(saFontName, smNotApplied);
   w->FillStyleList(DefaultStyleName());
+  EXPECT_EQ(asked_.size(), 1u) << "leaving the changed style asked";
   EXPECT_FALSE(w->ControlEnabled(saSize)) << "a special style is read-only";
   EXPECT_FALSE(w->Changed());
 }
