@@ -112,11 +112,10 @@ std::optional<TPdfTarget> SeparatePdfTarget(const std::string& base, const TPrin
 void DeleteFolderContents(const std::string& base, const std::vector<std::string>& folders) {
   const fs::path nativeBase = platform::NativePath(base);
   for (const std::string& folder : folders) {
-    const fs::path f = platform::NativePath(folder);
+    fs::path f = platform::NativePath(folder);
+    if (f.filename().empty()) f = f.parent_path();  // "a/b/" would look through a link named b
     std::error_code ec;
-    if (!Inside(nativeBase, f) || fs::is_symlink(fs::symlink_status(fs::path(f).parent_path() / f.filename(), ec)))
-      continue;
-    if (!fs::is_directory(fs::symlink_status(f, ec))) continue;
+    if (!Inside(nativeBase, f) || !fs::is_directory(fs::symlink_status(f, ec))) continue;
     // The walk does not enter linked folders; a link is removed itself.
     for (auto it = fs::recursive_directory_iterator(f, fs::directory_options::none, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {

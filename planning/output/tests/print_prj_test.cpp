@@ -120,13 +120,17 @@ TEST(SeparatePdfTarget, DeletionStaysInsideTheBaseAndFollowsNoLink) {
   kv::test::WriteFileBytes(dir / "outside" / "c.PDF", "c");
   fs::create_directory_symlink(dir / "outside", dir / "base" / "F" / "linked");
   fs::create_directory_symlink(dir / "outside", dir / "base" / "L");
+  fs::create_directories(dir / "base" / "G");
+  kv::test::WriteFileBytes(dir / "base" / "G" / "g.PDF", "g");
+  fs::create_directory_symlink(dir / "base" / "G", dir / "base" / "H");
   const std::string base = (dir / "base").string() + "/";
-  DeleteFolderContents(base, {base + "F\\", base, base + "..\\outside\\", base + "L\\"});
+  DeleteFolderContents(base, {base + "F\\", base, base + "..\\outside\\", base + "L\\", base + "H\\"});
   EXPECT_FALSE(fs::exists(dir / "base" / "F" / "a.PDF"));
   EXPECT_FALSE(fs::exists(dir / "base" / "F" / "sub" / "b.PDF"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "base" / "F" / "linked"))) << "the link itself goes";
   EXPECT_TRUE(fs::exists(dir / "base" / "top.PDF")) << "the base itself is never emptied";
   EXPECT_TRUE(fs::exists(dir / "outside" / "c.PDF")) << "nothing above the base, nor through a link";
+  EXPECT_TRUE(fs::exists(dir / "base" / "G" / "g.PDF")) << "a folder that is a link is not entered";
 }
 
 TEST(PdfOptions, PicturesOfTheTwoWindows) {
