@@ -10,6 +10,7 @@
 #include "planning/common/bindings.h"
 #include "planning/output/print_prj.h"
 #include "planning/output/tests/scenes/output_scenes.h"
+#include "platform/choice_dialogs.h"
 #include "platform/codepage.h"
 #include "platform/file_dialog.h"
 #include "platform/ini_file.h"
@@ -206,6 +207,38 @@ TEST(PdfOptions, ReadModesAndTheChecksOfOk) {
   EXPECT_EQ(asked[0].flags & 0xF, platform::MB_YESNOCANCEL);
   EXPECT_FALSE(fs::exists(own.Dir() / "docs" / "C_A" / "x.PDF"));
   platform::SetMessageBoxResponder(old);
+}
+
+// "..." asks for a folder in separate-files mode and for a file to save otherwise, starting in
+// the edit's folder when it exists.
+TEST(PdfOptions, TheChoiceOfFolderOrFile) {
+  TOwnFolders own;
+  platform::TChoiceRequest folderAsked;
+  const auto oldChoice = platform::SetChoiceDialogResponder([&](const platform::TChoiceRequest& r) {
+    folderAsked = r;
+    return std::optional<std::string>((own.Dir() / "out").string());
+  });
+  platform::TFileDialogRequest fileAsked;
+  const auto oldFile = platform::SetFileDialogResponder([&](const platform::TFileDialogRequest& r) {
+    fileAsked = r;
+    return std::optional<std::string>((own.Dir() / "docs" / "plan.PDF").string());
+  });
+  TfrmPDFOpt w;
+  w.edSelDir().SetText((own.Dir() / "docs" / "old.pdf").string());
+  w.SelectPath();
+  EXPECT_TRUE(fileAsked.Save);
+  EXPECT_EQ(fileAsked.Title, FromUtf8("Сохранить как"));
+  EXPECT_EQ(fileAsked.DefaultExt, "PDF");
+  EXPECT_NE(fileAsked.Filter.find("*.PDF"), std::string::npos);
+  EXPECT_EQ(fileAsked.InitialDir, (own.Dir() / "docs").string() + "/");
+  EXPECT_EQ(w.edSelDir().Text(), (own.Dir() / "docs" / "plan.PDF").string());
+  w.SetFileMode(1);
+  w.SelectPath();
+  EXPECT_EQ(folderAsked.Kind, platform::TChoiceRequest::ckFolder);
+  EXPECT_EQ(folderAsked.Title, FromUtf8("Печатать в"));
+  EXPECT_EQ(w.edSelDir().Text(), (own.Dir() / "out").string() + "/");
+  platform::SetChoiceDialogResponder(oldChoice);
+  platform::SetFileDialogResponder(oldFile);
 }
 
 // A PDF run whose file the server is slow to write: "Прервать" ends the wait at once, the
