@@ -500,7 +500,9 @@ void TfrmPrintPrj::PrintToPdf(const TPdfPrintOptions& o) {
     server->Start("/NoProcessingAtStartup", false);
     server->SetHold(true);
     std::string output;  // folder + name + ".PDF" of the last output set
+    bool printed = false;  // a document went to that output: only then is its file waited for
     const auto setOutput = [&](const std::string& folder, const std::string& name) {
+      printed = false;
       options.AutosaveDirectory = folder;
       options.AutosaveFilename = name;
       server->SetProfileOptions(profile, options);
@@ -538,6 +540,7 @@ void TfrmPrintPrj::PrintToPdf(const TPdfPrintOptions& o) {
       break_.SetEnabled(true);
       Entry<TLoadDoc>(Jex.LoadDoc)(file.c_str());
       list_.SetItemIndex(static_cast<int>(e));
+      printed = true;
       if (o.FileMode == 1 || n == 1) {
         server->SetHold(true);
         Entry<TPrintDocument>(Jex.PrintDocument)(0, -1, o.ScaleMode);
@@ -565,7 +568,9 @@ void TfrmPrintPrj::PrintToPdf(const TPdfPrintOptions& o) {
       }
       if (!interrupted) server->SetHold(false);
     }
-    if (!interrupted && !output.empty() && n > 0) interrupted = !WaitFor(break_, [&] { return platform::FileExists(output); });
+    // A last row whose document file was missing, or no row at all, printed nothing there: no
+    // file will come, and a wait for it would never end.
+    if (!interrupted && printed) interrupted = !WaitFor(break_, [&] { return platform::FileExists(output); });
   } catch (...) {
     Finish(server.get(), printer, remembered, interrupted);
     server.reset();

@@ -278,5 +278,32 @@ TEST(PdfRun, BreakDuringAWaitRestoresThePrintersProfile) {
   Jex = {};
 }
 
+// Separate files whose last ticked row has no document file: the run ends with the files of
+// the others, and nothing ticked ends it at once.
+TEST(PdfRun, AMissingLastDocumentEndsTheRun) {
+  TOwnFolders own;
+  platform::AddLibrarySearchFolder(kv::test::BuildPath("KV_STANDIN_DIR"));
+  BindJex();
+  kv::test::WriteFileBytes(own.Dir() / "tmp" / "KavroTP" / "a.jex", "<Document><Pages><Page>A</Page></Pages></Document>");
+  TPrintRow a = Row("C", "A", "D", 1), b = Row("C", "A", "E", 2);
+  a.FileDoc = "a.jex";
+  b.FileDoc = "missing.jex";
+  TfrmPrintPrj w({a, b});
+  TPdfPrintOptions o;
+  o.Path = (own.Dir() / "docs").string() + "/";
+  o.FileMode = 1;
+  platform::SetTimer(&w, 1, 20000, [&w] { w.btBreak().SetDown(true); });  // a hang ends, failing
+  w.PrintToPdf(o);
+  EXPECT_EQ(w.LastHint(), FromUtf8("Печать завершена")) << "nothing ticked";
+  w.SelectAll(true);
+  w.PrintToPdf(o);
+  platform::KillTimer(&w, 1);
+  EXPECT_EQ(w.LastHint(), FromUtf8("Печать завершена"));
+  EXPECT_TRUE(fs::exists(own.Dir() / "docs" / "C_A" / "D_1.PDF"));
+  EXPECT_FALSE(fs::exists(own.Dir() / "docs" / "C_A" / "E_2.PDF"));
+  FreeBindings();
+  Jex = {};
+}
+
 }  // namespace
 }  // namespace kv::planning
