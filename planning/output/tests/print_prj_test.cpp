@@ -305,5 +305,25 @@ TEST(PdfRun, AMissingLastDocumentEndsTheRun) {
   Jex = {};
 }
 
+// Without the document library the printer path fails with its one message and the dialog's
+// buttons come back.
+TEST(PrintRows, APrinterPathFailureShowsItsMessage) {
+  Jex = {};
+  std::vector<platform::MessageBoxRequest> asked;
+  const auto old = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    asked.push_back(r);
+    return platform::IDOK;
+  });
+  TfrmPrintPrj w({Row("C", "A", "D", 1)});
+  w.SelectAll(true);
+  w.PrintOnPrinter();
+  platform::SetMessageBoxResponder(old);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, FromUtf8("При печати произошла ошибка"));
+  EXPECT_EQ(asked[0].caption, FromUtf8("Ошибка"));
+  EXPECT_FALSE(w.Busy());
+  EXPECT_TRUE(w.Press(FromUtf8("Выход"))) << "enabled again";
+}
+
 }  // namespace
 }  // namespace kv::planning
