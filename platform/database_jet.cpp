@@ -49,6 +49,19 @@ const TMdbTools& Mdb() {
   return library.api;
 }
 
+// A column name as Jet allows it (at most 64 characters, no control character and none of
+// . ! ` [ ], "@ORDER" and "Кол-во" among them), quoted for the copy; a name outside that rule
+// is a damaged definition.
+std::string QuotedJetColumn(const std::string& name) {
+  bool ok = !name.empty() && name.size() <= 64 && name[0] != ' ';
+  for (const char c : name)
+    ok = ok && static_cast<unsigned char>(c) >= 0x20 && c != '.' && c != '!' && c != '`' && c != '[' && c != ']';
+  if (!ok) throw TDbError(FromUtf8("Недопустимое имя: ") + name.substr(0, 80));
+  std::string out = "\"";
+  for (const char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
 [[noreturn]] void ReadOnlyFile() { throw TDbError(FromUtf8("Файл Jet открыт только для чтения")); }
 
 std::string DeclaredType(const MdbColumn& c) {
@@ -176,7 +189,7 @@ class TJetConnection final : public TDbConnection {
     std::vector<int> lengths(n);
     for (unsigned c = 0; c < n; ++c) {
       columns[c] = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
-      create += (c ? ", " : "") + QuoteIdentifier(FromUtf8(columns[c]->name)) + " " + DeclaredType(*columns[c]);
+      create += (c ? ", " : "") + QuotedJetColumn(FromUtf8(columns[c]->name)) + " " + DeclaredType(*columns[c]);
       marks += c ? ", ?" : "?";
       Mdb().mdb_bind_column(table.get(), static_cast<int>(c + 1), buffers[c].data(), &lengths[c]);
     }

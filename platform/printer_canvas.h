@@ -4,6 +4,7 @@
 // done here against white paper through an image band.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -29,6 +30,17 @@ struct TPrinterCaps {
 
 TPrinterCaps PrinterCapsOf(const TPrinterPage& page);
 
+// A page recorded for a printer that prints it later (a spooler, a PDF printer): its drawing
+// stays vector and is played back where the page is finally written.
+struct TRecordedPage {
+  std::shared_ptr<void> Picture;
+};
+using TRecordedPages = std::vector<std::shared_ptr<const TRecordedPage>>;
+
+// Writes recorded pages of one layout into one PDF file; false (with `error`) when it cannot.
+bool WriteRecordedPages(const std::string& pdfPath, const TPrinterPage& page, const TRecordedPages& pages,
+                        std::string* error = nullptr);
+
 class TPrinterCanvas final : public TCanvas {
   // Defined in class_anchors.cpp: the vtable and type information stay in libkv_base.so,
   // outside the Qt module (see TImageCanvas).
@@ -47,6 +59,10 @@ class TPrinterCanvas final : public TCanvas {
   bool EndDoc();
   // Drops the document: the partial file is removed.
   void Abort();
+  // The document's pages recorded instead of written (NewPage starts the next one); EndRecording
+  // gives them, in order.
+  bool BeginRecording(const TPrinterPage& page);
+  TRecordedPages EndRecording();
   bool Printing() const;
   bool Aborted() const { return aborted_; }
   const TPrinterCaps& Caps() const { return caps_; }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QRegion>
 #include <cmath>
 #include <numbers>
@@ -51,6 +52,9 @@ TPrinterCaps PrinterCapsOf(const TPrinterPage& page) {
 
 struct TPrinterCanvas::Impl {
   std::unique_ptr<QPdfWriter> writer;
+  // Recording: the page being drawn and those done.
+  std::unique_ptr<QPicture> picture;
+  TRecordedPages recorded;
   std::unique_ptr<QPainter> painter;
   QString path;
   bool clip = false;
@@ -171,15 +175,88 @@ bool TPrinterCanvas::BeginDoc(const std::string& pdfPath, const TPrinterPage& pa
   return true;
 }
 
+namespace {
+// A finished picture as a recorded page.
+std::shared_ptr<const TRecordedPage> Recorded(std::unique_ptr<QPicture> picture) {
+  auto page = std::make_shared<TRecordedPage>();
+  page->Picture = std::shared_ptr<void>(picture.release(), [](void* p) { delete static_cast<QPicture*>(p); });
+  return page;
+}
+}  // namespace
+
+bool TPrinterCanvas::BeginRecording(const TPrinterPage& page) {
+  EnsureFontDatabase();
+  if (Printing()) return false;
+  aborted_ = false;
+  caps_ = PrinterCapsOf(page);
+  impl_->recorded.clear();
+  impl_->picture = std::make_unique<QPicture>();
+  impl_->painter = std::make_unique<QPainter>();
+  if (!impl_->painter->begin(impl_->picture.get())) {
+    impl_->painter.reset();
+    impl_->picture.reset();
+    return false;
+  }
+  impl_->painter->setRenderHint(QPainter::Antialiasing, false);
+  impl_->clip = false;
+  return true;
+}
+
+TRecordedPages TPrinterCanvas::EndRecording() {
+  if (!Printing() || !impl_->picture) return {};
+  impl_->painter->end();
+  impl_->painter.reset();
+  impl_->recorded.push_back(Recorded(std::move(impl_->picture)));
+  return std::move(impl_->recorded);
+}
+
+bool WriteRecordedPages(const std::string& pdfPath, const TPrinterPage& page, const TRecordedPages& pages,
+                        std::string* error) {
+  EnsureFontDatabase();
+  QPdfWriter writer(QString::fromStdString(pdfPath));
+  writer.setResolution(page.dpi);
+  writer.setCreator(QStringLiteral("KAVRO"));
+  writer.setPageLayout(QPageLayout(QPageSize(QSizeF(page.paperWidthMm, page.paperHeightMm), QPageSize::Millimeter),
+                                   page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                   QMarginsF(page.marginMm, page.marginMm, page.marginMm, page.marginMm),
+                                   QPageLayout::Millimeter));
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    if (error) *error = "cannot write " + pdfPath;
+    return false;
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i) writer.newPage();
+    if (!pages[i] || !pages[i]->Picture) continue;
+    // A picture plays back scaled from its own resolution to the device's: the page was drawn
+    // in the printer's pixels, so that scaling is taken back.
+    const QPicture& picture = *static_cast<const QPicture*>(pages[i]->Picture.get());
+    painter.save();
+    painter.scale(static_cast<double>(picture.logicalDpiX()) / writer.logicalDpiX(),
+                  static_cast<double>(picture.logicalDpiY()) / writer.logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+  }
+  return painter.end();
+}
+
 bool TPrinterCanvas::NewPage() {
   if (!Printing()) return false;
+  if (impl_->picture) {
+    impl_->painter->end();
+    impl_->recorded.push_back(Recorded(std::move(impl_->picture)));
+    impl_->picture = std::make_unique<QPicture>();
+    const bool ok = impl_->painter->begin(impl_->picture.get());
+    impl_->ApplyClip();
+    return ok;
+  }
   const bool ok = impl_->writer->newPage();
   impl_->ApplyClip();
   return ok;
 }
 
 bool TPrinterCanvas::EndDoc() {
-  if (!Printing()) return false;
+  if (!Printing() || impl_->picture) return false;
   const bool ok = impl_->painter->end();
   impl_->painter.reset();
   impl_->writer.reset();
@@ -190,6 +267,12 @@ void TPrinterCanvas::Abort() {
   if (!Printing()) return;
   impl_->painter->end();
   impl_->painter.reset();
+  if (impl_->picture) {
+    impl_->picture.reset();
+    impl_->recorded.clear();
+    aborted_ = true;
+    return;
+  }
   impl_->writer.reset();
   QFile::remove(impl_->path);
   aborted_ = true;

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/file_write.h"
 #include "platform/paths.h"
 #include "platform/xml_library.h"
 
@@ -133,7 +134,28 @@ TXmlNode TXmlNode::Attribute(std::string_view name) const {
   return TXmlNode();
 }
 
+bool TXmlNode::SetAttribute(std::string_view name, std::string_view value) {
+  if (!IsElement()) return false;
+  const std::string n = IsAscii(name) ? std::string(name) : ToUtf8(name);
+  const std::string v = IsAscii(value) ? std::string(value) : ToUtf8(value);
+  return Xml().xmlSetProp(AsNode(node_), reinterpret_cast<const xmlChar*>(n.c_str()),
+                          reinterpret_cast<const xmlChar*>(v.c_str())) != nullptr;
+}
+
 TXmlDocument::TXmlDocument() { StartLibrary(); }
+
+void TXmlDocument::SaveToFile(std::string_view pathText) const {
+  if (!doc_) throw XmlDocumentError(FromUtf8("Документ XML пуст"));
+  auto* doc = static_cast<xmlDocPtr>(doc_);
+  xmlChar* bytes = nullptr;
+  int size = 0;
+  Xml().xmlDocDumpMemoryEnc(doc, &bytes, &size, doc->encoding ? C(doc->encoding) : "UTF-8");
+  if (!bytes) throw XmlDocumentError(FromUtf8("Документ XML не записывается в своей кодировке"));
+  TFileReplacement file(pathText);
+  const bool ok = file.Write(bytes, static_cast<size_t>(size)) && file.Commit();
+  XmlFree(bytes);
+  if (!ok) throw XmlDocumentError(file.Error());
+}
 
 TXmlDocument::~TXmlDocument() {
   if (doc_) Xml().xmlFreeDoc(static_cast<xmlDocPtr>(doc_));

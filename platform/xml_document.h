@@ -1,6 +1,7 @@
 #pragma once
 // TXmlDocument: an XML document read whole into memory from a file or from bytes and walked,
-// over libxml2. (Documents are written by TXmlStreamWriter, platform/xml_stream_writer.h.)
+// over libxml2, and written back whole once changed. (Documents made from nothing are
+// written by TXmlStreamWriter, platform/xml_stream_writer.h.)
 //
 // Names and texts on this side are Windows-1251; a file may come in any encoding its
 // declaration names. Characters the code page has no place for read as '?'.
@@ -50,6 +51,8 @@ class TXmlNode {
   size_t ChildCount() const;
   TXmlNode FirstAttribute() const;
   TXmlNode Attribute(std::string_view name) const;
+  // Sets (or adds) the element's attribute; false for a handle that names no element.
+  bool SetAttribute(std::string_view name, std::string_view value);
 
   // The libxml2 node itself, for readers written over libxml2 (the record type's XML form).
   void* NativeNode() const { return node_; }
@@ -75,6 +78,11 @@ class TXmlDocument {
 
   // The document element, or nothing.
   TXmlNode Root() const;
+
+  // Writes the document whole, in the encoding its declaration named (UTF-8 without one),
+  // through a new file that takes the old one's place only when it is complete. Raises
+  // XmlDocumentError with the reason; the file is then as it was.
+  void SaveToFile(std::string_view pathText) const;
 
  private:
   void Clear();

@@ -30,7 +30,8 @@ inline constexpr int kXmlLibraryMissingExitCode = 666;
   X(xmlOutputBufferCreateIO) X(xmlOutputBufferClose) X(xmlNewTextWriter) X(xmlFreeTextWriter)         \
   X(xmlTextWriterSetIndent) X(xmlTextWriterStartDocument) X(xmlTextWriterEndDocument)                 \
   X(xmlTextWriterStartElement) X(xmlTextWriterEndElement) X(xmlTextWriterWriteAttribute)             \
-  X(xmlTextWriterWriteString) X(xmlTextWriterWriteRaw) X(xmlTextWriterFlush)
+  X(xmlTextWriterWriteString) X(xmlTextWriterWriteRaw) X(xmlTextWriterFlush) X(xmlSetProp)        \
+  X(xmlDocDumpMemoryEnc)
 
 struct TXmlApi {
   KV_XML_FUNCTIONS(KV_CLIENT_POINTER)

@@ -15,8 +15,13 @@
 // records (NAME, QTY and "Обозначение"; POS, NAME and MASS; CODE and NAME for an absolute
 // record), none for an object named 0, 0, 0, and a refusal when the first number is negative;
 // the main window's frame (100, 80, 640 x 480, or "left,top,width,height" from
-// $KV_JEX_WINDOW); the printer setup (cancelled when $KV_JEX_PRINTER_SETUP is "cancel"), the
-// print kind 2, and the document and print calls, which are only journalled.
+// $KV_JEX_WINDOW); the printer setup (cancelled when $KV_JEX_PRINTER_SETUP is "cancel", or by
+// an empty or "cancel" item of KV_ANSWERS; an item naming an installed printer chooses it), the
+// print kind (2, or a KV_ANSWERS item 0-3), and the document and print calls, journalled. A
+// document is an XML file <Document><Pages><Page>lines</Page>...</Pages></Document>; printing
+// it on the printer chosen (PrintChangePrinter, an index of the platform's printer list) draws
+// each page's lines in a frame, A4 at 150 dpi, as one job titled with the file's name (a file
+// that is no such document prints one blank page).
 //
 // "GetVersion" answers "3.5.0.1", or $KV_JEX_VERSION when a test sets it. JEX3 answers with a
 // long string (reference count, length, text, zero) that the caller releases; the others with
@@ -29,9 +34,16 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/jex_document.h"
+#if defined(KV_JEX3R)
+#include "platform/printers.h"
+#include "platform/scripted_answers.h"
+#include "platform/xml_document.h"
+#endif
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -379,19 +391,93 @@ STANDIN_EXPORT const TJexWindowFrame* JEX_GetJexWindowHandle() {
   Log("GetJexWindowHandle");
   return &frame;
 }
+namespace {
+int32_t gPrinter = -1;
+std::string gDocument;                  // the loaded file's name
+std::vector<std::vector<std::string>> gPages;  // its pages' lines
+
+void ReadDocument(const std::string& file) {
+  gDocument = file;
+  gPages.clear();
+  try {
+    kv::platform::TXmlDocument doc;
+    doc.LoadFromFile(file);
+    for (kv::platform::TXmlNode pages = doc.Root().Child("Pages"), page = pages.FirstChild(); page; page = page.Next()) {
+      std::string text;
+      page.Value(text);
+      std::vector<std::string> lines;
+      size_t at = 0;
+      while (at <= text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+        if (!line.empty()) lines.push_back(line);
+        at = end + 1;
+      }
+      gPages.push_back(std::move(lines));
+    }
+  } catch (const std::exception&) {
+    gPages.assign(1, {});  // a file that is no document prints as one blank page
+  }
+}
+
+void PrintPages() {
+  TPrinterCanvas canvas;
+  TPrinterPage page;
+  page.dpi = 150;
+  if (gPages.empty() || !canvas.BeginRecording(page)) return;
+  const int w = canvas.Width(), h = canvas.Height(), margin = 150 * 10 / 25;
+  for (size_t p = 0; p < gPages.size(); ++p) {
+    if (p) canvas.NewPage();
+    canvas.Pen().color = 0;
+    canvas.Pen().width = 3;
+    canvas.Brush().style = TBrushStyle::bsClear;
+    canvas.Rectangle(margin, margin, w - margin, h - margin);
+    canvas.Font().height = -64;
+    int y = margin + 40;
+    for (const std::string& line : gPages[p]) {
+      canvas.TextOut(margin + 40, y, line);
+      y += 90;
+    }
+  }
+  TPrintJob job;
+  job.Title = gDocument.substr(gDocument.find_last_of("/\\") == std::string::npos ? 0 : gDocument.find_last_of("/\\") + 1);
+  job.Page = page;
+  job.Pages = canvas.EndRecording();
+  SendToPrinter(gPrinter, std::move(job));
+}
+}  // namespace
+
 STANDIN_EXPORT bool PrinterSetup() {
   Log("PrinterSetup");
   const char* answer = std::getenv("KV_JEX_PRINTER_SETUP");
-  return !(answer && std::strcmp(answer, "cancel") == 0);
+  if (answer && std::strcmp(answer, "cancel") == 0) return false;
+  if (const std::optional<std::string> item = kv::platform::NextScriptedText()) {
+    if (item->empty() || *item == "cancel") return false;
+    const int index = kv::platform::PrinterIndex(*item);
+    if (index >= 0) gPrinter = index;
+  }
+  return true;
 }
 STANDIN_EXPORT uint8_t PrintKindDialog() {
   Log("PrintKindDialog");
+  if (const std::optional<std::string> item = kv::platform::NextScriptedText())
+    if (item->size() == 1 && (*item)[0] >= '0' && (*item)[0] <= '3') return static_cast<uint8_t>((*item)[0] - '0');
   return 2;
 }
-STANDIN_EXPORT void PrintChangePrinter(int32_t index) { Log("PrintChangePrinter " + std::to_string(index)); }
-STANDIN_EXPORT void LoadDoc(const char* file) { Log("LoadDoc " + Text(file)); }
+STANDIN_EXPORT void PrintChangePrinter(int32_t index) {
+  Log("PrintChangePrinter " + std::to_string(index));
+  gPrinter = index;
+}
+STANDIN_EXPORT void LoadDoc(const char* file) {
+  Log("LoadDoc " + Text(file));
+  ReadDocument(file ? file : "");
+}
 STANDIN_EXPORT void PrintDocument(int32_t first, int32_t second, uint8_t kind) {
   Log("PrintDocument " + std::to_string(first) + "," + std::to_string(second) + "," + std::to_string(kind));
+  PrintPages();
 }
 STANDIN_EXPORT void PrintDoc(const char* file) { Log("PrintDoc " + Text(file)); }
 STANDIN_EXPORT void PrintDocWithConfig(const char* file, const char* config) {

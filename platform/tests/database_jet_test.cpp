@@ -102,5 +102,20 @@ TEST(JetFiles, TheProgramFixtureIsTheBuildersFile) {
   EXPECT_TRUE(fixture == PartsFile());
 }
 
+// Jet allows names that are no plain identifiers ("@ORDER"); SQL over the file reaches them
+// in brackets.
+TEST(JetFiles, ColumnsNamedBeyondPlainIdentifiers) {
+  test::TempDir dir;
+  B b;
+  b.Add({"DATA", {{"@ORDER", B::kLong}, {"Say \"hi\"", B::kText, 8}}, {{V::Of(2), V::Of(std::u16string(u"b"))}, {V::Of(1), V::Of(std::u16string(u"a"))}}});
+  std::ofstream((dir / "d.mdb").string(), std::ios::binary) << b.Bytes();
+  auto conn = NewJetConnection((dir / "d.mdb").string());
+  conn->Open();
+  const TDbResult r = conn->Query("SELECT [Say \"hi\"] FROM DATA ORDER BY [@ORDER]");
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[0][0].AsText(), "a");
+  EXPECT_EQ(r.rows[1][0].AsText(), "b");
+}
+
 }  // namespace
 }  // namespace kv::platform::db

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::platform {
@@ -115,6 +116,25 @@ TEST(XmlDocument, ReadsFiles) {
   EXPECT_EQ(v, "1");
   EXPECT_THROW(doc.LoadFromFile((dir / "missing.xml").string()), XmlDocumentError);
   EXPECT_FALSE(doc.Root());
+}
+
+// A changed attribute written back in the document's own encoding; the rest as it was.
+TEST(XmlDocument, AttributesSetAndTheFileWrittenBack) {
+  test::TempDir dir;
+  const std::string file = (dir / "doc.xml").string();
+  test::WriteFileBytes(file, FromUtf8("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Root v=\"1\"><!-- note -->"
+                                      "<Item Name=\"Окно\"/></Root>\n"));
+  TXmlDocument doc;
+  doc.LoadFromFile(file);
+  TXmlNode item = doc.Root().FirstChild();
+  ASSERT_TRUE(item.SetAttribute("Visible", "0"));
+  ASSERT_TRUE(doc.Root().SetAttribute("v", FromUtf8("два")));
+  EXPECT_FALSE(item.Attribute("Name").SetAttribute("x", "y")) << "an attribute has no attributes";
+  doc.SaveToFile(file);
+  EXPECT_EQ(test::ReadFileBytes(file),
+            FromUtf8("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Root v=\"два\"><!-- note -->"
+                     "<Item Name=\"Окно\" Visible=\"0\"/></Root>\n"));
+  EXPECT_THROW(doc.SaveToFile((dir / "no" / "such" / "d.xml").string()), XmlDocumentError);
 }
 
 }  // namespace
