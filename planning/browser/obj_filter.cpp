@@ -7,6 +7,7 @@
 #include "planning/browser/obj_list.h"
 #include "planning/common/date_texts.h"
 #include "planning/common/path_texts.h"
+#include "planning/metadata/connection.h"
 #include "planning/metadata/methadata.h"
 #include "planning/metadata/types.h"
 #include "planning/metadata/users.h"
@@ -72,6 +73,13 @@ TTPFilterClass* ClassFilterAbove(const TTPTreeItem* item) {
   for (const TTPTreeItem* p = item; p; p = p->Parent())
     if (auto* c = dynamic_cast<const TTPFilterClass*>(p)) return const_cast<TTPFilterClass*>(c);
   return nullptr;
+}
+
+// The user of the metadata's open session, whoever the caller named.
+std::string SessionUserCode() {
+  const TTPMethadata* root = BrowserSettings().Methadata;
+  if (root && root->Connection && root->Connection->User) return root->Connection->User->GetKod();
+  return BrowserSettings().CurrentUserCode;
 }
 
 }  // namespace
@@ -484,7 +492,7 @@ void TTPFilter::SaveToFile(const std::string& path) {
     platform::TXmlStreamWriter w(bytes);
     w.StartElement("TTPFilter");
     w.Attribute("Version", Version);
-    w.Attribute("TPUser", BrowserSettings().CurrentUserCode);
+    w.Attribute("TPUser", SessionUserCode());
     w.Attribute("Timestamp", DateTimeText(platform::LocalNow()));
     w.StartElement("TTPFilterCommonPropList");
     w.Attribute("Checked", CommonProps->Checked ? "true" : "false");
