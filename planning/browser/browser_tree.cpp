@@ -298,6 +298,40 @@ void TBrowserTree::ClickCheckBox(TTPTreeItem* item) {
   if (OnCheckChange) OnCheckChange(item);
 }
 
+void TBrowserTree::SendKey(std::uint16_t vk, unsigned shift) {
+  if (OnKeyDown) OnKeyDown(vk, shift);
+  if (vk == 0) return;
+  const std::vector<TTPTreeItem*> shown = Displayed();
+  const auto at = std::find(shown.begin(), shown.end(), focused_);
+  switch (vk) {
+    case 0x28:  // Down
+      if (at == shown.end()) {
+        if (!shown.empty()) SetFocused(shown.front());
+      } else if (at + 1 != shown.end()) {
+        SetFocused(*(at + 1));
+      }
+      break;
+    case 0x26:  // Up
+      if (at != shown.end() && at != shown.begin()) SetFocused(*(at - 1));
+      break;
+    case 0x27:  // Right
+      if (focused_ && !focused_->Expanded) Expand(focused_, false);
+      break;
+    case 0x25:  // Left
+      if (focused_ && focused_->Expanded)
+        Collapse(focused_, false);
+      else if (focused_ && focused_->Parent())
+        SetFocused(focused_->Parent());
+      break;
+    case 0x20:  // Space
+      ClickCheckBox(focused_);
+      break;
+    default:
+      break;
+  }
+  ScrollIntoView(focused_);
+}
+
 void TBrowserTree::Paint() {
   platform::TCanvas& c = Canvas();
   c.Brush() = {Color(), platform::TBrushStyle::bsSolid};

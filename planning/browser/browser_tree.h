@@ -121,6 +121,9 @@ class TBrowserTree : public platform::TCanvasControl {
   void ClickItem(TTPTreeItem* item, unsigned shift = 0);
   void DoubleClickItem(TTPTreeItem* item, int column = 0);
   void ClickCheckBox(TTPTreeItem* item);
+  // A key on the tree: Up and Down move the focus, Right expands, Left collapses or goes to
+  // the parent, Space flips a check box; every key reaches OnKeyDown first (0 drops it).
+  void SendKey(std::uint16_t vk, unsigned shift);
 
   std::function<void(TTPTreeItem*)> OnExpanding;
   std::function<void()> OnItemFocused;
