@@ -237,9 +237,9 @@ void TfrmObjProp::FillItems() {
   DocsItem->Expanded = true;
   if (EditLink) {
     LinkAttrsItem->ColumnText = {EditLink->LinkType ? EditLink->LinkType->GetName() : std::string(), ""};
-    if (!EditLink->AttrsLoaded) {
+    if (!EditLink->AttrsLoaded && EditLink->Target && EditLink->GetHolder()) {
       auto q = NewProjectQuery();
-      EditLink->LoadFromQuery(*q, loLinkAttr);
+      EditLink->Attrs->LoadFromDB(*q);
     }
     for (int32_t i = 0; i < EditLink->Attrs->Count(); ++i) {
       TTPObjectLinkAttr* a = EditLink->Attrs->GetAttr(i);

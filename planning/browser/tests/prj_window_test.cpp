@@ -1,0 +1,74 @@
+// The project manager's window in the test's process: what its pages show for the focused
+// object (its owners, its composition, its journal), and the journal page only for an
+// administrator.
+#include <gtest/gtest.h>
+
+#include "planning/browser/prj.h"
+#include "planning/browser/tests/browser_session.h"
+
+namespace kv::planning::test {
+namespace {
+
+class PrjWindow : public TBrowserSession {
+ protected:
+  void SetUp() override {
+    StartBrowser(PartsFixture(2) +
+                 "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, SHOW_KOD) values ('A2', 'ASM', 'Frame', 1);\n"
+                 "insert into STRUCT_OBJ (KOD_OBJ, KOD_CLASS, KOD_SUBOBJ, KOD_SUBCLASS, KOD_LINK) values ('A2', 'ASM', 'P01', 'PART', 'HOLDS');\n"
+                 "commit;\n");
+    if (HasFatalFailure()) return;
+    BrowserSettings().ProjectDatabaseName = query_->DatabaseName;
+    window = std::make_unique<TfrmPrj>();
+    BrowserSettings().ProjectDatabaseName = query_->DatabaseName;
+    window->SessionUser = "ADMIN";
+    window->UserIni = BrowserSettings().UserIni;
+    window->FormCreate();
+  }
+  void TearDown() override {
+    window.reset();
+    TBrowserSession::TearDown();
+  }
+  std::unique_ptr<TfrmPrj> window;
+};
+
+TEST_F(PrjWindow, PagesFollowTheFocus) {
+  if (!window) return;
+  TObjList& main = window->ObjList1;
+  ASSERT_EQ(main.TreeObj.Count(), 3u);
+  TTPObjectItem* p01 = Child(ClassItem(main, "PART"), "P01");
+  ASSERT_NE(p01, nullptr);
+  main.TreeObj.SetFocused(p01);
+  EXPECT_EQ(window->ObjProp1.EditObject, p01->ObjectData);
+  window->SetRightPage(2);
+  EXPECT_EQ(window->lbLinkCount.Caption(), U("Число вхождений: 2   "));
+  EXPECT_EQ(window->ObjList2.TreeObj.Count(), 2u);
+  main.TreeObj.SetFocused(Child(ClassItem(main, "PART"), "P02"));
+  EXPECT_EQ(window->lbLinkCount.Caption(), U("Нет вхождений   "));
+  window->SetRightPage(1);
+  main.TreeObj.SetFocused(Child(ClassItem(main, "ASM"), "A2"));
+  ASSERT_EQ(window->ForwardLinks.TreeObj.Count(), 1u);
+  EXPECT_EQ(window->ForwardLinks.TreeObj.Item(0)->Count(), 1u);
+  // The journal: a row written for the object shows with the user's name.
+  window->WriteLog(2, *Child(ClassItem(main, "ASM"), "A2")->ObjectData);
+  window->SetRightPage(5);
+  ASSERT_EQ(window->DBGridEh1.Count(), 1u);
+  EXPECT_EQ(window->DBGridEh1.Item(0)->ColumnText[1], U("Переименование объекта"));
+  EXPECT_EQ(window->DBGridEh1.Item(0)->ColumnText[2], "A");
+}
+
+TEST_F(PrjWindow, KeysReachTheTreeAndOpen) {
+  if (!window) return;
+  TBrowserTree& tree = window->ObjList1.TreeObj;
+  for (std::uint16_t vk : {0x28, 0x28, 0x27, 0x28}) tree.SendKey(vk, 0);
+  TTPObjectItem* opened = window->Opened();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->ObjectData->GetKod(), "P01");
+  ASSERT_NE(opened->Link, nullptr);
+  std::uint16_t enter = 0x0D;
+  tree.SendKey(enter, 0);
+  EXPECT_EQ(window->ModalResult(), mrOk);
+  EXPECT_EQ(window->Opened(), opened);
+}
+
+}  // namespace
+}  // namespace kv::planning::test
