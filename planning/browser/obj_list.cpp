@@ -348,11 +348,19 @@ void TObjList::Layout() {
     }
   }
   const bool paging = PagingShown && visible_;
+  // The paging controls go to a row of their own when the bar has no room for them.
+  int pagingRow = 0;
+  if (paging && x + 266 > left_ + width_) {
+    x = left_;
+    pagingRow = bar;
+  }
+  y += pagingRow;
   CountObjEdit.SetBounds(x + 4, y + 1, 40, bar - 4);
   CountObjlbl.SetBounds(x + 46, y + 1, 44, bar - 4);
   DecSkipBtn.SetBounds(x + 92, y, 24, bar - 2);
   IncSkipBtn.SetBounds(x + 118, y, 24, bar - 2);
   cbPageSize.SetBounds(x + 144, y + 1, 120, bar - 4);
+  y -= pagingRow;
   if (paging) {
     CountObjEdit.Show();
     CountObjlbl.Show();
@@ -363,7 +371,7 @@ void TObjList::Layout() {
   DecSkipBtn.SetVisible(paging);
   IncSkipBtn.SetVisible(paging);
   cbPageSize.SetVisible(paging);
-  y += bar;
+  y += bar + pagingRow;
   // The class bar down the left side.
   int treeLeft = left_;
   for (size_t i = 0; i < ToolBarFilterClass.size(); ++i) {
@@ -372,7 +380,7 @@ void TObjList::Layout() {
   }
   if (classMode && !ToolBarFilterClass.empty()) treeLeft += 26;
   const bool panel = FilterObjDown && classMode;
-  const int panelHeight = panel ? std::min(FilterPanelHeight, std::max(60, height_ / 2)) : 0;
+  const int panelHeight = panel ? std::min(FilterPanelHeight, std::max(60, height_ - 120)) : 0;
   TreeObj.SetBounds(treeLeft, y, std::max(10, left_ + width_ - treeLeft), std::max(10, top_ + height_ - y - panelHeight));
   TreeObj.SetVisible(visible_);
   const int py = top_ + height_ - panelHeight;
@@ -405,6 +413,8 @@ void AddClassEntry(TObjList& frame, TTPClass* tpClass) {
   image.Canvas().Brush() = {0xFFFFFF, platform::TBrushStyle::bsSolid};
   image.Canvas().FillRect({0, 0, 16, 16});
   if (!tpClass->Icon.Empty()) image = tpClass->Icon;
+  image.SetTransparent(true);
+  image.SetTransparentColor(image.Pixel(0, 0));
   e.ImageIndex = static_cast<int>(frame.TreeObj.Images.size());
   frame.TreeObj.Images.push_back(image);
   tpClass->ImageIndex = e.ImageIndex;

@@ -68,11 +68,13 @@ TfrmPrjName::TfrmPrjName() {
   edKod.SetParentWindow(box);
   edKod.SetBounds(8, 26, 440, 22);
   edKod.SetMaxLength(30);
+  edKod.Show();
   edKod.Events.KeyPress = [](char& c) { edKodKeyPress(c); };
   lbName.SetBounds(8, 54, 200, 16);
   edName.SetParentWindow(box);
   edName.SetBounds(8, 72, 440, 22);
   edName.SetMaxLength(250);
+  edName.Show();
   CheckBoxLink.SetParentWindow(box);
   CheckBoxLink.SetBounds(8, 102, 200, 20);
   CheckBoxLink.OnClick = [this] { CheckBoxLinkClick(); };
