@@ -109,6 +109,7 @@ TBrowserTree::~TBrowserTree() {
 void TBrowserTree::Forget(TTPTreeItem* item) {
   if (focused_ == item) focused_ = nullptr;
   if (lastItem_ == item) lastItem_ = nullptr;
+  if (dragged_ == item) dragged_ = nullptr;
   selected_.erase(std::remove(selected_.begin(), selected_.end(), item), selected_.end());
 }
 
@@ -441,6 +442,11 @@ void TBrowserTree::MouseDown(platform::TMouseButton button, unsigned shift, int 
     if (!Selected(item)) ClickItem(item, shift);
     return;
   }
+  if (shift & platform::ssCtrl) {
+    dragged_ = item;
+    SetFocused(item);
+    return;
+  }
   if ((item->HasChildren() || item->ForceButton) && x >= boxLeft && x < boxLeft + 10) {
     item->Expanded ? Collapse(item, false) : Expand(item, false);
     return;
@@ -462,7 +468,13 @@ void TBrowserTree::MouseMove(unsigned, int x, int) {
   Invalidate();
 }
 
-void TBrowserTree::MouseUp(platform::TMouseButton, unsigned, int, int) {
+void TBrowserTree::MouseUp(platform::TMouseButton, unsigned, int, int y) {
+  if (dragged_) {
+    TTPTreeItem* target = ItemAt(y);
+    dragged_ = nullptr;
+    if (target && target != focused_ && OnDragOver && OnDragOver(target) && OnDragDrop) OnDragDrop(target);
+    return;
+  }
   if (resizing_ < 0) return;
   ReleaseCapture();
   const int s = resizing_;

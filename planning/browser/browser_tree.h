@@ -134,6 +134,11 @@ class TBrowserTree : public platform::TCanvasControl {
   std::function<void(std::uint16_t& key, unsigned shift)> OnKeyDown;
   // Before an item is deleted (to unbind what it shows).
   std::function<void(TTPTreeItem*)> OnDeletion;
+  // Dragging: allowed only from a press of the left button with Ctrl held; a release over
+  // another item drops there when OnDragOver allows it.
+  std::function<bool(TTPTreeItem* target)> OnDragOver;
+  std::function<void(TTPTreeItem* target)> OnDragDrop;
+  TTPTreeItem* Dragged() const { return dragged_; }
 
   void Forget(TTPTreeItem* item);
 
@@ -153,6 +158,7 @@ class TBrowserTree : public platform::TCanvasControl {
   int resizing_ = -1;
   long long lastClick_ = -1000;
   TTPTreeItem* lastItem_ = nullptr;
+  TTPTreeItem* dragged_ = nullptr;
 };
 
 }  // namespace kv::planning

@@ -720,11 +720,13 @@ std::vector<std::string> TTPFilter::NamedFilters() const {
   return names;
 }
 
-bool TTPFilter::SaveNamed(const std::string& name, std::string& corrected) {
+bool TTPFilter::SaveNamed(const std::string& name, std::string& corrected, bool* retry) {
   corrected = CorrectFileName(name);
+  if (retry) *retry = false;
   if (corrected != name) {
     const std::string text = U("Введено некорректное имя фильтра. В имени не должно быть символов: \"\\/?|*<>:\"\rПовторить ввод?");
-    platform::MessageBox(text, U("КАВРО-ТП"), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING);
+    const int answer = platform::MessageBox(text, U("КАВРО-ТП"), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING);
+    if (retry) *retry = answer == platform::IDRETRY;
     return false;
   }
   const std::string path = NamedPath(name);

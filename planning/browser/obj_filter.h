@@ -175,9 +175,9 @@ class TTPFilter {
 
   // The names of the filter folder's ".xft" files without the extension.
   std::vector<std::string> NamedFilters() const;
-  // Saves under a name: false and the corrected name proposed when the name had characters a
-  // file name cannot hold (after the warning); true when saved (or cancelled).
-  bool SaveNamed(const std::string& name, std::string& corrected);
+  // Saves under a name: true when saved. A name with characters a file name cannot hold is
+  // refused after the warning, with the corrected name and whether the user asked to retry.
+  bool SaveNamed(const std::string& name, std::string& corrected, bool* retry = nullptr);
   void LoadNamed(const std::string& name);
   void DeleteNamed(const std::string& name);
 

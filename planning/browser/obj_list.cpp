@@ -10,6 +10,9 @@
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
+#include "platform/input_query.h"
+#include "platform/message_box.h"
+#include "platform/screen_metrics.h"
 
 namespace kv::planning {
 
@@ -192,6 +195,7 @@ TObjList::TObjList() {
       platform::TMenuItem m;
       m.Caption = classes->GetClass(i)->GetName();
       m.Tag = i;
+      m.OnClick = [this, i] { AddFilterClassClick(i); };
       popAddFilter.Items.push_back(m);
     }
   DecSkipBtn.SetEnabled(false);
@@ -253,16 +257,39 @@ void TObjList::BuildComponents() {
   ToolButFilterObj.SetCaption(U("Фильтр"));
   ToolButFilterObj.OnClick = [this] { ToolButFilterObjClick(!FilterObjDown); };
   ToolButAddCrit.SetCaption(U("Добавить условие"));
-  ToolButAddCrit.OnClick = [this] {
-    Filter->AddCondition(TreeParam.Focused());
-    RefreshTree(false);
-  };
+  ToolButAddCrit.OnClick = [this] { ToolButAddCrit1Click(); };
   ToolButDelCrit.SetCaption(U("Удалить условие"));
   ToolButDelCrit.OnClick = [this] {
+    if (paramEditItem_) TreeParamValidateCombo();  // the edit ends before its item may go
     Filter->DeleteConditions(TreeParam.Focused());
     RefreshTree(false);
   };
   btFilterOpen.SetCaption(U("Открыть"));
+  btFilterOpen.OnClick = [this] { btOpenFilterClick(); };
+  btFilterSave.OnClick = [this] { btSaveFilterClick(); };
+  btFilterDelete.OnClick = [this] { btDeleteFilterClick(); };
+  ToolButFilterCol.OnClick = [this] {
+    PopupMenuFilterColPopup();
+    const platform::TPoint p = platform::MousePosition();
+    PopupMenuFilterCol.Popup(p.x, p.y);
+  };
+  ToolButClasses.OnClick = [this] {
+    const platform::TPoint p = platform::MousePosition();
+    PopupMenuFilter.Popup(p.x, p.y);
+  };
+  TreeParam.OnDblClick = [this](TTPTreeItem* item, int column) { TreeParamEdit(item, column); };
+  TreeParamEditor.SetVisible(false);
+  TreeParamEditor.OnCloseUp = [this] { TreeParamValidateCombo(); };
+  TreeParamEditor.OnKeyPress = [this](char& c) {
+    if (c == '\r') {
+      c = 0;
+      TreeParamValidateCombo();
+    }
+  };
+  TreeObj.OnDragOver = [this](TTPTreeItem* target) {
+    return TreeObjDragOver(dynamic_cast<TTPObjectItem*>(target));
+  };
+  TreeObj.OnDragDrop = [this](TTPTreeItem* target) { TreeObjDragDrop(dynamic_cast<TTPObjectItem*>(target)); };
   btFilterSave.SetCaption(U("Сохранить"));
   btFilterDelete.SetCaption(U("Удалить"));
   GroupBox1.SetCaption(U("Фильтр видимости объектов"));
@@ -310,6 +337,7 @@ void TObjList::SetParentWindow(platform::TNativeWindow* parent) {
   parent_ = parent;
   TreeObj.SetParentWindow(parent);
   TreeParam.SetParentWindow(parent);
+  TreeParamEditor.SetParentWindow(parent);
   CountObjEdit.SetParentWindow(parent);
   CountObjlbl.SetParentWindow(parent);
   cbPageSize.SetParentWindow(parent);
@@ -930,6 +958,7 @@ void TObjList::popSyncObjClick() {
 }
 
 void TObjList::ToolButApplyFiltClick(bool down) {
+  if (paramEditItem_) TreeParamValidateCombo();  // an edit in progress is kept
   FilterApplied = down;
   ApplyFiltDown = down;
   ToolButApplyFilt.SetCaption(down ? U("Фильтр включён") : U("Применить фильтр"));
@@ -1008,6 +1037,110 @@ void TObjList::RestorePosition() {
   }
   TreeObj.SetFocused(current);
   TreeObj.ScrollIntoView(current);
+}
+
+// ---------------------------------------------------------------- the filter panel
+
+void TObjList::btOpenFilterClick() {
+  popFilterFiles.Items.clear();
+  for (const std::string& name : Filter->NamedFilters()) {
+    platform::TMenuItem m;
+    m.Caption = name;
+    m.OnClick = [this, name] {
+      if (paramEditItem_) TreeParamValidateCombo();
+      try {
+        Filter->LoadNamed(name);
+      } catch (const std::exception& e) {
+        platform::MessageBox(e.what(), Caption, platform::MB_OK | platform::MB_ICONWARNING);
+      }
+      RefreshTree(false);
+    };
+    popFilterFiles.Items.push_back(m);
+  }
+  const platform::TPoint p = platform::MousePosition();
+  popFilterFiles.Popup(p.x, p.y);
+}
+
+void TObjList::btDeleteFilterClick() {
+  popFilterFiles.Items.clear();
+  for (const std::string& name : Filter->NamedFilters()) {
+    platform::TMenuItem m;
+    m.Caption = name;
+    m.OnClick = [this, name] { Filter->DeleteNamed(name); };
+    popFilterFiles.Items.push_back(m);
+  }
+  const platform::TPoint p = platform::MousePosition();
+  popFilterFiles.Popup(p.x, p.y);
+}
+
+void TObjList::btSaveFilterClick() {
+  std::string proposed = Filter->FileName;
+  if (const size_t slash = proposed.find_last_of("/\\"); slash != std::string::npos) proposed.erase(0, slash + 1);
+  if (proposed.size() >= 4) proposed.resize(proposed.size() - 4);
+  for (;;) {
+    const std::optional<std::string> name = platform::RunInputQuery({U("Сохранить фильтр"), U("Имя фильтра:"), proposed});
+    if (!name) return;
+    std::string corrected;
+    bool retry = false;
+    try {
+      if (Filter->SaveNamed(*name, corrected, &retry)) return;
+    } catch (const std::exception& e) {
+      platform::MessageBox(e.what(), Caption, platform::MB_OK | platform::MB_ICONWARNING);
+      return;
+    }
+    if (!retry) return;
+    proposed = corrected;
+  }
+}
+
+void TObjList::ToolButAddCrit1Click() {
+  if (paramEditItem_) TreeParamValidateCombo();
+  TTPTreeItem* focused = TreeParam.Focused();
+  if (focused == Filter->ClassFilters || dynamic_cast<TTPFilterClass*>(focused)) {
+    const platform::TPoint p = platform::MousePosition();
+    popAddFilter.Popup(p.x, p.y);
+    return;
+  }
+  Filter->AddCondition(focused);
+  RefreshTree(false);
+}
+
+void TObjList::AddFilterClassClick(int classIndex) {
+  TTPClassList* classes = BrowserSettings().ClassList;
+  if (!classes || classIndex < 0 || classIndex >= classes->Count()) return;
+  if (Filter->AddFilterClass(TreeParam.Focused(), classes->GetClass(classIndex)->GetKod())) RefreshTree(false);
+  TreeParam.Invalidate();
+}
+
+bool TObjList::TreeParamEdit(TTPTreeItem* item, int column) {
+  if (!Filter->CanEdit(item, column)) return false;
+  auto* cond = static_cast<TTPFilterCommonPropCond*>(item);
+  const std::vector<std::string> choices = Filter->EditChoices(item, column);
+  std::string current = column == 0 ? LogicCaption(cond->LogicOp)
+                        : column == 1 ? ConditionCaption(cond->Condition)
+                                      : cond->Value;
+  TreeParamEditor.ClearItems();
+  TreeParamEditor.SetStyle(column == 2 ? platform::csDropDown : platform::csDropDownList);
+  TreeParamEditor.SetItems(choices);
+  int chosen = -1;
+  for (size_t i = 0; i < choices.size(); ++i)
+    if (choices[i] == current) chosen = static_cast<int>(i);
+  if (chosen >= 0) TreeParamEditor.SetItemIndex(chosen);
+  if (column == 2) TreeParamEditor.SetText(current);
+  const platform::TRect cell = TreeParam.CellRect(item, column);
+  TreeParamEditor.SetBounds(TreeParam.Left() + cell.left, TreeParam.Top() + cell.top, cell.Width(), cell.Height() + 2);
+  TreeParamEditor.SetVisible(true);
+  paramEditItem_ = item;
+  paramEditColumn_ = column;
+  return true;
+}
+
+void TObjList::TreeParamValidateCombo() {
+  TTPTreeItem* item = paramEditItem_;
+  paramEditItem_ = nullptr;
+  TreeParamEditor.SetVisible(false);
+  if (!item) return;
+  Filter->ApplyEdit(item, paramEditColumn_, TreeParamEditor.Text());
 }
 
 // ---------------------------------------------------------------- bookkeeping of freed objects

@@ -164,6 +164,16 @@ class TObjList {
   void ToolButApplyFiltClick(bool down);
   void ToolButFilterObjClick(bool down);
   void TreeObjHeaderColumnResize(int section);
+  // The filter panel: the named filters, a class filter from the menu of classes, and the
+  // in-place editor of a condition's cell.
+  void btOpenFilterClick();
+  void btSaveFilterClick();
+  void btDeleteFilterClick();
+  void ToolButAddCrit1Click();
+  void AddFilterClassClick(int classIndex);
+  bool TreeParamEdit(TTPTreeItem* item, int column);
+  void TreeParamValidateCombo();
+  platform::TComboBoxControl TreeParamEditor;
 
   // --- editing and navigation
   bool LinkObject(TTPObjectItem* target, TTPObjectItem* source, TTPLink* linkKind);
@@ -237,7 +247,8 @@ class TObjList {
   int PagingEntry() const;
   TTPClassItem* TopClassItem(TTPTreeItem* item) const;
   void SetCheckedTag(int entry);
-  void FreeItemsOfObject(TTPObject* object, bool keepTopLevel);
+  TTPTreeItem* paramEditItem_ = nullptr;
+  int paramEditColumn_ = -1;
   platform::TNativeWindow* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 400, height_ = 300;
   bool visible_ = true, enabled_ = true;

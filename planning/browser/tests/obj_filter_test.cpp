@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "planning/browser/tests/browser_session.h"
+#include "platform/input_query.h"
+#include "platform/paths.h"
 #include "platform/xml_document.h"
 
 namespace kv::planning::test {
@@ -191,6 +193,66 @@ TEST_F(ObjFilter, FileRoundTripVersionsAndNames) {
   EXPECT_EQ(Boxes.size(), boxes);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(f.ClassFilters->Count(), 1u);
+}
+
+}  // namespace
+}  // namespace kv::planning::test
+
+namespace kv::planning::test {
+namespace {
+
+// The panel as a person uses it: a cell edited in place, a class filter from the menu of
+// classes, a filter saved under a name typed into the input box (a bad name corrected on
+// Retry), and the panel's state kept in user.ini with the current filter.
+TEST_F(ObjFilter, ThePanelsEditorsAndItsSettings) {
+  if (!frame) return;
+  TTPFilter& f = *frame->Filter;
+  auto* name = static_cast<TTPFilterCommonPropCond*>(f.CommonProps->Child(1));
+  ASSERT_TRUE(frame->TreeParamEdit(name, 1));
+  EXPECT_EQ(frame->TreeParamEditor.Items().size(), 11u);  // a STRING property offers every condition
+  frame->TreeParamEditor.SetItemIndex(3);
+  frame->TreeParamValidateCombo();
+  EXPECT_EQ(name->Condition, 3);
+  ASSERT_TRUE(frame->TreeParamEdit(name, 2));
+  frame->TreeParamEditor.SetText("Gear");
+  frame->TreeParamValidateCombo();
+  EXPECT_EQ(name->Value, "Gear");
+  EXPECT_FALSE(frame->TreeParamEdit(name, 0));  // a property's caption is no logic operator
+  auto* date = static_cast<TTPFilterCommonPropCond*>(f.CommonProps->Child(3));
+  ASSERT_TRUE(frame->TreeParamEdit(date, 1));
+  EXPECT_EQ(frame->TreeParamEditor.Items().size(), 7u);  // timestamps: the comparisons only
+  frame->TreeParamValidateCombo();
+  // A class filter from the menu of classes, under the class list.
+  frame->TreeParam.SetFocused(f.ClassFilters);
+  frame->AddFilterClassClick(1);
+  ASSERT_EQ(f.ClassFilters->Count(), 1u);
+  EXPECT_EQ(static_cast<TTPFilterClass*>(f.ClassFilters->Child(0))->FilterClassData->GetKod(), "PART");
+  // Saving: "a:b" is refused, Retry proposes "ab", which is saved.
+  std::vector<std::string> proposed;
+  platform::SetInputQueryResponder([&](const platform::TInputQueryRequest& r) -> std::optional<std::string> {
+    proposed.push_back(r.Value);
+    return proposed.size() == 1 ? std::string("a:b") : r.Value;
+  });
+  Answers = {platform::IDRETRY};
+  frame->btSaveFilterClick();
+  platform::SetInputQueryResponder(nullptr);
+  ASSERT_EQ(proposed.size(), 2u);
+  EXPECT_EQ(proposed[1], "ab");
+  EXPECT_TRUE(std::filesystem::exists(f.Folder + "ab.xft"));
+  // The panel's state and the current filter go to user.ini and come back.
+  name->Checked = true;
+  frame->ToolButFilterObjClick(true);
+  frame->ToolButApplyFiltClick(true);
+  f.SaveSettings(BrowserSettings().UserIni);
+  EXPECT_TRUE(platform::FileExists(f.Folder + U("Текущий фильтр.xft")));
+  auto again = NewFrame();
+  again->Filter->Folder = f.Folder;
+  again->Filter->LoadSettings(BrowserSettings().UserIni);
+  EXPECT_TRUE(again->FilterObjDown);
+  EXPECT_TRUE(again->FilterApplied);
+  EXPECT_EQ(again->Filter->GetSQL().Text, f.GetSQL().Text);
+  EXPECT_NE(again->Filter->GetSQL().Text.find("o.NAME_OBJ = :F"), std::string::npos);
+  EXPECT_EQ(ClassItem(*again, "PART")->Entry().Total, 0);  // no part is named Gear
 }
 
 }  // namespace
