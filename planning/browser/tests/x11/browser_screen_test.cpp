@@ -3,6 +3,9 @@
 // that picture. Skipped where no X server can be made.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -33,6 +36,9 @@ TEST(BrowserWindowsOnTheScreen, ShowAsDrawnOffscreen) {
     for (const TScene& s : kScenes)
       if (std::string(child) == s.Name) {
         static std::unique_ptr<TBrowserScene> scene = s.Make();
+        // The embedded database engine takes SIGTERM for its own shutdown; the parent's end
+        // of the child must end it at once.
+        signal(SIGTERM, [](int) { _exit(0); });
         scene->Window().Form().Show();
         for (int i = 0; i < 50; ++i) {
           platform::ProcessMessages();
