@@ -371,7 +371,7 @@ void TObjList::Layout() {
   for (platform::TButtonControl* b : {&ToolButClasses, &ToolButFilterObj, &ToolButApplyFilt}) {
     b->SetVisible(classMode);
     if (classMode) {
-      b->SetBounds(x, y, b == &ToolButApplyFilt ? 110 : 60, bar - 2);
+      b->SetBounds(x, y, b == &ToolButApplyFilt ? 124 : 60, bar - 2);
       x += b->Width() + 2;
     }
   }
@@ -387,7 +387,7 @@ void TObjList::Layout() {
   CountObjlbl.SetBounds(x + 46, y + 1, 44, bar - 4);
   DecSkipBtn.SetBounds(x + 92, y, 24, bar - 2);
   IncSkipBtn.SetBounds(x + 118, y, 24, bar - 2);
-  cbPageSize.SetBounds(x + 144, y + 1, 120, bar - 4);
+  cbPageSize.SetBounds(x + 144, y + 1, 140, bar - 4);
   y -= pagingRow;
   if (paging) {
     CountObjEdit.Show();

@@ -198,7 +198,8 @@ TfrmPrj::TfrmPrj() {
                     {"ToolButKill", "Удалить объект окнчательно"}, {"TabSheet3", "Свойства"},
                     {"TabSheet1", "Состоит из"},             {"TabSheet2", "Входит в"},
                     {"tabLog", "Журнал"},                    {"ToolButton1", "Перейти"},
-                    {"ToolButLink", "Перейти"},              {"ToolButton3", "Автоподбоор ширины столбцев"}};
+                    {"ToolButLink", "Перейти"},              {"ToolButton3", "Автоподбоор ширины столбцев"},
+                    {"ButSplit", "<>"}};
   for (const TButtonDef& d : defs) {
     auto b = std::make_unique<platform::TButtonControl>();
     b->SetParentWindow(box);
@@ -226,6 +227,7 @@ TfrmPrj::TfrmPrj() {
   Button("tabLog")->OnClick = [this] { SetRightPage(5); };
   Button("ToolButton1")->OnClick = [this] { ToolButLinkClick(); };
   Button("ToolButLink")->OnClick = [this] { ToolButLinkClick(); };
+  Button("ButSplit")->OnClick = [this] { ButSplitClick(); };
   for (TObjList* f : {&ObjList1, &ObjList3, &ObjList2, &ForwardLinks}) f->SetParentWindow(box);
   ObjProp1.SetParentWindow(box);
   ObjProp1.btSave.OnClick = [this] {
@@ -330,14 +332,30 @@ void TfrmPrj::FormCreate() {
   ini.Load(UserIni);
   WindowState = std::atoi(ini.ReadString("TfrmPrj", "WindowState", "0").c_str());
   if (WindowState == 1) WindowState = 0;  // a minimised window opens normal
+  // The stored properties: the form's place and size, the right side's page and width.
+  auto number = [&](const char* key, int def) {
+    const std::string v = ini.ReadString("TfrmPrj", key, "");
+    return v.empty() ? def : std::atoi(v.c_str());
+  };
+  const int width = std::max(400, number("Width", form_.Width())), height = std::max(300, number("Height", form_.Height()));
+  form_.SetBounds(number("Left", form_.Left()), number("Top", form_.Top()), width, height);
+  leftWidth_ = std::clamp(width - number("PageControl1.Width", width - leftWidth_ - 6) - 6, 100, width - 60);
   SetLeftPage(1);
-  SetRightPage(3);
+  const int page = number("PageControl1.ActivePage", 3);
+  SetRightPage(page == 1 || page == 2 || page == 5 ? page : 3);
 }
 
 void TfrmPrj::FormClose() {
   platform::IniFile ini;
   ini.Load(UserIni);
   ini.WriteString("TfrmPrj", "WindowState", std::to_string(WindowState));
+  ini.WriteString("TfrmPrj", "Height", std::to_string(form_.Height()));
+  ini.WriteString("TfrmPrj", "Left", std::to_string(form_.Left()));
+  ini.WriteString("TfrmPrj", "PixelsPerInch", "96");
+  ini.WriteString("TfrmPrj", "Top", std::to_string(form_.Top()));
+  ini.WriteString("TfrmPrj", "Width", std::to_string(form_.Width()));
+  ini.WriteString("TfrmPrj", "PageControl1.ActivePage", std::to_string(rightPage_));
+  ini.WriteString("TfrmPrj", "PageControl1.Width", std::to_string(form_.Width() - leftWidth_ - 6));
   ini.Save(UserIni);
   ObjProp1.FrameExit();
   ObjList1.SaveSettings();
@@ -351,7 +369,7 @@ void TfrmPrj::ShowJournalPage(bool show) {
 }
 
 void TfrmPrj::Layout() {
-  const int leftWidth = savedWidth_ > 0 ? 960 : 520;
+  const int leftWidth = savedWidth_ > 0 ? form_.Width() - 8 : leftWidth_;
   int x = 4;
   auto place = [&](const char* name, int y, int width) {
     platform::TButtonControl* b = Button(name);
@@ -413,6 +431,14 @@ void TfrmPrj::Layout() {
   Button("ToolButton3")->SetBounds(rx, top, 200, 24);
   DBGridEh1.SetBounds(rx, top + 26, rw, height - 26);
   DBGridEh1.SetVisible(right && rightPage_ == 5);
+  // The split button at the lower end of the splitter.
+  Button("ButSplit")->SetBounds(leftWidth, form_.Height() - 24, 8, 24);
+  Button("ButSplit")->SetVisible(true);
+}
+
+void TfrmPrj::ButSplitClick() {
+  savedWidth_ = savedWidth_ > 0 ? 0 : std::max(1, form_.Width() - leftWidth_ - 6);
+  Layout();
 }
 
 void TfrmPrj::PlaceSplitButton() { Layout(); }

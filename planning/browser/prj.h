@@ -74,6 +74,9 @@ class TfrmPrj : public TModalWindow {
   void ShowOwners(TTPObject* object);
   void ShowJournal(TTPObject* object);
   void PlaceSplitButton();
+  // Hides the right side (its width kept) or shows it again.
+  void ButSplitClick();
+  int LeftWidth() const { return leftWidth_; }
 
   // The operations.
   void ToolButOpenClick();
@@ -120,6 +123,7 @@ class TfrmPrj : public TModalWindow {
   int leftPage_ = 1, rightPage_ = 3;
   bool journalShown_ = true;
   int savedWidth_ = 0;
+  int leftWidth_ = 520;
   platform::TButtonControl* Button(const char* name);
   std::vector<std::pair<std::string, std::unique_ptr<platform::TButtonControl>>> named_;
 };

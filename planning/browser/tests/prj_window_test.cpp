@@ -5,6 +5,7 @@
 
 #include "planning/browser/prj.h"
 #include "planning/browser/tests/browser_session.h"
+#include "platform/ini_file.h"
 
 namespace kv::planning::test {
 namespace {
@@ -54,6 +55,34 @@ TEST_F(PrjWindow, PagesFollowTheFocus) {
   ASSERT_EQ(window->DBGridEh1.Count(), 1u);
   EXPECT_EQ(window->DBGridEh1.Item(0)->ColumnText[1], U("Переименование объекта"));
   EXPECT_EQ(window->DBGridEh1.Item(0)->ColumnText[2], "A");
+}
+
+TEST_F(PrjWindow, WindowStateAndStoredProperties) {
+  if (!window) return;
+  window->SetRightPage(2);
+  window->WindowState = 1;
+  window->Form().SetBounds(10, 20, 900, 500);
+  window->FormClose();
+  platform::IniFile ini;
+  ini.Load(BrowserSettings().UserIni);
+  EXPECT_EQ(ini.ReadString("TfrmPrj", "WindowState", ""), "1");
+  EXPECT_EQ(ini.ReadString("TfrmPrj", "Width", ""), "900");
+  EXPECT_EQ(ini.ReadString("TfrmPrj", "PageControl1.ActivePage", ""), "2");
+  EXPECT_EQ(ini.ReadString("HeaderSectionPrj", "_NameObj_colWidth", ""), "150");
+  auto again = std::make_unique<TfrmPrj>();
+  BrowserSettings().ProjectDatabaseName = query_->DatabaseName;  // a new frame clears it
+  again->UserIni = BrowserSettings().UserIni;
+  again->FormCreate();
+  EXPECT_EQ(again->WindowState, 0);  // a minimised window opens normal
+  EXPECT_EQ(again->Form().Width(), 900);
+  EXPECT_EQ(again->Form().Left(), 10);
+  EXPECT_EQ(again->RightPage(), 2);
+  EXPECT_EQ(again->LeftWidth(), 900 - (900 - window->LeftWidth() - 6) - 6);
+  // The split button hides the right side and shows it again.
+  again->ButSplitClick();
+  EXPECT_FALSE(again->ObjList2.TreeObj.Visible());
+  again->ButSplitClick();
+  EXPECT_TRUE(again->ObjList2.TreeObj.Visible());
 }
 
 TEST_F(PrjWindow, KeysReachTheTreeAndOpen) {
