@@ -145,6 +145,10 @@ void TObjList::DeleteLink(TTPObjectLink* link, bool confirm) {
     for (TTPObjectItem* v : ObjectViews(component))
       if (v->Link && (v->Link == forward || v->Link == link)) standing.push_back(v);
     for (TTPObjectItem* v : ObjectViews(owner)) v->ForceButton = v->Count() > 1;
+    if (OnLinkFreeing) {
+      OnLinkFreeing(link);
+      if (forward && forward != link) OnLinkFreeing(forward);
+    }
     auto q = NewProjectQuery();
     holder->DeleteLink(*q, link);
     for (TTPObjectItem* v : standing) {

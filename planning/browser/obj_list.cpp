@@ -1146,6 +1146,7 @@ void TObjList::TreeParamValidateCombo() {
 // ---------------------------------------------------------------- bookkeeping of freed objects
 
 void TObjList::ReleaseObject(TTPObject* object) {
+  if (OnObjectFreeing) OnObjectFreeing(object);
   // The links the object holds go with it: items standing through them let go as well.
   if (object->Children)
     for (int32_t i = 0; i < object->Children->Count(); ++i) ReleaseLink(object->Children->GetLink(i));
@@ -1159,7 +1160,9 @@ void TObjList::ReleaseObject(TTPObject* object) {
 }
 
 void TObjList::ReleaseLink(TTPObjectLink* link) {
-  if (!link || !link->Target) return;
+  if (!link) return;
+  if (OnLinkFreeing) OnLinkFreeing(link);
+  if (!link->Target) return;
   const std::vector<TTPObjectItem*> views = ObjectViews(link->Target);
   for (TTPObjectItem* v : views)
     if (v->Link == link) {

@@ -233,6 +233,10 @@ class TObjList {
   // The owner's handlers after the frame's own (a project manager follows the focus).
   std::function<void()> OnItemFocused;
   std::function<void()> OnPopupMenuObj;
+  // Before an object or a link the frame frees goes: its owner lets go of it (another frame
+  // or an editor showing it).
+  std::function<void(TTPObject*)> OnObjectFreeing;
+  std::function<void(TTPObjectLink*)> OnLinkFreeing;
 
   // The menu items of PopupMenuObj by component name (the owner inserts its own).
   platform::TMenuItem* MenuItem(const std::string& name);

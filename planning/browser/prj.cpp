@@ -241,6 +241,10 @@ TfrmPrj::TfrmPrj() {
   DBGridEh1.SetParentWindow(box);
   DBGridEh1.Sections = {{U("Время"), 130}, {U("Документ"), 90}, {U("Событие"), 170}, {U("Пользователь"), 100}};
   ObjList3.TreeObj.MultiSelect = true;
+  for (TObjList* f : {&ObjList1, &ObjList3}) {
+    f->OnObjectFreeing = [this](TTPObject* o) { ForgetObject(o); };
+    f->OnLinkFreeing = [this](TTPObjectLink* l) { ForgetLink(l); };
+  }
   ObjList1.OnItemFocused = [this] { FollowFocus(); };
   ObjList3.OnItemFocused = [this] { FollowFocus(); };
   ObjList1.TreeObj.OnDblClick = [this](TTPTreeItem*, int) { ToolButOpenClick(); };
@@ -454,7 +458,41 @@ void TfrmPrj::SetLeftPage(int tag) {
   FollowFocus();
 }
 
+void TfrmPrj::ForgetObject(TTPObject* object) {
+  if (ObjProp1.EditObject && (!object || ObjProp1.EditObject == object)) {
+    ObjProp1.FrameExit();
+    ObjProp1.EditObject = nullptr;
+    ObjProp1.EditLink = nullptr;
+    ObjProp1.Reload();
+  }
+  for (TObjList* f : {&ForwardLinks, &ObjList2}) {
+    bool holds = !object;
+    for (int32_t i = 0; !holds && i < f->Objects->Count(); ++i) holds = f->Objects->GetObject(i) == object;
+    for (int32_t i = 0; !holds && i < f->Objects->Count(); ++i) {
+      const TTPObject* shown = f->Objects->GetObject(i);
+      for (int32_t k = 0; !holds && k < shown->Children->Count(); ++k) holds = shown->Children->GetLink(k)->Target == object;
+    }
+    if (holds) {
+      f->TreeObj.Clear();
+      f->Objects->Clear();
+    }
+  }
+}
+
+void TfrmPrj::ForgetLink(TTPObjectLink* link) {
+  if (link && ObjProp1.EditLink == link) {
+    ObjProp1.EditLink = nullptr;
+    ObjProp1.Reload();
+  }
+  // The composition page shows links of its object: it is read again when the focus moves.
+  if (link) {
+    ForwardLinks.TreeObj.Clear();
+    ForwardLinks.Objects->Clear();
+  }
+}
+
 void TfrmPrj::ReloadBin() {
+  ForgetObject(nullptr);
   TUpdating updating(ObjList3.TreeObj);
   ObjList3.TreeObj.Clear();
   ObjList3.Objects->Clear();

@@ -91,6 +91,10 @@ class TfrmPrj : public TModalWindow {
   void PopupMenuNewPopup();
   void popNewLinkPopup();
   void WriteLog(int action, const TTPObject& object);
+  // What shows an object or a link that is about to be freed lets go of it (nullptr: of every
+  // object of the frames).
+  void ForgetObject(TTPObject* object);
+  void ForgetLink(TTPObjectLink* link);
 
   TObjList ObjList1, ObjList3, ObjList2, ForwardLinks;
   TfrmObjProp ObjProp1;

@@ -57,6 +57,26 @@ TEST_F(PrjWindow, PagesFollowTheFocus) {
   EXPECT_EQ(window->DBGridEh1.Item(0)->ColumnText[2], "A");
 }
 
+TEST_F(PrjWindow, ObjectsFreedByTheTreeLeaveTheOtherPagesFirst) {
+  if (!window) return;
+  TObjList& main = window->ObjList1;
+  main.ShowPaging();
+  TTPClassItem* part = ClassItem(main, "PART");
+  main.TreeObj.SetFocused(Child(part, "P02"));
+  ASSERT_NE(window->ObjProp1.EditObject, nullptr);
+  // Another page of the class frees the objects of this one: the editor lets go first.
+  main.TreeObj.SetFocused(part);
+  main.cbPageSizeChange(0);
+  EXPECT_EQ(window->ObjProp1.EditObject, nullptr);
+  // The composition page shows A2; the filter switched on frees every object.
+  window->SetRightPage(1);
+  main.TreeObj.SetFocused(Child(ClassItem(main, "ASM"), "A2"));
+  ASSERT_EQ(window->ForwardLinks.TreeObj.Count(), 1u);
+  main.ToolButApplyFiltClick(true);
+  EXPECT_EQ(window->ForwardLinks.Objects->Count(), 0);
+  EXPECT_EQ(window->ForwardLinks.TreeObj.Count(), 0u);
+}
+
 TEST_F(PrjWindow, WindowStateAndStoredProperties) {
   if (!window) return;
   window->SetRightPage(2);
