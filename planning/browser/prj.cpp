@@ -255,7 +255,8 @@ TfrmPrj::TfrmPrj() {
   ObjList3.TreeObj.OnKeyDown = [this](std::uint16_t& key, unsigned shift) {
     if (key == platform::VK_DELETE) ToolButDelClick();
     if (key == platform::VK_RETURN) ToolButRestoreClick();
-    if ((shift & platform::ssCtrl) && key == 'A') ObjList3.TreeObj.SelectAll();
+    // Ctrl with A, whichever layout typed it.
+    if ((shift & platform::ssCtrl) && (key == 65 || key == 97 || key == 212 || key == 244)) ObjList3.TreeObj.SelectAll();
   };
   ObjList1.OnPopupMenuObj = [this] {
     TTPTreeItem* f = ObjList1.TreeObj.Focused();

@@ -6,6 +6,7 @@
 #include "planning/browser/prj.h"
 #include "planning/browser/tests/browser_session.h"
 #include "platform/ini_file.h"
+#include "platform/scripted_input.h"
 
 namespace kv::planning::test {
 namespace {
@@ -75,6 +76,42 @@ TEST_F(PrjWindow, ObjectsFreedByTheTreeLeaveTheOtherPagesFirst) {
   main.ToolButApplyFiltClick(true);
   EXPECT_EQ(window->ForwardLinks.Objects->Count(), 0);
   EXPECT_EQ(window->ForwardLinks.TreeObj.Count(), 0u);
+}
+
+TEST_F(PrjWindow, TheNameDialogAndACodeInTheBin) {
+  if (!window) return;
+  TfrmPrjName& d = *window->NameDialog;
+  for (char c : {'"', '\'', '~'}) {
+    char typed = c;
+    TfrmPrjName::edKodKeyPress(typed);
+    EXPECT_EQ(typed, 0) << c;
+  }
+  char plain = 'Q';
+  TfrmPrjName::edKodKeyPress(plain);
+  EXPECT_EQ(plain, 'Q');
+  d.edKod.SetText("  ");
+  d.edName.SetText(" ");
+  d.Button1Click();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0], U("Обозначение или наименование объекта должно быть заполнено!"));
+  EXPECT_EQ(d.ModalResult(), mrNone);
+  // Creating a part with the code of one in the recycle bin: Yes goes to it there, nothing is
+  // created.
+  auto q = NewProjectQuery();
+  q->SQL = {"update OBJ set ISDELETED = 1 where KOD_OBJ = 'P02'"};
+  q->ExecSQL();
+  platform::SetScriptedInput("P02{Press ОК}");
+  Answers = {platform::IDYES};
+  window->CreateObject(Class("PART"));
+  platform::SetScriptedInput("");
+  ASSERT_EQ(Boxes.size(), 2u);
+  EXPECT_EQ(Boxes[1], U("Невозможно создать объект. Объект с таким обозначением находиться в корзине.\r\r"
+                        "Перейти на этот объект?"));
+  EXPECT_EQ(window->LeftPage(), 2);
+  ASSERT_NE(window->ObjList3.FocusedObjectItem(), nullptr);
+  EXPECT_EQ(window->ObjList3.FocusedObjectItem()->ObjectData->GetKod(), "P02");
+  window.reset();
+  EXPECT_EQ(Rows("select count(*) from OBJ where KOD_CLASS = 'PART';"), "2");
 }
 
 TEST_F(PrjWindow, WindowStateAndStoredProperties) {
