@@ -245,6 +245,27 @@ TfrmPrj::TfrmPrj() {
     f->OnObjectFreeing = [this](TTPObject* o) { ForgetObject(o); };
     f->OnLinkFreeing = [this](TTPObjectLink* l) { ForgetLink(l); };
   }
+  DBGridEh1.OnCompare = [](TTPTreeItem* a, TTPTreeItem* b, int column) {
+    auto text = [column](TTPTreeItem* i) {
+      if (column == 0) return i->Text;
+      const size_t at = static_cast<size_t>(column - 1);
+      return at < i->ColumnText.size() ? i->ColumnText[at] : std::string();
+    };
+    return -CompareItemTexts(text(a), text(b));  // a title click sorts up
+  };
+  Button("ToolButton3")->OnClick = [this] {
+    // Every column as wide as its widest text.
+    for (size_t c = 0; c < DBGridEh1.Sections.size(); ++c) {
+      size_t longest = DBGridEh1.Sections[c].Caption.size();
+      for (size_t r = 0; r < DBGridEh1.Count(); ++r) {
+        const TTPTreeItem* row = DBGridEh1.Item(r);
+        const std::string& t = c == 0 ? row->Text : (c - 1 < row->ColumnText.size() ? row->ColumnText[c - 1] : row->Text);
+        longest = std::max(longest, t.size());
+      }
+      DBGridEh1.Sections[c].Width = static_cast<int>(longest) * 7 + 12;
+    }
+    DBGridEh1.Invalidate();
+  };
   ObjList1.OnItemFocused = [this] { FollowFocus(); };
   ObjList3.OnItemFocused = [this] { FollowFocus(); };
   ObjList1.TreeObj.OnDblClick = [this](TTPTreeItem*, int) { ToolButOpenClick(); };
