@@ -131,6 +131,14 @@ TEST_F(ObjFilter, AppliedToThePagesAQuoteFindsItsObject) {
   Prop(1)->SetValue("x' or '1'='1");
   frame->RefreshTree(false);
   EXPECT_EQ(ClassItem(*frame, "PART")->Entry().Total, 0);
+  // Creation times compared as timestamps, the value in the user's date form.
+  Prop(1)->Checked = false;
+  Set(Prop(3), 6, "01.01.2000");
+  frame->RefreshTree(false);
+  EXPECT_EQ(ClassItem(*frame, "PART")->Entry().Total, 3);
+  Set(Prop(3), 8, "01.01.2000");
+  frame->RefreshTree(false);
+  EXPECT_EQ(ClassItem(*frame, "PART")->Entry().Total, 0);
   frame->ToolButApplyFiltClick(false);
   EXPECT_EQ(ClassItem(*frame, "PART")->Entry().Total, 3);
 }
