@@ -440,6 +440,7 @@ void TBrowserTree::MouseDown(platform::TMouseButton button, unsigned shift, int 
   lastClick_ = now;
   if (button != platform::mbLeft) {
     if (!Selected(item)) ClickItem(item, shift);
+    if (button == platform::mbRight && OnContextPopup) OnContextPopup();
     return;
   }
   if (shift & platform::ssCtrl) {

@@ -134,6 +134,8 @@ class TBrowserTree : public platform::TCanvasControl {
   std::function<void(std::uint16_t& key, unsigned shift)> OnKeyDown;
   // Before an item is deleted (to unbind what it shows).
   std::function<void(TTPTreeItem*)> OnDeletion;
+  // A press of the right button, before the tree's menu opens on its release.
+  std::function<void()> OnContextPopup;
   // Dragging: allowed only from a press of the left button with Ctrl held; a release over
   // another item drops there when OnDragOver allows it.
   std::function<bool(TTPTreeItem* target)> OnDragOver;

@@ -222,6 +222,7 @@ void TObjList::BuildComponents() {
   TreeObj.OnCompare = [this](TTPTreeItem* a, TTPTreeItem* b, int c) { return TreeObjCompareItems(a, b, c); };
   TreeObj.OnColumnResize = [this](int s) { TreeObjHeaderColumnResize(s); };
   TreeObj.SetPopupMenu(&PopupMenuObj);
+  TreeObj.OnContextPopup = [this] { PopupMenuObjPopup(); };
   TreeParam.Sections = {{U("Свойство объекта"), 300}, {U("Условие"), 120}, {U("Значение"), 80}};
   TreeParam.OnCheckChange = [this](TTPTreeItem* item) {
     Filter->ItemChange(item);
