@@ -16,6 +16,18 @@ void TKcadBackPanel::Paint() {
     c.Brush() = {col, platform::TBrushStyle::bsSolid};
     c.FillRect({0, y, ClientWidth(), y + 1});
   }
+  c.Font() = {"DejaVu Sans", -11, platform::fsBold, platform::RGB(32, 48, 96)};
+  for (const TFrame& f : Frames) {
+    c.Brush().style = platform::TBrushStyle::bsClear;
+    c.Pen() = {platform::RGB(140, 152, 176), 1};
+    c.Rectangle(f.Rect.left, f.Rect.top + 7, f.Rect.right, f.Rect.bottom);
+    if (f.Caption.empty()) continue;
+    const int w = c.TextWidth(f.Caption);
+    c.Brush() = {platform::RGB(236, 240, 246), platform::TBrushStyle::bsSolid};
+    c.FillRect({f.Rect.left + 6, f.Rect.top, f.Rect.left + 12 + w, f.Rect.top + 15});
+    c.Brush().style = platform::TBrushStyle::bsClear;
+    c.TextOut(f.Rect.left + 9, f.Rect.top, f.Caption);
+  }
 }
 
 }  // namespace kv::cad

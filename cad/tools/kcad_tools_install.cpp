@@ -3,6 +3,7 @@
 
 #include "cad/editor/kcad_editor.h"
 #include "cad/tools/calc_form.h"
+#include "cad/tools/filter_form.h"
 #include "cad/views/tfviewpanel.h"
 
 namespace kv::cad {
@@ -19,6 +20,16 @@ void Install() {
     TFViewPanel* p = KcadViewPanel();
     if (!p) return;
     p->ShowCalculator = [](const std::string& input) { return gCalc ? gCalc->Execute(input) : std::string(); };
+    p->OtherCommand = [p, next = p->OtherCommand](std::string_view command) {
+      if (command == "filterToolButton") {
+        // Made for each showing: it reads the filters as they are now.
+        TfilterObjectsForm form;
+        form.Execute();
+        p->Redraw();
+      } else if (next) {
+        next(command);
+      }
+    };
   };
   hooks.Freeing = [] {
     if (TFViewPanel* p = KcadViewPanel()) p->ShowCalculator = nullptr;

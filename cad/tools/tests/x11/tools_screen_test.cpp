@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cad/tools/calc_form.h"
+#include "cad/tools/tests/tools_scenes.h"
 #include "dialogs/evaluators/expression_evaluator.h"
 #include "platform/bitmap.h"
 #include "tests/support/x_screen.h"
@@ -36,6 +37,23 @@ TEST(CalculatorOnTheScreen, TheButtonsStandAsDesigned) {
   const platform::TBitmap grid = test::PicturePart(Golden("kcad_calculator.png"), 0, 86, 390, 140);
   EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), KV_IMPORT_PROGRAM,
                                        "CalculatorOnTheScreen.TheButtonsStandAsDesigned", "KV_CALC_CHILD=1", grid));
+}
+
+TEST(FilterOnTheScreen, TheFourGroupsWithTheirMarksAreShown) {
+  if (std::getenv("KV_FILTER_CHILD")) {
+    const auto form = cad::test::MakeFilterScene();
+    form->Form.SetScreenCentred(false);
+    form->Form.SetBounds(20, 20, form->Form.Width(), form->Form.Height());
+    form->Form.Show();
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  // The groups; the buttons below them take the focus frame on a screen.
+  const platform::TBitmap groups = test::PicturePart(Golden("kcad_filter.png"), 0, 0, 552, 440);
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), KV_IMPORT_PROGRAM,
+                                       "FilterOnTheScreen.TheFourGroupsWithTheirMarksAreShown", "KV_FILTER_CHILD=1",
+                                       groups));
 }
 
 }  // namespace
