@@ -119,6 +119,8 @@ void SetMessageHandler(TMessageHandler handler) {
 
 void PostAppMessage(const TMsg& msg) { gQueue.push_back(msg); }
 
+bool DeliverMessage(TMsg& msg) { return Deliver(msg); }
+
 void HandleMessage() {
   InstallFilter();
   if (!gQueue.empty()) {

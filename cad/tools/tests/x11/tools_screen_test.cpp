@@ -2,13 +2,18 @@
 // stands on the screen as its offscreen golden picture.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "cad/tools/calc_form.h"
 #include "cad/tools/tests/tools_scenes.h"
 #include "dialogs/evaluators/expression_evaluator.h"
 #include "platform/bitmap.h"
+#include "platform/process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
@@ -54,6 +59,29 @@ TEST(FilterOnTheScreen, TheFourGroupsWithTheirMarksAreShown) {
   EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), KV_IMPORT_PROGRAM,
                                        "FilterOnTheScreen.TheFourGroupsWithTheirMarksAreShown", "KV_FILTER_CHILD=1",
                                        groups));
+}
+
+// The panels dialog as a user opens it: the editor started, "Инструментальные панели" chosen
+// from its menu.
+TEST(PanelsOnTheScreen, TheEditorShowsTheBarsListsOfANewUser) {
+  test::TXServer server("1280x1024x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  test::TempDir tmp;
+  namespace fs = std::filesystem;
+  for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
+  const pid_t pid = test::SpawnWithEnvironment(
+      {KV_KAVROCAD}, {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "HOME=" + tmp.path().string(),
+                      "XDG_DATA_HOME=" + (tmp / "data").string(), "XDG_CONFIG_HOME=" + (tmp / "config").string(),
+                      "XDG_DOCUMENTS_DIR=" + (tmp / "docs").string(), "KV_KEYS={Press Инструментальные панели}"});
+  ASSERT_GT(pid, 0);
+  // The two lists; the buttons take the focus frame on a screen.
+  const platform::TBitmap lists = test::PicturePart(Golden("kcad_panels.png"), 0, 0, 464, 360);
+  platform::TBitmap screen;
+  const bool shown =
+      test::ScreenShows(server.Display(), KV_IMPORT_PROGRAM, (tmp / "screen.png").string(), lists, 150, screen);
+  kill(pid, SIGTERM);
+  platform::WaitProcess(pid, 100, {});
+  EXPECT_TRUE(shown) << "the screen never showed the panels dialog";
 }
 
 }  // namespace
