@@ -34,6 +34,10 @@ struct TKcadModelLibrary {
   std::function<void()> InsertBlock;
   // Selects and shows the library node of the model file; false when the tree has none.
   std::function<bool(const std::string& file)> SelectModelFile;
+  // The library's tree or its alias combo has the keyboard focus.
+  std::function<bool()> Focused;
+  // The texts of the selected node and of its parent; false without a selected node.
+  std::function<bool(std::string& parent, std::string& node)> SelectedNode;
 };
 TKcadModelLibrary& KcadModelLibrary();
 
@@ -46,6 +50,9 @@ struct TKcadInspector {
   std::function<void(int32_t value)> SetExternalValue;
   // A press or a release on the drawing during a model insertion, in drawing units.
   std::function<void(double x, double y)> TakePosition, TakeReleasePosition;
+  // A value of the inspector is being edited; the element type text of its object.
+  std::function<bool()> EditingValue;
+  std::function<std::string()> ElementTypeText;
 };
 TKcadInspector& KcadInspector();
 
@@ -72,6 +79,9 @@ struct TKcadProjectTree {
   // A base opened or made on the current page: the tree read again from it, its current
   // segment selected and loaded (set by the project tree).
   std::function<void()> Refill;
+  // The tree has the keyboard focus; the selected segment exported (SB_ExportSegmClick).
+  std::function<bool()> Focused;
+  std::function<void()> ExportSegment;
 };
 TKcadProjectTree& KcadProjectTree();
 
@@ -86,6 +96,8 @@ struct TKcadDebuggerState {
   std::function<void(bool on)> SetIntersectionSnap, SetKeepMarks;
   std::function<void(int32_t kind)> SetLastSnapKind;
   std::function<bool()> CanUndo, CanRedo;
+  // The program editor has the keyboard focus.
+  std::function<bool()> EditorFocused;
 };
 TKcadDebuggerState& KcadDebuggerState();
 
