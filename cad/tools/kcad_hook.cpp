@@ -158,7 +158,11 @@ const std::vector<int32_t>& KcadHelpContexts() {
 
 TKcadHook::TKcadHook() {
   events_ = std::make_unique<platform::TApplicationEvents>();
-  events_->OnMessage = [this](platform::TMsg& msg, bool& handled) { ApplicationEventsMessage(msg, handled); };
+  events_->OnMessage = [this](platform::TMsg& msg, bool& handled) {
+    last_ = &msg;
+    lastCopy_ = msg;
+    ApplicationEventsMessage(msg, handled);
+  };
   ShowHelp = [this](int32_t context) {
     LastHelpContext = context;
     const TFMod2D* m = Main();
@@ -176,10 +180,13 @@ TKcadHook::~TKcadHook() {
   if (gHook == this) gHook = nullptr;
 }
 
+void TKcadHook::RunTimeMessage(platform::TMsg& msg, bool& handled) {
+  const bool seen = &msg == last_ && std::memcmp(&msg, &lastCopy_, sizeof msg) == 0;
+  last_ = nullptr;
+  if (!seen) ApplicationEventsMessage(msg, handled);
+}
+
 void TKcadHook::ApplicationEventsMessage(platform::TMsg& msg, bool& handled) {
-  if (&msg == last_ && std::memcmp(&msg, &lastCopy_, sizeof msg) == 0) return;
-  last_ = &msg;
-  lastCopy_ = msg;
   TFMod2D* m = Main();
   TFViewPanel* p = Panel();
   if (!m || !p) return;
@@ -308,7 +315,8 @@ bool TKcadHook::KeyDown(uint16_t key, unsigned shift) {
         if (!(ProgramRunning && ProgramRunning()) && KcadDebuggerState().ClearDrawing) KcadDebuggerState().ClearDrawing();
         return false;
       case 'S':
-        if (TViewMenuItem* i = p->MenuItem("miSaveAll"); i && i->OnClick) i->OnClick();
+        // miSaveAllClick: whatever the menu item's state.
+        if (p->OtherCommand) p->OtherCommand("saveAllToolButton");
         return true;
       case 'Z': p->UndoStepClick(false); return true;
       default: return false;

@@ -23,6 +23,9 @@ class TKcadHook {
 
   // TFMod2D.ApplicationEventsMessage.
   void ApplicationEventsMessage(platform::TMsg& msg, bool& handled);
+  // A message the run-time's own loop hands on (ApplicationOnMessage): one the events
+  // component has just given the hook is not taken twice.
+  void RunTimeMessage(platform::TMsg& msg, bool& handled);
   // The main form's own key-down event: only while Alt is held. True when it took the key.
   bool FormKeyDown(uint16_t key, unsigned shift);
 

@@ -57,7 +57,7 @@ void Install() {
       gPanelsForm->ApplyUserPanels();
       gHook = std::make_unique<TKcadHook>();
       e->Main->ApplicationEventsMessage = [](platform::TMsg& msg, bool& handled) {
-        if (gHook) gHook->ApplicationEventsMessage(msg, handled);
+        if (gHook) gHook->RunTimeMessage(msg, handled);
       };
       MakeTutorial(*e->Main, p);
     }
