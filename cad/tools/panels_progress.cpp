@@ -1,6 +1,7 @@
 #include "cad/tools/panels_progress.h"
 
 #include "cad/editor/fmod2d.h"
+#include "cad/views/tfviewpanel.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
@@ -118,11 +119,18 @@ int TFProgres::Execute() {
   return ModalResult;
 }
 
-void KcadRunWithProgress(const std::string& caption, TFProgres::TJob job) {
+void KcadRunWithProgress(const std::string& caption, TFProgres::TJob job, const std::string& button) {
   TFProgres w;
   w.Caption = caption;
   w.Job = std::move(job);
+  w.TriggerButton = button;
+  // The command's button stays down while its job runs: that is how the main form's hook knows
+  // whose window it is.
+  TFViewPanel* p = KcadViewPanel();
+  const bool wasDown = p && p->Down(button);
+  if (p) p->SetDown(button, true);
   w.Execute();
+  if (p && KcadViewPanel() == p) p->SetDown(button, wasDown);
 }
 
 }  // namespace kv::cad

@@ -70,7 +70,8 @@ class TFProgres {
 TFProgres* KcadProgressWindow();
 
 // A long job behind the progress window ("Обновить штриховки" and the like): the window is
-// made, shown modally while the job runs, and freed.
-void KcadRunWithProgress(const std::string& caption, TFProgres::TJob job);
+// made, shown modally while the job runs with the view panel's `button` held down, and freed.
+void KcadRunWithProgress(const std::string& caption, TFProgres::TJob job,
+                         const std::string& button = "SB_UpdateHatch");
 
 }  // namespace kv::cad

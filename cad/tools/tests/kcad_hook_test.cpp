@@ -10,6 +10,7 @@
 #include "cad/base/kt_tool_bar.h"
 #include "cad/tools/kcad_hook.h"
 #include "cad/tools/kcad_tools_install.h"
+#include "cad/tools/panels_progress.h"
 #include "cad/views/tests/panel/view_panel_fixture.h"
 #include "cad/views/tflayer_form.h"
 #include "platform/application.h"
@@ -248,6 +249,33 @@ TEST_F(HookRun, ARussianLayoutsKeysActByTheirPlace) {
   EXPECT_TRUE(e->Main->InspectG->Boxes[2].Focused());
   Key('Y', ssAlt);
   EXPECT_TRUE(e->Main->InspectG->Boxes[1].Focused());
+}
+
+TEST_F(HookRun, TheHookStartsTheJobBehindTheProgressWindowAndEscStopsIt) {
+  int done = 0, ticks = 0;
+  bool cancelled = false, startedInside = false;
+  TFProgres::TJob job;
+  job.Count = [] { return 10; };
+  job.Current = [&] {
+    ++ticks;
+    return done;
+  };
+  job.Cancel = [&] { cancelled = true; };
+  job.Run = [&] {
+    // Started by the hook: the command's button is down and the window shown.
+    startedInside = KcadProgressWindow() && p->Down("SB_UpdateHatch");
+    for (; done < 1000 && !cancelled; ++done) {
+      if (done == 20) Key(platform::VK_ESCAPE);  // the user gives up
+      platform::HandleMessage();
+    }
+  };
+  KcadRunWithProgress(platform::FromUtf8("Генерация штриховок "), job);
+  EXPECT_TRUE(startedInside);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(done, 21);
+  EXPECT_GT(ticks, 0);
+  EXPECT_FALSE(p->Down("SB_UpdateHatch"));
+  EXPECT_EQ(KcadProgressWindow(), nullptr);
 }
 
 // The editor as a new user starts it, driven by keys.
