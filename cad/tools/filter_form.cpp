@@ -5,6 +5,7 @@
 #include "cad/base/xb_opened_bases.h"
 #include "cad/editor/kcad_pages.h"
 #include "graphicsdb/xml/xb_segment_data.h"
+#include "cad/tools/kcad_hook.h"
 #include "platform/codepage.h"
 #include "platform/help_system.h"
 #include "platform/modal_form.h"
@@ -349,7 +350,8 @@ void TfilterObjectsForm::okButtonClick() {
   if (src_.SetFilters) src_.SetFilters(sets[0], sets[1], sets[2], sets[3]);
 }
 
-void TfilterObjectsForm::helpBtnClick() { platform::HelpSystem().ShowContext(10004, ""); }
+void TfilterObjectsForm::helpBtnClick() { if (TKcadHook* h = KcadHook(); h && h->ShowHelp) h->ShowHelp(10004);
+  else platform::HelpSystem().ShowContext(10004, ""); }
 
 int TfilterObjectsForm::Execute() {
   ModalResult = 0;

@@ -5,6 +5,7 @@
 #include "cad/editor/kcad_folders.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
+#include "cad/tools/kcad_hook.h"
 #include "platform/codepage.h"
 #include "platform/colors.h"
 #include "platform/help_system.h"
@@ -295,7 +296,8 @@ void TFPanels::CLB_UserClickCheck(int index) {
   }
 }
 
-void TFPanels::helpBtnClick() { platform::HelpSystem().ShowContext(10003, ""); }
+void TFPanels::helpBtnClick() { if (TKcadHook* h = KcadHook(); h && h->ShowHelp) h->ShowHelp(10003);
+  else platform::HelpSystem().ShowContext(10003, ""); }
 
 void TFPanels::FormClose() {
   if (e_.SetUpForm) {

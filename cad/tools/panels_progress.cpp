@@ -1,6 +1,7 @@
 #include "cad/tools/panels_progress.h"
 
 #include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_editor.h"
 #include "cad/views/tfviewpanel.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
@@ -92,6 +93,10 @@ void TFProgres::FormClose() {
 
 int TFProgres::Execute() {
   ModalResult = 0;
+  if (const TKcadEditor* e = KcadEditor(); e && e->Main) {
+    const platform::TMainWindow& m = e->Main->Window;
+    Form.SetBounds(m.Left() + (m.Width() - kWidth) / 2, m.Top() + m.Height() - kHeight - 28, kWidth, kHeight);
+  }
   Form.Show();
   FormShow();
   // The window's own modal loop: it waits for no person, only for the job. Each tick of the

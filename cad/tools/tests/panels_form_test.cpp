@@ -9,6 +9,7 @@
 #include "cad/views/tests/panel/view_panel_fixture.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
+#include "cad/tools/tests/tools_scenes.h"
 #include "tests/support/golden_image.h"
 
 namespace kv::cad {
@@ -173,6 +174,12 @@ TEST(Progress, TheWindowRunsItsJobWhileItsTimerMovesTheBar) {
   EXPECT_GE(w.ProgressBar.Max, 5);
   EXPECT_FALSE(w.StartPending);
   EXPECT_FALSE(platform::TimerActive(&w, 1));
+}
+
+TEST(Progress, TheWindowLooksAsDesigned) {
+  const auto w = test::MakeProgressScene();
+  w->Form.Show();
+  EXPECT_TRUE(kv::test::MatchesGolden(w->Form.Picture(), "kcad_progress.png"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cad/tools/filter_form.h"
+#include "cad/tools/panels_progress.h"
 #include "platform/codepage.h"
 
 extern "C" void getFilters(uint8_t* type, uint8_t* line, uint8_t* colour, uint8_t* layer);
@@ -28,6 +29,16 @@ inline std::unique_ptr<TfilterObjectsForm> MakeFilterScene() {
   s.LayerName = [](int n) { return platform::FromUtf8("Слой ") + std::to_string(n); };
   s.LayerShown = [](int n) { return n <= 3; };
   return std::make_unique<TfilterObjectsForm>(s);
+}
+
+// The progress window four tenths of the way through the hatches.
+inline std::unique_ptr<TFProgres> MakeProgressScene() {
+  auto w = std::make_unique<TFProgres>();
+  w->ProgressLabel.SetCaption(w->Caption);
+  w->ProgressBar.Min = 0;
+  w->ProgressBar.Max = 100;
+  w->ProgressBar.SetPosition(40);
+  return w;
 }
 
 }  // namespace kv::cad::test

@@ -61,6 +61,20 @@ TEST(FilterOnTheScreen, TheFourGroupsWithTheirMarksAreShown) {
                                        groups));
 }
 
+TEST(ProgressOnTheScreen, TheLabelAndTheBarAreShown) {
+  if (std::getenv("KV_PROGRESS_CHILD")) {
+    const auto w = cad::test::MakeProgressScene();
+    w->Form.SetBounds(20, 20, w->Form.Width(), w->Form.Height());
+    w->Form.Show();
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), KV_IMPORT_PROGRAM,
+                                       "ProgressOnTheScreen.TheLabelAndTheBarAreShown", "KV_PROGRESS_CHILD=1",
+                                       Golden("kcad_progress.png")));
+}
+
 // The panels dialog as a user opens it: the editor started, "Инструментальные панели" chosen
 // from its menu.
 TEST(PanelsOnTheScreen, TheEditorShowsTheBarsListsOfANewUser) {
