@@ -5,7 +5,11 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "cad/tools/calc_form.h"
@@ -96,6 +100,32 @@ TEST(PanelsOnTheScreen, TheEditorShowsTheBarsListsOfANewUser) {
   kill(pid, SIGTERM);
   platform::WaitProcess(pid, 100, {});
   EXPECT_TRUE(shown) << "the screen never showed the panels dialog";
+}
+
+// On a screen the editor waits for its user once the keys are used up: only its own Ctrl+Q,
+// typed on a Russian layout's Й, ends it.
+TEST(KeysOnTheScreen, CtrlQOfARussianLayoutClosesTheEditor) {
+  test::TXServer server("1280x1024x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  test::TempDir tmp;
+  namespace fs = std::filesystem;
+  for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
+  const pid_t pid = test::SpawnWithEnvironment(
+      {KV_KAVROCAD}, {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "HOME=" + tmp.path().string(),
+                      "XDG_DATA_HOME=" + (tmp / "data").string(), "XDG_CONFIG_HOME=" + (tmp / "config").string(),
+                      "XDG_DOCUMENTS_DIR=" + (tmp / "docs").string(), "KV_KEYS={F5}{Ctrl+Tab}{Ctrl+Й}"});
+  ASSERT_GT(pid, 0);
+  int code = -1;
+  for (int i = 0; i < 600 && code < 0; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (code < 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(code, 0) << "the editor did not end by its Ctrl+Q";
 }
 
 }  // namespace
