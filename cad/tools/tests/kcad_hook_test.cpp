@@ -68,6 +68,13 @@ struct HookRun : test::ViewPanelRun {
   }
 };
 
+TEST_F(HookRun, TheTutorialItemIsOffWithoutTheLibraryBesideTheEditor) {
+  const TViewMenuItem* item = p->MenuItem("miTutorial");
+  ASSERT_TRUE(item);
+  EXPECT_FALSE(item->Enabled);
+  p->ChooseMenuItem("miTutorial");  // nothing to start
+}
+
 TEST_F(HookRun, CtrlTabGoesRoundThePagesBothWays) {
   ThreeTabs(2);
   Key(platform::VK_TAB, ssCtrl);
