@@ -233,8 +233,8 @@ bool TKcadHook::Wheel(const platform::TMsg& msg) {
   if (x < 0 || y < 0 || x >= view->Width() || y >= view->Height()) return false;
   platform::FocusWindow(m->TabCL.NativeWindow());
   const int16_t delta = static_cast<int16_t>(static_cast<uint16_t>(msg.WParam >> 16));
-  const int steps = delta / 120 ? delta / 120 : (delta > 0 ? 1 : -1);
-  view->DispatchMouseWheel(steps, msg.Shift, x, y);
+  // Whole notches only, as the view counts them itself.
+  if (const int steps = delta / 120) view->DispatchMouseWheel(steps, msg.Shift, x, y);
   if (ProjectPage())
     if (tXBSegmentData* seg = XbCurrentSegment(); seg && KcadEditor()->View) {
       double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
