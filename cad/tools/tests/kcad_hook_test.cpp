@@ -148,6 +148,44 @@ TEST_F(HookRun, EnterAndEscapeLeaveATreeNameBeingEditedToTheTree) {
   EXPECT_TRUE(Hook(platform::WM_KEYDOWN, platform::VK_RETURN));
 }
 
+// What the fake run-time deleted.
+std::vector<std::string>& Deleted() {
+  static std::vector<std::string> deleted;
+  return deleted;
+}
+
+TEST_F(HookRun, DeleteTakesTheHighlightedElementUnlessAValueIsEdited) {
+  Deleted().clear();
+  KcadRuntimeTable().deleteRecordFromAddr = [](uint8_t, int32_t page, int32_t offset) {
+    Deleted().push_back(std::to_string(page) + ":" + std::to_string(offset));
+  };
+  KcadRuntimeTable().getElemCode = [](int32_t, int32_t) { return int32_t{14}; };
+  bool found = true;
+  p->FoundRecord = [&](int32_t& page, int32_t& offset) {
+    page = 3, offset = 120;
+    return found;
+  };
+  int geometryDeletes = 0;
+  p->GeometryHighlighted = [] { return true; };
+  p->DeleteGeometryUnderCursor = [&] { ++geometryDeletes; };
+  // A value being edited keeps the key.
+  KcadInspector().EditingValue = [] { return true; };
+  EXPECT_FALSE(Hook(platform::WM_KEYDOWN, platform::VK_DELETE));
+  EXPECT_TRUE(Deleted().empty());
+  KcadInspector().EditingValue = nullptr;
+  EXPECT_TRUE(Hook(platform::WM_KEYDOWN, platform::VK_DELETE));
+  EXPECT_EQ(Deleted(), (std::vector<std::string>{"3:120"}));
+  EXPECT_EQ(geometryDeletes, 0);
+  // No drawing element under the cursor: the highlighted geometric element goes.
+  found = false;
+  EXPECT_FALSE(Hook(platform::WM_KEYDOWN, platform::VK_DELETE));
+  EXPECT_EQ(geometryDeletes, 1);
+  EXPECT_EQ(Deleted().size(), 1u);
+  p->FoundRecord = nullptr;
+  p->GeometryHighlighted = nullptr;
+  p->DeleteGeometryUnderCursor = nullptr;
+}
+
 TEST_F(HookRun, TheWheelGoesToTheViewUnlessAnAttributeListIsOpen) {
   platform::TCanvasControl* view = e->Main->DrawingView;
   ASSERT_TRUE(view);
