@@ -51,6 +51,14 @@ void Install() {
   hooks.Created = [] {
     TKcadEditor* e = KcadEditor();
     gCalc = std::make_unique<TFormCalc>();
+    // Where the user left it, when the settings know.
+    if (e && e->Ini) {
+      const int32_t left = e->Ini->Int("Calc", "Left", 0), top = e->Ini->Int("Calc", "Top", 0);
+      if (left > 0 && top > 0) {
+        gCalc->Form.SetScreenCentred(false);
+        gCalc->Form.SetBounds(left, top, gCalc->Form.Width(), gCalc->Form.Height());
+      }
+    }
     TFViewPanel* p = KcadViewPanel();
     if (e && e->Main) {
       gPanelsForm = std::make_unique<TFPanels>(*e);
@@ -88,6 +96,10 @@ void Install() {
     if (gTutorial) gTutorial->Finish();
     gTutorial.reset();
     gHook.reset();
+    if (TKcadEditor* e = KcadEditor(); e && e->Ini && gCalc) {
+      e->Ini->SetInt("Calc", "Left", gCalc->Form.Left());
+      e->Ini->SetInt("Calc", "Top", gCalc->Form.Top());
+    }
     gPanelsForm.reset();
     gCalc.reset();
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/base/kt_tool_bar.h"
+#include "cad/tools/calc_form.h"
 #include "cad/tools/kcad_tools_install.h"
 #include "cad/tools/panels_form.h"
 #include "cad/tools/panels_progress.h"
@@ -123,6 +124,23 @@ TEST_F(PanelsRun, AUserPanelWithoutItsBarKeepsAGreyLineThatDoesNothing) {
   f.CLB_UserClick(static_cast<int>(f.CLB_User.Items.size()) - 1);
   EXPECT_TRUE(f.CLB_User.Items.back().Checked);
   EXPECT_TRUE(e->Panels.back().panelIsVisible);
+}
+
+TEST_F(PanelsRun, TheCalculatorComesBackWhereItWasLeft) {
+  TFormCalc* calc = KcadCalculator();
+  ASSERT_TRUE(calc);
+  EXPECT_TRUE(calc->Form.ScreenCentred());  // a new user's: in the middle
+  calc->Form.SetBounds(40, 50, calc->Form.Width(), calc->Form.Height());
+  KcadFreeEditor();
+  platform::ResetApplicationTerminated();
+  KcadInitEditor(nullptr, true, false);
+  e = KcadEditor();
+  calc = KcadCalculator();
+  ASSERT_TRUE(e && calc);
+  EXPECT_EQ(e->Ini->Int("Calc", "Left", 0), 40);
+  EXPECT_FALSE(calc->Form.ScreenCentred());
+  EXPECT_EQ(calc->Form.Left(), 40);
+  EXPECT_EQ(calc->Form.Top(), 50);
 }
 
 TEST_F(PanelsRun, TheDialogLooksAsDesigned) {
