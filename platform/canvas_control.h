@@ -27,6 +27,8 @@ struct TNativeWindow;
 // Keyboard focus to the window (when it can be shown); its stacking among its siblings.
 void FocusWindow(TNativeWindow* window);
 bool WindowFocused(TNativeWindow* window);
+// The keyboard focus is on the window or on a window inside it.
+bool WindowHoldsFocus(TNativeWindow* window);
 void BringWindowToFront(TNativeWindow* window);
 
 class TPopupMenu;

@@ -58,6 +58,9 @@ class TComboBoxControl : public TWidgetControl {
   void SetFocus();
   void SelectAll();
   bool Focused() const;
+  // The caret in the edit (0 before the first character); 0 for a drop-down list.
+  int SelStart() const;
+  void SetSelStart(int position);
 
   std::function<void()> OnClick, OnChange, OnEnter, OnDropDown, OnCloseUp;
   // Each character a key types in the box ('\r' for Enter, 8 for Backspace), before the box

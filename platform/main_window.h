@@ -35,8 +35,20 @@ class TMainWindow {
 
   void SetCaption(std::string_view ansi);
   void SetBounds(int left, int top, int width, int height);
+  int Left() const;
+  int Top() const;
   int Width() const;
   int Height() const;
+  bool Maximized() const;
+  // The active window of the screen (with none active and no modal window open, the main
+  // window counts as it).
+  bool Active() const;
+  // A message's target window (TMsg::Hwnd) is this window or lies on it.
+  bool OwnsWindow(std::uintptr_t hwnd) const;
+  // The keyboard focus is on the tabs of a dock area (its page control).
+  bool DockTabsFocused() const;
+  // The keyboard focus to the tabs of the first dock area that shows some; false when none does.
+  bool FocusDockTabs();
   void Show();
   void Hide();
   bool Visible() const;
@@ -48,6 +60,9 @@ class TMainWindow {
   void SetApplicationMain(bool value) { applicationMain_ = value; }
   // A key as the window system delivers it to the window's focus.
   void SendKey(std::uint16_t vk, unsigned shift, char ansi);
+  // The same key as the window system hands it to the window first, so that the
+  // application's message handlers see it before the focus does.
+  void SendWindowKey(std::uint16_t vk, unsigned shift, char ansi);
   // The window as it shows, docked windows, tool bars and status bar included.
   TBitmap Picture() const;
 
@@ -71,6 +86,7 @@ class TMainWindow {
   bool DockAllowed(int dock, TDockSide side) const;
   void SetDockVisible(int dock, bool value);
   bool DockVisible(int dock) const;
+  bool DockFloating(int dock) const;
   // Stacks `dock` as a tab onto `onto` (same side).
   void TabifyDock(int onto, int dock);
   // Brings the dock's tab to the front.

@@ -52,6 +52,9 @@ TMessageHandler GetMessageHandler();
 void SetMessageHandler(TMessageHandler handler);
 
 void PostAppMessage(const TMsg& msg);
+// A message of the application's own handed at once to the application-event components and
+// then to the message handler, as a window-system message is; true when one handled it.
+bool DeliverMessage(TMsg& msg);
 // Handles one message: the next one of the application's own, else the window system's next
 // events, waiting a short tick at most when nothing is there (so nothing waits for a person).
 void HandleMessage();

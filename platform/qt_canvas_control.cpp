@@ -373,6 +373,13 @@ bool WindowFocused(TNativeWindow* window) {
   return w && w->hasFocus();
 }
 
+bool WindowHoldsFocus(TNativeWindow* window) {
+  QWidget* w = ToQt(window);
+  if (!w) return false;
+  const QWidget* f = w->window()->focusWidget();
+  return f && (f == w || w->isAncestorOf(f));
+}
+
 void BringWindowToFront(TNativeWindow* window) {
   if (QWidget* w = ToQt(window)) w->raise();
 }

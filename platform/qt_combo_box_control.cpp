@@ -250,6 +250,16 @@ void TComboBoxControl::SelectAll() {
   if (widget_->isEditable()) widget_->lineEdit()->selectAll();
 }
 
+int TComboBoxControl::SelStart() const {
+  if (!widget_->isEditable()) return 0;
+  // Characters of the system's text are the Windows-1251 bytes one for one.
+  return widget_->lineEdit()->cursorPosition();
+}
+
+void TComboBoxControl::SetSelStart(int position) {
+  if (widget_->isEditable()) widget_->lineEdit()->setCursorPosition(position);
+}
+
 // The focus its window keeps, whether the window is active or not.
 bool TComboBoxControl::Focused() const {
   const QWidget* f = widget_->window()->focusWidget();

@@ -32,6 +32,13 @@ constexpr TKeyPair kKeys[] = {
     {Qt::Key_Backslash, 0xDC},     {Qt::Key_BracketRight, 0xDD},   {Qt::Key_Apostrophe, 0xDE},
 };
 
+// A Cyrillic layout's letters by the key they lie on (the Russian typewriter layout, as on
+// Windows): Ф gives A, Ы gives S. The first row is А..Я in code point order.
+constexpr std::uint16_t kCyrillicKeys[32] = {
+    'F', 0xBC, 'D', 'U', 'L', 'T', 0xBA, 'P', 'B', 'Q', 'R', 'K', 'V', 'Y', 'J', 'G',  // А..П
+    'H', 'C',  'N', 'E', 'A', 0xDB, 'W', 'X', 'I', 'O', 0xDD, 'S', 'M', 0xDE, 0xBE, 'Z',  // Р..Я
+};
+
 }  // namespace
 
 unsigned QtShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
@@ -57,6 +64,9 @@ std::uint16_t VirtualKeyOf(int key) {
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
     return static_cast<std::uint16_t>(key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<std::uint16_t>(VK_F1 + (key - Qt::Key_F1));
+  // A letter of a Cyrillic layout (Qt names it by its upper-case code point).
+  if (key >= 0x0410 && key <= 0x042F) return kCyrillicKeys[key - 0x0410];
+  if (key == 0x0401) return 0xC0;  // Ё lies on the key of `
   for (const TKeyPair& k : kKeys)
     if (k.qt == key) return k.vk;
   return 0;

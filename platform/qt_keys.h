@@ -14,7 +14,8 @@ namespace kv::platform {
 unsigned QtShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
 Qt::KeyboardModifiers QtModifiersOf(unsigned shift);
 // The virtual-key code of a key: letters and digits are their upper-case characters, other
-// keys their Windows numbers; 0 for a key with none.
+// keys their Windows numbers; a letter of a Cyrillic layout gives the code of the key it lies
+// on (Ф: A); 0 for a key with none.
 std::uint16_t VirtualKeyOf(int qtKey);
 // The Qt key and the text a virtual-key code types (with Shift for letters when `shift` has it);
 // `ansi` is the Windows-1251 character that goes with it, 0 for none.

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVariant>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/application.h"
@@ -163,6 +165,8 @@ void TMainWindow::SetBounds(int left, int top, int width, int height) {
   window_->resize(width, height);
 }
 
+int TMainWindow::Left() const { return window_->x(); }
+int TMainWindow::Top() const { return window_->y(); }
 int TMainWindow::Width() const { return window_->width(); }
 int TMainWindow::Height() const { return window_->height(); }
 
@@ -190,6 +194,46 @@ bool TMainWindow::Close() {
 void TMainWindow::CloseBox() {
   QCloseEvent e;
   QCoreApplication::sendEvent(window_.get(), &e);
+}
+
+bool TMainWindow::Maximized() const { return window_->isMaximized(); }
+
+bool TMainWindow::Active() const {
+  if (window_->isActiveWindow()) return true;
+  return !QApplication::activeWindow() && !QApplication::activeModalWidget() && window_->isVisible();
+}
+
+bool TMainWindow::OwnsWindow(std::uintptr_t hwnd) const {
+  auto* target = reinterpret_cast<QObject*>(hwnd);
+  if (!target) return false;
+  if (target == window_->windowHandle()) return true;
+  auto* w = qobject_cast<QWidget*>(target);
+  return w && w->window() == window_.get();
+}
+
+bool TMainWindow::DockTabsFocused() const {
+  const QWidget* f = window_->focusWidget();
+  return f && qobject_cast<const QTabBar*>(f) && f->parentWidget() == window_.get();
+}
+
+bool TMainWindow::FocusDockTabs() {
+  for (QTabBar* bar : window_->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+    if (bar->isVisible() || !DisplayPresent()) {
+      bar->setFocusPolicy(Qt::StrongFocus);
+      bar->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  return false;
+}
+
+void TMainWindow::SendWindowKey(std::uint16_t vk, unsigned shift, char ansi) {
+  QWindow* window = window_->windowHandle();
+  if (!window) return SendKey(vk, shift, ansi);
+  const auto [key, text] = QtKeyOf(vk, shift, ansi);
+  QKeyEvent press(QEvent::KeyPress, key, QtModifiersOf(shift), text);
+  QCoreApplication::sendEvent(window, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, QtModifiersOf(shift), text);
+  QCoreApplication::sendEvent(window, &release);
 }
 
 void TMainWindow::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
@@ -253,6 +297,11 @@ void TMainWindow::SetDockVisible(int dock, bool value) {
 bool TMainWindow::DockVisible(int dock) const {
   QDockWidget* d = window_->Dock(dock);
   return d && d->toggleViewAction()->isChecked();
+}
+
+bool TMainWindow::DockFloating(int dock) const {
+  QDockWidget* d = window_->Dock(dock);
+  return d && d->isFloating();
 }
 
 void TMainWindow::TabifyDock(int onto, int dock) {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
 #include <deque>
@@ -56,6 +57,26 @@ bool Translate(QObject* target, QEvent* e, TMsg& m) {
       const QPointF g = me->globalPosition();
       m.PtX = static_cast<int32_t>(g.x());
       m.PtY = static_cast<int32_t>(g.y());
+      return true;
+    }
+    case QEvent::Wheel: {
+      // The wheel's turn in the high word (120 a notch, away from the user positive), the
+      // held keys and buttons (MK_ flags) in the low word; the screen point in both.
+      auto* w = static_cast<QWheelEvent*>(e);
+      const QPoint g = w->globalPosition().toPoint();
+      unsigned keys = 0;
+      if (w->buttons() & Qt::LeftButton) keys |= 0x01;
+      if (w->buttons() & Qt::RightButton) keys |= 0x02;
+      if (w->modifiers() & Qt::ShiftModifier) keys |= 0x04;
+      if (w->modifiers() & Qt::ControlModifier) keys |= 0x08;
+      if (w->buttons() & Qt::MiddleButton) keys |= 0x10;
+      m.Message = WM_MOUSEWHEEL;
+      m.WParam = (static_cast<uintptr_t>(static_cast<uint16_t>(static_cast<int16_t>(w->angleDelta().y()))) << 16) | keys;
+      m.LParam = static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(g.y())) << 16) |
+                                       static_cast<uint16_t>(g.x()));
+      m.PtX = g.x();
+      m.PtY = g.y();
+      m.Shift = QtShiftOf(w->modifiers(), w->buttons());
       return true;
     }
     case QEvent::Close: m.Message = WM_CLOSE; return true;
@@ -118,6 +139,8 @@ void SetMessageHandler(TMessageHandler handler) {
 }
 
 void PostAppMessage(const TMsg& msg) { gQueue.push_back(msg); }
+
+bool DeliverMessage(TMsg& msg) { return Deliver(msg); }
 
 void HandleMessage() {
   InstallFilter();

@@ -113,6 +113,16 @@ bool ParseBraced(std::string_view inner, TInputEvent& ev) {
     ev.Char = (ev.Shift & (ssAlt | ssCtrl)) ? 0 : name[0];
     return true;
   }
+  // A modified letter of a Cyrillic layout, {Ctrl+Ы}: the key as that layout delivers it
+  // (the letter, no key code of its own); the window system's translation finds its key.
+  if (const std::string ansi = FromUtf8(name); ansi.size() == 1 && ev.Shift) {
+    const unsigned char u = static_cast<unsigned char>(ansi[0]);
+    if (u >= 0xC0 || u == 0xA8 || u == 0xB8) {
+      ev.Key = 0;
+      ev.Char = static_cast<char>(u >= 0xE0 ? u - 0x20 : u == 0xB8 ? 0xA8 : u);
+      return true;
+    }
+  }
   return false;
 }
 

@@ -47,6 +47,17 @@ void TKtToolBar::Paint() {
   // The bar shows what lies under it; only the buttons are drawn.
   platform::TBitmap b = ParentBackground(*this);
   PaintButtons(b.Canvas(), Cursor().x < 0 ? TPoint{0, 0} : Cursor());
+  if (EdgeLeftRight) {
+    TCanvas& c = b.Canvas();
+    for (const int x : {0, Width() - 2}) {
+      c.Pen() = {platform::ColorToRGB(platform::clBtnShadow), 1};
+      c.MoveTo(x, 0);
+      c.LineTo(x, Height());
+      c.Pen() = {platform::ColorToRGB(platform::clBtnHighlight), 1};
+      c.MoveTo(x + 1, 0);
+      c.LineTo(x + 1, Height());
+    }
+  }
   Canvas().Draw(0, 0, b);
 }
 

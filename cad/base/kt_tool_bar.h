@@ -27,6 +27,9 @@ class TKtToolBar : public platform::TToolBar {
  public:
   TKtToolBar() = default;
 
+  // Etched edges on the bar's left and right (the panels dialog marks its chosen bar so).
+  bool EdgeLeftRight = false;
+
   // The bar's own three lists: the window system's drawing never sees them.
   const platform::TImageList* Images() const { return images_; }
   const platform::TImageList* HotImages() const { return hotImages_; }

@@ -20,6 +20,7 @@
 #include "cad/editor/tfinspectg.h"
 #include "platform/canvas_control.h"
 #include "platform/main_window.h"
+#include "platform/message_loop.h"
 
 namespace kv::cad {
 
@@ -107,6 +108,9 @@ class TFMod2D {
   void SetStatusText(const std::string& text);
   // A tool button named by its hint is pressed ("{Press X}" of a script); false when none.
   bool PressButtonByHint(const std::string& hint);
+  // The application-message hook (ApplicationEvents1's message event), set by the layer that
+  // has the keyboard shortcuts, the wheel and the help contexts.
+  std::function<void(platform::TMsg& msg, bool& handled)> ApplicationEventsMessage;
   // What else a script's press may name (the view panel's menu items by caption).
   std::function<bool(const std::string& caption)> PressOther;
 

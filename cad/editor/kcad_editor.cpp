@@ -293,7 +293,8 @@ void KcadMessageLoop(const std::function<bool()>& keepGoing) {
   while (gEditor && gEditor->Main && keepGoing() && !platform::ApplicationTerminated()) {
     TFMod2D& m = *gEditor->Main;
     const platform::TBatchTarget target{
-        [&m](std::uint16_t vk, unsigned shift, char ansi) { m.Window.SendKey(vk, shift, ansi); },
+        // Scripted keys reach the window first, as typed ones do, so the main form's hook sees them.
+        [&m](std::uint16_t vk, unsigned shift, char ansi) { m.Window.SendWindowKey(vk, shift, ansi); },
         [&m] { return m.Window.Picture(); }, [&m] { m.Window.CloseBox(); }};
     const auto step = gEditor->Batch.Step(target, m.DrawingView ? m.DrawingView : &m.Panel1, [&m](const std::string& c) { return m.PressButtonByHint(c); });
     if (step == platform::TBatchInput::TStep::GaveUp) {

@@ -80,8 +80,15 @@ KV_EXPORT int32_t KcadTerminate() {
 
 KV_EXPORT void KX_Close() {}
 
-// The editor has no message hook of its own yet: nothing is taken.
-KV_EXPORT void ApplicationOnMessage(platform::TMsg& /*msg*/, bool& /*handled*/) {}
+KV_EXPORT void ApplicationOnMessage(platform::TMsg& msg, bool& handled) {
+  // The run-time's own loop hands its messages to the main form's hook.
+  TKcadEditor* e = KcadEditor();
+  if (!e || !e->Main || !e->Main->ApplicationEventsMessage) return;
+  try {
+    e->Main->ApplicationEventsMessage(msg, handled);
+  } catch (...) {
+  }
+}
 
 KV_EXPORT int32_t kcadMessageDlg(PLongStr text, uint8_t type, uint16_t buttons, int32_t /*helpContext*/) {
   int32_t result = platform::IDCANCEL;

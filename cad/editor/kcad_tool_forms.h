@@ -34,6 +34,10 @@ struct TKcadModelLibrary {
   std::function<void()> InsertBlock;
   // Selects and shows the library node of the model file; false when the tree has none.
   std::function<bool(const std::string& file)> SelectModelFile;
+  // The library's tree or its alias combo has the keyboard focus.
+  std::function<bool()> Focused;
+  // The texts of the selected node and of its parent; false without a selected node.
+  std::function<bool(std::string& parent, std::string& node)> SelectedNode;
 };
 TKcadModelLibrary& KcadModelLibrary();
 
@@ -48,6 +52,9 @@ struct TKcadInspector {
   std::function<void(double x, double y)> TakePosition, TakeReleasePosition;
   // The current element loaded (as CallLoadObject), and the hatch line rewritten after an edit.
   std::function<void()> LoadObject, RewriteHatchStatement;
+  // A value of the inspector is being edited; the element type text of its object.
+  std::function<bool()> EditingValue;
+  std::function<std::string()> ElementTypeText;
 };
 TKcadInspector& KcadInspector();
 
@@ -74,6 +81,9 @@ struct TKcadProjectTree {
   // A base opened or made on the current page: the tree read again from it, its current
   // segment selected and loaded (set by the project tree).
   std::function<void()> Refill;
+  // The tree has the keyboard focus; the selected segment exported (SB_ExportSegmClick).
+  std::function<bool()> Focused;
+  std::function<void()> ExportSegment;
 };
 TKcadProjectTree& KcadProjectTree();
 
@@ -88,6 +98,8 @@ struct TKcadDebuggerState {
   std::function<void(bool on)> SetIntersectionSnap, SetKeepMarks;
   std::function<void(int32_t kind)> SetLastSnapKind;
   std::function<bool()> CanUndo, CanRedo;
+  // The program editor has the keyboard focus.
+  std::function<bool()> EditorFocused;
 };
 TKcadDebuggerState& KcadDebuggerState();
 

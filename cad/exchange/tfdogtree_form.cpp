@@ -182,6 +182,10 @@ namespace {
     gForm = std::make_unique<TFDogTreeForm>(KcadDogTree(), dock.Content.NativeWindow());
     KcadProjectTree().OpenChosenSegment = KcadLoadProjectSegment;
     KcadProjectTree().Refill = KcadRefillProjectTree;
+    KcadProjectTree().Focused = [] { return gForm && platform::WindowHoldsFocus(gForm->View.NativeWindow()); };
+    KcadProjectTree().ExportSegment = [] {
+      if (gForm) gForm->Click("SB_ExportSegm");
+    };
     KcadDogTree().Activate = [](int32_t id) {
       if (KcadDogTree().Project) KcadActivateProjectSegment(id);
       else if (!KcadDogTree().PagedBaseName.empty()) KcadActivatePagedSegment(id);
@@ -202,6 +206,8 @@ namespace {
     KcadDogTree().ExportWmf = nullptr;
     KcadProjectTree().OpenChosenSegment = nullptr;
     KcadProjectTree().Refill = nullptr;
+    KcadProjectTree().Focused = nullptr;
+    KcadProjectTree().ExportSegment = nullptr;
     KcadDogTree().FreeNodeData();
     KcadDogTree().Tree.Clear();
   };

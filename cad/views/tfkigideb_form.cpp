@@ -7,6 +7,7 @@
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_tool_forms.h"
 #include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tfparam_form.h"
@@ -273,6 +274,7 @@ void KigiInstallDebugger() {
     if (!e || !e->Main) return;
     TKcadToolForm& dock = *e->Main->ToolForms[dwDebugger];
     gForm = std::make_unique<TFKigiDebForm>(*KigiDeb(), dock.Content.NativeWindow());
+    KcadDebuggerState().EditorFocused = [] { return gForm && platform::WindowHoldsFocus(gForm->Memo->NativeWindow()); };
     gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 400),
                      std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
     TKcadToolForm& params = *e->Main->ToolForms[dwParameters];
@@ -294,6 +296,7 @@ void KigiInstallDebugger() {
     KigiUnregisterLineOperations();
     if (KigiDeb()) KigiDeb()->OnChanged = nullptr;
     if (KigiDeb()) KigiDeb()->OnUndoBlock = nullptr;
+    KcadDebuggerState().EditorFocused = nullptr;
     gForm.reset();
     gParams.reset();
     KigiDestroyDebugger();

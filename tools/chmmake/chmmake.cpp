@@ -3,7 +3,8 @@
 //   chmmake <project.hhp> <out.chm>
 //
 // The project's [OPTIONS] name the contents file, the index file, the default topic and the
-// title; [FILES] lists the topics; [MAP] ("#define NAME number") and [ALIAS] ("NAME=file")
+// title, and "Source charset=UTF-8" has the texts (topics, contents, index, title) written
+// in UTF-8 turned into Windows-1251, the help files' code page; [FILES] lists the topics; [MAP] ("#define NAME number") and [ALIAS] ("NAME=file")
 // give the context numbers. Every file goes uncompressed into content section 0, under
 // "/<path>" with '/' separators; #SYSTEM, #IVB and #STRINGS carry the options and the context
 // map. The layout:
@@ -80,6 +81,34 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// UTF-8 into Windows-1251 for what help pages hold: ASCII, the Russian letters, and the
+// punctuation marks below; any other character becomes "?".
+std::string Utf8To1251(const std::string& in) {
+  std::string out;
+  for (size_t i = 0; i < in.size();) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    uint32_t u = c;
+    size_t n = 1;
+    if (c >= 0xF0) u = c & 0x07, n = 4;
+    else if (c >= 0xE0) u = c & 0x0F, n = 3;
+    else if (c >= 0xC0) u = c & 0x1F, n = 2;
+    for (size_t k = 1; k < n && i + k < in.size(); ++k) u = (u << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
+    i += n;
+    if (u < 0x80) out += static_cast<char>(u);
+    else if (u >= 0x410 && u <= 0x44F) out += static_cast<char>(u - 0x410 + 0xC0);
+    else if (u == 0x401) out += '\xA8';
+    else if (u == 0x451) out += '\xB8';
+    else if (u == 0x2116) out += '\xB9';
+    else if (u == 0xAB) out += '\xAB';
+    else if (u == 0xBB) out += '\xBB';
+    else if (u == 0x2014) out += '\x97';
+    else if (u == 0x2013) out += '\x96';
+    else if (u == 0xA0) out += '\xA0';
+    else out += '?';
+  }
+  return out;
+}
+
 }  // namespace
 
 constexpr char kUsage[] =
@@ -126,6 +155,8 @@ int main(int argc, char** argv) {
       if (w >> define >> name >> number && define == "#define") map[name] = number;
     }
   }
+  const bool fromUtf8 = Lower(options["source charset"]) == "utf-8";
+  if (fromUtf8) options["title"] = Utf8To1251(options["title"]);
   for (const char* key : {"contents file", "index file"})
     if (options.count(key) && std::find(files.begin(), files.end(), options[key]) == files.end())
       files.push_back(options[key]);
@@ -140,6 +171,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "chmmake: cannot read %s\n", (folder + path).c_str());
       return 1;
     }
+    if (fromUtf8) e.data = Utf8To1251(e.data);
     entries.push_back(std::move(e));
   }
   // #SYSTEM: version 3, then records (code, length, data): 0 contents, 1 index, 2 default
