@@ -145,7 +145,7 @@ void CreateControls(TStatementArgs& st) {
 }
 
 void Create(TStatementArgs& st) {
-  const int first = st.Word, last = st.Count;
+  const int first = st.Word;
   if (st.KindAt(first + 1) != shw::Win) {
     Fail(err::shell::BadWindowOperands);
   } else if (st.KindAt(first + 2) == shw::Type) {
@@ -194,7 +194,7 @@ void Remove(TStatementArgs& st) {
   EndStatement();
 }
 
-void ShowAll(TStatementArgs& st) {
+void ShowAll(TStatementArgs&) {
   Manager().ShowAllWindows();
   Manager().RepaintScreenArea(Manager().Screen());
   EndStatement();

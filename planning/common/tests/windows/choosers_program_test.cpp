@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& keys) {
-  std::string q;
-  for (char ch : keys) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return "'" + q + "'";
-}
-
 const char* const kCheckProgram = R"(SYSTEM SETS
 DEFINE STRUCT 1: "rem" = STRING 40, "Checked" = INTEGER
 STRUCT 1, 1: "rem" = "Фреза"
@@ -106,11 +100,16 @@ TEST(RecMenuProgram, TheChosenRowOrMinusOne) {
 }
 
 TEST(RecMenu, AParentThatIsNoEarlierRowPutsTheItemAtTheTop) {
+  const auto item = [](const char* caption) {
+    platform::TMenuItem m;
+    m.Caption = caption;
+    return m;
+  };
   TfrmRecMenu w;
-  w.AddItem(1, 0, {.Caption = "a"});
-  w.AddItem(2, 1, {.Caption = "b"});
-  w.AddItem(3, 3, {.Caption = "c"});
-  w.AddItem(4, 9, {.Caption = "d"});
+  w.AddItem(1, 0, item("a"));
+  w.AddItem(2, 1, item("b"));
+  w.AddItem(3, 3, item("c"));
+  w.AddItem(4, 9, item("d"));
   ASSERT_EQ(w.Menu().Items.size(), 3u);
   EXPECT_EQ(w.Menu().Items[0].SubItems.size(), 1u);
   EXPECT_EQ(w.Menu().Items[1].Caption, "c");
@@ -125,7 +124,9 @@ TEST(RecMenu, AnItemShowsItsPicture) {
   item.Picture.Canvas().Brush() = {0x00C000, platform::TBrushStyle::bsSolid};
   item.Picture.Canvas().FillRect({0, 0, 16, 16});
   w.AddItem(1, 0, item);
-  w.AddItem(2, 0, {.Caption = "Plain"});
+  platform::TMenuItem plain;
+  plain.Caption = "Plain";
+  w.AddItem(2, 0, plain);
   w.Menu().Popup(0, 0);
   const platform::TBitmap shown = w.Menu().Picture();
   int green = 0;
