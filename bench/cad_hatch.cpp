@@ -1,7 +1,9 @@
 // Regenerating every hatch of a drawing: 10^4 seed hatches of lines, each in a square of four
 // segments. "genall" is the run-time's GenAllHatch alone; "regenerate" is the view panel's
-// "Обновить штриховки" in an editor of this process, through a progress of the hatch progress
-// window's kind (the messages let in before every record, a 10 ms timer reading the count).
+// "Обновить штриховки" in an editor of this process, behind the hatch progress window started by
+// the main form's hook (the messages let in before every record, its 10 ms timer reading the
+// count). The run-time's search walks the segment for every hatch: the time grows as the
+// square of the count.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,7 +23,6 @@
 #include "graphicsdb/tests/pump_console.h"
 #include "platform/application.h"
 #include "platform/message_loop.h"
-#include "platform/timer.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void BM_GenAll(benchmark::State& state) {
   DogWalk.HatchRunning = 0;
   DogCloseBase(1);
 }
-BENCHMARK(BM_GenAll)->Name("genall")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenAll)->Name("genall")->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // The editor of this process over folders of its own, its hatches bound to the run-time in it.
 struct TEditor {
@@ -126,32 +127,19 @@ void BM_Regenerate(benchmark::State& state) {
   }
   HatchBase(BaseFile(), static_cast<int>(state.range(0)));
   e->Dog->View->SetWindow(-10, -10, 100 * kPitch, 100 * kPitch);
-  int32_t shown = 0, ticks = 0;
-  // What the progress window does: its timer shows the hatch being generated.
-  static int owner;
   // The run-time's console in the editor lets the window messages in.
   test::TPumpConsole pump([] { platform::ProcessMessages(); });
   TConsole* before = SetConsole(&pump);
-  tools->Progress = [&](const std::function<void()>& run, int32_t, const std::function<int32_t()>& current) {
-    platform::SetTimer(&owner, 1, 10, [&] {
-      shown = current();
-      ++ticks;
-    });
-    run();
-    platform::KillTimer(&owner, 1);
-  };
   for (auto _ : state) {
     setMessagesFlag(1);
     tools->RegenerateHatches(true);
     setMessagesFlag(0);
   }
   state.counters["hatches"] = getCurHatchNumber();
-  state.counters["ticks"] = ticks;
-  benchmark::DoNotOptimize(shown);
   SetConsole(before);
   DogWalk.HatchRunning = 0;
   DogCloseBase(1);
 }
-BENCHMARK(BM_Regenerate)->Name("regenerate")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Regenerate)->Name("regenerate")->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "cad/editor/tdogpanel.h"
 #include "cad/editor/tfinspectg.h"
 #include "cad/tools/hatch_statement.h"
+#include "cad/tools/panels_progress.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tfviewpanel.h"
 #include "graphicsdb/xml/xb_segment_data.h"
@@ -600,6 +601,14 @@ void Created() {
   gTools = std::make_unique<TKcadHatchTools>(*p);
   TKcadHatchTools* t = gTools.get();
   t->LoadHatchPatterns();
+  // The regeneration runs behind the progress window, started by the main form's hook.
+  t->Progress = [](const std::function<void()>& run, int32_t total, const std::function<int32_t()>& current) {
+    TFProgres::TJob job;
+    job.Count = [total] { return static_cast<int>(total); };
+    job.Run = run;
+    job.Current = [current] { return static_cast<int>(current()); };
+    KcadRunWithProgress(platform::FromUtf8("Генерация штриховок "), std::move(job));
+  };
   p->OtherCommand = [p, t, next = p->OtherCommand](std::string_view command) {
     if (command == "SB_SelBlock") t->SB_SelBlockClick();
     else if (command == "SB_EditStroke") t->SB_EditStrokeClick();
