@@ -11,7 +11,6 @@
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tfparam_form.h"
 #include "platform/message_box.h"
-#include "platform/search_dialogs.h"
 #include "platform/paths.h"
 
 namespace kv::cad {
@@ -144,45 +143,75 @@ bool TFKigiDebForm::BracketAtCaret() const {
   return column < static_cast<int>(line.size()) && std::strchr("()[]{}", line[static_cast<size_t>(column)]) != nullptr;
 }
 
+void TFKigiDebForm::MakeSearchDialogs() {
+  if (findFrm) return;
+  findFrm = std::make_unique<TfindFrm>();
+  replaceFrm = std::make_unique<TreplaceFrm>();
+  TKcadEditor* e = KcadEditor();
+  if (!e || !e->Main) return;
+  const TDeskFile& desk = e->Main->DeskRest;
+  const auto history = [](const std::array<std::string, 10>& h) {
+    std::vector<std::string> items;
+    for (const std::string& t : h)
+      if (!t.empty()) items.push_back(t);
+    return items;
+  };
+  for (TSearchDialog* d : {static_cast<TSearchDialog*>(findFrm.get()), static_cast<TSearchDialog*>(replaceFrm.get())}) {
+    d->CheckBox1.SetChecked(desk.SearchOptions[0] != 0);
+    d->CheckBox2.SetChecked(desk.SearchOptions[1] != 0);
+    d->RadioButton2.SetChecked(desk.SearchOptions[3] != 0 || desk.SearchOptions == std::array<uint8_t, 4>{});
+    d->RadioButton1.SetChecked(!d->RadioButton2.Checked());
+    d->SetHistory(history(desk.FindHistory));
+  }
+  replaceFrm->CheckBox3.SetChecked(desk.SearchOptions[2] != 0);
+  replaceFrm->ComboBox2.SetItems(history(desk.ReplaceHistory));
+}
+
+void TFKigiDebForm::StoreSearchDialogs() const {
+  TKcadEditor* e = KcadEditor();
+  if (!e || !e->Main || !replaceFrm) return;
+  TDeskFile& desk = e->Main->DeskRest;
+  desk.SearchOptions = {static_cast<uint8_t>(replaceFrm->CheckBox1.Checked()),
+                        static_cast<uint8_t>(replaceFrm->CheckBox2.Checked()),
+                        static_cast<uint8_t>(replaceFrm->CheckBox3.Checked()),
+                        static_cast<uint8_t>(replaceFrm->RadioButton2.Checked())};
+  const auto store = [](const std::vector<std::string>& items, std::array<std::string, 10>& h) {
+    for (size_t i = 0; i < h.size(); ++i) h[i] = i < items.size() ? items[i].substr(0, 60) : std::string();
+  };
+  store(replaceFrm->History(), desk.FindHistory);
+  store(replaceFrm->ComboBox2.Items(), desk.ReplaceHistory);
+}
+
 bool TFKigiDebForm::Find() {
-  platform::TFindRequest request;
-  request.Pattern = KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn());
-  request.Down = down_, request.MatchCase = matchCase_, request.WholeWord = wholeWord_;
-  const std::optional<platform::TFindRequest> answer = platform::RunFindDialog(request);
-  if (!answer) return false;
+  MakeSearchDialogs();
+  findFrm->ComboBox1.SetText(KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn()));
+  const int result = findFrm->Execute();
+  findFrm->CopyTo(*replaceFrm);
+  StoreSearchDialogs();
+  if (result != 1) return false;
   searchKind_ = 1;
-  searchPattern_ = answer->Pattern;
-  down_ = answer->Down, matchCase_ = answer->MatchCase, wholeWord_ = answer->WholeWord;
   return FindNext();
 }
 
 bool TFKigiDebForm::Replace() {
-  platform::TReplaceDialogState state;
-  state.Pattern = KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn());
-  state.Replacement = replacement_;
-  state.Down = down_, state.MatchCase = matchCase_, state.WholeWord = wholeWord_;
-  const int result = platform::RunReplaceDialog(state);
-  if (result != 1 && result != 6) return false;
+  MakeSearchDialogs();
+  replaceFrm->ComboBox1.SetText(KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn()));
+  const int result = replaceFrm->Execute();
+  replaceFrm->CopyTo(*findFrm);
+  StoreSearchDialogs();
+  if (result != 1 && result != platform::IDYES) return false;
   searchKind_ = 2;
-  searchPattern_ = state.Pattern;
-  replacement_ = state.Replacement;
-  down_ = state.Down, matchCase_ = state.MatchCase, wholeWord_ = state.WholeWord;
-  if (result == 1) return FindNext();
-  // Every occurrence from the caret on, as one undo step.
-  bool any = false;
-  Memo->BeginUndoAction();
-  while (Memo->Find(searchPattern_, down_, matchCase_, wholeWord_)) {
-    Memo->ReplaceSelection(replacement_);
-    any = true;
-  }
-  Memo->EndUndoAction();
-  return any;
+  return FindNext();
 }
 
 bool TFKigiDebForm::FindNext() {
-  if (searchKind_ == 0 || !Memo->Find(searchPattern_, down_, matchCase_, wholeWord_)) return false;
-  if (searchKind_ == 2) Memo->ReplaceSelection(replacement_);
-  return true;
+  if (searchKind_ == 1) return findFrm->FindNext(*Memo);
+  if (searchKind_ != 2) return false;
+  // Replacements of one step undo together.
+  Memo->BeginUndoAction();
+  const int replaced = replaceFrm->ReplaceNext(*Memo);
+  Memo->EndUndoAction();
+  return replaced > 0;
 }
 
 void TFKigiDebForm::CommentBlock() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cad/base/syn_kavro_syn.h"
+#include "cad/views/tffind_form.h"
 #include "cad/views/tfselparam_form.h"
 #include "platform/list_box_control.h"
 #include "platform/program_editor.h"
@@ -53,8 +54,14 @@ class TFKigiDebForm {
   bool refreshing_ = false;
   // The last search: 0 none, 1 find, 2 replace.
   int searchKind_ = 0;
-  std::string searchPattern_, replacement_;
-  bool down_ = true, matchCase_ = false, wholeWord_ = false;
+  // Made on first use, with the choices and histories of the desk file.
+  void MakeSearchDialogs();
+  // The choices and histories back into the desk file.
+  void StoreSearchDialogs() const;
+ public:
+  std::unique_ptr<TfindFrm> findFrm;
+  std::unique_ptr<TreplaceFrm> replaceFrm;
+  int SearchKind() const { return searchKind_; }
 };
 
 // The word around a column of a line (letters, digits, "_" and "$"); "STRUCT", "STRUCT$", "SET",

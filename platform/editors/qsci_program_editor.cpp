@@ -184,6 +184,16 @@ class TQsciProgramEditor final : public TProgramEditor {
   }
 
  protected:
+  TPoint CaretScreenPoint() const override {
+    const long pos = widget_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    const int x = static_cast<int>(widget_->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = static_cast<int>(widget_->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos));
+    const QPoint at = widget_->viewport()->mapToGlobal(QPoint(x, y));
+    return {at.x(), at.y()};
+  }
+  int LineHeight() const override {
+    return static_cast<int>(widget_->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL, 0L));
+  }
   TBitmap PictureOf() const override { return host_.GrabWindow(FromQt(widget_.get())); }
 
  private:
