@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cad/views/tests/inspector/find_scene.h"
+#include "cad/views/tests/inspector/sizes_scene.h"
 #include "platform/bitmap.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
@@ -24,6 +25,37 @@ TEST(FindOnTheScreen, TheFindDialogIsShown) {
   ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_find.png"));
   EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM, "FindOnTheScreen.TheFindDialogIsShown",
                                        "KV_FIND_CHILD=1", golden));
+}
+
+TEST(NormalSizesOnTheScreen, TheSeriesOfTheChosenIntervalAreShown) {
+  if (std::getenv("KV_SIZES_CHILD")) {
+    test::TempDir dir;
+    if (!cad::test::UseGostAlias(dir.path(), std::string(KV_LIBRARY_DIR) + "/")) std::_Exit(3);
+    cad::TnormLSizeSetForm form;
+    cad::test::ShowSizesScene(form);
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_normal_sizes.png"));
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM,
+                                       "NormalSizesOnTheScreen.TheSeriesOfTheChosenIntervalAreShown",
+                                       "KV_SIZES_CHILD=1", golden));
+}
+
+TEST(SymbolsOnTheScreen, TheGlyphsOfThePaletteAreShown) {
+  if (std::getenv("KV_SYMBOLS_CHILD")) {
+    cad::TFSelSpecSymNew form;
+    cad::test::ShowSymbolsScene(form);
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_symbols.png"));
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM, "SymbolsOnTheScreen.TheGlyphsOfThePaletteAreShown",
+                                       "KV_SYMBOLS_CHILD=1", golden));
 }
 
 }  // namespace
