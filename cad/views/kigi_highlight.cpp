@@ -136,10 +136,12 @@ TKigiHighlighter* KigiHighlighter() {
     return nullptr;
   }
   if (!gHighlighter || &gHighlighter->Debugger() != d) KigiCreateHighlighter(*d);
+  gHighlighter->NoteRuns();
   return gHighlighter.get();
 }
 void KigiCreateHighlighter(TFKigiDeb& debugger) {
   gHighlighter = std::make_unique<TKigiHighlighter>(debugger);
+  gHighlighter->NoteRuns();
   KigiBindHighlightHooks(gHighlighter->Hooks);
 }
 void KigiDestroyHighlighter() { gHighlighter.reset(); }
@@ -148,6 +150,18 @@ void KigiDestroyHighlighter() { gHighlighter.reset(); }
 
 void TKigiHighlighter::Reset() {
   ResetValueEditor();
+  State.FirstPage = State.FirstOffset = State.LastPage = State.LastOffset = -1;
+  State.ModelPage = State.ModelOffset = State.ModelLine = -1;
+  State.GraphKind = 0;
+}
+
+void TKigiHighlighter::NoteRuns() {
+  if (runsSeen_ == debugger_.Runs) return;
+  // A run redrew the drawing: what was lit is gone with the old picture.
+  runsSeen_ = debugger_.Runs;
+  State.GeometryDrawn = State.GraphicsDrawn = false;
+  ClearDrawn();
+  State.Geometry = State.Graphics = false;
   State.FirstPage = State.FirstOffset = State.LastPage = State.LastOffset = -1;
   State.ModelPage = State.ModelOffset = State.ModelLine = -1;
   State.GraphKind = 0;

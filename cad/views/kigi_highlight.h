@@ -91,8 +91,10 @@ class TKigiHighlighter {
   // The highlight cleared, the screen restored when something was drawn, the value editor
   // emptied and disabled.
   void ResetValueEditor();
-  // A run begins anew: nothing highlighted.
+  // Nothing highlighted.
   void Reset();
+  // After a run of the debugger's program (each one resets the highlight).
+  void NoteRuns();
 
   // --- variation ---
   bool Down(int tag) const { return tag >= 1 && tag <= 5 && down_[tag]; }
@@ -150,6 +152,7 @@ class TKigiHighlighter {
 
   TFKigiDeb& debugger_;
   bool down_[6] = {};
+  int32_t runsSeen_ = -1;
 };
 
 // The hooks bound to the editor of the library: its drawing panel, view panel, settings and

@@ -12,6 +12,7 @@
 #include "cad/views/tfparam_form.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/screen_metrics.h"
 
 namespace kv::cad {
 
@@ -212,6 +213,37 @@ bool TFKigiDebForm::FindNext() {
   const int replaced = replaceFrm->ReplaceNext(*Memo);
   Memo->EndUndoAction();
   return replaced > 0;
+}
+
+bool TFKigiDebForm::NormalSize() {
+  if (!sizesForm) sizesForm = std::make_unique<TnormLSizeSetForm>();
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  Memo->GetSelection(l1, c1, l2, c2);
+  const std::string selected = l1 == l2 ? Memo->Line(l1).substr(static_cast<size_t>(c1), static_cast<size_t>(c2 - c1)) : "";
+  double value = 0;
+  try {
+    value = std::stod(selected);
+  } catch (...) {
+    value = 0;
+  }
+  sizesForm->Preset(value);
+  if (!sizesForm->Execute() || sizesForm->Label2.empty()) return false;
+  Memo->SetSelection(l1, c1, l2, c2);
+  Memo->ReplaceSelection(sizesForm->Label2);
+  return true;
+}
+
+void TFKigiDebForm::SpecialSymbols() {
+  if (!symbolsForm) symbolsForm = std::make_unique<TFSelSpecSymNew>();
+  symbolsForm->Target = 1;
+  symbolsForm->ProgramEditor = Memo.get();
+  const platform::TPoint caret = Memo->CaretScreenPoint();
+  const platform::TWorkArea screen = platform::ScreenWorkArea();
+  const int w = symbolsForm->Form.Width(), h = symbolsForm->Form.Height();
+  int x = caret.x, y = caret.y + Memo->LineHeight() + 2;
+  if (screen.Width > 0 && x + w > screen.Width) x = screen.Width - w;
+  if (screen.Height > 0 && y + h > screen.Height) y = caret.y - h - 2;
+  symbolsForm->ShowAt(std::max(x, 0), std::max(y, 0));
 }
 
 void TFKigiDebForm::CommentBlock() {

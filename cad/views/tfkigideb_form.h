@@ -6,6 +6,8 @@
 
 #include "cad/base/syn_kavro_syn.h"
 #include "cad/views/tffind_form.h"
+#include "cad/views/tfnorm_lsize_form.h"
+#include "cad/views/tfselspecsym_form.h"
 #include "cad/views/tfselparam_form.h"
 #include "platform/list_box_control.h"
 #include "platform/program_editor.h"
@@ -61,6 +63,12 @@ class TFKigiDebForm {
  public:
   std::unique_ptr<TfindFrm> findFrm;
   std::unique_ptr<TreplaceFrm> replaceFrm;
+  // A normal linear size for the selection (preset with it as a number); true when one went in.
+  bool NormalSize();
+  // The special symbols' palette for the editor, beside the caret.
+  void SpecialSymbols();
+  std::unique_ptr<TnormLSizeSetForm> sizesForm;
+  std::unique_ptr<TFSelSpecSymNew> symbolsForm;
   int SearchKind() const { return searchKind_; }
 };
 

@@ -117,6 +117,12 @@ TEST_F(Highlight, ACirclesNeighboursGoCounterClockwiseTheClockwiseOneFirst) {
 }
 
 TEST_F(Highlight, TheGraphicsQueriesTellTheLastFindOrThatThereIsNone) {
+  h->State.Graphics = true;
+  h->State.FirstPage = 1, h->State.FirstOffset = 10;
+  // A run that highlighted nothing.
+  KigiDeb()->SetLines({"! nothing"});
+  KigiDeb()->RunProgram(true);
+  ASSERT_EQ(runs, 1);
   int32_t page = 5, offset = 5, kind = 5;
   GetLastFind(&page, &offset, &kind);
   EXPECT_EQ(page, -1);
@@ -218,6 +224,7 @@ TEST_F(Highlight, TheVariedParameterFollowsTheCursorWithTwoDecimals) {
   EXPECT_EQ(d.Lines()[0], "P11=X(12.30),Y(3)");
   EXPECT_EQ(h->EditVal, "12.30");
   EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(KigiHighlighter()->EditValEnabled);  // the run keeps the value editor
   h->RestoreVariedLine();
   EXPECT_EQ(d.Lines()[0], "P11=X(10.5),Y(3)");
   // X and Y together.

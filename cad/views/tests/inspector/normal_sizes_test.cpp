@@ -8,7 +8,9 @@
 
 #include "cad/views/kcad_normal_sizes.h"
 #include "graphics/vector_font_manager.h"
+#include "cad/views/kigi_debugger.h"
 #include "cad/views/tests/inspector/sizes_scene.h"
+#include "cad/views/tfkigideb_form.h"
 #include "platform/codepage.h"
 #include "platform/database.h"
 #include "platform/database_aliases.h"
@@ -205,6 +207,34 @@ TEST_F(NormalSizes, ThePickersPictureShowsTheSeriesOfTheChosenInterval) {
   test::ShowSizesScene(form);
   EXPECT_EQ(form.Label2, "12");
   EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_normal_sizes.png"));
+}
+
+TEST_F(NormalSizes, TheProgramEditorsSelectionTakesTheChosenSizeOrASymbol) {
+  ASSERT_TRUE(test::UseGostAlias(dir.path(), std::string(KV_LIBRARY_DIR) + "/"));
+  TFKigiDeb d;
+  d.SetLines({"h=13+1"});
+  TFKigiDebForm window(d, nullptr);
+  d.OnChanged = [&window] { window.Refresh(); };
+  window.Refresh();
+  window.Memo->SetSelection(0, 2, 0, 4);
+  std::string preset;
+  const auto previous = platform::SetModalFormResponder([&](platform::TForm&, int& result) {
+    preset = window.sizesForm->Label2;
+    window.sizesForm->Ra20StringGrid.DispatchMouseDown(platform::mbLeft, 0, 5, 35 + 5);
+    window.sizesForm->insertButton.OnClick();
+    result = window.sizesForm->ModalResult;
+  });
+  EXPECT_TRUE(window.NormalSize());
+  platform::SetModalFormResponder(previous);
+  EXPECT_EQ(preset, "10");  // 13 lies as near to 10 as to 16: the first
+  EXPECT_EQ(d.Lines()[0], "h=11+1");
+  window.Memo->SetSelection(0, 4, 0, 6);
+  window.SpecialSymbols();
+  ASSERT_TRUE(window.symbolsForm->Form.Visible());
+  window.symbolsForm->ToolButton1Click(8);  // code 184
+  EXPECT_EQ(d.Lines()[0], "h=11%B8");
+  EXPECT_FALSE(window.symbolsForm->Form.Visible());
+  d.OnChanged = nullptr;
 }
 
 TEST(SpecialSymbols, EachButtonInsertsItsCodeAsPercentAndTwoHexDigits) {
