@@ -121,6 +121,24 @@ TEST_F(FindInEditor, TheFindDialogSelectsEachMatchAndSaysWhenThereIsNone) {
   EXPECT_EQ(find.History(), std::vector<std::string>{"ab"});
 }
 
+TEST_F(FindInEditor, ColumnsCountTheBytesOfRussianText) {
+  editor->SetText(platform::FromUtf8("! Шаг ab\nab"));
+  TfindFrm find;
+  find.ComboBox1.SetText("ab");
+  ASSERT_TRUE(find.Button1Click(1));
+  editor->SetCaret(0, 2);
+  ASSERT_TRUE(find.FindNext(*editor));
+  EXPECT_EQ(Selected(), "0:6-0:8");
+  EXPECT_EQ(editor->CaretColumn(), 8);
+  TreplaceFrm replace;
+  replace.ComboBox1.SetText(platform::FromUtf8("Шаг"));
+  replace.ComboBox2.SetText("x");
+  ASSERT_TRUE(replace.Button1Click(1));
+  editor->SetCaret(0, 0);
+  EXPECT_EQ(replace.ReplaceNext(*editor), 1);
+  EXPECT_EQ(editor->Line(0), "! x ab");
+}
+
 TEST_F(FindInEditor, TheReplaceDialogGoesOnInTheLineAfterARejectedWord) {
   editor->SetText("abc ab\nab");
   TreplaceFrm replace;
