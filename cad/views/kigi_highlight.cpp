@@ -11,7 +11,10 @@
 #include "cad/base/geo2d_block.h"
 #include "cad/base/geo2d_primitives.h"
 #include "cad/base/geo2d_tables.h"
+#include "cad/editor/kcad_geometry_command.h"
+#include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_element_search.h"
+#include "cad/editor/tfinspectg.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/views/kigi_debugger.h"
@@ -331,6 +334,33 @@ void TKigiHighlighter::GoToHighlightedLine(bool find) {
   if (line < 0) return;
   if (Hooks.GoToLine) Hooks.GoToLine(line);
   if (State.Geometry && IsVariationActive()) StartVariation(line);
+}
+
+void TKigiHighlighter::ShowHighlightedGeometry(std::array<platform::TComboBoxControl, 6>& boxes) {
+  for (auto& b : boxes) b.SetText("");
+  const int digits = KcadSetUp().ZNum;
+  const auto show = [&](int box, double v) {
+    boxes[static_cast<size_t>(box)].SetEnabled(true);
+    boxes[static_cast<size_t>(box)].SetText(KcadFloatToStr(v, digits));
+  };
+  double ox = 0, oy = 0;
+  if (Hooks.Origin) Hooks.Origin(ox, oy);
+  TElem e;
+  if (State.Geometry && State.GeomKind == 7 && KigiPointTable &&
+      Geo2dDefinedEntry(*KigiPointTable, State.GeomNumber)) {
+    show(kBoxX, KigiPointX(State.GeomNumber) - ox);
+    show(kBoxY, KigiPointY(State.GeomNumber) - oy);
+  } else if (State.Geometry && State.GeomKind == 8 && ElementOf(8, State.GeomNumber, e)) {
+    show(kBoxA, Geo2dLineAngleDeg(State.GeomNumber));
+  } else if (State.Geometry && State.GeomKind == 9 && ElementOf(9, State.GeomNumber, e)) {
+    show(kBoxX, e.V[0] - ox);
+    show(kBoxY, e.V[1] - oy);
+    show(kBoxR, std::fabs(e.V[2]));
+  } else if (!State.Geometry) {
+    for (auto& b : boxes) b.SetEnabled(false);
+    return;
+  }
+  GoToHighlightedLine(false);
 }
 
 // ---------------------------------------------------------------- variation

@@ -4,10 +4,13 @@
 // numeric parameter of a definition follows the cursor (variation); and what the run-time's
 // tool programs ask of the highlight: its records, the piece of the highlighted line or circle
 // between its neighbouring crossings, the crossing point nearest to a point.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/combo_box_control.h"
 
 namespace kv::cad {
 
@@ -88,6 +91,10 @@ class TKigiHighlighter {
   void FindElementUnderCursor();
   bool HighlightFoundElements(bool find, bool fromPanel);
   void GoToHighlightedLine(bool find);
+  // The highlighted element's values in the geometry inspector's six boxes (x, y, angle, r, n,
+  // m): a point's x and y and a circle's centre from the drawing panel's origin, a line's angle
+  // in degrees; every box cleared, and disabled without a geometry highlight.
+  void ShowHighlightedGeometry(std::array<platform::TComboBoxControl, 6>& boxes);
   // The highlight cleared, the screen restored when something was drawn, the value editor
   // emptied and disabled.
   void ResetValueEditor();

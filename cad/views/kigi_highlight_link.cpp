@@ -3,6 +3,7 @@
 // colour and the run-time's graphics search and range drawing, bound by name.
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_snap_set.h"
 #include "cad/editor/kigi_tables.h"
@@ -100,7 +101,10 @@ void InstallPanelHighlight() {
         h->VaryParameter(x, y);
         return false;
       }
-      return h->HighlightFoundElements(true, true);
+      const bool found = h->HighlightFoundElements(true, true);
+      TKcadEditor* e = KcadEditor();
+      if (e && e->Main && e->Main->InspectG) h->ShowHighlightedGeometry(e->Main->InspectG->Boxes);
+      return found;
     };
   };
   hooks.Freeing = [] {

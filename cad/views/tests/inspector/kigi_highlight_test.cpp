@@ -6,6 +6,7 @@
 #include "cad/editor/kcad_snap_set.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
+#include "cad/editor/tfinspectg.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/kigi_highlight.h"
 #include "cad/views/kigi_highlight_exports.h"
@@ -211,6 +212,29 @@ TEST_F(Highlight, ASegmentOverALineLightsUpAsGraphicsAndAnElementIsDrawnOnce) {
   EXPECT_EQ(drawn.back(), "range 1:100-1:100");
   h->HighlightLine(0);
   EXPECT_EQ(drawn.back(), "element 8:11");
+}
+
+TEST_F(Highlight, TheGeometryInspectorShowsTheHighlightedElementFromTheOrigin) {
+  Define({"P11=X7,Y-2", "L11=X0,Y0,A30", "C11=X4,Y5,R2.5"});
+  h->Hooks.Origin = [](double& x, double& y) { x = 1, y = 1; };
+  TFInspectG inspector;
+  auto& b = inspector.Boxes;
+  struct Case {
+    int32_t kind;
+    std::array<const char*, 6> texts;
+  } cases[] = {{7, {"6", "-3", "", "", "", ""}}, {8, {"", "", "30", "", "", ""}}, {9, {"3", "4", "", "2.5", "", ""}}};
+  for (const Case& c : cases) {
+    HighlightGeometry(c.kind, 11);
+    h->ShowHighlightedGeometry(b);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(b[i].Text(), c.texts[i]) << c.kind << " box " << i;
+  }
+  EXPECT_TRUE(b[kBoxX].Enabled());
+  h->State.Geometry = false;
+  h->ShowHighlightedGeometry(b);
+  for (auto& box : b) {
+    EXPECT_EQ(box.Text(), "");
+    EXPECT_FALSE(box.Enabled());
+  }
 }
 
 TEST_F(Highlight, TheVariedParameterFollowsTheCursorWithTwoDecimals) {
