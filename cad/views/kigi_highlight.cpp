@@ -46,11 +46,19 @@ void ForEntries(const std::unique_ptr<TDMA>& table, Visit visit) {
   }
 }
 
+// The program line that defines an element: the debugger's line of it, else the table's.
+int32_t DefiningLine(int32_t kind, int32_t number, int32_t tableLine) {
+  if (const TFKigiDeb* d = KigiDeb())
+    for (size_t i = 0; i < d->LineData.size(); ++i)
+      if (d->LineData[i].ElemKind == kind && d->LineData[i].ElemNumber == number) return static_cast<int32_t>(i);
+  return tableLine;
+}
+
 std::vector<TElem> Elements(int32_t kind) {
   std::vector<TElem> out;
   ForEntries<TGeo2dElementEntry>(kind == 8 ? KigiLineTable : KigiCircleTable,
                                  [&](int32_t n, const TGeo2dElementEntry& e) {
-                                   out.push_back({kind, n, {e.V[0], e.V[1], e.V[2]}, e.Head.Layer, e.Head.Line});
+                                   out.push_back({kind, n, {e.V[0], e.V[1], e.V[2]}, e.Head.Layer, DefiningLine(kind, n, e.Head.Line)});
                                  });
   return out;
 }
@@ -60,7 +68,7 @@ bool ElementOf(int32_t kind, int32_t number, TElem& out) {
   if ((kind != 8 && kind != 9) || !table) return false;
   const auto* e = static_cast<const TGeo2dElementEntry*>(Geo2dDefinedEntry(*table, number));
   if (!e || e->Head.State == 0) return false;
-  out = {kind, number, {e->V[0], e->V[1], e->V[2]}, e->Head.Layer, e->Head.Line};
+  out = {kind, number, {e->V[0], e->V[1], e->V[2]}, e->Head.Layer, DefiningLine(kind, number, e->Head.Line)};
   return true;
 }
 

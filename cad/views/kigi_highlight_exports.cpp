@@ -1,5 +1,7 @@
 #include "cad/views/kigi_highlight_exports.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "cad/views/kigi_highlight.h"
@@ -46,28 +48,34 @@ KV_EXPORT void kcadGetXModelLine(int32_t* line) {
   if (line) *line = h && h->State.ModelLine >= 0 ? h->State.ModelLine : 0;
 }
 
-KV_EXPORT void GetKCADLightedObj(int32_t* kind, int32_t* number, double* x1, double* y1, double* x2, double* y2,
-                                 double* cx, double* cy, double* r, kv::ShortString* name1, kv::ShortString* name2) {
+KV_EXPORT void GetKCADLightedObj(double* values, kv::PLongStr* name1, kv::PLongStr* name2) {
   kv::cad::TKigiHighlighter::TLightedObj o;
   if (auto* h = KigiHighlighter()) o = h->GetLightedObj();
-  if (kind) *kind = o.Kind;
-  if (number) *number = o.Number;
-  for (auto [out, v] : {std::pair{x1, o.X1}, {y1, o.Y1}, {x2, o.X2}, {y2, o.Y2}, {cx, o.CX}, {cy, o.CY}, {r, o.R}})
-    if (out) *out = v;
-  PutName(name1, o.Name1);
-  PutName(name2, o.Name2);
+  if (values) {
+    const double v[9] = {static_cast<double>(o.Kind), static_cast<double>(o.Number), o.X1, o.Y1, o.X2, o.Y2,
+                         o.CX, o.CY, o.R};
+    std::copy(std::begin(v), std::end(v), values);
+  }
+  for (auto [out, text] : {std::pair{name1, &o.Name1}, {name2, &o.Name2}})
+    if (out) {
+      kv::LongStrRelease(*out);
+      *out = kv::LongStrNew(std::string_view(*text).substr(0, 10));
+    }
 }
 
-KV_EXPORT int32_t GetKcadSubsPoint(double* x, double* y, int32_t page, int32_t offset, int32_t* reserved,
-                                   kv::ShortString* name, uint8_t* found) {
+KV_EXPORT uint8_t GetKcadSubsPoint(double x, double y, double* outX, double* outY, int32_t* page, int32_t* offset,
+                                   int32_t* /*page2*/, int32_t* /*offset2*/, int32_t* index, int32_t* kind,
+                                   kv::ShortString* name) {
   auto* h = KigiHighlighter();
-  if (!h || !x || !y) return 0;
-  int32_t res = 0;
+  if (!h) return 0;
+  int32_t reserved = 0;
   std::string text;
-  uint8_t flag = found ? *found : 0;
-  const int32_t result = h->GetSubsPoint(*x, *y, page, offset, res, text, flag);
-  if (reserved) *reserved = res;
+  uint8_t found = kind ? static_cast<uint8_t>(*kind) : 0;
+  const int32_t result = h->GetSubsPoint(x, y, page ? *page : -1, offset ? *offset : -1, reserved, text, found);
+  if (outX) *outX = x;
+  if (outY) *outY = y;
+  if (index) *index = reserved;
+  if (kind && result) *kind = found;
   PutName(name, text);
-  if (found) *found = flag;
-  return result;
+  return result ? 1 : 0;
 }

@@ -70,17 +70,19 @@ TEST_F(Highlight, ALinesPieceEndsAtTheCrossingsOnBothSidesOfTheCursor) {
   Define({"L11=X0,Y0,A0", "L12=X2,Y0,A90", "L13=X8,Y0,A90", "L14=X-3,Y0,A90"});
   HighlightGeometry(8, 11);
   cursorX = 5, cursorY = 0.3;
-  int32_t kind = 0, number = 0;
-  double x1, y1, x2, y2, cx, cy, r;
-  ShortString n1, n2;
-  GetKCADLightedObj(&kind, &number, &x1, &y1, &x2, &y2, &cx, &cy, &r, &n1, &n2);
-  EXPECT_EQ(kind, 8);
-  EXPECT_EQ(number, 11);
-  EXPECT_DOUBLE_EQ(x1, 2);
-  EXPECT_DOUBLE_EQ(x2, 8);
-  EXPECT_NEAR(y1, 0, 1e-12);
-  EXPECT_EQ(std::string(n1.View()), "L11,L12");
-  EXPECT_EQ(std::string(n2.View()), "L11,L13");
+  // As the run-time's statement asks: nine numbers and two names.
+  double v[9] = {};
+  PLongStr n1 = nullptr, n2 = nullptr;
+  GetKCADLightedObj(v, &n1, &n2);
+  EXPECT_EQ(v[0], 8);   // kind
+  EXPECT_EQ(v[1], 11);  // number
+  EXPECT_DOUBLE_EQ(v[2], 2);
+  EXPECT_NEAR(v[3], 0, 1e-12);
+  EXPECT_DOUBLE_EQ(v[4], 8);
+  EXPECT_EQ(LongStrView(n1), "L11,L12");
+  EXPECT_EQ(LongStrView(n2), "L11,L13");
+  LongStrRelease(n1);
+  LongStrRelease(n2);
   // A point on the line stands between: it is a neighbour without a name.
   Define({"P11=X4,Y0"});
   const auto o = h->GetLightedObj();
@@ -89,9 +91,13 @@ TEST_F(Highlight, ALinesPieceEndsAtTheCrossingsOnBothSidesOfTheCursor) {
   EXPECT_EQ(o.Name2, "L11,L13");
   // Without a geometry highlight: kind 0, number -1; a point highlighted: kind 0.
   h->State.Geometry = false;
-  GetKCADLightedObj(&kind, &number, &x1, &y1, &x2, &y2, &cx, &cy, &r, &n1, &n2);
-  EXPECT_EQ(kind, 0);
-  EXPECT_EQ(number, -1);
+  n1 = n2 = nullptr;
+  GetKCADLightedObj(v, &n1, &n2);
+  EXPECT_EQ(v[0], 0);
+  EXPECT_EQ(v[1], -1);
+  EXPECT_EQ(LongStrView(n1), "");
+  LongStrRelease(n1);
+  LongStrRelease(n2);
   HighlightGeometry(7, 11);
   EXPECT_EQ(h->GetLightedObj().Kind, 0);
 }
@@ -151,29 +157,45 @@ TEST_F(Highlight, TheGraphicsQueriesTellTheLastFindOrThatThereIsNone) {
 
 TEST_F(Highlight, TheSubstitutePointIsTheNearestCrossingWhileTheSnapFlagIsOn) {
   Define({"L11=X0,Y0,A0", "L12=X2,Y0,A90"});
-  double x = 2.2, y = 0.1;
-  int32_t reserved = 9;
+  // As the run-time's crossing snap asks.
+  double x = 1, y = 1;
+  int32_t page = 0, offset = 0, page2 = 0, offset2 = 0, reserved = 9, found = 7;
   ShortString name("old");
-  uint8_t found = 7;
   h->Hooks.SnapFlag8 = [] { return false; };
-  EXPECT_EQ(GetKcadSubsPoint(&x, &y, -1, -1, &reserved, &name, &found), 0);
+  EXPECT_EQ(GetKcadSubsPoint(2.2, 0.1, &x, &y, &page, &offset, &page2, &offset2, &reserved, &found, &name), 0);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   EXPECT_EQ(reserved, 0);
   EXPECT_EQ(std::string(name.View()), "");
   EXPECT_EQ(found, 7);  // as it was
   h->Hooks.SnapFlag8 = [] { return true; };
-  x = 2.2, y = 0.1;
-  ASSERT_EQ(GetKcadSubsPoint(&x, &y, -1, -1, &reserved, &name, &found), 1);
+  ASSERT_EQ(GetKcadSubsPoint(2.2, 0.1, &x, &y, &page, &offset, &page2, &offset2, &reserved, &found, &name), 1);
   EXPECT_DOUBLE_EQ(x, 2);
   EXPECT_NEAR(y, 0, 1e-12);
   EXPECT_EQ(found, 1);
   EXPECT_EQ(std::string(name.View()), "L11,L12");
   EXPECT_DOUBLE_EQ(KigiPointX(10), 2);  // the reserved entry holds it
+  // A crossing defined after the line that owns the address gets no name.
+  KigiDeb()->SetLines({"L11=X0,Y0,A0", "L12=X2,Y0,A90", "S(...)"});
+  auto& data = KigiDeb()->LineData;
+  data.resize(3);
+  data[0].ElemKind = 8, data[0].ElemNumber = 11;
+  data[1].ElemKind = 8, data[1].ElemNumber = 12;
+  data[2].FirstPage = 3, data[2].FirstOffset = 30;
+  double px = 2.2, py = 0.1;
+  std::string text;
+  uint8_t flag = 0;
+  EXPECT_EQ(h->GetSubsPoint(px, py, 3, 30, reserved, text, flag), 1);
+  EXPECT_EQ(text, "L11,L12");  // both before the owner (lines 0 and 1)
+  // The crossing line (1) is no longer before the owning line (1).
+  data[2].FirstPage = -1;
+  data[1].FirstPage = 3, data[1].FirstOffset = 30;
+  px = 2.2, py = 0.1;
+  EXPECT_EQ(h->GetSubsPoint(px, py, 3, 30, reserved, text, flag), 1);
+  EXPECT_EQ(text, "");
   // Farther than the catch zone: nothing.
-  x = 4, y = 0.5;
   KigiCatchTolerance() = 0.1;
-  EXPECT_EQ(GetKcadSubsPoint(&x, &y, -1, -1, &reserved, &name, &found), 0);
+  EXPECT_EQ(GetKcadSubsPoint(4, 0.5, &x, &y, &page, &offset, &page2, &offset2, &reserved, &found, &name), 0);
 }
 
 TEST_F(Highlight, ASegmentOverALineLightsUpAsGraphicsAndAnElementIsDrawnOnce) {
