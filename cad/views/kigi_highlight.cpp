@@ -10,6 +10,7 @@
 #include "cad/base/geo2d_analytic.h"
 #include "cad/base/geo2d_block.h"
 #include "cad/base/geo2d_primitives.h"
+#include "cad/base/geo2d_table_queries.h"
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_geometry_command.h"
 #include "cad/editor/kcad_setup_record.h"
@@ -461,19 +462,28 @@ void TKigiHighlighter::StartVariation(int32_t line) {
       if (Letter == 'K' && Operation == 4416) Sign = block.A[0] < 0 ? -1 : 1;
       if (Letter == 'K' && Operation == 4160) ContourElement = block.N[0];
       break;
-    case kVaryM:
-      if (Letter == 'C') {
-        // Not for circles.
-        Prefix.clear();
-        EditValEnabled = false;
-        EditVal.clear();
-        VariedLine = -1;
-        return;
-      }
-      if (Letter == 'L' || (Letter == 'P' && Operation == 277)) {
+    case kVaryM: {
+      // The normal line through the base point at the processor's angle.
+      const auto normalLine = [this](double angle) {
+        LineA = -std::sin(angle), LineB = std::cos(angle);
+        LineC = -(BaseX * LineA + BaseY * LineB);
+      };
+      BaseX = block.X[0], BaseY = block.Y[0];
+      bool known = true;
+      if (Letter == 'K' && Operation == 4352) {
+        ContourNumber = block.K[0][0] < 0 ? -block.K[0][0] : block.K[0][0];
+      } else if (Letter == 'K' && Operation == 4416) {
+        normalLine(block.A[0]);
+        ContourNumber = block.K[0][0] < 0 ? -block.K[0][0] : block.K[0][0];
+      } else if (Letter == 'L' || (Letter == 'P' && Operation == 277)) {
         LineA = block.L[0][0], LineB = block.L[0][1], LineC = block.L[0][2];
-        BaseX = block.X[0], BaseY = block.Y[0];
+      } else if (Letter == 'P' && (Operation == 320 || Operation == 340)) {
+        if (Operation == 320) BaseX = BaseY = 0;
+        normalLine(block.A[0]);
       } else {
+        known = false;  // circles and forms without a distance to follow
+      }
+      if (!known) {
         Prefix.clear();
         EditValEnabled = false;
         EditVal.clear();
@@ -481,6 +491,7 @@ void TKigiHighlighter::StartVariation(int32_t line) {
         return;
       }
       break;
+    }
     default:
       break;
   }
@@ -494,6 +505,7 @@ double TKigiHighlighter::SignTrial(double value, double cx, double cy) {
     double d = kFar;
     const int32_t n = Geo2dCoreBlock.Number;
     if (Letter == 'P') d = Geo2dDistance(KigiPointX(n), KigiPointY(n), cx, cy);
+    else if (Letter == 'K') d = std::fabs(Geo2dContourSignedDistance(n, cx, cy));
     else if (Letter == 'L') {
       TElem l;
       if (ElementOf(8, n, l)) d = DistanceTo(l, cx, cy);
@@ -515,7 +527,16 @@ void TKigiHighlighter::VaryParameter(double cx, double cy) {
   else if (down_[kVaryY]) v = cy - BaseY;
   else if (down_[kVaryR]) v = Geo2dDistance(cx, cy, BaseX, BaseY);
   else if (down_[kVaryM]) {
-    v = SignTrial(std::fabs(LineA * cx + LineB * cy + LineC), cx, cy);
+    if (Letter == 'K' && Operation == 4352) {
+      v = Geo2dContourSignedDistance(ContourNumber, cx, cy);
+    } else if (Letter == 'L') {
+      v = SignTrial(std::fabs(LineA * cx + LineB * cy + LineC), cx, cy);
+    } else {
+      // Along the line: from the base point to the cursor's projection on it.
+      double px = 0, py = 0;
+      Geo2dProjectPointOnLine(px, py, LineA, LineB, LineC, cx, cy);
+      v = SignTrial(Geo2dDistance(BaseX, BaseY, px, py), cx, cy);
+    }
   } else if (down_[kVaryA]) {
     if (Letter == 'K' && Operation == 4160) {
       v = Geo2dPointAngle(cx, cy, BaseX, BaseY) * 180 / std::numbers::pi;

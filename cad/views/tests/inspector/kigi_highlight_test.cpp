@@ -2,6 +2,9 @@
 // tool programs make through the exports, over the real geometry tables and interpreter.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_snap_set.h"
 #include "cad/editor/kigi_interpreter.h"
@@ -301,6 +304,41 @@ TEST_F(Highlight, TheVariedParameterFollowsTheCursorWithTwoDecimals) {
   h->EditVal = "7,5";
   h->EditValChange();
   EXPECT_EQ(d.Lines()[0], "C11=X0,Y0,R(7.5)");
+}
+
+TEST_F(Highlight, AParallelsDistanceTakesTheSignThatPutsItUnderTheCursor) {
+  TFKigiDeb& d = *KigiDeb();
+  d.SetLines({"L11=X0,Y0,A0", "L12=L11,M(2)"});
+  Define({"L11=X0,Y0,A0", "L12=L11,M(2)"});
+  h->SB_XClick(kVaryM, true);
+  h->StartVariation(1);
+  ASSERT_TRUE(h->EditValEnabled);
+  EXPECT_EQ(h->EditVal, "2");
+  for (double cy : {3.0, -1.5}) {
+    Define({"L11=X0,Y0,A0"});  // the run cleared the tables
+    h->VaryParameter(5, cy);
+    Define({"L11=X0,Y0,A0"});
+    ASSERT_EQ(KigiInterpretDefinition(d.Lines()[1]), 0) << d.Lines()[1];
+    const auto* l = static_cast<const TGeo2dElementEntry*>(Geo2dDefinedEntry(*KigiLineTable, 12));
+    ASSERT_NE(l, nullptr);
+    EXPECT_NEAR(l->V[0] * 5 + l->V[1] * cy + l->V[2], 0, 1e-6) << d.Lines()[1];
+  }
+  // A point at a distance along a direction from a point: the cursor's projection on it.
+  d.SetLines({"P11=X1,Y1", "P12=P11,A30,M(4)"});
+  Define({"P11=X1,Y1", "P12=P11,A30,M(4)"});
+  h->SB_XClick(kVaryM, true);
+  h->StartVariation(1);
+  ASSERT_TRUE(h->EditValEnabled);
+  const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+  for (double along : {6.0, -3.0}) {
+    Define({"P11=X1,Y1"});
+    h->VaryParameter(1 + along * c - 0.5 * s, 1 + along * s + 0.5 * c);
+    EXPECT_EQ(d.Lines()[1], "P12=P11,A30,M(" + KigiTwoDecimals(along) + ")");
+  }
+  // A circle has no such distance: nothing to vary.
+  d.SetLines({"C11=X0,Y0,R5,M(1)"});
+  h->StartVariation(0);
+  EXPECT_FALSE(h->EditValEnabled);
 }
 
 TEST_F(Highlight, AContourElementsAngleTurnsRadiansIntoDegreesByPi) {
