@@ -9,6 +9,7 @@
 #include "cad/editor/kigi_tables.h"
 #include "cad/editor/tdogpanel.h"
 #include "cad/views/kigi_highlight.h"
+#include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "platform/library.h"
 
@@ -70,7 +71,11 @@ void KigiBindHighlightHooks(TKigiHighlightHooks& h) {
   h.FindGraphObj = [](double x, double y) {
     TKigiGraphFound g;
     if (!Calls().FindGraphObj) return g;
-    g.Found = Calls().FindGraphObj(x, y, nullptr, -1, &g.Distance, &g.Page, &g.Offset, &g.ModelPage, &g.ModelOffset);
+    // The layer selected in the layer form while it shows that layer alone, else every visible one.
+    const TFLayer* layers = KcadLayers();
+    const int32_t layer =
+        layers && layers->SelectedView && layers->layersTree.Selected() >= 0 ? layers->layersTree.Selected() + 1 : -1;
+    g.Found = Calls().FindGraphObj(x, y, nullptr, layer, &g.Distance, &g.Page, &g.Offset, &g.ModelPage, &g.ModelOffset);
     return g;
   };
   h.ShowRange = [](int32_t p1, int32_t o1, int32_t p2, int32_t o2, int32_t colour) {
