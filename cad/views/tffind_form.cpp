@@ -186,7 +186,6 @@ TSearchDialog::TSearchDialog(bool replace)
   ComboBox1.SetParentWindow(back);
   ComboBox1.SetBounds(104, 8, 241, 21);
   ComboBox1.SetDropDownCount(10);
-  ComboBox1.Loaded();
   const int groups = replace ? 66 : 38, groupHeight = replace ? 78 : 58;
   backPanel.Groups.push_back({{8, groups, 206, groups + groupHeight}, platform::FromUtf8("Опции")});
   backPanel.Groups.push_back({{214, groups, 345, groups + groupHeight}, platform::FromUtf8("Направление")});
@@ -322,7 +321,6 @@ TreplaceFrm::TreplaceFrm() : TSearchDialog(true), CheckBox3(platform::ckCheckBox
   ComboBox2.SetParentWindow(back);
   ComboBox2.SetBounds(104, 36, 241, 21);
   ComboBox2.SetDropDownCount(10);
-  ComboBox2.Loaded();
   CheckBox3.SetParentWindow(back);
   CheckBox3.SetCaption(platform::FromUtf8("Запрос &при замене"));
   CheckBox3.SetBounds(16, 66 + 56, 184, 17);

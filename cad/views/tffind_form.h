@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/kt_combo_box.h"
+#include "platform/combo_box_control.h"
 #include "platform/button_control.h"
 #include "platform/canvas_control.h"
 #include "platform/check_control.h"
@@ -64,7 +64,7 @@ class TSearchDialog {
 
   platform::TForm Form;
   TSearchBackPanel backPanel;
-  TCustomKTComboBox ComboBox1;
+  platform::TComboBoxControl ComboBox1;
   platform::TCheckControl CheckBox1, CheckBox2;
   platform::TCheckControl RadioButton1, RadioButton2;
   platform::TButtonControl Button1, Button3;
@@ -107,7 +107,7 @@ class TfindFrm : public TSearchDialog {
 class TreplaceFrm : public TSearchDialog {
  public:
   TreplaceFrm();
-  TCustomKTComboBox ComboBox2;
+  platform::TComboBoxControl ComboBox2;
   platform::TCheckControl CheckBox3;
   platform::TButtonControl Button2;
   std::string ReplaceText;

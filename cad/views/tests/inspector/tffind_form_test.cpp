@@ -233,6 +233,21 @@ TEST_F(FindInEditor, TheDebuggerFindsTheWordAtTheCaretAndRepeatsTheLastSearch) {
   d.OnChanged = nullptr;
 }
 
+TEST(FindDialogs, AltWithAFieldsKeyFocusesTheField) {
+  TreplaceFrm replace;
+  replace.Form.Show();
+  uint16_t key = 'F';
+  replace.KeyDown(key, platform::ssAlt);
+  EXPECT_EQ(key, 0);
+  EXPECT_TRUE(replace.ComboBox2.Focused());
+  key = 'N';
+  replace.KeyDown(key, platform::ssAlt);
+  EXPECT_TRUE(replace.ComboBox1.Focused());
+  key = 'N';
+  replace.KeyDown(key, 0);  // without Alt: the key stays for the field
+  EXPECT_EQ(key, 'N');
+}
+
 TEST(FindDialogs, TheFindDialogsPictureShowsItsFieldsAndChoices) {
   TfindFrm find;
   test::ShowFindScene(find);

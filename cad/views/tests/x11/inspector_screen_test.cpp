@@ -23,8 +23,25 @@ TEST(FindOnTheScreen, TheFindDialogIsShown) {
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   platform::TBitmap golden;
   ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_find.png"));
+  // Below the search field, which the window system frames as it has the focus.
+  const platform::TBitmap options = test::PicturePart(golden, 0, 36, golden.Width(), golden.Height() - 36);
   EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM, "FindOnTheScreen.TheFindDialogIsShown",
-                                       "KV_FIND_CHILD=1", golden));
+                                       "KV_FIND_CHILD=1", options));
+}
+
+TEST(FindOnTheScreen, TheReplaceDialogIsShown) {
+  if (std::getenv("KV_REPLACE_CHILD")) {
+    cad::TreplaceFrm form;
+    cad::test::ShowReplaceScene(form);
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_replace.png"));
+  const platform::TBitmap options = test::PicturePart(golden, 0, 64, golden.Width(), golden.Height() - 64);
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM, "FindOnTheScreen.TheReplaceDialogIsShown",
+                                       "KV_REPLACE_CHILD=1", options));
 }
 
 TEST(NormalSizesOnTheScreen, TheSeriesOfTheChosenIntervalAreShown) {
