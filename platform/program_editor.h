@@ -109,6 +109,8 @@ class TProgramEditor {
   virtual int LineHeight() const { return 15; }
   // After each change of the text by the user.
   std::function<void()> OnChange;
+  // The caret went to another line (by the user or the program).
+  std::function<void(int line)> OnCaretLine;
   TBitmap Picture() const { return PictureOf(); }
 
  protected:

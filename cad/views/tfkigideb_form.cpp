@@ -9,6 +9,7 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/kigi_highlight.h"
 #include "cad/views/tfparam_form.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -280,6 +281,15 @@ TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* paren
   Memo->SetParentWindow(parent);
   ApplyEditorSettings(Syn, *Memo);
   Memo->OnChange = [this] { EditorChanged(); };
+  // The line at the caret lights up its elements; with a variation button down its number
+  // is taken for variation.
+  Memo->OnCaretLine = [this](int line) {
+    if (refreshing_ || KigiDeb() != &debugger_) return;
+    if (TKigiHighlighter* h = KigiHighlighter()) {
+      h->HighlightLine(line);
+      if (h->IsVariationActive()) h->StartVariation(line);
+    }
+  };
   LBoxEr.SetParentWindow(parent);
   LBoxEr.OnClick = [this] { GoToError(); };
   LBoxEr.Hide();
@@ -288,6 +298,7 @@ TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* paren
 
 TFKigiDebForm::~TFKigiDebForm() {
   Memo->OnChange = nullptr;
+  Memo->OnCaretLine = nullptr;
   LBoxEr.SetParentWindow(nullptr);
   Memo->SetParentWindow(nullptr);
 }

@@ -143,7 +143,17 @@ class TQsciProgramEditor final : public TProgramEditor {
   void SetCaretLineColor(TColor background) override;
   void SetReadOnly(bool readOnly) override { widget_->setReadOnly(readOnly); widget_->setCaretWidth(readOnly ? 0 : 1); }
   bool ReadOnly() const override { return widget_->isReadOnly(); }
-  void SetCaret(int line, int column) override { widget_->setCursorPosition(std::max(line, 0), std::max(column, 0)); }
+  void SetCaret(int line, int column) override {
+    widget_->setCursorPosition(std::max(line, 0), std::max(column, 0));
+    NoteCaretLine(CaretLine());
+  }
+  // The editor tells of caret moves when it updates its window; a move the program makes is
+  // told at once.
+  void NoteCaretLine(int line) {
+    if (line == caretLine_ || settingText_) return;
+    caretLine_ = line;
+    if (OnCaretLine) OnCaretLine(line);
+  }
   int CaretLine() const override {
     int line = 0, index = 0;
     widget_->getCursorPosition(&line, &index);
@@ -200,6 +210,7 @@ class TQsciProgramEditor final : public TProgramEditor {
   const TEditorHost& host_;
   std::unique_ptr<Widget> widget_;
   bool settingText_ = false;
+  int caretLine_ = 0;
 };
 
 TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) : host_(host) {
@@ -229,6 +240,8 @@ TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) : host_(host) {
   QObject::connect(widget_.get(), &QsciScintilla::textChanged, [this] {
     if (OnChange && !settingText_) OnChange();
   });
+  QObject::connect(widget_.get(), &QsciScintilla::cursorPositionChanged,
+                   [this](int line, int) { NoteCaretLine(line); });
 }
 
 void TQsciProgramEditor::SetLineMarks(const std::vector<int>& marks) {

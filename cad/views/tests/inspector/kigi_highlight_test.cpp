@@ -13,6 +13,7 @@
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/kigi_highlight.h"
 #include "cad/views/kigi_highlight_exports.h"
+#include "cad/views/tfkigideb_form.h"
 #include "dialogs/evaluators/expression_evaluator.h"
 #include "tests/support/temp_dir.h"
 
@@ -237,6 +238,23 @@ TEST_F(Highlight, ASegmentOverALineLightsUpAsGraphicsAndAnElementIsDrawnOnce) {
   EXPECT_EQ(drawn.back(), "range 1:100-1:100");
   h->HighlightLine(0);
   EXPECT_EQ(drawn.back(), "element 8:11");
+}
+
+TEST_F(Highlight, TheCaretsLineLightsUpAndIsTakenForVariation) {
+  TFKigiDeb& d = *KigiDeb();
+  d.SetLines({"P11=X(10.5),Y(3)", "L11=X0,Y0,A0"});
+  Define({"L11=X0,Y0,A0"});
+  d.LineData.resize(2);
+  d.LineData[1].ElemKind = 8, d.LineData[1].ElemNumber = 11;
+  TFKigiDebForm window(d, nullptr);
+  window.Refresh();
+  window.Memo->SetCaret(1, 2);
+  EXPECT_EQ(drawn, std::vector<std::string>{"element 8:11"});
+  h->SB_XClick(kVaryX, true);
+  window.Memo->SetCaret(0, 1);
+  EXPECT_EQ(restored, 1);  // the line's element no longer lit
+  EXPECT_TRUE(h->EditValEnabled);
+  EXPECT_EQ(h->EditVal, "10.5");
 }
 
 TEST_F(Highlight, TheGeometryInspectorShowsTheHighlightedElementFromTheOrigin) {
