@@ -133,6 +133,17 @@ std::string CleanNumber(const std::string& text) {
 
 }  // namespace
 
+std::function<void()>& KigiValueEditorChanged() {
+  static std::function<void()> changed;
+  return changed;
+}
+
+namespace {
+void ValueEditorChanged() {
+  if (KigiValueEditorChanged()) KigiValueEditorChanged()();
+}
+}  // namespace
+
 std::string KigiTwoDecimals(double value) {
   char buffer[64];
   if (std::fabs(value) < 0.005) value = 0;
@@ -191,6 +202,7 @@ void TKigiHighlighter::ResetValueEditor() {
   ClearDrawn();
   EditVal.clear();
   EditValEnabled = false;
+  ValueEditorChanged();
 }
 
 void TKigiHighlighter::HighlightLine(int32_t line) {
@@ -394,9 +406,15 @@ void TKigiHighlighter::SB_XClick(int tag, bool down) {
   EditVal.clear();
   EditValEnabled = false;
   State.IntersectionSearch = false;
+  ValueEditorChanged();
 }
 
 void TKigiHighlighter::StartVariation(int32_t line) {
+  PrepareVariation(line);
+  ValueEditorChanged();
+}
+
+void TKigiHighlighter::PrepareVariation(int32_t line) {
   Prefix.clear(), Middle.clear(), Suffix.clear();
   EditVal.clear();
   EditValEnabled = false;
@@ -550,6 +568,7 @@ void TKigiHighlighter::VaryParameter(double cx, double cy) {
     }
   }
   EditVal = KigiTwoDecimals(v);
+  ValueEditorChanged();
   EditValChange();
 }
 

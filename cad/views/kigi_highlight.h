@@ -156,6 +156,7 @@ class TKigiHighlighter {
   bool InterpretVaried(const std::string& text);
   void RewriteLine(const std::string& text);
   double SignTrial(double value, double cx, double cy);
+  void PrepareVariation(int32_t line);
 
   TFKigiDeb& debugger_;
   bool down_[6] = {};
@@ -170,6 +171,10 @@ void KigiBindHighlightHooks(TKigiHighlightHooks& hooks);
 TKigiHighlighter* KigiHighlighter();
 void KigiCreateHighlighter(TFKigiDeb& debugger);
 void KigiDestroyHighlighter();
+
+// Called after the value editor's text or availability or a variation button changed (the
+// debugger's window shows them); unset while there is no window.
+std::function<void()>& KigiValueEditorChanged();
 
 // A number with two decimals ("10.50" -> as the variation writes it).
 std::string KigiTwoDecimals(double value);

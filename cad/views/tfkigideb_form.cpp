@@ -20,6 +20,8 @@ namespace kv::cad {
 namespace {
 
 std::unique_ptr<TFKigiDebForm> gForm;
+// The window whose variation strip the highlighter keeps up to date.
+TFKigiDebForm* gBarOwner = nullptr;
 std::unique_ptr<TFParamForm> gParams;
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -277,6 +279,10 @@ std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine) {
 }
 
 TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* parent) : debugger_(debugger) {
+  VarBar.Highlighter = [this]() -> TKigiHighlighter* { return KigiDeb() == &debugger_ ? KigiHighlighter() : nullptr; };
+  VarBar.SetParentWindow(parent);
+  gBarOwner = this;
+  KigiValueEditorChanged() = [this] { VarBar.ShowState(); };
   Memo = platform::TProgramEditor::New();
   Memo->SetParentWindow(parent);
   ApplyEditorSettings(Syn, *Memo);
@@ -297,6 +303,11 @@ TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* paren
 }
 
 TFKigiDebForm::~TFKigiDebForm() {
+  if (gBarOwner == this) {
+    KigiValueEditorChanged() = nullptr;
+    gBarOwner = nullptr;
+  }
+  VarBar.SetParentWindow(nullptr);
   Memo->OnChange = nullptr;
   Memo->OnCaretLine = nullptr;
   LBoxEr.SetParentWindow(nullptr);
@@ -307,7 +318,9 @@ void TFKigiDebForm::SetBounds(int width, int height) {
   width_ = width;
   height_ = height;
   const int list = LBoxEr.Visible() ? std::max(20, height / 3) : 0;
-  Memo->SetBounds(0, 0, width, std::max(15, height - list));
+  const int bar = TKigiVariationBar::kHeight;
+  VarBar.SetBounds(0, 0, width, bar);
+  Memo->SetBounds(0, bar, width, std::max(15, height - list - bar));
   LBoxEr.SetBounds(0, height - list, width, list);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cad/base/syn_kavro_syn.h"
+#include "cad/views/kigi_variation_bar.h"
 #include "cad/views/tffind_form.h"
 #include "cad/views/tfnorm_lsize_form.h"
 #include "cad/views/tfselspecsym_form.h"
@@ -45,6 +46,8 @@ class TFKigiDebForm {
   // blank, the caret behind it.
   void SelectParameter();
 
+  // The variation buttons and the value editor above the program editor.
+  TKigiVariationBar VarBar;
   std::unique_ptr<platform::TProgramEditor> Memo;
   platform::TListBoxControl LBoxEr;
   TSynKavroSyn Syn;

@@ -13,7 +13,9 @@
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/kigi_highlight.h"
 #include "cad/views/kigi_highlight_exports.h"
+#include "cad/views/tests/inspector/variation_scene.h"
 #include "cad/views/tfkigideb_form.h"
+#include "tests/support/golden_image.h"
 #include "dialogs/evaluators/expression_evaluator.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,7 +23,7 @@ namespace kv::cad {
 namespace {
 
 struct Highlight : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   TKigiHighlighter* h = nullptr;
   double cursorX = 0, cursorY = 0;
   TKigiGraphFound graph;
@@ -255,6 +257,26 @@ TEST_F(Highlight, TheCaretsLineLightsUpAndIsTakenForVariation) {
   EXPECT_EQ(restored, 1);  // the line's element no longer lit
   EXPECT_TRUE(h->EditValEnabled);
   EXPECT_EQ(h->EditVal, "10.5");
+  // The strip shows it; a typed value goes into the line.
+  EXPECT_EQ(window.VarBar.EditVal.Text(), "10.5");
+  EXPECT_TRUE(window.VarBar.EditVal.Enabled());
+  window.VarBar.EditVal.SetText("7");
+  EXPECT_EQ(d.Lines()[0], "P11=X(7),Y(3)");
+  // Its buttons: R takes X off; pressed again it goes up.
+  window.VarBar.DispatchMouseDown(platform::mbLeft, 0, 2 + 2 * TKigiVariationBar::kButton + 5, 10);
+  EXPECT_TRUE(h->Down(kVaryR));
+  EXPECT_FALSE(h->Down(kVaryX));
+  EXPECT_FALSE(window.VarBar.EditVal.Enabled());
+  window.VarBar.ButtonClick(kVaryR);
+  EXPECT_FALSE(h->IsVariationActive());
+}
+
+TEST(VariationStrip, ItsPictureShowsTheButtonDownAndTheValue) {
+  test::TVariationScene scene;
+  EXPECT_TRUE(KigiHighlighter()->Down(kVaryX));
+  EXPECT_EQ(KigiHighlighter()->VariedLine, 0);
+  EXPECT_EQ(scene.Window->VarBar.EditVal.Text(), "10.5");
+  EXPECT_TRUE(kv::test::MatchesGolden(scene.Form.Picture(), "kcad_variation.png"));
 }
 
 TEST_F(Highlight, TheGeometryInspectorShowsTheHighlightedElementFromTheOrigin) {

@@ -6,6 +6,7 @@
 
 #include "cad/views/tests/inspector/find_scene.h"
 #include "cad/views/tests/inspector/sizes_scene.h"
+#include "cad/views/tests/inspector/variation_scene.h"
 #include "platform/bitmap.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
@@ -42,6 +43,21 @@ TEST(FindOnTheScreen, TheReplaceDialogIsShown) {
   const platform::TBitmap options = test::PicturePart(golden, 0, 64, golden.Width(), golden.Height() - 64);
   EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM, "FindOnTheScreen.TheReplaceDialogIsShown",
                                        "KV_REPLACE_CHILD=1", options));
+}
+
+TEST(VariationOnTheScreen, TheStripShowsTheButtonDown) {
+  if (std::getenv("KV_VARIATION_CHILD")) {
+    cad::test::TVariationScene scene;
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_variation.png"));
+  // The buttons, which the strip paints itself.
+  const platform::TBitmap buttons = test::PicturePart(golden, 0, 0, 5 * cad::TKigiVariationBar::kButton + 4, 24);
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM, "VariationOnTheScreen.TheStripShowsTheButtonDown",
+                                       "KV_VARIATION_CHILD=1", buttons));
 }
 
 TEST(NormalSizesOnTheScreen, TheSeriesOfTheChosenIntervalAreShown) {
