@@ -1,6 +1,7 @@
 #include "cad/views/tffind_form.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 
 #include "graphics/gradient_painters.h"
@@ -36,44 +37,6 @@ std::string StripAmpersand(const std::string& s) {
     if (s[i] != '&' || (i + 1 < s.size() && s[i + 1] == '&' && (++i, true))) out += s[i];
   return out;
 }
-
-// The small box of the replace step: its text and the buttons Yes, No, Cancel and All.
-class TConfirmBox {
- public:
-  explicit TConfirmBox(const std::string& text) {
-    Form.SetCaption(platform::FromUtf8("Подтверждение"));
-    Form.SetScrollBarsVisible(false, false);
-    Back.SetParentWindow(Form.ScrollBox());
-    Back.SetBounds(0, 0, kBoxWidth, kBoxHeight);
-    Back.Labels.push_back({12, 14, text});
-    const struct {
-      platform::TButtonControl* button;
-      const char* caption;
-      int result;
-    } buttons[] = {{&Yes, "&Да", platform::IDYES},
-                   {&No, "&Нет", platform::IDNO},
-                   {&Cancel, "Отмена", platform::IDCANCEL},
-                   {&All, "&Все", platform::IDALL}};
-    int x = 12;
-    for (const auto& b : buttons) {
-      b.button->SetParentWindow(Back.NativeWindow());
-      b.button->SetCaption(platform::FromUtf8(b.caption));
-      b.button->SetBounds(x, 44, 70, 23);
-      const int r = b.result;
-      b.button->OnClick = [this, r] { Result = r; };
-      x += 76;
-    }
-  }
-  ~TConfirmBox() {
-    for (platform::TButtonControl* b : {&Yes, &No, &Cancel, &All}) b->SetParentWindow(nullptr);
-    Back.SetParentWindow(nullptr);
-  }
-  static constexpr int kBoxWidth = 12 + 4 * 76 + 6, kBoxHeight = 78;
-  platform::TForm Form;
-  TSearchBackPanel Back;
-  platform::TButtonControl Yes, No, Cancel, All;
-  int Result = 0;
-};
 
 }  // namespace
 
@@ -167,6 +130,37 @@ void TSearchBackPanel::Paint() {
       c.LineTo(x1, t.Y + 13);
     }
   }
+}
+
+TReplaceConfirmBox::TReplaceConfirmBox(const std::string& text) : back_(std::make_unique<TSearchBackPanel>()) {
+  Form.SetCaption(platform::FromUtf8("Подтверждение"));
+  Form.SetScrollBarsVisible(false, false);
+  back_->SetParentWindow(Form.ScrollBox());
+  back_->SetBounds(0, 0, kBoxWidth, kBoxHeight);
+  back_->Labels.push_back({12, 14, text});
+  const struct {
+    platform::TButtonControl* button;
+    const char* caption;
+    int result;
+  } buttons[] = {{&Yes, "&Да", platform::IDYES},
+                 {&No, "&Нет", platform::IDNO},
+                 {&Cancel, "Отмена", platform::IDCANCEL},
+                 {&All, "&Все", platform::IDALL}};
+  int x = 12;
+  for (const auto& b : buttons) {
+    b.button->SetParentWindow(back_->NativeWindow());
+    b.button->SetCaption(platform::FromUtf8(b.caption));
+    b.button->SetBounds(x, 44, 70, 23);
+    const int r = b.result;
+    b.button->OnClick = [this, r] { Result = r; };
+    x += 76;
+  }
+  Form.SetBounds(0, 0, kBoxWidth, kBoxHeight);
+}
+
+TReplaceConfirmBox::~TReplaceConfirmBox() {
+  for (platform::TButtonControl* b : {&Yes, &No, &Cancel, &All}) b->SetParentWindow(nullptr);
+  back_->SetParentWindow(nullptr);
 }
 
 TSearchDialog::TSearchDialog(bool replace)
@@ -358,12 +352,12 @@ void TreplaceFrm::KeyDown(uint16_t& key, unsigned shift) {
 }
 
 int TreplaceFrm::Confirm(platform::TProgramEditor& editor) const {
-  TConfirmBox box(platform::FromUtf8("Заменить '") + SearchText + "'?");
+  TReplaceConfirmBox box(platform::FromUtf8("Заменить '") + SearchText + "'?");
   const platform::TWorkArea screen = platform::ScreenWorkArea();
   const platform::TPoint at =
-      KigiConfirmPlace(editor.CaretScreenPoint(), editor.LineHeight(), TConfirmBox::kBoxWidth, TConfirmBox::kBoxHeight,
+      KigiConfirmPlace(editor.CaretScreenPoint(), editor.LineHeight(), TReplaceConfirmBox::kBoxWidth, TReplaceConfirmBox::kBoxHeight,
                        screen.Width > 0 ? screen.Width : 1 << 20, screen.Height > 0 ? screen.Height : 1 << 20);
-  box.Form.SetBounds(at.x, at.y, TConfirmBox::kBoxWidth, TConfirmBox::kBoxHeight);
+  box.Form.SetBounds(at.x, at.y, TReplaceConfirmBox::kBoxWidth, TReplaceConfirmBox::kBoxHeight);
   platform::OwnByMainForm(box.Form);
   platform::ShowModalForm(box.Form, box.Result);
   box.Form.Hide();

@@ -5,6 +5,7 @@
 // at the caret.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,21 @@ class TSearchBackPanel : public platform::TCanvasControl {
 
  protected:
   void Paint() override;
+};
+
+// The replace step's question "Заменить '...'?" with the buttons Yes, No, Cancel and All; the
+// modal result is the pressed button's.
+class TReplaceConfirmBox {
+ public:
+  static constexpr int kBoxWidth = 12 + 4 * 76 + 6, kBoxHeight = 78;
+  explicit TReplaceConfirmBox(const std::string& text);
+  ~TReplaceConfirmBox();
+  platform::TForm Form;
+  platform::TButtonControl Yes, No, Cancel, All;
+  int Result = 0;
+
+ private:
+  std::unique_ptr<TSearchBackPanel> back_;
 };
 
 // What both dialogs share: the search field, match case, whole words, the direction.

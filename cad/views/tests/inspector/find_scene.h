@@ -2,6 +2,7 @@
 // The find and replace dialogs as their pictures show them: a search text with its history,
 // whole words on, downwards; the replace dialog asking before each replacement.
 #include "cad/views/tffind_form.h"
+#include "platform/codepage.h"
 
 namespace kv::cad::test {
 
@@ -20,5 +21,8 @@ inline void ShowReplaceScene(TreplaceFrm& form) {
   form.CheckBox3.SetChecked(true);
   form.Form.Show();
 }
+
+inline void ShowConfirmScene(TReplaceConfirmBox& box) { box.Form.Show(); }
+inline std::string ConfirmSceneText() { return platform::FromUtf8("Заменить 'p12'?"); }
 
 }  // namespace kv::cad::test

@@ -255,6 +255,9 @@ TEST(FindDialogs, TheFindDialogsPictureShowsItsFieldsAndChoices) {
   TreplaceFrm replace;
   test::ShowReplaceScene(replace);
   EXPECT_TRUE(kv::test::MatchesGolden(replace.Form.Picture(), "kcad_replace.png"));
+  TReplaceConfirmBox box(test::ConfirmSceneText());
+  test::ShowConfirmScene(box);
+  EXPECT_TRUE(kv::test::MatchesGolden(box.Form.Picture(), "kcad_replace_confirm.png"));
 }
 
 }  // namespace

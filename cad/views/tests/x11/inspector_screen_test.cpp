@@ -60,6 +60,20 @@ TEST(VariationOnTheScreen, TheStripShowsTheButtonDown) {
                                        "KV_VARIATION_CHILD=1", buttons));
 }
 
+TEST(FindOnTheScreen, TheReplaceQuestionIsShown) {
+  if (std::getenv("KV_CONFIRM_CHILD")) {
+    cad::TReplaceConfirmBox box(cad::test::ConfirmSceneText());
+    cad::test::ShowConfirmScene(box);
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_replace_confirm.png"));
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM, "FindOnTheScreen.TheReplaceQuestionIsShown",
+                                       "KV_CONFIRM_CHILD=1", golden));
+}
+
 TEST(NormalSizesOnTheScreen, TheSeriesOfTheChosenIntervalAreShown) {
   if (std::getenv("KV_SIZES_CHILD")) {
     test::TempDir dir;
