@@ -1,5 +1,6 @@
 #include "cad/views/tfnorm_lsize_form.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -112,11 +113,7 @@ TnormLSizeSetForm::TnormLSizeSetForm()
   Form.SetScrollBarsVisible(false, false);
   Form.SetBounds(0, 0, kWidth, kHeight);
   Form.Events.KeyDown = [this](uint16_t& key, unsigned) {
-    if (focused_ >= 0 && (key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_HOME ||
-                          key == platform::VK_END)) {
-      SideKey(focused_, key);
-      key = 0;
-    }
+    if (GridKey(key)) key = 0;
   };
   back_->SetParentWindow(Form.ScrollBox());
   back_->SetBounds(0, 0, kWidth, kHeight);
@@ -290,6 +287,38 @@ void TnormLSizeSetForm::SideKey(int grid, uint16_t key) {
   g->Col = 0;
   FocusGrid(to);
   Choose(g->Cell(0, g->Row));
+}
+
+bool TnormLSizeSetForm::GridKey(uint16_t key) {
+  using namespace platform;
+  if (key == VK_RETURN) return ModalResult = 1, true;
+  if (key == VK_ESCAPE) return ModalResult = 2, true;
+  if (focused_ >= 0) {
+    if (key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END) {
+      SideKey(focused_, key);
+      return true;
+    }
+    TNormSizeGrid& g = *Side(focused_);
+    if (key != VK_UP && key != VK_DOWN) return false;
+    g.Row = std::clamp(g.Row + (key == VK_DOWN ? 1 : -1), 0, g.RowCount - 1);
+    g.Invalidate();
+    Choose(g.Cell(0, g.Row));
+    return true;
+  }
+  // The Ra5 grid: the cell beside the current one, its interval shown.
+  TNormSizeGrid& g = Ra5StringGrid;
+  int col = g.Col, row = g.Row;
+  if (key == VK_UP) --row;
+  else if (key == VK_DOWN) ++row;
+  else if (key == VK_LEFT) --col;
+  else if (key == VK_RIGHT) ++col;
+  else return false;
+  if (col < 0 || col >= g.ColCount || row < 0 || row >= g.RowCount || g.Cell(col, row).empty()) return true;
+  g.Col = col, g.Row = row;
+  g.Invalidate();
+  ShowRow(CellNumber(g.Cell(col, row)));
+  Choose(g.Cell(col, row));
+  return true;
 }
 
 bool TnormLSizeSetForm::Execute() {

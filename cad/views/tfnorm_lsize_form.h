@@ -63,6 +63,9 @@ class TnormLSizeSetForm {
   // A side grid's key (VK_LEFT, VK_RIGHT, VK_HOME, VK_END): the focus to the neighbouring grid,
   // the row kept by the grids' proportions. Index 0 Ra10, 1 Ra20, 2 Ra40, 3 additional.
   void SideKey(int grid, uint16_t key);
+  // A key on the window: the arrows move in the grid with the focus (Left and Right, Home and
+  // End between the side grids), Enter inserts, Esc cancels. False for another key.
+  bool GridKey(uint16_t key);
   // The grid with the focus: -1 the Ra5 grid, 0..3 a side grid.
   int FocusedGrid() const { return focused_; }
   void FocusGrid(int grid);

@@ -176,6 +176,29 @@ TEST_F(NormalSizes, AnEmptyFieldLeavesItsCellEmptyAndTheKeysMoveBetweenTheSeries
   }
 }
 
+TEST_F(NormalSizes, TheArrowsWalkTheGridsAndEnterInserts) {
+  ASSERT_TRUE(test::UseGostAlias(dir.path(), std::string(KV_LIBRARY_DIR) + "/"));
+  TnormLSizeSetForm form;
+  form.Preset(10);
+  struct Step {
+    uint16_t key;
+    const char* chosen;
+  } steps[] = {{platform::VK_DOWN, "16"},  {platform::VK_RIGHT, "160"}, {platform::VK_RIGHT, "160"},
+               {platform::VK_LEFT, "16"},  {platform::VK_UP, "10"},     {platform::VK_UP, "10"}};
+  for (const Step& s : steps) {
+    EXPECT_TRUE(form.GridKey(s.key));
+    EXPECT_EQ(form.Label2, s.chosen) << s.key;
+  }
+  EXPECT_EQ(form.Ra40StringGrid.Cell(0, 1), "10.5");  // the interval of 10 beside it
+  form.FocusGrid(2);
+  form.Ra40StringGrid.Row = 0;
+  EXPECT_TRUE(form.GridKey(platform::VK_DOWN));
+  EXPECT_EQ(form.Label2, "10.5");
+  EXPECT_FALSE(form.GridKey('A'));
+  EXPECT_TRUE(form.GridKey(platform::VK_RETURN));
+  EXPECT_EQ(form.ModalResult, 1);
+}
+
 TEST_F(NormalSizes, AChosenCellIsInsertedAndAMissingTableIsReported) {
   ASSERT_TRUE(test::UseGostAlias(dir.path(), std::string(KV_LIBRARY_DIR) + "/"));
   TnormLSizeSetForm form;
