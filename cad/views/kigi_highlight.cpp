@@ -394,6 +394,7 @@ bool TKigiHighlighter::IsVariationActive() const {
 
 void TKigiHighlighter::SB_XClick(int tag, bool down) {
   if (tag < 1 || tag > 5) return;
+  if (Hooks.VariationSwitched) Hooks.VariationSwitched(down || IsVariationActive());
   down_[tag] = down;
   if (down) {
     // X and Y may be down together; every other button goes alone.

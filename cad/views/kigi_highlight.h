@@ -72,6 +72,9 @@ struct TKigiHighlightHooks {
   std::function<void(int32_t line)> GoToLine;
   // The run-time's snap set has flag 8 on.
   std::function<bool()> SnapFlag8;
+  // A variation button was pressed or released: the drawing panel's tool and the view panel's
+  // base-point mode end, and the panel learns whether a variation is on.
+  std::function<void(bool active)> VariationSwitched;
 };
 
 // Variation buttons, by tag.

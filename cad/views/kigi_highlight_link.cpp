@@ -68,6 +68,13 @@ void KigiBindHighlightHooks(TKigiHighlightHooks& h) {
     if (TDogPanel* p = Panel()) p->ScreenShotPut(false, true);
   };
   h.SnapFlag8 = [] { return SnapSetHas(Catches, 8); };
+  h.VariationSwitched = [](bool) {
+    if (TFViewPanel* v = KcadViewPanel(); v && v->Down("SB_BasePoint")) v->SetDown("SB_BasePoint", false);
+    if (TDogPanel* p = Panel()) {
+      p->AbortConstruction();
+      p->ReleaseGeometryButtons();
+    }
+  };
   h.FindGraphObj = [](double x, double y) {
     TKigiGraphFound g;
     if (!Calls().FindGraphObj) return g;

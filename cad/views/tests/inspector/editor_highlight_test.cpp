@@ -40,6 +40,16 @@ TEST_F(EditorHighlight, TheLineUnderThePanelsCursorLightsUpAndShowsItsAngle) {
   EXPECT_FALSE(e->Main->InspectG->Boxes[kBoxA].Enabled());
 }
 
+TEST_F(EditorHighlight, AVariationButtonEndsThePanelsConstructionAndBasePointMode) {
+  ASSERT_TRUE(p->Click("SB_BasePoint"));
+  ASSERT_TRUE(p->Down("SB_BasePoint"));
+  e->Dog->BPoint_DClick(kKindPoint, true);
+  ASSERT_EQ(e->Dog->Kind(), kKindPoint);
+  KigiHighlighter()->SB_XClick(kVaryX, true);
+  EXPECT_FALSE(p->Down("SB_BasePoint"));
+  EXPECT_EQ(e->Dog->Kind(), kKindNone);
+}
+
 TEST_F(EditorHighlight, TheSearchChoicesAndHistoryGoIntoTheDeskRecord) {
   TFKigiDeb& d = *KigiDeb();
   d.SetLines({"p11=x(1),y(2)", "l12=p11,a(30)"});
