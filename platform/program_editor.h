@@ -111,6 +111,9 @@ class TProgramEditor {
   std::function<void()> OnChange;
   // The caret went to another line (by the user or the program).
   std::function<void(int line)> OnCaretLine;
+  // A key with Ctrl or Alt before the editor acts on it (virtual-key code, TShiftState
+  // bits); true takes it away from the editor.
+  std::function<bool(std::uint16_t key, unsigned shift)> OnShortcut;
   TBitmap Picture() const { return PictureOf(); }
 
  protected:

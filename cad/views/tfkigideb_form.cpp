@@ -249,6 +249,22 @@ void TFKigiDebForm::SpecialSymbols() {
   symbolsForm->ShowAt(std::max(x, 0), std::max(y, 0));
 }
 
+bool TFKigiDebForm::EditorShortcut(uint16_t key, unsigned shift) {
+  const unsigned mods = shift & (platform::ssShift | platform::ssAlt | platform::ssCtrl);
+  if (mods == platform::ssCtrl) {
+    if (key == 'F') return Find(), true;
+    if (key == 'R') return Replace(), true;
+    if (key == 'L') {
+      if (searchKind_ != 0) FindNext();
+      return true;
+    }
+  } else if (mods == platform::ssAlt) {
+    if (key == 'R') return NormalSize(), true;
+    if (key == 'S') return SpecialSymbols(), true;
+  }
+  return false;
+}
+
 void TFKigiDebForm::CommentBlock() {
   int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
   Memo->GetSelection(l1, c1, l2, c2);
@@ -287,6 +303,7 @@ TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* paren
   Memo->SetParentWindow(parent);
   ApplyEditorSettings(Syn, *Memo);
   Memo->OnChange = [this] { EditorChanged(); };
+  Memo->OnShortcut = [this](uint16_t key, unsigned shift) { return EditorShortcut(key, shift); };
   // The line at the caret lights up its elements; with a variation button down its number
   // is taken for variation.
   Memo->OnCaretLine = [this](int line) {
@@ -310,6 +327,7 @@ TFKigiDebForm::~TFKigiDebForm() {
   VarBar.SetParentWindow(nullptr);
   Memo->OnChange = nullptr;
   Memo->OnCaretLine = nullptr;
+  Memo->OnShortcut = nullptr;
   LBoxEr.SetParentWindow(nullptr);
   Memo->SetParentWindow(nullptr);
 }

@@ -70,6 +70,9 @@ class TFKigiDebForm {
   bool NormalSize();
   // The special symbols' palette for the editor, beside the caret.
   void SpecialSymbols();
+  // The editor's keys of the menu's commands: Ctrl+F find, Ctrl+R replace, Ctrl+L repeat the
+  // search, Alt+R a normal size, Alt+S a special symbol; false for another key.
+  bool EditorShortcut(uint16_t key, unsigned shift);
   std::unique_ptr<TnormLSizeSetForm> sizesForm;
   std::unique_ptr<TFSelSpecSymNew> symbolsForm;
   int SearchKind() const { return searchKind_; }

@@ -2,6 +2,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QFont>
 
 #include <algorithm>
@@ -116,6 +117,23 @@ struct Widget : QsciScintilla {
   }
 
   void Colourise() { SendScintilla(SCI_COLOURISE, 0L, -1L); }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (shortcut && (m & (Qt::ControlModifier | Qt::AltModifier))) {
+      // Letters and digits are their own virtual-key codes, the function keys from 0x70.
+      const int k = e->key();
+      std::uint16_t vk = 0;
+      if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) vk = static_cast<std::uint16_t>(k);
+      else if (k >= Qt::Key_F1 && k <= Qt::Key_F12) vk = static_cast<std::uint16_t>(0x70 + (k - Qt::Key_F1));
+      const unsigned shift = ((m & Qt::ShiftModifier) ? 1u : 0u) | ((m & Qt::AltModifier) ? 2u : 0u) |
+                             ((m & Qt::ControlModifier) ? 4u : 0u);
+      if (vk && shortcut(vk, shift)) return;
+    }
+    QsciScintilla::keyPressEvent(e);
+  }
+
+  std::function<bool(std::uint16_t, unsigned)> shortcut;
 
   TokenLexer* lexer;
   TEditorStyle styles[kStyleCount];
@@ -240,6 +258,7 @@ TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) : host_(host) {
   QObject::connect(widget_.get(), &QsciScintilla::textChanged, [this] {
     if (OnChange && !settingText_) OnChange();
   });
+  widget_->shortcut = [this](std::uint16_t key, unsigned shift) { return OnShortcut && OnShortcut(key, shift); };
   QObject::connect(widget_.get(), &QsciScintilla::cursorPositionChanged,
                    [this](int line, int) { NoteCaretLine(line); });
 }

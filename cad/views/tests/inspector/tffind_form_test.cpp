@@ -248,6 +248,42 @@ TEST(FindDialogs, AltWithAFieldsKeyFocusesTheField) {
   EXPECT_EQ(key, 'N');
 }
 
+TEST(FindDialogs, TheEditorsKeysOpenTheDialogsAndRepeatTheSearch) {
+  TFKigiDeb d;
+  d.SetLines({"ab", "ab"});
+  TFKigiDebForm window(d, nullptr);
+  window.Refresh();
+  window.Memo->SetCaret(0, 0);
+  int shown = 0;
+  const auto previous = platform::SetModalFormResponder([&](platform::TForm& form, int& result) {
+    ++shown;
+    if (window.findFrm && &form == &window.findFrm->Form) {
+      window.findFrm->ComboBox1.SetText("ab");
+      window.findFrm->Button1.OnClick();
+      result = window.findFrm->ModalResult;
+    } else {
+      result = 2;
+    }
+  });
+  const auto box = platform::SetMessageBoxResponder([](const platform::MessageBoxRequest&) { return platform::IDOK; });
+  EXPECT_TRUE(window.EditorShortcut('L', platform::ssCtrl));  // nothing to repeat yet
+  EXPECT_EQ(window.Memo->CaretColumn(), 0);
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(window.EditorShortcut('F', platform::ssCtrl));
+  EXPECT_EQ(window.Memo->CaretLine(), 0);
+  EXPECT_EQ(window.Memo->CaretColumn(), 2);
+  EXPECT_TRUE(window.EditorShortcut('L', platform::ssCtrl));
+  EXPECT_EQ(window.Memo->CaretLine(), 1);
+  EXPECT_TRUE(window.EditorShortcut('R', platform::ssCtrl));  // cancelled
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(window.EditorShortcut('S', platform::ssAlt));
+  EXPECT_TRUE(window.symbolsForm && window.symbolsForm->Form.Visible());
+  EXPECT_FALSE(window.EditorShortcut('F', platform::ssCtrl | platform::ssShift));
+  EXPECT_FALSE(window.EditorShortcut('Q', platform::ssCtrl));
+  platform::SetModalFormResponder(previous);
+  platform::SetMessageBoxResponder(box);
+}
+
 TEST(FindDialogs, TheFindDialogsPictureShowsItsFieldsAndChoices) {
   TfindFrm find;
   test::ShowFindScene(find);
