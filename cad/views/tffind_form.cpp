@@ -151,8 +151,8 @@ TReplaceConfirmBox::TReplaceConfirmBox(const std::string& text) : back_(std::mak
     b.button->SetParentWindow(back_->NativeWindow());
     b.button->SetCaption(platform::FromUtf8(b.caption));
     b.button->SetBounds(x, 44, 70, 23);
-    const int r = b.result;
-    b.button->OnClick = [this, r] { Result = r; };
+    const int answer = b.result;
+    b.button->OnClick = [this, answer] { Result = answer; };
     x += 76;
   }
   Form.SetBounds(0, 0, kBoxWidth, kBoxHeight);
