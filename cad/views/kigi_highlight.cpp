@@ -10,6 +10,7 @@
 #include "cad/base/geo2d_analytic.h"
 #include "cad/base/geo2d_block.h"
 #include "cad/base/geo2d_primitives.h"
+#include "cad/base/geo2d_stack.h"
 #include "cad/base/geo2d_table_queries.h"
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_geometry_command.h"
@@ -480,6 +481,15 @@ void TKigiHighlighter::PrepareVariation(int32_t line) {
       BaseX = block.X[0], BaseY = block.Y[0];
       if (Letter == 'K' && Operation == 4416) Sign = block.A[0] < 0 ? -1 : 1;
       if (Letter == 'K' && Operation == 4160) ContourElement = block.N[0];
+      if (Letter == 'L' && Operation == 1108) {
+        // The tangent's side: the circle operand as written (-C the other way).
+        Sign = 3;
+        for (int n : {2, 3})
+          if (std::abs(Geo2dStackKind(n)) == 3) {
+            Sign = Geo2dStackKind(n);
+            break;
+          }
+      }
       break;
     case kVaryM: {
       // The normal line through the base point at the processor's angle.

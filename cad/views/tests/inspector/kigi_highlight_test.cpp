@@ -381,6 +381,23 @@ TEST_F(Highlight, AParallelsDistanceTakesTheSignThatPutsItUnderTheCursor) {
   EXPECT_FALSE(h->EditValEnabled);
 }
 
+TEST_F(Highlight, ATangentsAngleTurnsWithTheSideOfItsCircle) {
+  TFKigiDeb& d = *KigiDeb();
+  h->SB_XClick(kVaryA, true);
+  double values[2] = {};
+  int i = 0;
+  for (const char* line : {"L12=C11,A(30)", "L12=-C11,A(30)"}) {
+    d.SetLines({"C11=X0,Y0,R5", line});
+    Define({"C11=X0,Y0,R5"});
+    h->StartVariation(1);
+    ASSERT_TRUE(h->EditValEnabled) << line;
+    EXPECT_EQ(std::fabs(h->Sign), 3) << line;
+    h->VaryParameter(0, 10);
+    values[i++] = std::stod(h->EditVal);
+  }
+  EXPECT_DOUBLE_EQ(values[0] - values[1], 180);  // the positive side turned by half a turn
+}
+
 TEST_F(Highlight, AContourElementsAngleTurnsRadiansIntoDegreesByPi) {
   KigiDeb()->SetLines({"K11=...,A(10)"});
   h->SB_XClick(kVaryA, true);
