@@ -242,6 +242,24 @@ TEST_F(Highlight, ASegmentOverALineLightsUpAsGraphicsAndAnElementIsDrawnOnce) {
   EXPECT_EQ(drawn.back(), "element 8:11");
 }
 
+TEST_F(Highlight, ACrossingNearTheCursorLightsUpAsThePointOfEntryTen) {
+  Define({"L11=X0,Y0,A0", "L12=X2,Y0,A90"});
+  cursorX = 2.3, cursorY = 0.2;
+  h->Hooks.SnapFlag8 = [] { return false; };  // the crossings are searched whatever the snap set says
+  EXPECT_TRUE(h->HighlightFoundElements(true, true));
+  EXPECT_EQ(h->State.GeomKind, 7);
+  EXPECT_EQ(h->State.GeomNumber, 10);
+  EXPECT_EQ(drawn, std::vector<std::string>{"element 7:10"});
+  EXPECT_DOUBLE_EQ(KigiPointX(10), 2);
+  // Once a variation button was pressed the lines themselves are found.
+  h->SB_XClick(kVaryX, true);
+  h->SB_XClick(kVaryX, false);
+  EXPECT_FALSE(h->State.IntersectionSearch);
+  EXPECT_TRUE(h->HighlightFoundElements(true, true));
+  EXPECT_EQ(h->State.GeomKind, 8);
+  EXPECT_EQ(h->State.GeomNumber, 11);
+}
+
 TEST_F(Highlight, TheCaretsLineLightsUpAndIsTakenForVariation) {
   TFKigiDeb& d = *KigiDeb();
   d.SetLines({"P11=X(10.5),Y(3)", "L11=X0,Y0,A0"});
