@@ -103,8 +103,17 @@ class TProgramEditor {
   virtual bool Find(std::string_view pattern, bool down, bool matchCase, bool wholeWord) = 0;
   // The selection replaced by `text`.
   virtual void ReplaceSelection(std::string_view text) = 0;
+  // The caret's top left in screen pixels and the height of a text line (for boxes placed at
+  // the caret); an editor that is nowhere on a screen answers its own client coordinates.
+  virtual TPoint CaretScreenPoint() const { return {0, 0}; }
+  virtual int LineHeight() const { return 15; }
   // After each change of the text by the user.
   std::function<void()> OnChange;
+  // The caret went to another line (by the user or the program).
+  std::function<void(int line)> OnCaretLine;
+  // A key with Ctrl or Alt before the editor acts on it (virtual-key code, TShiftState
+  // bits); true takes it away from the editor.
+  std::function<bool(std::uint16_t key, unsigned shift)> OnShortcut;
   TBitmap Picture() const { return PictureOf(); }
 
  protected:

@@ -10,16 +10,19 @@
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/kigi_highlight.h"
 #include "cad/views/tfparam_form.h"
 #include "platform/message_box.h"
-#include "platform/search_dialogs.h"
 #include "platform/paths.h"
+#include "platform/screen_metrics.h"
 
 namespace kv::cad {
 
 namespace {
 
 std::unique_ptr<TFKigiDebForm> gForm;
+// The window whose variation strip the highlighter keeps up to date.
+TFKigiDebForm* gBarOwner = nullptr;
 std::unique_ptr<TFParamForm> gParams;
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -145,45 +148,122 @@ bool TFKigiDebForm::BracketAtCaret() const {
   return column < static_cast<int>(line.size()) && std::strchr("()[]{}", line[static_cast<size_t>(column)]) != nullptr;
 }
 
+void TFKigiDebForm::MakeSearchDialogs() {
+  if (findFrm) return;
+  findFrm = std::make_unique<TfindFrm>();
+  replaceFrm = std::make_unique<TreplaceFrm>();
+  TKcadEditor* e = KcadEditor();
+  if (!e || !e->Main) return;
+  const TDeskFile& desk = e->Main->DeskRest;
+  const auto history = [](const std::array<std::string, 10>& h) {
+    std::vector<std::string> items;
+    for (const std::string& t : h)
+      if (!t.empty()) items.push_back(t);
+    return items;
+  };
+  for (TSearchDialog* d : {static_cast<TSearchDialog*>(findFrm.get()), static_cast<TSearchDialog*>(replaceFrm.get())}) {
+    d->CheckBox1.SetChecked(desk.SearchOptions[0] != 0);
+    d->CheckBox2.SetChecked(desk.SearchOptions[1] != 0);
+    d->RadioButton2.SetChecked(desk.SearchOptions[3] != 0 || desk.SearchOptions == std::array<uint8_t, 4>{});
+    d->RadioButton1.SetChecked(!d->RadioButton2.Checked());
+    d->SetHistory(history(desk.FindHistory));
+  }
+  replaceFrm->CheckBox3.SetChecked(desk.SearchOptions[2] != 0);
+  replaceFrm->ComboBox2.SetItems(history(desk.ReplaceHistory));
+}
+
+void TFKigiDebForm::StoreSearchDialogs() const {
+  TKcadEditor* e = KcadEditor();
+  if (!e || !e->Main || !replaceFrm) return;
+  TDeskFile& desk = e->Main->DeskRest;
+  desk.SearchOptions = {static_cast<uint8_t>(replaceFrm->CheckBox1.Checked()),
+                        static_cast<uint8_t>(replaceFrm->CheckBox2.Checked()),
+                        static_cast<uint8_t>(replaceFrm->CheckBox3.Checked()),
+                        static_cast<uint8_t>(replaceFrm->RadioButton2.Checked())};
+  const auto store = [](const std::vector<std::string>& items, std::array<std::string, 10>& h) {
+    for (size_t i = 0; i < h.size(); ++i) h[i] = i < items.size() ? items[i].substr(0, 60) : std::string();
+  };
+  store(replaceFrm->History(), desk.FindHistory);
+  store(replaceFrm->ComboBox2.Items(), desk.ReplaceHistory);
+}
+
 bool TFKigiDebForm::Find() {
-  platform::TFindRequest request;
-  request.Pattern = KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn());
-  request.Down = down_, request.MatchCase = matchCase_, request.WholeWord = wholeWord_;
-  const std::optional<platform::TFindRequest> answer = platform::RunFindDialog(request);
-  if (!answer) return false;
+  MakeSearchDialogs();
+  findFrm->ComboBox1.SetText(KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn()));
+  const int result = findFrm->Execute();
+  findFrm->CopyTo(*replaceFrm);
+  StoreSearchDialogs();
+  if (result != 1) return false;
   searchKind_ = 1;
-  searchPattern_ = answer->Pattern;
-  down_ = answer->Down, matchCase_ = answer->MatchCase, wholeWord_ = answer->WholeWord;
   return FindNext();
 }
 
 bool TFKigiDebForm::Replace() {
-  platform::TReplaceDialogState state;
-  state.Pattern = KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn());
-  state.Replacement = replacement_;
-  state.Down = down_, state.MatchCase = matchCase_, state.WholeWord = wholeWord_;
-  const int result = platform::RunReplaceDialog(state);
-  if (result != 1 && result != 6) return false;
+  MakeSearchDialogs();
+  replaceFrm->ComboBox1.SetText(KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn()));
+  const int result = replaceFrm->Execute();
+  replaceFrm->CopyTo(*findFrm);
+  StoreSearchDialogs();
+  if (result != 1 && result != platform::IDYES) return false;
   searchKind_ = 2;
-  searchPattern_ = state.Pattern;
-  replacement_ = state.Replacement;
-  down_ = state.Down, matchCase_ = state.MatchCase, wholeWord_ = state.WholeWord;
-  if (result == 1) return FindNext();
-  // Every occurrence from the caret on, as one undo step.
-  bool any = false;
-  Memo->BeginUndoAction();
-  while (Memo->Find(searchPattern_, down_, matchCase_, wholeWord_)) {
-    Memo->ReplaceSelection(replacement_);
-    any = true;
-  }
-  Memo->EndUndoAction();
-  return any;
+  return FindNext();
 }
 
 bool TFKigiDebForm::FindNext() {
-  if (searchKind_ == 0 || !Memo->Find(searchPattern_, down_, matchCase_, wholeWord_)) return false;
-  if (searchKind_ == 2) Memo->ReplaceSelection(replacement_);
+  if (searchKind_ == 1) return findFrm->FindNext(*Memo);
+  if (searchKind_ != 2) return false;
+  // Replacements of one step undo together.
+  Memo->BeginUndoAction();
+  const int replaced = replaceFrm->ReplaceNext(*Memo);
+  Memo->EndUndoAction();
+  return replaced > 0;
+}
+
+bool TFKigiDebForm::NormalSize() {
+  if (!sizesForm) sizesForm = std::make_unique<TnormLSizeSetForm>();
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  Memo->GetSelection(l1, c1, l2, c2);
+  const std::string selected = l1 == l2 ? Memo->Line(l1).substr(static_cast<size_t>(c1), static_cast<size_t>(c2 - c1)) : "";
+  double value = 0;
+  try {
+    value = std::stod(selected);
+  } catch (...) {
+    value = 0;
+  }
+  sizesForm->Preset(value);
+  if (!sizesForm->Execute() || sizesForm->Label2.empty()) return false;
+  Memo->SetSelection(l1, c1, l2, c2);
+  Memo->ReplaceSelection(sizesForm->Label2);
   return true;
+}
+
+void TFKigiDebForm::SpecialSymbols() {
+  if (!symbolsForm) symbolsForm = std::make_unique<TFSelSpecSymNew>();
+  symbolsForm->Target = 1;
+  symbolsForm->ProgramEditor = Memo.get();
+  const platform::TPoint caret = Memo->CaretScreenPoint();
+  const platform::TWorkArea screen = platform::ScreenWorkArea();
+  const int w = symbolsForm->Form.Width(), h = symbolsForm->Form.Height();
+  int x = caret.x, y = caret.y + Memo->LineHeight() + 2;
+  if (screen.Width > 0 && x + w > screen.Width) x = screen.Width - w;
+  if (screen.Height > 0 && y + h > screen.Height) y = caret.y - h - 2;
+  symbolsForm->ShowAt(std::max(x, 0), std::max(y, 0));
+}
+
+bool TFKigiDebForm::EditorShortcut(uint16_t key, unsigned shift) {
+  const unsigned mods = shift & (platform::ssShift | platform::ssAlt | platform::ssCtrl);
+  if (mods == platform::ssCtrl) {
+    if (key == 'F') return Find(), true;
+    if (key == 'R') return Replace(), true;
+    if (key == 'L') {
+      if (searchKind_ != 0) FindNext();
+      return true;
+    }
+  } else if (mods == platform::ssAlt) {
+    if (key == 'R') return NormalSize(), true;
+    if (key == 'S') return SpecialSymbols(), true;
+  }
+  return false;
 }
 
 void TFKigiDebForm::CommentBlock() {
@@ -216,10 +296,24 @@ std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine) {
 }
 
 TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* parent) : debugger_(debugger) {
+  VarBar.Highlighter = [this]() -> TKigiHighlighter* { return KigiDeb() == &debugger_ ? KigiHighlighter() : nullptr; };
+  VarBar.SetParentWindow(parent);
+  gBarOwner = this;
+  KigiValueEditorChanged() = [this] { VarBar.ShowState(); };
   Memo = platform::TProgramEditor::New();
   Memo->SetParentWindow(parent);
   ApplyEditorSettings(Syn, *Memo);
   Memo->OnChange = [this] { EditorChanged(); };
+  Memo->OnShortcut = [this](uint16_t key, unsigned shift) { return EditorShortcut(key, shift); };
+  // The line at the caret lights up its elements; with a variation button down its number
+  // is taken for variation.
+  Memo->OnCaretLine = [this](int line) {
+    if (refreshing_ || KigiDeb() != &debugger_) return;
+    if (TKigiHighlighter* h = KigiHighlighter()) {
+      h->HighlightLine(line);
+      if (h->IsVariationActive()) h->StartVariation(line);
+    }
+  };
   LBoxEr.SetParentWindow(parent);
   LBoxEr.OnClick = [this] { GoToError(); };
   LBoxEr.Hide();
@@ -227,7 +321,14 @@ TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* paren
 }
 
 TFKigiDebForm::~TFKigiDebForm() {
+  if (gBarOwner == this) {
+    KigiValueEditorChanged() = nullptr;
+    gBarOwner = nullptr;
+  }
+  VarBar.SetParentWindow(nullptr);
   Memo->OnChange = nullptr;
+  Memo->OnCaretLine = nullptr;
+  Memo->OnShortcut = nullptr;
   LBoxEr.SetParentWindow(nullptr);
   Memo->SetParentWindow(nullptr);
 }
@@ -236,7 +337,9 @@ void TFKigiDebForm::SetBounds(int width, int height) {
   width_ = width;
   height_ = height;
   const int list = LBoxEr.Visible() ? std::max(20, height / 3) : 0;
-  Memo->SetBounds(0, 0, width, std::max(15, height - list));
+  const int bar = TKigiVariationBar::kHeight;
+  VarBar.SetBounds(0, 0, width, bar);
+  Memo->SetBounds(0, bar, width, std::max(15, height - list - bar));
   LBoxEr.SetBounds(0, height - list, width, list);
 }
 

@@ -5,6 +5,10 @@
 #include <memory>
 
 #include "cad/base/syn_kavro_syn.h"
+#include "cad/views/kigi_variation_bar.h"
+#include "cad/views/tffind_form.h"
+#include "cad/views/tfnorm_lsize_form.h"
+#include "cad/views/tfselspecsym_form.h"
 #include "cad/views/tfselparam_form.h"
 #include "platform/list_box_control.h"
 #include "platform/program_editor.h"
@@ -42,6 +46,8 @@ class TFKigiDebForm {
   // blank, the caret behind it.
   void SelectParameter();
 
+  // The variation buttons and the value editor above the program editor.
+  TKigiVariationBar VarBar;
   std::unique_ptr<platform::TProgramEditor> Memo;
   platform::TListBoxControl LBoxEr;
   TSynKavroSyn Syn;
@@ -53,8 +59,23 @@ class TFKigiDebForm {
   bool refreshing_ = false;
   // The last search: 0 none, 1 find, 2 replace.
   int searchKind_ = 0;
-  std::string searchPattern_, replacement_;
-  bool down_ = true, matchCase_ = false, wholeWord_ = false;
+  // Made on first use, with the choices and histories of the desk file.
+  void MakeSearchDialogs();
+  // The choices and histories back into the desk file.
+  void StoreSearchDialogs() const;
+ public:
+  std::unique_ptr<TfindFrm> findFrm;
+  std::unique_ptr<TreplaceFrm> replaceFrm;
+  // A normal linear size for the selection (preset with it as a number); true when one went in.
+  bool NormalSize();
+  // The special symbols' palette for the editor, beside the caret.
+  void SpecialSymbols();
+  // The editor's keys of the menu's commands: Ctrl+F find, Ctrl+R replace, Ctrl+L repeat the
+  // search, Alt+R a normal size, Alt+S a special symbol; false for another key.
+  bool EditorShortcut(uint16_t key, unsigned shift);
+  std::unique_ptr<TnormLSizeSetForm> sizesForm;
+  std::unique_ptr<TFSelSpecSymNew> symbolsForm;
+  int SearchKind() const { return searchKind_; }
 };
 
 // The word around a column of a line (letters, digits, "_" and "$"); "STRUCT", "STRUCT$", "SET",

@@ -2,6 +2,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QFont>
 
 #include <algorithm>
@@ -117,6 +118,23 @@ struct Widget : QsciScintilla {
 
   void Colourise() { SendScintilla(SCI_COLOURISE, 0L, -1L); }
 
+  void keyPressEvent(QKeyEvent* e) override {
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (shortcut && (m & (Qt::ControlModifier | Qt::AltModifier))) {
+      // Letters and digits are their own virtual-key codes, the function keys from 0x70.
+      const int k = e->key();
+      std::uint16_t vk = 0;
+      if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) vk = static_cast<std::uint16_t>(k);
+      else if (k >= Qt::Key_F1 && k <= Qt::Key_F12) vk = static_cast<std::uint16_t>(0x70 + (k - Qt::Key_F1));
+      const unsigned shift = ((m & Qt::ShiftModifier) ? 1u : 0u) | ((m & Qt::AltModifier) ? 2u : 0u) |
+                             ((m & Qt::ControlModifier) ? 4u : 0u);
+      if (vk && shortcut(vk, shift)) return;
+    }
+    QsciScintilla::keyPressEvent(e);
+  }
+
+  std::function<bool(std::uint16_t, unsigned)> shortcut;
+
   TokenLexer* lexer;
   TEditorStyle styles[kStyleCount];
 };
@@ -143,7 +161,17 @@ class TQsciProgramEditor final : public TProgramEditor {
   void SetCaretLineColor(TColor background) override;
   void SetReadOnly(bool readOnly) override { widget_->setReadOnly(readOnly); widget_->setCaretWidth(readOnly ? 0 : 1); }
   bool ReadOnly() const override { return widget_->isReadOnly(); }
-  void SetCaret(int line, int column) override { widget_->setCursorPosition(std::max(line, 0), std::max(column, 0)); }
+  void SetCaret(int line, int column) override {
+    widget_->setCursorPosition(std::max(line, 0), std::max(column, 0));
+    NoteCaretLine(CaretLine());
+  }
+  // The editor tells of caret moves when it updates its window; a move the program makes is
+  // told at once.
+  void NoteCaretLine(int line) {
+    if (line == caretLine_ || settingText_) return;
+    caretLine_ = line;
+    if (OnCaretLine) OnCaretLine(line);
+  }
   int CaretLine() const override {
     int line = 0, index = 0;
     widget_->getCursorPosition(&line, &index);
@@ -184,12 +212,23 @@ class TQsciProgramEditor final : public TProgramEditor {
   }
 
  protected:
+  TPoint CaretScreenPoint() const override {
+    const long pos = widget_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    const int x = static_cast<int>(widget_->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = static_cast<int>(widget_->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos));
+    const QPoint at = widget_->viewport()->mapToGlobal(QPoint(x, y));
+    return {at.x(), at.y()};
+  }
+  int LineHeight() const override {
+    return static_cast<int>(widget_->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL, 0L));
+  }
   TBitmap PictureOf() const override { return host_.GrabWindow(FromQt(widget_.get())); }
 
  private:
   const TEditorHost& host_;
   std::unique_ptr<Widget> widget_;
   bool settingText_ = false;
+  int caretLine_ = 0;
 };
 
 TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) : host_(host) {
@@ -219,6 +258,9 @@ TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) : host_(host) {
   QObject::connect(widget_.get(), &QsciScintilla::textChanged, [this] {
     if (OnChange && !settingText_) OnChange();
   });
+  widget_->shortcut = [this](std::uint16_t key, unsigned shift) { return OnShortcut && OnShortcut(key, shift); };
+  QObject::connect(widget_.get(), &QsciScintilla::cursorPositionChanged,
+                   [this](int line, int) { NoteCaretLine(line); });
 }
 
 void TQsciProgramEditor::SetLineMarks(const std::vector<int>& marks) {

@@ -5,7 +5,8 @@
 
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tfkigideb_form.h"
-#include "platform/search_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/modal_form.h"
 
 namespace kv::cad {
 namespace {
@@ -52,10 +53,12 @@ TEST_F(EditorCommands, TheMatchingBracketIsFoundOnlyFromABracket) {
 
 TEST_F(EditorCommands, FindAndReplaceStartFromTheWordAtTheCaret) {
   std::string asked;
-  const auto find = platform::SetFindDialogResponder([&](const platform::TFindRequest& r) {
-    asked = r.Pattern;
-    return std::optional<platform::TFindRequest>(r);
+  auto modal = platform::SetModalFormResponder([&](platform::TForm&, int& result) {
+    asked = window.findFrm->ComboBox1.Text();
+    window.findFrm->Button1.OnClick();
+    result = window.findFrm->ModalResult;
   });
+  const auto box = platform::SetMessageBoxResponder([](const platform::MessageBoxRequest&) { return platform::IDOK; });
   window.Memo->SetCaret(1, 5);
   ASSERT_TRUE(window.Find());
   EXPECT_EQ(asked, "p11");
@@ -63,16 +66,18 @@ TEST_F(EditorCommands, FindAndReplaceStartFromTheWordAtTheCaret) {
   ASSERT_TRUE(window.FindNext());
   EXPECT_EQ(window.Memo->CaretLine(), 3);
   EXPECT_FALSE(window.FindNext());  // no more below
-  platform::SetFindDialogResponder(find);
+  platform::SetModalFormResponder(modal);
 
-  const auto replace = platform::SetReplaceDialogResponder([](platform::TReplaceDialogState& s) {
-    s.Pattern = "p11";
-    s.Replacement = "P20";
-    return 6;  // replace all
+  modal = platform::SetModalFormResponder([&](platform::TForm&, int& result) {
+    window.replaceFrm->ComboBox1.SetText("p11");
+    window.replaceFrm->ComboBox2.SetText("P20");
+    window.replaceFrm->Button2.OnClick();  // replace all
+    result = window.replaceFrm->ModalResult;
   });
   window.Memo->SetCaret(0, 0);
   ASSERT_TRUE(window.Replace());
-  platform::SetReplaceDialogResponder(replace);
+  platform::SetModalFormResponder(modal);
+  platform::SetMessageBoxResponder(box);
   EXPECT_EQ(d.Lines(), (Lines{"P20=x(f(1),2)", "l12=P20,a(30)", "c13=P20,r(5)", "k14=P20,l12"}));
 }
 
