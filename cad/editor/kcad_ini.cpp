@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <system_error>
-#include <unistd.h>
+#include <random>
 
 #include "core/vma.h"
 #include "platform/ansi_text.h"
@@ -548,7 +548,7 @@ bool tKcadIni::Save() {
   if (file_.empty()) return false;
   // Written beside the old file and put in its place whole: a failure keeps the old one.
   const std::string target = file_.string();
-  const std::string temp = target + ".~" + std::to_string(::getpid());
+  const std::string temp = target + ".~" + std::to_string(std::random_device{}() % 1000000);
   bool ok = false;
   try {
     TVMA bytes(1, 8192, 4, temp, TVMA::OpenMode::Create);
@@ -559,8 +559,9 @@ bool tKcadIni::Save() {
     ok = false;
   }
   std::string error;
+  std::error_code ec;
   if (ok) ok = platform::CommitFileOver(temp, target, error);
-  else ::unlink(temp.c_str());
+  else std::filesystem::remove(temp, ec);
   if (ok) Dirty = 0;
   return ok;
 }

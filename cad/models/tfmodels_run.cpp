@@ -1,0 +1,345 @@
+// The run engine and the insertion workflow of the library window.
+#include <algorithm>
+#include <cmath>
+
+#include "cad/models/kcad_model_paths.h"
+#include "cad/models/model_call.h"
+#include "cad/models/model_obj_file.h"
+#include "cad/models/model_records.h"
+#include "cad/models/tfmodels.h"
+#include "core/number_text.h"
+#include "core/string_helpers.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/ini_file.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace kv::cad {
+
+using platform::FromUtf8;
+
+namespace {
+
+std::string NameOf(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string ReadText(const std::string& file) {
+  std::string bytes;
+  if (!platform::ReadNativeFile(platform::NativePath(file), bytes)) return {};
+  return bytes;
+}
+
+}  // namespace
+
+bool TFModels::LoadModelParams(bool outside) {
+  if (SelectedFile.empty() || !platform::FileExists(SelectedFile)) return false;
+  const std::vector<std::string> lines = SplitModelLines(ReadText(SelectedFile));
+  const double x = outside ? Host.InsertX : Host.ViewX, y = outside ? Host.InsertY : Host.ViewY;
+  Source = ParseModelSource(lines, x, y, ExternalModel);
+  if (!Source) {
+    Ask(FromUtf8("Ошибка в разделе параметров модели"), platform::MB_ABORT | platform::MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+void TFModels::PrepareModelRun(bool loadParams, bool outside, bool setRange) {
+  if (!outside && setRange) {
+    // The model's records begin at the segment's end.
+    StartPage = StartOffset = 0;
+    ChangedVar.clear();
+  }
+  if (loadParams) LoadModelParams(outside);
+}
+
+void TFModels::DropModelOutput() {
+  if (StartPage + StartOffset < 1) return;
+  if (Host.TruncBase) Host.TruncBase(StartPage, StartOffset);
+}
+
+bool TFModels::WriteModelHeader(bool newId) {
+  HeaderFailed = true;
+  if (!Source || (!Selected && !External)) return false;
+  if (newId) {
+    // The run-time's counter moves on with every id given: two models never share one.
+    ModelId = (Host.LastModelId ? Host.LastModelId() : ModelId) + 1;
+    if (Host.SetLastModelId) Host.SetLastModelId(ModelId);
+    HeaderName = platform::AnsiToOem(External && ExternalModel ? ExternalModel->Name : StoredName());
+  }
+  const auto record = ModelHeaderRecord(HeaderName, static_cast<uint32_t>(ModelId),
+                                        static_cast<uint32_t>(Source->Params.size()),
+                                        ModelHeaderEntries(Source->Params, Host.OriginX, Host.OriginY));
+  if (!record) {
+    Ask(FromUtf8("Размер заголовка модели превысил допустимый размер! Исполнение модели прервано."),
+        platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  int32_t page = 0, offset = 0;
+  if (!Host.AddRecord || !Host.AddRecord(*record, page, offset)) return false;
+  StartPage = page;
+  StartOffset = offset;
+  HeaderFailed = false;
+  return true;
+}
+
+void TFModels::WriteModelEnd() {
+  int32_t page = 0, offset = 0;
+  if (Host.AddRecord) Host.AddRecord(ModelEndRecord(static_cast<uint32_t>(ModelId)), page, offset);
+}
+
+bool TFModels::RunModelCall() {
+  DropModelOutput();
+  if (!WriteModelHeader(HeaderName.empty() || ModelId == 0)) return false;
+  std::vector<TModelsHost::TArg> args;
+  for (const TModelParam& p : Source->Params) {
+    TModelsHost::TArg a;
+    if (p.Type == kParamText) {
+      a.IsText = true;
+      a.Text = p.Text;
+    } else if (p.Type == kParamList) {
+      // A list parameter is its chosen item, a number when it reads as one.
+      const std::string v = p.ValueText();
+      double n = 0;
+      int code = 0;
+      if (IsNumberText(v)) ValReal(v, n, code);
+      a.Number = n;
+    } else {
+      a.Number = p.Number + (p.Mark == kMarkX ? Host.OriginX : p.Mark == kMarkY ? Host.OriginY : 0);
+    }
+    args.push_back(std::move(a));
+  }
+  int32_t rc = -1;
+  try {
+    rc = Host.CallSub ? Host.CallSub(ObjFile, args) : -1;
+  } catch (...) {
+    Ask(FromUtf8("Неопределенная ошибка исполнения Qel!"), platform::MB_OK | platform::MB_ICONERROR);
+  }
+  WriteModelEnd();
+  return rc == 0 || rc == 999;
+}
+
+bool TFModels::RunModel(bool translate, bool newId, bool preview) {
+  if (Busy) {
+    ReRun = true;
+    return false;
+  }
+  if (!Source) return false;
+  Busy = true;
+  bool ok = true;
+  do {
+    ReRun = false;
+    if (translate) {
+      Errors.clear();
+      const std::vector<std::string> input = Source->TranslationInput();
+      const auto code = Host.Translate ? Host.Translate(input, Errors) : std::nullopt;
+      if (!code) {
+        ok = false;
+        break;
+      }
+      ObjFile = MakeModelObjFile(SelectedFile, input, *code);
+      if (ObjFile.empty()) {
+        ok = false;
+        break;
+      }
+      translate = false;
+    }
+    if (newId) {
+      HeaderName.clear();
+      ModelId = 0;
+      newId = false;
+    }
+    ok = RunModelCall();
+    if (ok && preview && !RunDown) DropModelOutput();
+  } while (ReRun);
+  Busy = false;
+  if (ok && ConfirmPending) {
+    ConfirmPending = false;
+    TB_OkClick();
+  }
+  return ok;
+}
+
+void TFModels::SetModelLine() {
+  const std::vector<std::string> lines = Host.ProgramLines ? Host.ProgramLines() : std::vector<std::string>{};
+  int32_t n = static_cast<int32_t>(lines.size());
+  while (n > 0 && lines[static_cast<size_t>(n) - 1].empty()) --n;
+  ModelLine = n;
+}
+
+void TFModels::TB_RunClick() {
+  if (!Selected) return;
+  const tTNData& d = Data(Selected);
+  if (!d.IsModel && !d.IsBlock) return;
+  SelectedFile = d.Path;
+  BlockMode = d.IsBlock != 0;
+  SetModelLine();
+  RunDown = true;
+  Inserting = true;
+  OkEnabled = true;
+  ChangedVar = "BEGINWORK";
+  PrepareModelRun(true, false, true);
+  ChangedVar = "BEGINWORK";
+  RunModel(true, true, true);
+  ChangedVar.clear();
+}
+
+std::optional<std::string> TFModels::MakeModelCall() const {
+  if (!Source) return std::nullopt;
+  return cad::MakeModelCall(LibraryName(), Source->Params, Host.OriginX, Host.OriginY);
+}
+
+bool TFModels::ConfirmModel() {
+  Shown = false;
+  const auto call = MakeModelCall();
+  if (!call) {
+    // A file whose name cannot stand between quotes is never written into the program.
+    Ask(FromUtf8("Имя файла модели недопустимо: ") + NameOf(SelectedFile), platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  if (Inserting && ModelLine >= 0) {
+    if (Host.SetProgramLine) Host.SetProgramLine(ModelLine, *call);
+    Inserting = false;
+  } else if (Host.SetProgramLine) {
+    const auto lines = Host.ProgramLines ? Host.ProgramLines() : std::vector<std::string>{};
+    Host.SetProgramLine(static_cast<int32_t>(lines.size()), *call);
+  }
+  OkEnabled = false;
+  RunDown = false;
+  // The next model starts behind this one.
+  StartPage = StartOffset = 0;
+  ResetRunState();
+  return true;
+}
+
+void TFModels::TB_OkClick() {
+  if (Busy) {
+    ConfirmPending = true;
+    return;
+  }
+  ConfirmModel();
+  BlockMode = false;
+}
+
+void TFModels::ResetRunState() {
+  if (Inserting) DropModelOutput();
+  Inserting = false;
+  Shown = false;
+  RunDown = false;
+  OkEnabled = false;
+  if (Source) Source->Params.clear();
+}
+
+void TFModels::RemoveModelLine() {
+  Inserting = false;
+  Shown = false;
+  if (ModelLine >= 0) {
+    if (!SavedLine.empty()) {
+      if (Host.SetProgramLine) Host.SetProgramLine(ModelLine, SavedLine);
+    } else if (Host.DeleteProgramLine) {
+      Host.DeleteProgramLine(ModelLine);
+    }
+  }
+  ModelLine = -1;
+  RunDown = false;
+  OkEnabled = false;
+  if (Host.RunProgram) Host.RunProgram();
+}
+
+bool TFModels::EditModelInstance() {
+  const std::vector<std::string> lines = Host.ProgramLines ? Host.ProgramLines() : std::vector<std::string>{};
+  if (ModelLine < 0 || static_cast<size_t>(ModelLine) >= lines.size()) return false;
+  SavedLine = lines[static_cast<size_t>(ModelLine)];
+  const auto call = ParseModelCall(SavedLine);
+  if (!call) return false;
+  if (!LoadModelParams(false)) {
+    if (Ask(FromUtf8("Модель ") + "\"" + SelectedFile + "\"" + FromUtf8(" не найдена. Разрушить данный экземпляр?"),
+            platform::MB_YESNO | platform::MB_ICONERROR) == platform::IDYES) {
+      // Its call line goes: the instance is drawn by nothing else.
+      SavedLine.clear();
+      RemoveModelLine();
+    }
+    return false;
+  }
+  Inserting = true;
+  for (size_t i = 0; i < Source->Params.size() && i < call->Args.size(); ++i) {
+    TModelParam& p = Source->Params[i];
+    const TModelCallArg& a = call->Args[i];
+    if (p.Type == kParamText) {
+      p.Text = a.Value;
+    } else if (p.Type == kParamList) {
+      const auto it = std::find(p.List.Items.begin(), p.List.Items.end(), a.Value);
+      if (it != p.List.Items.end()) p.List.Index = static_cast<int>(it - p.List.Items.begin());
+    } else {
+      double v = 0;
+      int code = 0;
+      if (ValReal(a.Value, v, code)) p.Number = v - (p.Mark == kMarkX ? Host.OriginX : p.Mark == kMarkY ? Host.OriginY : 0);
+    }
+  }
+  Shown = true;
+  OkEnabled = true;
+  RunEnabled = true;
+  RunDown = true;
+  ChangedVar = "BEGINWORK";
+  const bool ok = RunModel(true, ModelId == 0, true);
+  ChangedVar.clear();
+  return ok;
+}
+
+int32_t TFModels::CallEditModel(int32_t line) {
+  if (line == 0) return 1;
+  const std::vector<std::string> lines = Host.ProgramLines ? Host.ProgramLines() : std::vector<std::string>{};
+  if (line < 0 || static_cast<size_t>(line) >= lines.size()) return 0;
+  const auto call = ParseModelCall(lines[static_cast<size_t>(line)]);
+  if (!call) return 0;
+  ModelId = line;
+  ModelLine = line;
+  std::string unknown;
+  bool block = false;
+  const auto file = ResolveName(call->Name, &unknown, &block);
+  if (!file) {
+    if (!unknown.empty() &&
+        Ask(FromUtf8("Библиотека ") + "\"" + platform::AnsiLowerCase(unknown) + "\"" + FromUtf8(" не найдена. Удалить модель"),
+            platform::MB_YESNO | platform::MB_ICONERROR) == platform::IDYES) {
+      SavedLine.clear();
+      RemoveModelLine();
+    }
+    return 0;
+  }
+  // The alias of the call becomes the window's.
+  if (!block && !call->Name.empty() && call->Name[0] == '{') {
+    const std::string alias = call->Name.substr(1, call->Name.find('}') - 1);
+    for (size_t i = 0; i < Aliases.size(); ++i)
+      if (platform::SameTextAnsi(Aliases[i].name, alias)) SelectAlias(static_cast<int32_t>(i));
+  }
+  BlockMode = block;
+  SelectedFile = *file;
+  SelectModelNode(*file);
+  SelectedFile = *file;
+  ModelLine = line;
+  const bool ok = EditModelInstance();
+  return ok ? 1 : 0;
+}
+
+bool TFModels::InsertBlockCall() {
+  const auto file = KcadPathInside(BlocksDir, BlockName + ".s");
+  BlockName.clear();
+  if (!file) return false;
+  SelectedFile = *file;
+  BlockMode = true;
+  PrepareModelRun(true, true, true);
+  if (!Source) return false;
+  External = true;
+  RunModel(true, true, false);
+  External = false;
+  SetModelLine();
+  const std::string below = file->substr(KcadWithoutTrailingSeparator(BlocksDir).size());
+  const auto call = MakeBlockCall(below, Host.InsertX, Host.InsertY);
+  if (!call || !Host.SetProgramLine) return false;
+  Host.SetProgramLine(ModelLine, *call);
+  return true;
+}
+
+}  // namespace kv::cad
