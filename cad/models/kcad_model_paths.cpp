@@ -1,6 +1,7 @@
 #include "cad/models/kcad_model_paths.h"
 
 #include "cad/editor/kcad_folders.h"
+#include "cad/models/kcad_model_exports.h"
 #include "platform/ansi_text.h"
 #include "platform/ini_file.h"
 

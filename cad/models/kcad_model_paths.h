@@ -6,8 +6,6 @@
 #include <string_view>
 
 #include "cad/editor/kcad_model_aliases.h"
-#include "core/long_string.h"
-#include "platform/export.h"
 
 namespace kv::cad {
 
@@ -21,6 +19,3 @@ std::string KcadWithoutTrailingSeparator(std::string_view folder);
 std::optional<std::string> KcadPathInside(std::string_view folder, std::string_view rest);
 
 }  // namespace kv::cad
-
-// The run-time's way to a library file: *out gets the expanded path as a new long string.
-KV_EXPORT void KCADGetModelFullPath(kv::PLongStr* out, kv::PLongStr path);

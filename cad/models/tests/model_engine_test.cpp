@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cad/editor/kcad_folders.h"
+#include "cad/models/kcad_model_exports.h"
 #include "cad/models/kcad_model_paths.h"
 #include "cad/models/model_call.h"
 #include "cad/models/model_obj_file.h"

@@ -1,0 +1,241 @@
+// The library window in the editor: its dock, its run host over the debugger and the run-time,
+// the model-library hooks of the editor's core and the exports.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_desktop.h"
+#include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_ini.h"
+#include "cad/editor/kcad_runtime.h"
+#include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_tool_forms.h"
+#include "cad/editor/tdogpanel.h"
+#include "cad/models/kcad_model_exports.h"
+#include "cad/models/model_records.h"
+#include "cad/models/tfmodels_form.h"
+#include "cad/views/kigi_debugger.h"
+#include "cad/views/tfviewpanel.h"
+#include "core/heap_string.h"
+#include "platform/codepage.h"
+#include "platform/library.h"
+#include "runtime/translator/const_blocks.h"
+#include "runtime/translator/trans_errors.h"
+#include "runtime/translator/translator.h"
+#include "runtime/vm/operand_bus.h"
+
+namespace kv::cad {
+
+namespace {
+
+std::unique_ptr<TFModels> gModels;
+std::unique_ptr<TFModelsForm> gForm;
+
+// The graphics base's model functions, bound by name from the run-time.
+struct TModelRuntime {
+  void (*TruncBase)(int32_t page, int32_t offset) = nullptr;
+  uint32_t (*GetLastModelID)() = nullptr;
+  void (*setLastModelId)(int32_t id) = nullptr;
+};
+TModelRuntime gRt;
+
+template <class F>
+void Bind(F& f, const char* name) {
+  void* own = platform::GetProcAddress(platform::ExecutableModule(), name);
+  f = reinterpret_cast<F>(own ? own : platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), name));
+}
+
+std::optional<std::string> Translate(const std::vector<std::string>& text, std::vector<std::string>& messages) {
+  CTrans constants;
+  TSTR t;
+  constants.SetAnalizator(&t);
+  TTransErrorList errors;
+  t.ErrorList = &errors;
+  t.Prepare(&text, "Kcad", "");
+  t.TranslateProgram();
+  for (const TTransErrorLine& e : errors.Lines()) messages.push_back(e.Text);
+  if (t.ErrorCount != 0) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(t.Code.data()), t.Code.size() * sizeof(TOperandCell));
+}
+
+int32_t CallSub(const std::string& codeFile, const std::vector<TModelsHost::TArg>& args) {
+  const auto call = KigiRunTime().KCADCallSub;
+  if (!call || args.size() + 2 >= static_cast<size_t>(BusCells)) return -1;
+  TOperandBus& bus = OperandBus;
+  const std::string name = codeFile.size() > 5 ? codeFile.substr(0, codeFile.size() - 5) : codeFile;  // without ".OBJ3"
+  bus.Cells[1] = MakeCell(tag::String, 0);
+  bus.Cells[1].SetHeapStr(HeapStrNew(name));
+  int i = 2;
+  for (const TModelsHost::TArg& a : args) {
+    if (a.IsText) {
+      bus.Cells[i] = MakeCell(tag::String, 0);
+      bus.Cells[i].SetHeapStr(HeapStrNew(a.Text));
+    } else {
+      bus.Cells[i] = MakeCell(tag::Number, a.Number);
+    }
+    ++i;
+  }
+  bus.SetArgEnd(i - 1);
+  return call();
+}
+
+void BindHost(TFModels& w) {
+  Bind(gRt.TruncBase, "TruncBase");
+  Bind(gRt.GetLastModelID, "GetLastModelID");
+  Bind(gRt.setLastModelId, "setLastModelId");
+  TModelsHost& h = w.Host;
+  h.ProgramLines = [] { return KigiDeb() ? KigiDeb()->Lines() : std::vector<std::string>{}; };
+  h.SetProgramLine = [](int32_t line, const std::string& text) {
+    if (TFKigiDeb* d = KigiDeb()) d->SetLine(line, text);
+  };
+  h.DeleteProgramLine = [](int32_t line) {
+    if (TFKigiDeb* d = KigiDeb()) d->DeleteProgramLine(line, true);
+  };
+  h.RunProgram = [] {
+    if (TFKigiDeb* d = KigiDeb()) d->RunProgram(true);
+  };
+  h.Translate = Translate;
+  h.CallSub = [](const std::string& file, const std::vector<TModelsHost::TArg>& args) {
+    KcadInspector().ChangedVar = gModels ? gModels->ChangedVar : std::string();
+    return CallSub(file, args);
+  };
+  h.AddRecord = [](const std::string& r, int32_t& page, int32_t& offset) {
+    const auto add = KcadRuntime().AddRecord;
+    if (!add) return false;
+    page = offset = -1;
+    add(reinterpret_cast<const uint8_t*>(r.data()), static_cast<int32_t>(r.size()) - 1, &page, &offset);
+    return page >= 0;
+  };
+  h.TruncBase = [](int32_t page, int32_t offset) {
+    if (gRt.TruncBase) gRt.TruncBase(page, offset);
+  };
+  h.LastModelId = [] { return gRt.GetLastModelID ? static_cast<int32_t>(gRt.GetLastModelID()) : 0; };
+  h.SetLastModelId = [](int32_t id) {
+    if (gRt.setLastModelId) gRt.setLastModelId(id);
+  };
+}
+
+void Refresh() {
+  if (gForm) gForm->Refresh();
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  TKcadViewHooks hooks;
+  hooks.Order = 30;
+  hooks.Created = [] {
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->Main) return;
+    gModels = std::make_unique<TFModels>();
+    TFModels& w = *gModels;
+    w.Aliases = ModelAliases();
+    w.AliasIndex = e->Ini ? e->Ini->Current : 0;
+    w.BlocksDir = KcadFolders().BlocksDir;
+    w.HostDir = KcadFolders().ProgramDir;
+    w.ModelDir = KcadSetUp().ModelDir;
+    BindHost(w);
+    w.FillModelTree();
+    TKcadModelLibrary& lib = KcadModelLibrary();
+    lib.TB_RunClick = [] { gModels->TB_RunClick(), Refresh(); };
+    lib.TB_OkClick = [] { gModels->TB_OkClick(), Refresh(); };
+    lib.ConfirmInsertion = lib.TB_OkClick;
+    lib.ResetRunState = [] { gModels->ResetRunState(), Refresh(); };
+    lib.CancelInsert = lib.ResetRunState;
+    lib.FillModelTree = [] { gModels->FillModelTree(), Refresh(); };
+    lib.DropModelOutput = [] { gModels->DropModelOutput(); };
+    lib.SelectModelFile = [](const std::string& file) {
+      const bool found = gModels->SelectModelNode(file);
+      Refresh();
+      return found;
+    };
+    lib.RunModel = [](bool translate, bool) { gModels->RunModel(translate, false, true); };
+    TKcadToolForm& dock = *e->Main->ToolForms[dwModels];
+    gForm = std::make_unique<TFModelsForm>(w, dock.Content.NativeWindow(), e->Ini ? e->Ini->PanelForCanvasHeight : 100);
+    gForm->Preview.Background = static_cast<platform::TColor>(KcadSetUp().FieldCol);
+    gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
+                     std::max(e->Main->Window.DockContentHeight(dock.Dock), 300));
+  };
+  hooks.Freeing = [] {
+    TKcadEditor* e = KcadEditor();
+    if (e && e->Ini && gModels) {
+      e->Ini->Current = gModels->AliasIndex;
+      if (gForm) e->Ini->PanelForCanvasHeight = gForm->View.PreviewHeight;
+    }
+    KcadModelLibrary() = {};
+    gForm.reset();
+    gModels.reset();
+  };
+  KcadAddViewHooks(std::move(hooks));
+  return true;
+}();
+
+}  // namespace
+
+TFModels* KcadModels() { return gModels.get(); }
+
+}  // namespace kv::cad
+
+using kv::cad::gModels;
+
+KV_EXPORT int32_t kcadModelHeader(const char* name, const char* params) {
+  try {
+    kv::cad::TFModels* w = kv::cad::KcadModels();
+    if (!w || !w->Host.AddRecord) return -1;
+    uint32_t count = 0;
+    const auto entries = kv::cad::ModelHeaderEntriesFromText(params ? params : "", count);
+    const int32_t id = (w->Host.LastModelId ? w->Host.LastModelId() : 0) + 1;
+    const std::string stored = kv::platform::AnsiToOem(kv::cad::ModelHeaderNameFromText(name ? name : ""));
+    // Too long a name or header is not written: the program gets -1 and no id is used up.
+    const auto record = kv::cad::ModelHeaderRecord(stored, static_cast<uint32_t>(id), count, entries);
+    if (!record) return -1;
+    int32_t page = 0, offset = 0;
+    if (!w->Host.AddRecord(*record, page, offset)) return -1;
+    if (w->Host.SetLastModelId) w->Host.SetLastModelId(id);
+    return id;
+  } catch (...) {
+    return -1;
+  }
+}
+
+KV_EXPORT void kcadModelBracket(int32_t id) {
+  try {
+    kv::cad::TFModels* w = kv::cad::KcadModels();
+    int32_t page = 0, offset = 0;
+    if (w && w->Host.AddRecord) w->Host.AddRecord(kv::cad::ModelEndRecord(static_cast<uint32_t>(id)), page, offset);
+  } catch (...) {
+  }
+}
+
+KV_EXPORT int32_t CallEditModel(kv::PLongStr, int32_t line, int32_t set) {
+  try {
+    kv::cad::TFModels* w = kv::cad::KcadModels();
+    if (!w) return 0;
+    if (line != 0) return w->CallEditModel(line);
+    // Models handed over in a selection set are not read here yet: nothing is run.
+    return set > 0 ? 0 : 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+KV_EXPORT void kcadSetBlockName(const char* name) {
+  try {
+    if (kv::cad::TFModels* w = kv::cad::KcadModels()) w->BlockName = name ? name : "";
+  } catch (...) {
+  }
+}
+
+KV_EXPORT void kcadInsCall() {
+  try {
+    if (kv::cad::TFModels* w = kv::cad::KcadModels()) {
+      // The point the program named for the block (kcadSetBlockPoint).
+      if (kv::cad::TFViewPanel* p = kv::cad::KcadViewPanel()) {
+        w->Host.InsertX = p->BlockPointX;
+        w->Host.InsertY = p->BlockPointY;
+      }
+      w->InsertBlockCall();
+    }
+  } catch (...) {
+  }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The library window on the screen: its tool bar (run, confirm, refresh) with the alias box,
+// the tree with its group and model icons, the description line and the preview panel
+// TMyPanel, which paints its own off-screen bitmap.
+#include "cad/models/tfmodels.h"
+#include "platform/bitmap.h"
+#include "platform/canvas_control.h"
+#include "platform/form.h"
+
+namespace kv::cad {
+
+class TMyPanel : public platform::TCanvasControl {
+ public:
+  platform::TBitmap Picture{1, 1};
+  platform::TColor Background = 14139428;
+  std::function<void()> OnClick;
+  // The bitmap takes the client size and the background colour.
+  void ClearPicture();
+  void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+
+ protected:
+  void Paint() override;
+};
+
+class TModelsView : public platform::TCanvasControl {
+ public:
+  explicit TModelsView(TFModels& models) : models_(models) {}
+  static constexpr int kBarHeight = 26, kRowHeight = 18, kIndent = 16, kDescriptionHeight = 20;
+  int PreviewHeight = 100;
+  // The rows' area.
+  int TreeTop() const { return kBarHeight + 2; }
+  int TreeBottom() const { return Height() - PreviewHeight - kDescriptionHeight; }
+  void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TFModels& models_;
+};
+
+class TFModelsForm {
+ public:
+  TFModelsForm(TFModels& models, platform::TNativeWindow* host, int previewHeight);
+  ~TFModelsForm();
+  void SetBounds(int width, int height);
+  void Refresh();
+
+  platform::TForm Form;
+  TModelsView View;
+  TMyPanel Preview;
+
+ private:
+  TFModels& models_;
+};
+
+}  // namespace kv::cad
