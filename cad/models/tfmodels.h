@@ -173,5 +173,8 @@ class TFModels {
 
 // The editor's library window, once the editor's forms exist.
 TFModels* KcadModels();
+// The run host of the editor: the debugger's program, the run-time's translator, KCADCallSub
+// and the graphics base's records and model ids.
+void KcadBindModelsHost(TFModels& w);
 
 }  // namespace kv::cad

@@ -81,7 +81,9 @@ int32_t CallSub(const std::string& codeFile, const std::vector<TModelsHost::TArg
   return call();
 }
 
-void BindHost(TFModels& w) {
+}  // namespace
+
+void KcadBindModelsHost(TFModels& w) {
   Bind(gRt.TruncBase, "TruncBase");
   Bind(gRt.GetLastModelID, "GetLastModelID");
   Bind(gRt.setLastModelId, "setLastModelId");
@@ -117,6 +119,8 @@ void BindHost(TFModels& w) {
   };
 }
 
+namespace {
+
 void Refresh() {
   if (gForm) gForm->Refresh();
 }
@@ -134,7 +138,7 @@ void Refresh() {
     w.BlocksDir = KcadFolders().BlocksDir;
     w.HostDir = KcadFolders().ProgramDir;
     w.ModelDir = KcadSetUp().ModelDir;
-    BindHost(w);
+    KcadBindModelsHost(w);
     w.FillModelTree();
     TKcadModelLibrary& lib = KcadModelLibrary();
     lib.TB_RunClick = [] { gModels->TB_RunClick(), Refresh(); };
