@@ -4,7 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/base/xb_opened_bases.h"
 #include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_folders.h"
@@ -91,6 +93,11 @@ void KcadBindModelsHost(TFModels& w) {
   h.ProgramLines = [] { return KigiDeb() ? KigiDeb()->Lines() : std::vector<std::string>{}; };
   h.SetProgramLine = [](int32_t line, const std::string& text) {
     if (TFKigiDeb* d = KigiDeb()) d->SetLine(line, text);
+    // The page's program changed: its model is to be saved.
+    if (XbOpenedModels)
+      if (const int32_t m = XbOpenedModels->FindPage(KcadCurrentPage()); m >= 0) XbOpenedModels->GetItem(m)->SetModified(true);
+    if (TFViewPanel* p = KcadViewPanel())
+      if (TKtToolButton* b = p->Button("saveToolButton")) b->Enabled = true;
   };
   h.DeleteProgramLine = [](int32_t line) {
     if (TFKigiDeb* d = KigiDeb()) d->DeleteProgramLine(line, true);
@@ -125,9 +132,30 @@ void Refresh() {
   if (gForm) gForm->Refresh();
 }
 
+bool PressInLibrary(TFModels& w, const std::string& caption) {
+  using platform::FromUtf8;
+  if (caption == FromUtf8("Выполнить модель") || caption == FromUtf8("Вставить блок")) {
+    if (!w.RunEnabled) return false;
+    w.TB_RunClick();
+    return true;
+  }
+  if (caption == FromUtf8("Подтвердить модель") || caption == FromUtf8("Подтвердить блок")) {
+    if (!w.OkEnabled) return false;
+    w.TB_OkClick();
+    return true;
+  }
+  for (platform::TTreeNode* n : w.AllNodes())
+    if (n->Text == caption) {
+      for (platform::TTreeNode* p = n->Parent; p; p = p->Parent) p->Expanded = true;
+      w.Select(n);
+      return true;
+    }
+  return false;
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
   TKcadViewHooks hooks;
-  hooks.Order = 30;
+  hooks.Order = 50;  // after the documents, whose script presses it extends
   hooks.Created = [] {
     TKcadEditor* e = KcadEditor();
     if (!e || !e->Main) return;
@@ -154,6 +182,14 @@ void Refresh() {
       return found;
     };
     lib.RunModel = [](bool translate, bool) { gModels->RunModel(translate, false, true); };
+    // A script's press names a library item, the run or the confirm button as a user clicks them.
+    e->Main->PressOther = [next = e->Main->PressOther](const std::string& caption) {
+      if (gModels && PressInLibrary(*gModels, caption)) {
+        Refresh();
+        return true;
+      }
+      return next && next(caption);
+    };
     TKcadToolForm& dock = *e->Main->ToolForms[dwModels];
     gForm = std::make_unique<TFModelsForm>(w, dock.Content.NativeWindow(), e->Ini ? e->Ini->PanelForCanvasHeight : 100);
     gForm->Preview.Background = static_cast<platform::TColor>(KcadSetUp().FieldCol);
