@@ -53,6 +53,9 @@ struct TModelsHost {
   std::function<void(int32_t page, int32_t offset)> TruncBase;
   std::function<int32_t()> LastModelId;
   std::function<void(int32_t id)> SetLastModelId;
+  // The inspector shows the parameters' rows (caption, type, visible, mark, offset, list
+  // number) and their raw values; nothing of the library window writes the inspector itself.
+  std::function<void(const TModelSource& source)> ShowParameters;
   // The editor's insertion point and the drawing panel's origin offsets.
   double InsertX = 0, InsertY = 0, OriginX = 0, OriginY = 0;
   // The centre of the drawing view, snapped: the base point of a model shown in the library.
@@ -149,6 +152,11 @@ class TFModels {
   void RemoveModelLine();
   void SetModelLine();
   bool InsertBlockCall();
+  // RunModelFile: the file run as the selected model with a new id and no preview (its code
+  // file is written).
+  bool RunModelFile(const std::string& file);
+  // kcadModelHeader for this window's base: the new id, or -1 when nothing was written.
+  int32_t ProgramModelHeader(std::string_view name, std::string_view params);
 
   // The library form of the selected file: the alias folder (or blocks folder) replaced by
   // "{alias}" ("{$BLOCKS$}"), ".s" taken off.

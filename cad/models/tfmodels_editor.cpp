@@ -221,18 +221,7 @@ using kv::cad::gModels;
 KV_EXPORT int32_t kcadModelHeader(const char* name, const char* params) {
   try {
     kv::cad::TFModels* w = kv::cad::KcadModels();
-    if (!w || !w->Host.AddRecord) return -1;
-    uint32_t count = 0;
-    const auto entries = kv::cad::ModelHeaderEntriesFromText(params ? params : "", count);
-    const int32_t id = (w->Host.LastModelId ? w->Host.LastModelId() : 0) + 1;
-    const std::string stored = kv::platform::AnsiToOem(kv::cad::ModelHeaderNameFromText(name ? name : ""));
-    // Too long a name or header is not written: the program gets -1 and no id is used up.
-    const auto record = kv::cad::ModelHeaderRecord(stored, static_cast<uint32_t>(id), count, entries);
-    if (!record) return -1;
-    int32_t page = 0, offset = 0;
-    if (!w->Host.AddRecord(*record, page, offset)) return -1;
-    if (w->Host.SetLastModelId) w->Host.SetLastModelId(id);
-    return id;
+    return w ? w->ProgramModelHeader(name ? name : "", params ? params : "") : -1;
   } catch (...) {
     return -1;
   }

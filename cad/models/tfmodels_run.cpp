@@ -53,6 +53,32 @@ void TFModels::PrepareModelRun(bool loadParams, bool outside, bool setRange) {
     ChangedVar.clear();
   }
   if (loadParams) LoadModelParams(outside);
+  if (!outside && Source && Host.ShowParameters) Host.ShowParameters(*Source);
+}
+
+bool TFModels::RunModelFile(const std::string& file) {
+  SelectedFile = file;
+  PrepareModelRun(true, true, true);
+  if (!Source) return false;
+  External = true;
+  const bool ok = RunModel(true, true, false);
+  External = false;
+  return ok;
+}
+
+int32_t TFModels::ProgramModelHeader(std::string_view name, std::string_view params) {
+  if (!Host.AddRecord) return -1;
+  uint32_t count = 0;
+  const auto entries = ModelHeaderEntriesFromText(params, count);
+  const int32_t id = (Host.LastModelId ? Host.LastModelId() : 0) + 1;
+  const std::string stored = platform::AnsiToOem(ModelHeaderNameFromText(name));
+  // Too long a name or header is not written: the program gets -1 and no id is used up.
+  const auto record = ModelHeaderRecord(stored, static_cast<uint32_t>(id), count, entries);
+  if (!record) return -1;
+  int32_t page = 0, offset = 0;
+  if (!Host.AddRecord(*record, page, offset)) return -1;
+  if (Host.SetLastModelId) Host.SetLastModelId(id);
+  return id;
 }
 
 void TFModels::DropModelOutput() {

@@ -312,5 +312,62 @@ TEST(TFModelsRun, PlacedModelsTakeThePartsPaths) {
   EXPECT_EQ(host.program.size(), 3u);
 }
 
+TEST(TFModelsRun, AProgramsHeaderAndABlocksStoredName) {
+  TLibrary l;
+  TFakeHost host;
+  host.Bind(l.w);
+  EXPECT_EQ(l.w.ProgramModelHeader("{$lib$}\\nut", "1.5,\"abc\",2"), 5);
+  EXPECT_EQ(host.lastId, 5);
+  ASSERT_EQ(host.records.size(), 1u);
+  const std::string& r = host.records[0];
+  EXPECT_EQ(r.substr(3, 11), "\x0a:lib\\nut.s");
+  // Entries 2, abc, 1.5 with the indexes 0, 1, 2: their texts in that order.
+  EXPECT_EQ(r.substr(271 + 18), std::string("\x01" "2\x03" "abc\x03" "1.5"));
+  // Too long: -1, nothing written, no id used.
+  EXPECT_EQ(l.w.ProgramModelHeader("{$lib$}\\" + std::string(300, 'n'), "1"), -1);
+  std::string many;
+  for (int i = 0; i < 20; ++i) many += "\"" + std::string(250, 'x') + "\",";
+  EXPECT_EQ(l.w.ProgramModelHeader("{$lib$}\\nut", many), -1);
+  EXPECT_EQ(host.records.size(), 1u);
+  EXPECT_EQ(host.lastId, 5);
+  // A block's header names the blocks folder, which the stored-name lookup resolves.
+  l.w.Select(l.Node(U("Болт")));
+  EXPECT_EQ(l.w.StoredName(), ":$BLOCKS$\\" + U("Болт.s"));
+  EXPECT_EQ(l.w.LibraryName(), "{$BLOCKS$}\\" + U("Болт"));
+  bool block = false;
+  const auto file = l.w.ResolveName(l.w.StoredName(), nullptr, &block);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(block);
+  EXPECT_TRUE(fs::exists(l.N(*file)));
+  EXPECT_FALSE(l.w.ResolveName(":$BLOCKS$\\..\\..\\x.s"));
+  // The rows reach the inspector through the host.
+  size_t rows = 0;
+  l.w.Host.ShowParameters = [&](const TModelSource& s) { rows = s.Params.size(); };
+  l.w.Select(l.Node(U("Вал")));
+  l.w.PrepareModelRun(true, false, true);
+  EXPECT_EQ(rows, 1u);
+  // A block file written from a project: run with a new id, its code file written.
+  ASSERT_TRUE(l.w.RunModelFile(l.blocks + U("Болт.s")));
+  EXPECT_TRUE(fs::exists(l.N(l.blocks + U("БОЛТ.OBJ3"))));
+}
+
+TEST(TFModelsRun, ABlockInsertedForAProgramStaysInTheBlocksFolder) {
+  TLibrary l;
+  TFakeHost host;
+  host.Bind(l.w);
+  host.program = {"line 0,0,1,1"};
+  l.w.Host.InsertX = 3;
+  l.w.Host.InsertY = 4;
+  l.w.BlockName = "..\\..\\escape";
+  EXPECT_FALSE(l.w.InsertBlockCall());
+  EXPECT_TRUE(host.calls.empty());
+  l.w.BlockName = U("Болт");
+  ASSERT_TRUE(l.w.InsertBlockCall());
+  ASSERT_EQ(host.program.size(), 2u);
+  EXPECT_EQ(host.program[1], "call \"{$BLOCKS$}\\" + U("Болт") +
+                                 "\"(3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+  EXPECT_EQ(l.w.BlockName, "");
+}
+
 }  // namespace
 }  // namespace kv::cad
