@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "cad/models/tests/models_scene.h"
+#include "cad/models/tfaddmodel.h"
 #include "cad/models/tfmodels_form.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
 #include "tests/support/golden_image.h"
 
 namespace kv::cad::test {
@@ -32,6 +35,51 @@ TEST(TFModelsForm, TheWindowShowsTreeDescriptionAndPreview) {
   const int shafts = row(platform::FromUtf8("Валы"));
   form.View.MouseDown(platform::mbLeft, 0, 4 + TModelsView::kIndent + 2, form.View.TreeTop() + shafts * TModelsView::kRowHeight + 9);
   EXPECT_FALSE(rows[static_cast<size_t>(shafts)]->Expanded);
+}
+
+}  // namespace
+}  // namespace kv::cad::test
+
+namespace kv::cad::test {
+namespace {
+
+TEST(TFAddModelDialog, AChosenFileIsCheckedAndAdded) {
+  const TModelsScene scene;
+  TFModels w;
+  scene.Fill(w);
+  scene.File(scene.root + "/in/gear.s", "{$DEFVAR}\r\n{$ENDDEF}\r\n");
+  scene.File(scene.root + "/in/gear.txt", "x");
+  platform::TTreeNode* group = nullptr;
+  for (platform::TTreeNode* n : w.AllNodes())
+    if (n->Text == platform::FromUtf8("Новая группа")) group = n;
+  ASSERT_NE(group, nullptr);
+  TFAddModel dialog(w, group);
+  dialog.Form.Show();
+  EXPECT_TRUE(kv::test::MatchesGolden(dialog.Form.Picture(), "kcad_add_model.png"));
+  std::vector<std::string> boxes;
+  const auto box = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return platform::IDOK;
+  });
+  std::string answer = scene.root + "/in/gear.txt", title;
+  const auto files = platform::SetFileDialogResponder([&](const platform::TFileDialogRequest& r) -> std::optional<std::string> {
+    title = r.Title;
+    return answer;
+  });
+  EXPECT_FALSE(dialog.ChooseFile());
+  EXPECT_EQ(title, platform::FromUtf8("Выберите файл модели"));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], platform::FromUtf8("Файл \"") + answer + platform::FromUtf8("\" имеет недопустимое расширение!"));
+  answer = scene.root + "/in/gear.s";
+  ASSERT_TRUE(dialog.ChooseFile());
+  EXPECT_EQ(dialog.DescriptionEdit.Text(), "gear");
+  EXPECT_EQ(dialog.LastFolder, scene.root + "/in/");
+  dialog.DescriptionEdit.SetText(platform::FromUtf8("Шестерня"));
+  ASSERT_TRUE(dialog.Add());
+  EXPECT_EQ(w.Selected->Text, "gear");
+  EXPECT_EQ(TFModels::Data(w.Selected).Description, platform::FromUtf8("Шестерня"));
+  platform::SetMessageBoxResponder(box);
+  platform::SetFileDialogResponder(files);
 }
 
 }  // namespace
