@@ -16,6 +16,7 @@
 
 #include "cad/editor/kcad_model_aliases.h"
 #include "cad/models/model_source.h"
+#include "platform/bitmap.h"
 #include "platform/tree_model.h"
 
 namespace kv::cad {
@@ -56,6 +57,9 @@ struct TModelsHost {
   // The inspector shows the parameters' rows (caption, type, visible, mark, offset, list
   // number) and their raw values; nothing of the library window writes the inspector itself.
   std::function<void(const TModelSource& source)> ShowParameters;
+  // The records from an address drawn fitted into a picture of that size and background.
+  std::function<bool(int32_t page, int32_t offset, int width, int height, uint32_t back, platform::TBitmap& out)>
+      DrawPreview;
   // The editor's insertion point and the drawing panel's origin offsets.
   double InsertX = 0, InsertY = 0, OriginX = 0, OriginY = 0;
   // The centre of the drawing view, snapped: the base point of a model shown in the library.
@@ -134,6 +138,13 @@ class TFModels {
   const tModelRec* ExternalModel = nullptr;
   std::string ChangedVar;        // what the running model reads (GetChangedVar)
   std::string BlockName;         // kcadSetBlockName
+  // The preview panel's picture: its size and background colour, and what the last preview drew.
+  int PreviewWidth = 250, PreviewHeight = 100;
+  uint32_t PreviewBack = 14139428;
+  platform::TBitmap Preview{1, 1};
+  bool HasPreview = false;
+  void DrawModelPreview();
+  void ClearPreview();
 
   bool LoadModelParams(bool outside);
   void PrepareModelRun(bool loadParams, bool outside, bool setRange);

@@ -21,6 +21,7 @@
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tfviewpanel.h"
 #include "core/heap_string.h"
+#include "graphics/kgr_view.h"
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "runtime/translator/const_blocks.h"
@@ -120,6 +121,34 @@ void KcadBindModelsHost(TFModels& w) {
   h.TruncBase = [](int32_t page, int32_t offset) {
     if (gRt.TruncBase) gRt.TruncBase(page, offset);
   };
+  h.DrawPreview = [](int32_t page, int32_t offset, int width, int height, uint32_t back, platform::TBitmap& out) {
+    // The run-time's printing view draws the records, then the editor's views are the output again.
+    platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
+    const auto fn = [lib](const char* name) {
+      void* own = platform::GetProcAddress(platform::ExecutableModule(), name);
+      return own ? own : lib ? platform::GetProcAddress(lib, name) : nullptr;
+    };
+    const auto getPrintGr = reinterpret_cast<void* (*)()>(fn("GetPrintGr"));
+    const auto getPrintTr = reinterpret_cast<void* (*)()>(fn("GetPrintTr"));
+    const auto initPrint = reinterpret_cast<void (*)()>(fn("ApIInit_Print"));
+    const auto initKcad = reinterpret_cast<void (*)()>(fn("ApIInit_KCAD"));
+    const auto show = reinterpret_cast<void (*)(int32_t, int32_t, uint8_t, uint8_t)>(fn("ShowFromAdr"));
+    if (!getPrintGr || !getPrintTr || !initPrint || !initKcad || !show) return false;
+    auto* view = static_cast<TKGRView*>(getPrintGr());
+    getPrintTr();
+    if (!view) return false;
+    initPrint();
+    view->SetSize(width, height);
+    view->ResetViewport();
+    view->SetBackColorRGB(back);
+    view->ClearView();
+    show(page, offset, 1, 0);
+    out = view->Surface();
+    getPrintGr();
+    getPrintTr();
+    initKcad();
+    return true;
+  };
   h.LastModelId = [] { return gRt.GetLastModelID ? static_cast<int32_t>(gRt.GetLastModelID()) : 0; };
   h.SetLastModelId = [](int32_t id) {
     if (gRt.setLastModelId) gRt.setLastModelId(id);
@@ -195,6 +224,7 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     gForm->Preview.Background = static_cast<platform::TColor>(KcadSetUp().FieldCol);
     gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
                      std::max(e->Main->Window.DockContentHeight(dock.Dock), 300));
+    gForm->Refresh();
   };
   hooks.Freeing = [] {
     TKcadEditor* e = KcadEditor();

@@ -189,6 +189,12 @@ void TFModelsForm::SetBounds(int width, int height) {
 }
 
 void TFModelsForm::Refresh() {
+  // The preview panel shows what the last run drew, else its background.
+  models_.PreviewWidth = Preview.Width();
+  models_.PreviewHeight = Preview.Height();
+  models_.PreviewBack = Preview.Background;
+  if (models_.HasPreview) Preview.Picture = models_.Preview;
+  else Preview.ClearPicture();
   View.Invalidate();
   Preview.Invalidate();
 }

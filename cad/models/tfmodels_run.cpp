@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/canvas.h"
 #include "platform/paths.h"
 
 namespace kv::cad {
@@ -178,6 +179,7 @@ bool TFModels::RunModel(bool translate, bool newId, bool preview) {
       newId = false;
     }
     ok = RunModelCall();
+    if (ok && preview) DrawModelPreview();
     if (ok && preview && !RunDown) DropModelOutput();
   } while (ReRun);
   Busy = false;
@@ -186,6 +188,19 @@ bool TFModels::RunModel(bool translate, bool newId, bool preview) {
     TB_OkClick();
   }
   return ok;
+}
+
+void TFModels::ClearPreview() {
+  Preview = platform::TBitmap(std::max(1, PreviewWidth), std::max(1, PreviewHeight));
+  Preview.Canvas().Brush() = {PreviewBack, platform::TBrushStyle::bsSolid};
+  Preview.Canvas().FillRect({0, 0, Preview.Width(), Preview.Height()});
+  HasPreview = false;
+}
+
+void TFModels::DrawModelPreview() {
+  ClearPreview();
+  if (Host.DrawPreview && StartPage + StartOffset > 0)
+    HasPreview = Host.DrawPreview(StartPage, StartOffset, PreviewWidth, PreviewHeight, PreviewBack, Preview);
 }
 
 void TFModels::SetModelLine() {
@@ -251,6 +266,7 @@ void TFModels::TB_OkClick() {
 
 void TFModels::ResetRunState() {
   if (Inserting) DropModelOutput();
+  ClearPreview();
   Inserting = false;
   Shown = false;
   RunDown = false;

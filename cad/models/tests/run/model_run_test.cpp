@@ -10,6 +10,8 @@
 
 #include "cad/models/model_records.h"
 #include "cad/models/tfmodels.h"
+#include "cad/models/tfmodels_form.h"
+#include "tests/support/golden_image.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tests/runtime_host.h"
 #include "graphicsdb/format/dog_exports.h"
@@ -88,6 +90,12 @@ TEST_F(ModelRun, RunningAndConfirmingAModelDrawsItBetweenItsRecordsAndWritesItsC
   EXPECT_EQ(*(header + 1), kDogCut);
   EXPECT_EQ(codes.back(), kModelEndCode);
   EXPECT_EQ(static_cast<int32_t>(Dog.LastModelId), before + 1);
+  // The preview shows the model's own records, fitted: the tree and the preview as a user sees them.
+  ASSERT_TRUE(w.HasPreview);
+  TFModelsForm form(w, nullptr, 100);
+  form.Refresh();
+  form.Form.Show();
+  EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_model_library_run.png"));
   w.TB_OkClick();
   ASSERT_EQ(d->Lines().size(), 2u);
   EXPECT_EQ(d->Lines()[1], "call \"{" + U("Конструкторская") + "}\\" + U("Вал") + "\"(40, 100)");
