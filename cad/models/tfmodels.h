@@ -29,6 +29,18 @@ struct tTNData {
   std::string Bitmap;       // the picture the description file names (kept, not drawn)
 };
 
+// One element of a selection set handed over by a program.
+struct TSetElement {
+  int32_t Type = 0;  // 98 (or 1000 .. 1499) a text, otherwise a number
+  std::string Text;
+  double Number = 0;
+  bool IsText() const { return Type == 98 || (Type >= 1000 && Type <= 1499); }
+};
+// The models of a set read in pairs of a name and a value: "MODEL" and its stored name opens
+// a model, any other name adds a parameter to it. Nothing when a parameter stands before the
+// first model, a model's name is no text, or the last name has no value.
+std::optional<std::vector<tModelRec>> ReadExternalModels(const std::vector<TSetElement>& elements);
+
 // What the run engine needs of the editor around it; every part may stay empty (a test's
 // window, or an editor without a run-time).
 struct TModelsHost {
@@ -160,6 +172,9 @@ class TFModels {
   std::optional<std::string> MakeModelCall() const;
   bool EditModelInstance();
   int32_t CallEditModel(int32_t line);
+  // CallEditModel with a set: each model of it run with its parameters (1), or 0 when the set
+  // is malformed.
+  int32_t RunExternalModels(const std::vector<TSetElement>& elements);
   void RemoveModelLine();
   void SetModelLine();
   bool InsertBlockCall();
@@ -189,6 +204,8 @@ class TFModels {
   std::string AliasFolder() const;
   std::vector<std::unique_ptr<tTNData>> data_;
 };
+
+
 
 // The editor's library window, once the editor's forms exist.
 TFModels* KcadModels();

@@ -271,8 +271,31 @@ KV_EXPORT int32_t CallEditModel(kv::PLongStr, int32_t line, int32_t set) {
     kv::cad::TFModels* w = kv::cad::KcadModels();
     if (!w) return 0;
     if (line != 0) return w->CallEditModel(line);
-    // Models handed over in a selection set are not read here yet: nothing is run.
-    return set > 0 ? 0 : 1;
+    if (set <= 0) return 1;
+    // The set's elements through the run-time's sets module.
+    using TGetSize = int32_t (*)(int32_t);
+    using TGetBlock = int32_t (*)(int32_t, int32_t, kv::TOperandCell*);
+    const auto size = reinterpret_cast<TGetSize>(kv::platform::GetProcAddress(kv::platform::GetModuleHandle("Qel3.dll"), "GetSetSize"));
+    const auto block =
+        reinterpret_cast<TGetBlock>(kv::platform::GetProcAddress(kv::platform::GetModuleHandle("Qel3.dll"), "GetSetObjBlock"));
+    if (!size || !block) return 0;
+    std::vector<kv::cad::TSetElement> elements;
+    const int32_t n = size(set);
+    for (int32_t i = 1; i <= n; ++i) {
+      kv::TOperandCell cell{};
+      kv::cad::TSetElement e;
+      if (block(set, i, &cell) == 1) {
+        kv::PHeapStr text = cell.HeapStr();
+        e.Type = 98;
+        e.Text = kv::HeapStrToStr(text);
+        kv::HeapStrFree(text);
+      } else {
+        e.Type = cell.Tag;
+        e.Number = cell.Number();
+      }
+      elements.push_back(std::move(e));
+    }
+    return w->RunExternalModels(elements);
   } catch (...) {
     return 0;
   }

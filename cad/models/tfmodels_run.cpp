@@ -365,6 +365,65 @@ int32_t TFModels::CallEditModel(int32_t line) {
   return ok ? 1 : 0;
 }
 
+std::optional<std::vector<tModelRec>> ReadExternalModels(const std::vector<TSetElement>& elements) {
+  std::vector<tModelRec> models;
+  for (size_t i = 0; i < elements.size(); i += 2) {
+    const TSetElement& name = elements[i];
+    if (i + 1 >= elements.size()) return std::nullopt;  // a name without its value
+    const TSetElement& value = elements[i + 1];
+    const std::string key = platform::AnsiUpperCase(name.Text);
+    if (key == "MODEL") {
+      if (!value.IsText()) return std::nullopt;
+      models.push_back({platform::OemToAnsi(value.Text), {}});
+      continue;
+    }
+    if (models.empty()) return std::nullopt;
+    rModelParam p;
+    p.Name = key;
+    p.Type = value.IsText() ? kElemText : kElemNumber;
+    if (value.IsText()) p.Text = value.Text;
+    else p.Value = value.Number;
+    models.back().Params.push_back(std::move(p));
+  }
+  return models;
+}
+
+int32_t TFModels::RunExternalModels(const std::vector<TSetElement>& elements) {
+  if (elements.empty()) return 1;
+  const auto models = ReadExternalModels(elements);
+  if (!models) return 0;
+  ExternalModels = *models;
+  for (const tModelRec& m : ExternalModels) {
+    std::string unknown;
+    bool block = false;
+    const auto file = ResolveName(m.Name, &unknown, &block);
+    if (!file) {
+      // Its records are the program's to keep or erase: asked, nothing is run.
+      if (!unknown.empty())
+        Ask(FromUtf8("Библиотека ") + "\"" + platform::AnsiUpperCase(unknown) + "\"" +
+                FromUtf8(" не найдена. Разрушить данную модель?"),
+            platform::MB_YESNO | platform::MB_ICONERROR);
+      continue;
+    }
+    ExternalModel = &m;
+    External = true;
+    SelectedFile = *file;
+    BlockMode = block;
+    PrepareModelRun(true, false, true);
+    if (Source) {
+      RunDown = true;
+      Shown = true;
+      ChangedVar = "BEGINWORK";
+      RunModel(true, true, false);
+      ChangedVar.clear();
+    }
+    External = false;
+    ExternalModel = nullptr;
+  }
+  ExternalModels.clear();
+  return 1;
+}
+
 bool TFModels::InsertBlockCall() {
   const auto file = KcadPathInside(BlocksDir, BlockName + ".s");
   BlockName.clear();

@@ -369,5 +369,34 @@ TEST(TFModelsRun, ABlockInsertedForAProgramStaysInTheBlocksFolder) {
   EXPECT_EQ(l.w.BlockName, "");
 }
 
+TEST(TFModelsRun, ModelsHandedOverInASet) {
+  const auto T = [](const std::string& t) { return TSetElement{98, t, 0}; };
+  const auto N = [](double v) { return TSetElement{99, "", v}; };
+  const auto models = ReadExternalModels({T("model"), T(":lib\\a.s"), T("ll"), N(7), T("nn$"), TSetElement{1000, "x", 0},
+                                          T("MODEL"), T(":lib\\b.s")});
+  ASSERT_TRUE(models);
+  ASSERT_EQ(models->size(), 2u);
+  EXPECT_EQ((*models)[0].Number("LL"), 7);
+  EXPECT_EQ((*models)[0].TextOf("nn$"), "x");
+  EXPECT_TRUE((*models)[1].Params.empty());
+  EXPECT_FALSE(ReadExternalModels({T("LL"), N(1)}));                 // a parameter before any model
+  EXPECT_FALSE(ReadExternalModels({T("MODEL"), N(1)}));              // a model's name that is no text
+  EXPECT_FALSE(ReadExternalModels({T("MODEL"), T(":a\\b"), T("LL")}));  // a name without its value
+  TLibrary l;
+  TFakeHost host;
+  host.Bind(l.w);
+  const std::string stored = ":" + platform::AnsiToOem(U("Конструкторская") + "\\" + U("Валы") + "\\" + U("Вал.S"));
+  EXPECT_EQ(l.w.RunExternalModels({T("MODEL"), T(stored), T("L"), N(77)}), 1);
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0][0].Number, 77);
+  // The header keeps the stored name it was given.
+  EXPECT_NE(host.records[0].find(stored), std::string::npos);
+  TAnswers no(platform::IDNO);
+  EXPECT_EQ(l.w.RunExternalModels({T("MODEL"), T(":gone\\x.s")}), 1);
+  EXPECT_EQ(no.asked.at(0), U("Библиотека \"GONE\" не найдена. Разрушить данную модель?"));
+  EXPECT_EQ(l.w.RunExternalModels({T("LL"), N(1)}), 0);
+  EXPECT_EQ(host.calls.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kv::cad
