@@ -224,6 +224,10 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     gForm->Preview.Background = static_cast<platform::TColor>(KcadSetUp().FieldCol);
     gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
                      std::max(e->Main->Window.DockContentHeight(dock.Dock), 300));
+    gForm->OpenModelPage = [](const std::string& file) {
+      for (const TKcadViewHooks& h : KcadViewHookList())
+        if (h.ModelOpened) h.ModelOpened(file);
+    };
     gForm->Refresh();
   };
   hooks.Freeing = [] {

@@ -143,6 +143,17 @@ void TModelsView::Paint() {
 }
 
 void TModelsView::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
+  if (button == platform::mbRight) {
+    // The node under the cursor is selected, then the menu opens there.
+    const std::vector<platform::TTreeNode*> rows = models_.Rows();
+    if (y >= TreeTop() && y < TreeBottom()) {
+      const size_t row = static_cast<size_t>((y - TreeTop()) / kRowHeight);
+      if (row < rows.size()) models_.Select(rows[row]);
+    }
+    Invalidate();
+    if (OnContextMenu) OnContextMenu(x, y);
+    return;
+  }
   if (button == platform::mbLeft && y < kBarHeight) {
     if (x >= 2 && x < 24) models_.TB_RunClick();
     else if (x >= 26 && x < 48) models_.TB_OkClick();
@@ -170,6 +181,11 @@ TFModelsForm::TFModelsForm(TFModels& models, platform::TNativeWindow* host, int 
   platform::TNativeWindow* parent = host ? host : Form.ScrollBox();
   View.SetParentWindow(parent);
   Preview.SetParentWindow(parent);
+  View.OnContextMenu = [this](int x, int y) {
+    FillMenu();
+    const platform::TPoint at = View.ScreenPoint(x, y);
+    Menu.Popup(at.x, at.y);
+  };
   Preview.OnClick = [this] {
     models_.TB_RunClick();
     Refresh();
@@ -186,6 +202,37 @@ void TFModelsForm::SetBounds(int width, int height) {
   View.SetBounds(0, 0, width, std::max(0, height));
   Preview.SetBounds(0, std::max(0, height - View.PreviewHeight), width, View.PreviewHeight);
   Preview.ClearPicture();
+}
+
+void TFModelsForm::FillMenu() {
+  using platform::FromUtf8;
+  TFModels& w = models_;
+  const platform::TTreeNode* n = w.Selected;
+  const bool item = n && !TFModels::Data(n).IsFolder;
+  const bool group = n && TFModels::Data(n).IsFolder;
+  const auto entry = [](const char* caption, bool enabled, std::function<void()> click) {
+    platform::TMenuItem i;
+    i.Caption = FromUtf8(caption);
+    i.Enabled = enabled;
+    i.OnClick = std::move(click);
+    return i;
+  };
+  Menu.Items.clear();
+  Menu.Items.push_back(entry("Выполнить модель/Вставить блок", w.RunEnabled, [this] { models_.TB_RunClick(), Refresh(); }));
+  Menu.Items.push_back(entry("Обновить", true, [this] { models_.FillModelTree(), Refresh(); }));
+  Menu.Items.push_back(entry("Развернуть/cвернуть дерево", true, [this] { models_.RollTree(), Refresh(); }));
+  Menu.Items.push_back(entry("Новая группа", group, [this] { models_.NewGroup(), Refresh(); }));
+  Menu.Items.push_back(entry("Удалить группу", group && n->Parent, [this] { models_.DeleteGroup(), Refresh(); }));
+  Menu.Items.push_back(entry("Открыть модель", item && TFModels::Data(n).IsModel && OpenModelPage != nullptr, [this] {
+    if (models_.Selected && OpenModelPage) OpenModelPage(TFModels::Data(models_.Selected).Path);
+  }));
+  Menu.Items.push_back(entry("Добавить модель", w.AddModelEnabled, [this] {
+    AddDialog = std::make_unique<TFAddModel>(models_, models_.Selected);
+    AddDialog->Form.Show();
+  }));
+  platform::TMenuItem del = entry("", item, [this] { models_.DeleteModel(), Refresh(); });
+  del.Caption = w.DeleteCaption.empty() ? FromUtf8("Удалить модель/блок") : w.DeleteCaption;
+  Menu.Items.push_back(std::move(del));
 }
 
 void TFModelsForm::Refresh() {

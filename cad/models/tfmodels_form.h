@@ -2,10 +2,14 @@
 // The library window on the screen: its tool bar (run, confirm, refresh) with the alias box,
 // the tree with its group and model icons, the description line and the preview panel
 // TMyPanel, which paints its own off-screen bitmap.
+#include <memory>
+
+#include "cad/models/tfaddmodel.h"
 #include "cad/models/tfmodels.h"
 #include "platform/bitmap.h"
 #include "platform/canvas_control.h"
 #include "platform/form.h"
+#include "platform/popup_menu.h"
 
 namespace kv::cad {
 
@@ -31,6 +35,8 @@ class TModelsView : public platform::TCanvasControl {
   int TreeTop() const { return kBarHeight + 2; }
   int TreeBottom() const { return Height() - PreviewHeight - kDescriptionHeight; }
   void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  // A right press: the pop-up menu at the cursor.
+  std::function<void(int x, int y)> OnContextMenu;
 
  protected:
   void Paint() override;
@@ -46,9 +52,16 @@ class TFModelsForm {
   void SetBounds(int width, int height);
   void Refresh();
 
+  // The pop-up menu's items for the selection: run, refresh, roll, the group and model items.
+  void FillMenu();
+
   platform::TForm Form;
   TModelsView View;
   TMyPanel Preview;
+  platform::TPopupMenu Menu;
+  std::unique_ptr<TFAddModel> AddDialog;
+  // "Открыть модель": the model file opened as a page.
+  std::function<void(const std::string& file)> OpenModelPage;
 
  private:
   TFModels& models_;

@@ -21,7 +21,7 @@ TEST(TFModelsForm, TheWindowShowsTreeDescriptionAndPreview) {
   form.Form.Show();
   EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_model_library.png"));
   // A click on the block root's row selects it; a click on a box closes its group.
-  const auto rows = w.Rows();
+  auto rows = w.Rows();
   const auto row = [&](const std::string& text) {
     for (size_t i = 0; i < rows.size(); ++i)
       if (rows[i]->Text == text) return static_cast<int>(i);
@@ -35,6 +35,21 @@ TEST(TFModelsForm, TheWindowShowsTreeDescriptionAndPreview) {
   const int shafts = row(platform::FromUtf8("Валы"));
   form.View.MouseDown(platform::mbLeft, 0, 4 + TModelsView::kIndent + 2, form.View.TreeTop() + shafts * TModelsView::kRowHeight + 9);
   EXPECT_FALSE(rows[static_cast<size_t>(shafts)]->Expanded);
+  // A right press selects the row under it and opens the menu; its items act on the selection.
+  rows = w.Rows();
+  const int group = row(platform::FromUtf8("Новая группа"));
+  form.View.MouseDown(platform::mbRight, 0, 60, form.View.TreeTop() + group * TModelsView::kRowHeight + 5);
+  EXPECT_EQ(w.Selected, rows[static_cast<size_t>(group)]);
+  EXPECT_EQ(form.Menu.PopupCount(), 1);
+  ASSERT_EQ(form.Menu.Items.size(), 8u);
+  EXPECT_FALSE(form.Menu.Items[0].Enabled);  // nothing to run on a group
+  EXPECT_TRUE(form.Menu.Items[6].Enabled);   // "Добавить модель" on a model-side group
+  EXPECT_EQ(form.Menu.Items[3].Caption, platform::FromUtf8("Новая группа"));
+  form.Menu.Choose(3);
+  ASSERT_NE(w.Selected, nullptr);
+  // Inside the group its own folder holds no "Новая группа" yet.
+  EXPECT_EQ(w.Selected->Text, platform::FromUtf8("Новая группа"));
+  EXPECT_EQ(w.Selected->Parent, rows[static_cast<size_t>(group)]);
 }
 
 }  // namespace
