@@ -1,6 +1,7 @@
 #include "cad/models/tfmodels_form.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/canvas.h"
 #include "platform/codepage.h"
@@ -88,7 +89,7 @@ void TModelsView::Paint() {
   button(2, models_.RunEnabled, models_.RunDown, 0);
   button(26, models_.OkEnabled, false, 1);
   button(50, true, false, 2);
-  const int comboLeft = 80, comboRight = std::max(comboLeft + 40, Width() - 4);
+  const int comboLeft = 80, comboRight = ComboRight();
   c.Brush() = {white, platform::TBrushStyle::bsSolid};
   c.Pen() = {grey, 1};
   c.Rectangle(comboLeft, 3, comboRight, 22);
@@ -142,6 +143,31 @@ void TModelsView::Paint() {
   c.TextOut(2, bottom + 3, models_.DescriptionText);
 }
 
+int TModelsView::ComboRight() const { return 80 + std::clamp(Width() - 118, 80, 250) - 4; }
+
+platform::TTreeNode* TModelsView::NodeAt(int y) const {
+  if (y < TreeTop() || y >= TreeBottom()) return nullptr;
+  const std::vector<platform::TTreeNode*> rows = models_.Rows();
+  const size_t row = static_cast<size_t>((y - TreeTop()) / kRowHeight);
+  return row < rows.size() ? rows[row] : nullptr;
+}
+
+void TModelsView::MouseMove(unsigned shift, int, int y) {
+  // A press that moves five pixels with the button down drags its node.
+  if (dragged_ && (shift & platform::ssLeft) && std::abs(y - pressY_) >= 5) dragging_ = true;
+}
+
+void TModelsView::MouseUp(platform::TMouseButton button, unsigned, int, int y) {
+  if (button != platform::mbLeft) return;
+  platform::TTreeNode* from = dragged_;
+  const bool moved = dragging_;
+  dragged_ = nullptr;
+  dragging_ = false;
+  if (!moved || !from) return;
+  if (platform::TTreeNode* target = NodeAt(y); target && models_.CanDrop(from, target)) models_.Drop(from, target);
+  Invalidate();
+}
+
 void TModelsView::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
   if (button == platform::mbRight) {
     // The node under the cursor is selected, then the menu opens there.
@@ -167,8 +193,16 @@ void TModelsView::MouseDown(platform::TMouseButton button, unsigned, int x, int 
   if (row >= rows.size()) return;
   platform::TTreeNode* n = rows[row];
   const int boxX = 4 + LevelOf(n) * kIndent;
-  if (!n->Children.empty() && x >= boxX && x < boxX + 9) n->Expanded = !n->Expanded;
-  else models_.Select(n);
+  if (!n->Children.empty() && x >= boxX && x < boxX + 9) {
+    n->Expanded = !n->Expanded;
+    // Opening or closing a group ends a running insertion and the selection.
+    models_.ResetRunState();
+    models_.Select(nullptr);
+  } else {
+    models_.Select(n);
+    dragged_ = n;
+    pressY_ = y;
+  }
   Invalidate();
 }
 

@@ -35,14 +35,23 @@ class TModelsView : public platform::TCanvasControl {
   int TreeTop() const { return kBarHeight + 2; }
   int TreeBottom() const { return Height() - PreviewHeight - kDescriptionHeight; }
   void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  void MouseMove(unsigned shift, int x, int y) override;
+  void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
   // A right press: the pop-up menu at the cursor.
   std::function<void(int x, int y)> OnContextMenu;
+  // The node under a point of the tree, null outside the rows.
+  platform::TTreeNode* NodeAt(int y) const;
+  // The combo's right edge: the form's width less 118, held within 80 to 250, less 4, from x 80.
+  int ComboRight() const;
 
  protected:
   void Paint() override;
 
  private:
   TFModels& models_;
+  platform::TTreeNode* dragged_ = nullptr;
+  bool dragging_ = false;
+  int pressY_ = 0;
 };
 
 class TFModelsForm {

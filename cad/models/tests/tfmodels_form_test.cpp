@@ -50,6 +50,22 @@ TEST(TFModelsForm, TheWindowShowsTreeDescriptionAndPreview) {
   // Inside the group its own folder holds no "Новая группа" yet.
   EXPECT_EQ(w.Selected->Text, platform::FromUtf8("Новая группа"));
   EXPECT_EQ(w.Selected->Parent, rows[static_cast<size_t>(group)]);
+  // Dragging a block onto a model-side group is refused; a model onto another group moves it.
+  for (platform::TTreeNode* n : w.AllNodes()) n->Expanded = true;
+  const auto y = [&](const std::string& text) {
+    rows = w.Rows();
+    return form.View.TreeTop() + row(text) * TModelsView::kRowHeight + 5;
+  };
+  rows = w.Rows();
+  form.View.MouseDown(platform::mbLeft, 0, 60, y(platform::FromUtf8("Болт")));
+  form.View.MouseMove(platform::ssLeft, 60, y(platform::FromUtf8("Конструкторская")));
+  form.View.MouseUp(platform::mbLeft, 0, 60, y(platform::FromUtf8("Конструкторская")));
+  EXPECT_TRUE(std::filesystem::exists(platform::NativePath(scene.root + "/Blocks/" + platform::FromUtf8("Болт.s"))));
+  form.View.MouseDown(platform::mbLeft, 0, 60, y(platform::FromUtf8("Ось")));
+  form.View.MouseMove(platform::ssLeft, 60, y(platform::FromUtf8("Новая группа")));
+  form.View.MouseUp(platform::mbLeft, 0, 60, y(platform::FromUtf8("Новая группа")));
+  EXPECT_TRUE(std::filesystem::exists(platform::NativePath(scene.root + "/" + platform::FromUtf8("Конструкторская") + "/" +
+                                                           platform::FromUtf8("Новая группа") + "/" + platform::FromUtf8("Ось.s"))));
 }
 
 }  // namespace
