@@ -69,6 +69,8 @@ struct TModelsHost {
   // The inspector shows the parameters' rows (caption, type, visible, mark, offset, list
   // number) and their raw values; nothing of the library window writes the inspector itself.
   std::function<void(const TModelSource& source)> ShowParameters;
+  // What the running model subscribed to for its confirmation (the editor's model events): 4 its output dropped, 5 run again with "ENDWORK", 0 neither.
+  std::function<int32_t()> ConfirmEvent;
   // The records from an address drawn fitted into a picture of that size and background.
   std::function<bool(int32_t page, int32_t offset, int width, int height, uint32_t back, platform::TBitmap& out)>
       DrawPreview;

@@ -108,8 +108,15 @@ void KcadBindModelsHost(TFModels& w) {
   };
   h.Translate = Translate;
   h.CallSub = [](const std::string& file, const std::vector<TModelsHost::TArg>& args) {
-    KcadInspector().ChangedVar = gModels ? gModels->ChangedVar : std::string();
+    // An event's run keeps the name the drawing panel gave it.
+    if (gModels && !gModels->ChangedVar.empty()) KcadInspector().ChangedVar = gModels->ChangedVar;
+    if (TKcadEditor* e = KcadEditor(); e && e->Dog) e->Dog->ResetModelEvents();
     return CallSub(file, args);
+  };
+  h.ConfirmEvent = []() -> int32_t {
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->Dog) return 0;
+    return e->Dog->Events[5] ? 5 : e->Dog->Events[4] ? 4 : 0;
   };
   h.AddRecord = [](const std::string& r, int32_t& page, int32_t& offset) {
     const auto add = KcadRuntime().AddRecord;
@@ -157,7 +164,18 @@ void KcadBindModelsHost(TFModels& w) {
 
 namespace {
 
+// The core's view of the library follows the window.
+void Sync() {
+  if (!gModels) return;
+  TKcadModelLibrary& lib = KcadModelLibrary();
+  lib.Inserting = gModels->Inserting;
+  lib.Running = gModels->Busy;
+  lib.SelectedModelFile = gModels->SelectedFile;
+  lib.AliasIndex = gModels->AliasIndex;
+}
+
 void Refresh() {
+  Sync();
   if (gForm) gForm->Refresh();
 }
 
@@ -205,12 +223,16 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     lib.CancelInsert = lib.ResetRunState;
     lib.FillModelTree = [] { gModels->FillModelTree(), Refresh(); };
     lib.DropModelOutput = [] { gModels->DropModelOutput(); };
+    lib.InsertBlock = [] { kcadInsCall(); };
     lib.SelectModelFile = [](const std::string& file) {
       const bool found = gModels->SelectModelNode(file);
       Refresh();
       return found;
     };
-    lib.RunModel = [](bool translate, bool) { gModels->RunModel(translate, false, true); };
+    lib.RunModel = [](bool translate, bool) {
+      gModels->RunModel(translate, false, true);
+      Refresh();
+    };
     // A script's press names a library item, the run or the confirm button as a user clicks them.
     e->Main->PressOther = [next = e->Main->PressOther](const std::string& caption) {
       if (gModels && PressInLibrary(*gModels, caption)) {

@@ -233,6 +233,14 @@ std::optional<std::string> TFModels::MakeModelCall() const {
 }
 
 bool TFModels::ConfirmModel() {
+  const int32_t event = Host.ConfirmEvent ? Host.ConfirmEvent() : 0;
+  if (event == 5) {
+    ChangedVar = "ENDWORK";
+    RunModel(false, false, false);
+    ChangedVar.clear();
+  } else if (event == 4) {
+    DropModelOutput();
+  }
   Shown = false;
   const auto call = MakeModelCall();
   if (!call) {

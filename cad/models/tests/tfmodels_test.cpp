@@ -398,5 +398,30 @@ TEST(TFModelsRun, ModelsHandedOverInASet) {
   EXPECT_EQ(host.calls.size(), 1u);
 }
 
+TEST(TFModelsRun, WhatTheModelSubscribedToForItsConfirmation) {
+  TLibrary l;
+  TFakeHost host;
+  host.Bind(l.w);
+  std::vector<std::string> seen;
+  const auto call = l.w.Host.CallSub;
+  l.w.Host.CallSub = [&](const std::string& f, const std::vector<TModelsHost::TArg>& a) {
+    seen.push_back(l.w.ChangedVar);
+    return call(f, a);
+  };
+  int32_t event = 5;
+  l.w.Host.ConfirmEvent = [&] { return event; };
+  l.w.Select(l.Node(U("Вал")));
+  l.w.TB_RunClick();
+  l.w.TB_OkClick();
+  EXPECT_EQ(seen, (std::vector<std::string>{"BEGINWORK", "ENDWORK"}));
+  EXPECT_EQ(host.records.size(), 3u);  // the second run replaced the first's records
+  event = 4;
+  l.w.Select(l.Node(U("Болты")));
+  l.w.TB_RunClick();
+  l.w.TB_OkClick();
+  EXPECT_EQ(host.records.size(), 3u);  // its output dropped, its call written
+  EXPECT_EQ(host.program.back(), "call \"{" + U("Конструкторская") + "}\\" + U("Болты") + "\"(\"a\")");
+}
+
 }  // namespace
 }  // namespace kv::cad
