@@ -71,6 +71,8 @@ struct TModelsHost {
   std::function<void(const TModelSource& source)> ShowParameters;
   // What the running model subscribed to for its confirmation (the editor's model events): 4 its output dropped, 5 run again with "ENDWORK", 0 neither.
   std::function<int32_t()> ConfirmEvent;
+  // The model asked to run again with "CHANGEPAR" when the drawing setup changes (kind 6).
+  std::function<bool()> ChangeParSubscribed;
   // The records from an address drawn fitted into a picture of that size and background.
   std::function<bool(int32_t page, int32_t offset, int width, int height, uint32_t back, platform::TBitmap& out)>
       DrawPreview;
@@ -180,6 +182,9 @@ class TFModels {
   void RemoveModelLine();
   void SetModelLine();
   bool InsertBlockCall();
+  // The view panel's line style, colour, font, font size or layer changed: an inserted model
+  // that asked for it runs again with "CHANGEPAR", without translation.
+  void RerunOnParamChange();
   // RunModelFile: the file run as the selected model with a new id and no preview (its code
   // file is written).
   bool RunModelFile(const std::string& file);

@@ -113,6 +113,10 @@ void KcadBindModelsHost(TFModels& w) {
     if (TKcadEditor* e = KcadEditor(); e && e->Dog) e->Dog->ResetModelEvents();
     return CallSub(file, args);
   };
+  h.ChangeParSubscribed = [] {
+    TKcadEditor* e = KcadEditor();
+    return e && e->Dog && e->Dog->Events[6];
+  };
   h.ConfirmEvent = []() -> int32_t {
     TKcadEditor* e = KcadEditor();
     if (!e || !e->Dog) return 0;
@@ -221,11 +225,23 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     lib.ConfirmInsertion = lib.TB_OkClick;
     lib.ResetRunState = [] { gModels->ResetRunState(), Refresh(); };
     lib.CancelInsert = lib.ResetRunState;
-    lib.FillModelTree = [] { gModels->FillModelTree(), Refresh(); };
+    lib.FillModelTree = [] {
+      // The view panel names the alias of a tool's model before it asks for the tree.
+      if (KcadModelLibrary().AliasIndex >= 0) gModels->AliasIndex = KcadModelLibrary().AliasIndex;
+      gModels->FillModelTree();
+      Refresh();
+    };
+    lib.TvChange = [] { KcadModelLibrary().NotRunnable = !gModels->RunEnabled; };
+    lib.NotifyAttributeChange = [] {
+      gModels->RerunOnParamChange();
+      Refresh();
+    };
+    lib.RepaintPreview = Refresh;
     lib.DropModelOutput = [] { gModels->DropModelOutput(); };
     lib.InsertBlock = [] { kcadInsCall(); };
     lib.SelectModelFile = [](const std::string& file) {
       const bool found = gModels->SelectModelNode(file);
+      KcadModelLibrary().NotRunnable = !gModels->RunEnabled;
       Refresh();
       return found;
     };

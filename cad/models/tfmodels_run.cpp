@@ -432,6 +432,13 @@ int32_t TFModels::RunExternalModels(const std::vector<TSetElement>& elements) {
   return 1;
 }
 
+void TFModels::RerunOnParamChange() {
+  if (!Inserting || !Host.ChangeParSubscribed || !Host.ChangeParSubscribed()) return;
+  ChangedVar = "CHANGEPAR";
+  RunModel(false, false, false);
+  ChangedVar.clear();
+}
+
 bool TFModels::InsertBlockCall() {
   const auto file = KcadPathInside(BlocksDir, BlockName + ".s");
   BlockName.clear();

@@ -421,6 +421,17 @@ TEST(TFModelsRun, WhatTheModelSubscribedToForItsConfirmation) {
   l.w.TB_OkClick();
   EXPECT_EQ(host.records.size(), 3u);  // its output dropped, its call written
   EXPECT_EQ(host.program.back(), "call \"{" + U("Конструкторская") + "}\\" + U("Болты") + "\"(\"a\")");
+  // A change of the drawing setup runs an inserted model again only when it asked for it.
+  bool asked = false;
+  l.w.Host.ChangeParSubscribed = [&] { return asked; };
+  l.w.Select(l.Node(U("Вал")));
+  l.w.TB_RunClick();
+  seen.clear();
+  l.w.RerunOnParamChange();
+  EXPECT_TRUE(seen.empty());
+  asked = true;
+  l.w.RerunOnParamChange();
+  EXPECT_EQ(seen, std::vector<std::string>{"CHANGEPAR"});
 }
 
 }  // namespace
