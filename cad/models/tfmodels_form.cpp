@@ -198,6 +198,8 @@ void TModelsView::MouseDown(platform::TMouseButton button, unsigned, int x, int 
     // Opening or closing a group ends a running insertion and the selection.
     models_.ResetRunState();
     models_.Select(nullptr);
+  } else if (n == models_.Selected && x >= boxX + 31 && OnRename) {
+    OnRename(n, TreeTop() + static_cast<int>(row) * kRowHeight);
   } else {
     models_.Select(n);
     dragged_ = n;
@@ -220,6 +222,14 @@ TFModelsForm::TFModelsForm(TFModels& models, platform::TNativeWindow* host, int 
     const platform::TPoint at = View.ScreenPoint(x, y);
     Menu.Popup(at.x, at.y);
   };
+  View.OnRename = [this](platform::TTreeNode* n, int top) { BeginRename(n, top); };
+  RenameEdit.SetParentWindow(parent);
+  RenameEdit.Hide();
+  RenameEdit.Events.KeyDown = [this](std::uint16_t& key, unsigned) {
+    if (key == 13) EndRename(true), key = 0;
+    else if (key == 27) EndRename(false), key = 0;
+  };
+  RenameEdit.Events.Exit = [this] { EndRename(true); };
   Preview.OnClick = [this] {
     models_.TB_RunClick();
     Refresh();
@@ -228,6 +238,8 @@ TFModelsForm::TFModelsForm(TFModels& models, platform::TNativeWindow* host, int 
 }
 
 TFModelsForm::~TFModelsForm() {
+  RenameEdit.Events = {};
+  RenameEdit.SetParentWindow(nullptr);
   Preview.SetParentWindow(nullptr);
   View.SetParentWindow(nullptr);
 }
@@ -236,6 +248,26 @@ void TFModelsForm::SetBounds(int width, int height) {
   View.SetBounds(0, 0, width, std::max(0, height));
   Preview.SetBounds(0, std::max(0, height - View.PreviewHeight), width, View.PreviewHeight);
   Preview.ClearPicture();
+}
+
+void TFModelsForm::BeginRename(platform::TTreeNode* node, int top) {
+  if (!models_.CanRename(node)) return;
+  Renaming = node;
+  int level = 0;
+  for (const platform::TTreeNode* p = node->Parent; p; p = p->Parent) ++level;
+  const int x = 4 + level * TModelsView::kIndent + 29;
+  RenameEdit.SetBounds(x, top, std::max(60, View.Width() - x - 4), TModelsView::kRowHeight);
+  RenameEdit.SetText(node->Text);
+  RenameEdit.Show();
+}
+
+void TFModelsForm::EndRename(bool accept) {
+  platform::TTreeNode* node = Renaming;
+  if (!node) return;
+  Renaming = nullptr;
+  RenameEdit.Hide();
+  if (accept && RenameEdit.Text() != node->Text) models_.Rename(node, RenameEdit.Text());
+  Refresh();
 }
 
 void TFModelsForm::FillMenu() {

@@ -8,6 +8,7 @@
 #include "cad/models/tfmodels.h"
 #include "platform/bitmap.h"
 #include "platform/canvas_control.h"
+#include "platform/edit_control.h"
 #include "platform/form.h"
 #include "platform/popup_menu.h"
 
@@ -41,6 +42,8 @@ class TModelsView : public platform::TCanvasControl {
   std::function<void(int x, int y)> OnContextMenu;
   // The node under a point of the tree, null outside the rows.
   platform::TTreeNode* NodeAt(int y) const;
+  // A second press on the selected node (not a root): its name is edited in place.
+  std::function<void(platform::TTreeNode* node, int top)> OnRename;
   // The combo's right edge: the form's width less 118, held within 80 to 250, less 4, from x 80.
   int ComboRight() const;
 
@@ -63,6 +66,11 @@ class TFModelsForm {
 
   // The pop-up menu's items for the selection: run, refresh, roll, the group and model items.
   void FillMenu();
+  // The name edit over the node's row; Enter or leaving it renames, Esc keeps the old name.
+  void BeginRename(platform::TTreeNode* node, int top);
+  void EndRename(bool accept);
+  platform::TEditControl RenameEdit;
+  platform::TTreeNode* Renaming = nullptr;
 
   platform::TForm Form;
   TModelsView View;

@@ -115,3 +115,37 @@ TEST(TFAddModelDialog, AChosenFileIsCheckedAndAdded) {
 
 }  // namespace
 }  // namespace kv::cad::test
+
+namespace kv::cad::test {
+namespace {
+
+TEST(TFModelsForm, ASecondPressOnTheSelectedNodeRenamesItInPlace) {
+  const TModelsScene scene;
+  TFModels w;
+  scene.Fill(w);
+  TFModelsForm form(w, nullptr, 100);
+  const auto rows = w.Rows();
+  int at = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i] == w.Selected) at = static_cast<int>(i);
+  ASSERT_GE(at, 0);
+  const int y = form.View.TreeTop() + at * TModelsView::kRowHeight + 5;
+  form.View.MouseDown(platform::mbLeft, 0, 80, y);
+  ASSERT_EQ(form.Renaming, w.Selected);
+  EXPECT_TRUE(form.RenameEdit.Visible());
+  EXPECT_EQ(form.RenameEdit.Text(), platform::FromUtf8("Вал"));
+  // Esc keeps the name; Enter takes the new one.
+  std::uint16_t esc = 27, enter = 13;
+  form.RenameEdit.Events.KeyDown(esc, 0);
+  EXPECT_FALSE(form.RenameEdit.Visible());
+  form.View.MouseDown(platform::mbLeft, 0, 80, y);
+  form.RenameEdit.SetText(platform::FromUtf8("Вал2"));
+  form.RenameEdit.Events.KeyDown(enter, 0);
+  EXPECT_EQ(w.Selected->Text, platform::FromUtf8("Вал2"));
+  const std::string lib = scene.root + "/" + platform::FromUtf8("Конструкторская") + "/" + platform::FromUtf8("Валы") + "/";
+  EXPECT_TRUE(std::filesystem::exists(platform::NativePath(lib + platform::FromUtf8("Вал2.s"))));
+  EXPECT_FALSE(std::filesystem::exists(platform::NativePath(lib + platform::FromUtf8("Вал.s"))));
+}
+
+}  // namespace
+}  // namespace kv::cad::test
