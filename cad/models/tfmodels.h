@@ -76,6 +76,9 @@ struct TModelsHost {
   // The records from an address drawn fitted into a picture of that size and background.
   std::function<bool(int32_t page, int32_t offset, int width, int height, uint32_t back, platform::TBitmap& out)>
       DrawPreview;
+  // The undo files: the positions fixed before a model starts, cut back to them when its
+  // output is dropped, a step begun before each run writes its records.
+  std::function<void()> UndoFixPos, UndoBackToFixPos, UndoBeginStep;
   // The editor's insertion point and the drawing panel's origin offsets.
   double InsertX = 0, InsertY = 0, OriginX = 0, OriginY = 0;
   // The centre of the drawing view, snapped: the base point of a model shown in the library.

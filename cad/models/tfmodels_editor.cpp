@@ -14,6 +14,7 @@
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_tool_forms.h"
+#include "cad/editor/kcad_undo.h"
 #include "cad/editor/tdogpanel.h"
 #include "cad/models/kcad_model_exports.h"
 #include "cad/models/model_records.h"
@@ -112,6 +113,12 @@ void KcadBindModelsHost(TFModels& w) {
     if (gModels && !gModels->ChangedVar.empty()) KcadInspector().ChangedVar = gModels->ChangedVar;
     if (TKcadEditor* e = KcadEditor(); e && e->Dog) e->Dog->ResetModelEvents();
     return CallSub(file, args);
+  };
+  h.UndoFixPos = [] { KcadCallUndoFixPos(); };
+  h.UndoBackToFixPos = [] { KcadCallUndoRestoreFixPos(); };
+  h.UndoBeginStep = [] {
+    const TKcadUndoHooks& hooks = KcadUndoHooks();
+    if (ObUndo* u = KcadUndo(); u && !(hooks.RunTimePage && hooks.RunTimePage())) u->NewStep();
   };
   h.ChangeParSubscribed = [] {
     TKcadEditor* e = KcadEditor();

@@ -53,6 +53,7 @@ void TFModels::PrepareModelRun(bool loadParams, bool outside, bool setRange) {
     StartPage = StartOffset = 0;
     ChangedVar.clear();
   }
+  if (!outside && Host.UndoFixPos) Host.UndoFixPos();
   if (loadParams) LoadModelParams(outside);
   if (!outside && Source && Host.ShowParameters) Host.ShowParameters(*Source);
 }
@@ -85,6 +86,7 @@ int32_t TFModels::ProgramModelHeader(std::string_view name, std::string_view par
 void TFModels::DropModelOutput() {
   if (StartPage + StartOffset < 1) return;
   if (Host.TruncBase) Host.TruncBase(StartPage, StartOffset);
+  if (Host.UndoBackToFixPos) Host.UndoBackToFixPos();
 }
 
 bool TFModels::WriteModelHeader(bool newId) {
@@ -118,7 +120,9 @@ void TFModels::WriteModelEnd() {
 }
 
 bool TFModels::RunModelCall() {
+  // What the last pass drew goes first, then the undo step of this one begins.
   DropModelOutput();
+  if (Host.UndoBeginStep) Host.UndoBeginStep();
   if (!WriteModelHeader(HeaderName.empty() || ModelId == 0)) return false;
   std::vector<TModelsHost::TArg> args;
   for (const TModelParam& p : Source->Params) {

@@ -268,9 +268,17 @@ TEST(TFModelsRun, InsertingAModelWritesItsCallBetweenItsRecords) {
   l.w.Select(l.Node(U("Болты")));
   l.w.TB_RunClick();
   EXPECT_EQ(host.records.back(), ModelEndRecord(6));
-  // Aborting drops its records.
+  // Aborting drops its records and cuts the undo files back.
+  int fixes = 0, backs = 0, steps = 0;
+  l.w.Host.UndoFixPos = [&] { ++fixes; };
+  l.w.Host.UndoBackToFixPos = [&] { ++backs; };
+  l.w.Host.UndoBeginStep = [&] { ++steps; };
   l.w.ResetRunState();
   EXPECT_EQ(host.records.size(), 3u);
+  EXPECT_EQ(backs, 1);
+  l.w.TB_RunClick();
+  EXPECT_EQ(fixes, 1);
+  EXPECT_EQ(steps, 1);
 }
 
 TEST(TFModelsRun, PlacedModelsTakeThePartsPaths) {
