@@ -299,6 +299,7 @@ void TFModels::Select(platform::TTreeNode* node) {
   AddModelEnabled = false;
   SelectedFile = d.Path;
   DescriptionText = " " + d.Description;
+  if (!Inserting && !Busy) OpenSelectedModel();
 }
 
 // --- groups ---

@@ -165,6 +165,9 @@ class TFModels {
   void DrawModelPreview();
   void ClearPreview();
 
+  // The selected model or block shown: its parameters in the inspector, its drawing in the
+  // preview (run as a preview, its output dropped).
+  void OpenSelectedModel();
   bool LoadModelParams(bool outside);
   void PrepareModelRun(bool loadParams, bool outside, bool setRange);
   bool RunModel(bool translate, bool newId, bool preview);

@@ -158,6 +158,8 @@ void KcadBindModelsHost(TFModels& w) {
     initPrint();
     view->SetSize(width, height);
     view->ResetViewport();
+    // In the records' own colours, whatever view the run-time handed out.
+    view->colorOutput = 1;
     view->SetBackColorRGB(back);
     view->ClearView();
     show(page, offset, 1, 0);

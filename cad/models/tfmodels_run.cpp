@@ -27,6 +27,10 @@ std::string NameOf(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+bool HasSExtension(std::string_view name) {
+  return name.size() > 2 && platform::AnsiUpperCase(name.substr(name.size() - 2)) == ".S";
+}
+
 std::string ReadText(const std::string& file) {
   std::string bytes;
   if (!platform::ReadNativeFile(platform::NativePath(file), bytes)) return {};
@@ -45,6 +49,15 @@ bool TFModels::LoadModelParams(bool outside) {
     return false;
   }
   return true;
+}
+
+void TFModels::OpenSelectedModel() {
+  if (!Host.CallSub || !HasSExtension(SelectedFile)) return;
+  OkEnabled = true;
+  PrepareModelRun(true, false, true);
+  if (!Source) return;
+  Shown = true;
+  RunModel(true, true, true);
 }
 
 void TFModels::PrepareModelRun(bool loadParams, bool outside, bool setRange) {

@@ -249,17 +249,21 @@ TEST(TFModelsRun, InsertingAModelWritesItsCallBetweenItsRecords) {
   TFakeHost host;
   host.Bind(l.w);
   host.program = {"line 0,0,1,1", ""};
+  // Selected, the model is shown: run as a preview, its output dropped.
   l.w.Select(l.Node(U("Вал")));
+  EXPECT_TRUE(host.records.empty());
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.lastId, 5);
   l.w.TB_RunClick();
   ASSERT_EQ(host.records.size(), 3u);
   EXPECT_EQ(static_cast<uint8_t>(host.records[0][0]), kModelHeaderCode);
   EXPECT_EQ(host.records[1], "drawing");
-  EXPECT_EQ(host.records[2], ModelEndRecord(5));
-  EXPECT_EQ(host.lastId, 5);  // the counter moved on
+  EXPECT_EQ(host.records[2], ModelEndRecord(6));
+  EXPECT_EQ(host.lastId, 6);  // the counter moved on with every id given
   EXPECT_NE(host.records[0].find(platform::AnsiToOem(":" + U("Конструкторская") + "\\" + U("Валы") + "\\" + U("Вал.s"))),
             std::string::npos);
-  ASSERT_EQ(host.calls.size(), 1u);
-  EXPECT_EQ(host.calls[0][0].Number, 40);
+  ASSERT_EQ(host.calls.size(), 2u);
+  EXPECT_EQ(host.calls[1][0].Number, 40);
   l.w.TB_OkClick();
   ASSERT_EQ(host.program.size(), 2u);
   EXPECT_EQ(host.program[1], "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(40)");
@@ -267,7 +271,7 @@ TEST(TFModelsRun, InsertingAModelWritesItsCallBetweenItsRecords) {
   // A second model gets an id of its own.
   l.w.Select(l.Node(U("Болты")));
   l.w.TB_RunClick();
-  EXPECT_EQ(host.records.back(), ModelEndRecord(6));
+  EXPECT_EQ(host.records.back(), ModelEndRecord(8));
   // Aborting drops its records and cuts the undo files back.
   int fixes = 0, backs = 0, steps = 0;
   l.w.Host.UndoFixPos = [&] { ++fixes; };
@@ -421,7 +425,7 @@ TEST(TFModelsRun, WhatTheModelSubscribedToForItsConfirmation) {
   l.w.Select(l.Node(U("Вал")));
   l.w.TB_RunClick();
   l.w.TB_OkClick();
-  EXPECT_EQ(seen, (std::vector<std::string>{"BEGINWORK", "ENDWORK"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "BEGINWORK", "ENDWORK"}));  // shown, inserted, confirmed
   EXPECT_EQ(host.records.size(), 3u);  // the second run replaced the first's records
   event = 4;
   l.w.Select(l.Node(U("Болты")));
