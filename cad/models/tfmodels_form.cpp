@@ -195,6 +195,7 @@ void TModelsView::MouseDown(platform::TMouseButton button, unsigned, int x, int 
   const int boxX = 4 + LevelOf(n) * kIndent;
   if (!n->Children.empty() && x >= boxX && x < boxX + 9) {
     n->Expanded = !n->Expanded;
+    n->ImageIndex = n->StateImageIndex = n->Expanded ? 2 : 1;
     // Opening or closing a group ends a running insertion and the selection.
     models_.ResetRunState();
     models_.Select(nullptr);
@@ -248,6 +249,13 @@ void TFModelsForm::SetBounds(int width, int height) {
   View.SetBounds(0, 0, width, std::max(0, height));
   Preview.SetBounds(0, std::max(0, height - View.PreviewHeight), width, View.PreviewHeight);
   Preview.ClearPicture();
+  // A shown model is drawn again into the preview's new size, without translation.
+  models_.PreviewWidth = Preview.Width();
+  models_.PreviewHeight = Preview.Height();
+  if (models_.Shown && models_.Selected && !models_.Busy) {
+    models_.RunModel(false, false, true);
+    Refresh();
+  }
 }
 
 void TFModelsForm::BeginRename(platform::TTreeNode* node, int top) {

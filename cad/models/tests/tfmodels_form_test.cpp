@@ -35,6 +35,8 @@ TEST(TFModelsForm, TheWindowShowsTreeDescriptionAndPreview) {
   const int shafts = row(platform::FromUtf8("Валы"));
   form.View.MouseDown(platform::mbLeft, 0, 4 + TModelsView::kIndent + 2, form.View.TreeTop() + shafts * TModelsView::kRowHeight + 9);
   EXPECT_FALSE(rows[static_cast<size_t>(shafts)]->Expanded);
+  EXPECT_EQ(rows[static_cast<size_t>(shafts)]->ImageIndex, 1);
+  EXPECT_EQ(w.Selected, nullptr);
   // A right press selects the row under it and opens the menu; its items act on the selection.
   rows = w.Rows();
   const int group = row(platform::FromUtf8("Новая группа"));

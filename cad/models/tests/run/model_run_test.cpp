@@ -96,6 +96,10 @@ TEST_F(ModelRun, RunningAndConfirmingAModelDrawsItBetweenItsRecordsAndWritesItsC
   form.Refresh();
   form.Form.Show();
   EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_model_library_run.png"));
+  // A wider window draws the preview again at its size.
+  form.SetBounds(320, 400);
+  EXPECT_EQ(w.Preview.Width(), 320);
+  EXPECT_EQ(form.Preview.Picture.Width(), 320);
   w.TB_OkClick();
   ASSERT_EQ(d->Lines().size(), 2u);
   EXPECT_EQ(d->Lines()[1], "call \"{" + U("Конструкторская") + "}\\" + U("Вал") + "\"(40, 100)");
