@@ -157,6 +157,7 @@ class TFModels {
   const tModelRec* ExternalModel = nullptr;
   std::string ChangedVar;        // what the running model reads (GetChangedVar)
   std::string BlockName;         // kcadSetBlockName
+  std::string CodeKey;           // the user's key of the code files' digests (ModelObjKey)
   // The preview panel's picture: its size and background colour, and what the last preview drew.
   int PreviewWidth = 250, PreviewHeight = 100;
   uint32_t PreviewBack = 14139428;

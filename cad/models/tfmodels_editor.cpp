@@ -17,6 +17,7 @@
 #include "cad/editor/kcad_undo.h"
 #include "cad/editor/tdogpanel.h"
 #include "cad/models/kcad_model_exports.h"
+#include "cad/models/model_obj_file.h"
 #include "cad/models/model_records.h"
 #include "cad/models/tfmodels_form.h"
 #include "cad/views/kigi_debugger.h"
@@ -226,6 +227,7 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     w.BlocksDir = KcadFolders().BlocksDir;
     w.HostDir = KcadFolders().ProgramDir;
     w.ModelDir = KcadSetUp().ModelDir;
+    w.CodeKey = ModelObjKey(KcadFolders().ConfDir);
     KcadBindModelsHost(w);
     w.FillModelTree();
     TKcadModelLibrary& lib = KcadModelLibrary();

@@ -183,7 +183,7 @@ bool TFModels::RunModel(bool translate, bool newId, bool preview) {
         ok = false;
         break;
       }
-      ObjFile = MakeModelObjFile(SelectedFile, input, *code);
+      ObjFile = MakeModelObjFile(SelectedFile, input, *code, nullptr, CodeKey);
       if (ObjFile.empty()) {
         ok = false;
         break;

@@ -231,6 +231,21 @@ TEST(ModelObjFile, FreshCodeIsReusedAPlantedOneIsNot) {
   MakeModelObjFile(source, {"sub", "line 0,0,1,1", "subend"}, "CODE2", &reused);
   EXPECT_FALSE(reused);
   EXPECT_EQ(test::ReadFileBytes(obj), "CODE2");
+  // With the user's key, a digest file anyone can compute is not enough.
+  const std::string key = ModelObjKey(tmp.path().string());
+  ASSERT_EQ(key.size(), 32u);
+  EXPECT_EQ(ModelObjKey(tmp.path().string()), key);  // kept
+  EXPECT_EQ(fs::status(tmp / "kcadmodels.key").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  const std::vector<std::string> input2 = {"sub", "line 0,0,1,1", "subend"};
+  MakeModelObjFile(source, input2, "CODE2", &reused, key);
+  EXPECT_FALSE(reused);  // the unkeyed digest is not the keyed one
+  MakeModelObjFile(source, input2, "CODE2", &reused, key);
+  EXPECT_TRUE(reused);
+  test::WriteFileBytes(obj, "EVIL");
+  test::WriteFileBytes(obj + ".sha256", ModelObjDigest(input2, "EVIL"));
+  MakeModelObjFile(source, input2, "CODE2", &reused, key);
+  EXPECT_FALSE(reused);
+  EXPECT_EQ(test::ReadFileBytes(obj), "CODE2");
   // A source newer than the code.
   fs::last_write_time(source, fs::last_write_time(obj) + std::chrono::seconds(5));
   MakeModelObjFile(source, {"sub", "line 0,0,1,1", "subend"}, "CODE2", &reused);
