@@ -79,6 +79,11 @@ struct TModelsHost {
   // The undo files: the positions fixed before a model starts, cut back to them when its
   // output is dropped, a step begun before each run writes its records.
   std::function<void()> UndoFixPos, UndoBackToFixPos, UndoBeginStep;
+  // The confirmed model's program line becomes a model line (kind 31) with the drawing's current
+  // line style, colour, layer, font and size (a project page's table of lines).
+  std::function<void(int32_t line)> MarkModelLine;
+  // The main form's status line.
+  std::function<void(const std::string& text)> StatusText;
   // The editor's insertion point and the drawing panel's origin offsets.
   double InsertX = 0, InsertY = 0, OriginX = 0, OriginY = 0;
   // The centre of the drawing view, snapped: the base point of a model shown in the library.

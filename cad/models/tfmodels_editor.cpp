@@ -102,6 +102,21 @@ void KcadBindModelsHost(TFModels& w) {
     if (TFViewPanel* p = KcadViewPanel())
       if (TKtToolButton* b = p->Button("saveToolButton")) b->Enabled = true;
   };
+  h.StatusText = [](const std::string& text) {
+    if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->SetStatusText(text);
+  };
+  h.MarkModelLine = [](int32_t line) {
+    TFKigiDeb* d = KigiDeb();
+    const auto& tabs = KcadTabs();
+    const int32_t page = KcadCurrentPage();
+    if (!d || line < 0 || static_cast<size_t>(line) >= d->LineData.size() || page < 0 ||
+        static_cast<size_t>(page) >= tabs.size() || tabs[static_cast<size_t>(page)].Kind != kPageBase)
+      return;
+    tDebLineData& l = d->LineData[static_cast<size_t>(line)];
+    if (d->CurrentAttributes) d->CurrentAttributes(l);
+    l.DrawCode = 31;
+    if (l.FontRow < 1 || l.FontRow > 10) l.FontRow = 1;
+  };
   h.DeleteProgramLine = [](int32_t line) {
     if (TFKigiDeb* d = KigiDeb()) d->DeleteProgramLine(line, true);
   };

@@ -265,13 +265,16 @@ bool TFModels::ConfirmModel() {
     Ask(FromUtf8("Имя файла модели недопустимо: ") + NameOf(SelectedFile), platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
+  int32_t line = ModelLine;
   if (Inserting && ModelLine >= 0) {
     if (Host.SetProgramLine) Host.SetProgramLine(ModelLine, *call);
     Inserting = false;
   } else if (Host.SetProgramLine) {
     const auto lines = Host.ProgramLines ? Host.ProgramLines() : std::vector<std::string>{};
-    Host.SetProgramLine(static_cast<int32_t>(lines.size()), *call);
+    line = static_cast<int32_t>(lines.size());
+    Host.SetProgramLine(line, *call);
   }
+  if (Host.MarkModelLine && line >= 0) Host.MarkModelLine(line);
   OkEnabled = false;
   RunDown = false;
   // The next model starts behind this one.
@@ -331,6 +334,7 @@ bool TFModels::EditModelInstance() {
     return false;
   }
   Inserting = true;
+  if (Host.StatusText) Host.StatusText(Selected && !Data(Selected).Description.empty() ? Data(Selected).Description : NameOf(SelectedFile));
   for (size_t i = 0; i < Source->Params.size() && i < call->Args.size(); ++i) {
     TModelParam& p = Source->Params[i];
     const TModelCallArg& a = call->Args[i];

@@ -264,7 +264,10 @@ TEST(TFModelsRun, InsertingAModelWritesItsCallBetweenItsRecords) {
             std::string::npos);
   ASSERT_EQ(host.calls.size(), 2u);
   EXPECT_EQ(host.calls[1][0].Number, 40);
+  int32_t marked = -1;
+  l.w.Host.MarkModelLine = [&](int32_t line) { marked = line; };
   l.w.TB_OkClick();
+  EXPECT_EQ(marked, 1);
   ASSERT_EQ(host.program.size(), 2u);
   EXPECT_EQ(host.program[1], "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(40)");
   EXPECT_EQ(host.records.size(), 3u);  // confirmed: kept
@@ -292,8 +295,11 @@ TEST(TFModelsRun, PlacedModelsTakeThePartsPaths) {
   host.program = {"line 0,0,1,1", "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(55)",
                   "call \"{" + U("Ушла") + "}\\x\"(1)", "call \"{" + U("Конструкторская") + "}\\..\\..\\etc\\x\"",
                   "call \"{" + U("Конструкторская") + "}\\" + U("Нет") + "\"(2)"};
-  // Re-editing a placed model runs it with its arguments.
+  // Re-editing a placed model runs it with its arguments and tells its description.
+  std::string status;
+  l.w.Host.StatusText = [&](const std::string& t) { status = t; };
   EXPECT_EQ(l.w.CallEditModel(1), 1);
+  EXPECT_EQ(status, U("Вал ступенчатый"));
   ASSERT_FALSE(host.calls.empty());
   EXPECT_EQ(host.calls.back()[0].Number, 55);
   EXPECT_TRUE(l.w.Inserting);
