@@ -196,8 +196,17 @@ bool TFModels::RunModel(bool translate, bool newId, bool preview) {
       newId = false;
     }
     ok = RunModelCall();
-    if (ok && preview) DrawModelPreview();
-    if (ok && preview && !RunDown) DropModelOutput();
+    if (!ok) {
+      // A failed run leaves nothing behind: an insertion ends as an abort does.
+      DropModelOutput();
+      if (Inserting) {
+        Busy = false;
+        ResetRunState();
+      }
+      break;
+    }
+    if (preview) DrawModelPreview();
+    if (preview && !RunDown) DropModelOutput();
   } while (ReRun);
   Busy = false;
   if (ok && ConfirmPending) {

@@ -288,6 +288,22 @@ TEST(TFModelsRun, InsertingAModelWritesItsCallBetweenItsRecords) {
   EXPECT_EQ(steps, 1);
 }
 
+TEST(TFModelsRun, AFailedRunLeavesNothingBehind) {
+  TLibrary l;
+  TFakeHost host;
+  host.Bind(l.w);
+  l.w.Host.CallSub = [&](const std::string&, const std::vector<TModelsHost::TArg>&) {
+    host.records.push_back("half a drawing");
+    return 57;  // a run-time error
+  };
+  l.w.Select(l.Node(U("Вал")));
+  EXPECT_TRUE(host.records.empty());
+  l.w.TB_RunClick();
+  EXPECT_TRUE(host.records.empty());
+  EXPECT_FALSE(l.w.Inserting);
+  EXPECT_FALSE(l.w.OkEnabled);
+}
+
 TEST(TFModelsRun, PlacedModelsTakeThePartsPaths) {
   TLibrary l;
   TFakeHost host;
