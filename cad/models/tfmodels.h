@@ -82,6 +82,11 @@ struct TModelsHost {
   // The confirmed model's program line becomes a model line (kind 31) with the drawing's current
   // line style, colour, layer, font and size (a project page's table of lines).
   std::function<void(int32_t line)> MarkModelLine;
+  // Around a confirmation: the undo group ("startBlock", "endBlock"), the hatchings generated
+  // again from the model's start, the find range cleared.
+  std::function<void(const std::string& name)> UndoBlock;
+  std::function<void(int32_t page, int32_t offset)> GenHatchFromAdr;
+  std::function<void()> ResetFindRange;
   // The main form's status line.
   std::function<void(const std::string& text)> StatusText;
   // The editor's insertion point and the drawing panel's origin offsets.

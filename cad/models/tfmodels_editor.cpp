@@ -21,6 +21,7 @@
 #include "cad/models/model_records.h"
 #include "cad/models/tfmodels_form.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/kigi_debugger_exports.h"
 #include "cad/views/tfviewpanel.h"
 #include "core/heap_string.h"
 #include "graphics/kgr_view.h"
@@ -101,6 +102,20 @@ void KcadBindModelsHost(TFModels& w) {
       if (const int32_t m = XbOpenedModels->FindPage(KcadCurrentPage()); m >= 0) XbOpenedModels->GetItem(m)->SetModified(true);
     if (TFViewPanel* p = KcadViewPanel())
       if (TKtToolButton* b = p->Button("saveToolButton")) b->Enabled = true;
+  };
+  h.UndoBlock = [](const std::string& name) {
+    PLongStr s = LongStrNew(name);
+    kcadUndoBlock(s);
+    LongStrRelease(s);
+  };
+  h.GenHatchFromAdr = [](int32_t page, int32_t offset) {
+    using TGen = void (*)(int32_t, int32_t);
+    void* own = platform::GetProcAddress(platform::ExecutableModule(), "GenHatchFromAdr");
+    const auto gen = reinterpret_cast<TGen>(own ? own : platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), "GenHatchFromAdr"));
+    if (gen) gen(page, offset);
+  };
+  h.ResetFindRange = [] {
+    if (const auto reset = KcadRuntime().ResetFindRange) reset();
   };
   h.StatusText = [](const std::string& text) {
     if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->SetStatusText(text);

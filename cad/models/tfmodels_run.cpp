@@ -274,6 +274,7 @@ bool TFModels::ConfirmModel() {
     Ask(FromUtf8("Имя файла модели недопустимо: ") + NameOf(SelectedFile), platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
+  if (Host.UndoBlock) Host.UndoBlock("startBlock");
   int32_t line = ModelLine;
   if (Inserting && ModelLine >= 0) {
     if (Host.SetProgramLine) Host.SetProgramLine(ModelLine, *call);
@@ -284,6 +285,9 @@ bool TFModels::ConfirmModel() {
     Host.SetProgramLine(line, *call);
   }
   if (Host.MarkModelLine && line >= 0) Host.MarkModelLine(line);
+  if (Host.UndoBlock) Host.UndoBlock("endBlock");
+  if (Host.GenHatchFromAdr && StartPage + StartOffset > 0) Host.GenHatchFromAdr(StartPage, StartOffset);
+  if (Host.ResetFindRange) Host.ResetFindRange();
   OkEnabled = false;
   RunDown = false;
   // The next model starts behind this one.

@@ -265,9 +265,14 @@ TEST(TFModelsRun, InsertingAModelWritesItsCallBetweenItsRecords) {
   ASSERT_EQ(host.calls.size(), 2u);
   EXPECT_EQ(host.calls[1][0].Number, 40);
   int32_t marked = -1;
-  l.w.Host.MarkModelLine = [&](int32_t line) { marked = line; };
+  std::vector<std::string> around;
+  l.w.Host.MarkModelLine = [&](int32_t line) { marked = line, around.push_back("mark"); };
+  l.w.Host.UndoBlock = [&](const std::string& n) { around.push_back(n); };
+  l.w.Host.GenHatchFromAdr = [&](int32_t, int32_t) { around.push_back("hatch"); };
+  l.w.Host.ResetFindRange = [&] { around.push_back("range"); };
   l.w.TB_OkClick();
   EXPECT_EQ(marked, 1);
+  EXPECT_EQ(around, (std::vector<std::string>{"startBlock", "mark", "endBlock", "hatch", "range"}));
   ASSERT_EQ(host.program.size(), 2u);
   EXPECT_EQ(host.program[1], "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(40)");
   EXPECT_EQ(host.records.size(), 3u);  // confirmed: kept
