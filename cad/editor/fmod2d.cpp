@@ -3,7 +3,7 @@
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
-#include "platform/ansi_text.h"
+#include "platform/ini_file.h"
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
 #include "platform/paths.h"

@@ -22,6 +22,7 @@
 #include "cad/editor/kigi_tables.h"
 #include "cad/editor/tdogpanel.h"
 #include "core/long_string.h"
+#include "platform/ini_file.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/help_system.h"

@@ -33,7 +33,7 @@ tModelAliases KcadReadModelAliases(tKcadIni& ini, int32_t* current) {
   }
   tModelAliases aliases;
   const int32_t count = ini.Int("ModelAliases", "Count", 0);
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 1; i <= count; ++i) {
     const std::string n = "Alias" + std::to_string(i);
     tModelAlias a{ini.Str("ModelAliases", n + "Name", ""), ini.Str("ModelAliases", n + "Path", ""), ""};
     if (!a.name.empty() && !a.path.empty()) aliases.push_back(std::move(a));
@@ -51,7 +51,7 @@ void KcadAliasesFullPaths(tModelAliases& aliases, std::string_view modelDir) {
 void KcadWriteModelAliases(tKcadIni& ini, const tModelAliases& aliases) {
   ini.SetInt("ModelAliases", "Count", static_cast<int64_t>(aliases.size()));
   for (size_t i = 0; i < aliases.size(); ++i) {
-    const std::string n = "Alias" + std::to_string(i);
+    const std::string n = "Alias" + std::to_string(i + 1);
     ini.SetStr("ModelAliases", n + "Name", aliases[i].name);
     ini.SetStr("ModelAliases", n + "Path", aliases[i].path);
   }

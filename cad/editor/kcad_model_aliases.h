@@ -1,7 +1,7 @@
 #pragma once
 // Model libraries by alias: a path "{Model}\rest" lies in the models folder, any other path
 // is a folder of its own. Stored in [ModelAliases] of kcad33.ini (Count, Current,
-// Alias<n>Name, Alias<n>Path).
+// Alias<n>Name, Alias<n>Path for n = 1 .. Count).
 #include <string>
 #include <string_view>
 #include <vector>

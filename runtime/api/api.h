@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/long_string.h"
 #include "platform/screen_metrics.h"
 #include "runtime/vm/frames_recording.h"
 
@@ -25,8 +26,9 @@ extern uint8_t Embedded;
 extern uint8_t HostKind;
 // The CAM program while KV_RunKavroCAM runs.
 extern void* CamLibrary;
-// The CAD editor's library (OpenQEL) and its model path function.
-using TKCADGetModelFullPath = void (*)(char** path);
+// The CAD editor's library (OpenQEL) and its model path function: the library path given
+// expanded into *out (a long string the caller releases).
+using TKCADGetModelFullPath = void (*)(PLongStr* out, PLongStr path);
 extern TKCADGetModelFullPath KCADGetModelFullPath;
 // The caption the display form gets for a program ("KAVRO - " and its file).
 extern std::string ProgramCaption;

@@ -131,7 +131,7 @@ TEST(KcadIni, NumbersDefaultsAndTheChangedMark) {
   test::TempDir tmp;
   test::WriteFileBytes(tmp / "k.ini", "[General]\r\nR1=abc\r\nGridStep=2.5\r\n");
   tKcadIni ini(tmp / "k.ini");
-  EXPECT_EQ(ini.Int("general", "r1", 10), 0);  // no number
+  EXPECT_EQ(ini.Int("general", "r1", 0), 10);  // no number: the default
   EXPECT_EQ(ini.Int("General", "SnapDelay", 1000), 1000);
   EXPECT_DOUBLE_EQ(ini.Double("General", "GridStep", 2), 2.5);
   EXPECT_FALSE(ini.Changed());
@@ -165,8 +165,8 @@ TEST(KcadModelAliases, AFirstRunSeedsTwoLibrariesUnderTheModelsFolder) {
 TEST(KcadModelAliases, StoredAliasesAndTheirChecks) {
   test::TempDir tmp;
   test::WriteFileBytes(tmp / "k.ini",
-                       "[Main]\nSetUpVersion=10040\n[ModelAliases]\nCount=4\nCurrent=1\nAlias0Name=A\nAlias0Path={model}\\x\n"
-                       "Alias1Name=NoPath\nAlias1Path=\nAlias2Name=b\nAlias2Path=/libs/b\nAlias3Name=B\nAlias3Path=/c\n");
+                       "[Main]\nSetUpVersion=10040\n[ModelAliases]\nCount=4\nCurrent=1\nAlias1Name=A\nAlias1Path={model}\\x\n"
+                       "Alias2Name=NoPath\nAlias2Path=\nAlias3Name=b\nAlias3Path=/libs/b\nAlias4Name=B\nAlias4Path=/c\n");
   tKcadIni ini(tmp / "k.ini");
   tModelAliases a = KcadReadModelAliases(ini);
   ASSERT_EQ(a.size(), 3u);  // the alias without a path is not loaded

@@ -77,8 +77,8 @@ TEST_F(KcadStart, ANewUsersFirstStartLaysOutTheDefaultDesktop) {
   EXPECT_EQ(ini.ReadString("Main", "DskVersion", ""), "10009");
   EXPECT_EQ(ini.ReadString("Main", "iniVersion", ""), "10001");
   EXPECT_EQ(ini.ReadString("ModelAliases", "Count", ""), "2");
-  EXPECT_EQ(ini.ReadString("ModelAliases", "Alias0Name", ""), FromUtf8("Конструкторская"));
-  EXPECT_EQ(ini.ReadString("ModelAliases", "Alias1Path", ""), FromUtf8("{Model}\\Оформление по ЕСКД"));
+  EXPECT_EQ(ini.ReadString("ModelAliases", "Alias1Name", ""), FromUtf8("Конструкторская"));
+  EXPECT_EQ(ini.ReadString("ModelAliases", "Alias2Path", ""), FromUtf8("{Model}\\Оформление по ЕСКД"));
   EXPECT_EQ(ini.ReadString("General", "R1", ""), "10");
 
   const std::string tool = test::ReadFileBytes(Conf() / "kcad33tool.ini");

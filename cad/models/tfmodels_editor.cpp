@@ -1,0 +1,406 @@
+// The library window in the editor: its dock, its run host over the debugger and the run-time,
+// the model-library hooks of the editor's core and the exports.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "cad/base/xb_opened_bases.h"
+#include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_pages.h"
+#include "cad/editor/kcad_desktop.h"
+#include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_ini.h"
+#include "cad/editor/kcad_runtime.h"
+#include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_tool_forms.h"
+#include "cad/editor/kcad_undo.h"
+#include "cad/editor/tdogpanel.h"
+#include "cad/models/kcad_model_exports.h"
+#include "cad/models/model_obj_file.h"
+#include "cad/models/model_records.h"
+#include "cad/models/tfmodels_form.h"
+#include "cad/views/kigi_debugger.h"
+#include "cad/views/kigi_debugger_exports.h"
+#include "cad/views/tfviewpanel.h"
+#include "core/heap_string.h"
+#include "graphics/kgr_view.h"
+#include "platform/codepage.h"
+#include "platform/library.h"
+#include "runtime/translator/const_blocks.h"
+#include "runtime/translator/trans_errors.h"
+#include "runtime/translator/translator.h"
+#include "runtime/vm/operand_bus.h"
+
+namespace kv::cad {
+
+namespace {
+
+std::unique_ptr<TFModels> gModels;
+std::unique_ptr<TFModelsForm> gForm;
+
+// The graphics base's model functions, bound by name from the run-time.
+struct TModelRuntime {
+  void (*TruncBase)(int32_t page, int32_t offset) = nullptr;
+  uint32_t (*GetLastModelID)() = nullptr;
+  void (*setLastModelId)(int32_t id) = nullptr;
+};
+TModelRuntime gRt;
+
+template <class F>
+void Bind(F& f, const char* name) {
+  void* own = platform::GetProcAddress(platform::ExecutableModule(), name);
+  f = reinterpret_cast<F>(own ? own : platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), name));
+}
+
+std::optional<std::string> Translate(const std::vector<std::string>& text, std::vector<std::string>& messages) {
+  CTrans constants;
+  TSTR t;
+  constants.SetAnalizator(&t);
+  TTransErrorList errors;
+  t.ErrorList = &errors;
+  t.Prepare(&text, "Kcad", "");
+  t.TranslateProgram();
+  for (const TTransErrorLine& e : errors.Lines()) messages.push_back(e.Text);
+  if (t.ErrorCount != 0) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(t.Code.data()), t.Code.size() * sizeof(TOperandCell));
+}
+
+int32_t CallSub(const std::string& codeFile, const std::vector<TModelsHost::TArg>& args) {
+  const auto call = KigiRunTime().KCADCallSub;
+  if (!call || args.size() + 2 >= static_cast<size_t>(BusCells)) return -1;
+  TOperandBus& bus = OperandBus;
+  const std::string name = codeFile.size() > 5 ? codeFile.substr(0, codeFile.size() - 5) : codeFile;  // without ".OBJ3"
+  bus.Cells[1] = MakeCell(tag::String, 0);
+  bus.Cells[1].SetHeapStr(HeapStrNew(name));
+  int i = 2;
+  for (const TModelsHost::TArg& a : args) {
+    if (a.IsText) {
+      bus.Cells[i] = MakeCell(tag::String, 0);
+      bus.Cells[i].SetHeapStr(HeapStrNew(a.Text));
+    } else {
+      bus.Cells[i] = MakeCell(tag::Number, a.Number);
+    }
+    ++i;
+  }
+  bus.SetArgEnd(i - 1);
+  return call();
+}
+
+}  // namespace
+
+void KcadBindModelsHost(TFModels& w) {
+  Bind(gRt.TruncBase, "TruncBase");
+  Bind(gRt.GetLastModelID, "GetLastModelID");
+  Bind(gRt.setLastModelId, "setLastModelId");
+  TModelsHost& h = w.Host;
+  h.ProgramLines = [] { return KigiDeb() ? KigiDeb()->Lines() : std::vector<std::string>{}; };
+  h.SetProgramLine = [](int32_t line, const std::string& text) {
+    if (TFKigiDeb* d = KigiDeb()) d->SetLine(line, text);
+    // The page's program changed: its model is to be saved.
+    if (XbOpenedModels)
+      if (const int32_t m = XbOpenedModels->FindPage(KcadCurrentPage()); m >= 0) XbOpenedModels->GetItem(m)->SetModified(true);
+    if (TFViewPanel* p = KcadViewPanel())
+      if (TKtToolButton* b = p->Button("saveToolButton")) b->Enabled = true;
+  };
+  h.UndoBlock = [](const std::string& name) {
+    PLongStr s = LongStrNew(name);
+    kcadUndoBlock(s);
+    LongStrRelease(s);
+  };
+  h.GenHatchFromAdr = [](int32_t page, int32_t offset) {
+    using TGen = void (*)(int32_t, int32_t);
+    void* own = platform::GetProcAddress(platform::ExecutableModule(), "GenHatchFromAdr");
+    const auto gen = reinterpret_cast<TGen>(own ? own : platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), "GenHatchFromAdr"));
+    if (gen) gen(page, offset);
+  };
+  h.ResetFindRange = [] {
+    if (const auto reset = KcadRuntime().ResetFindRange) reset();
+  };
+  h.StatusText = [](const std::string& text) {
+    if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->SetStatusText(text);
+  };
+  h.MarkModelLine = [](int32_t line) {
+    TFKigiDeb* d = KigiDeb();
+    const auto& tabs = KcadTabs();
+    const int32_t page = KcadCurrentPage();
+    if (!d || line < 0 || static_cast<size_t>(line) >= d->LineData.size() || page < 0 ||
+        static_cast<size_t>(page) >= tabs.size() || tabs[static_cast<size_t>(page)].Kind != kPageBase)
+      return;
+    tDebLineData& l = d->LineData[static_cast<size_t>(line)];
+    if (d->CurrentAttributes) d->CurrentAttributes(l);
+    l.DrawCode = 31;
+    if (l.FontRow < 1 || l.FontRow > 10) l.FontRow = 1;
+  };
+  h.DeleteProgramLine = [](int32_t line) {
+    if (TFKigiDeb* d = KigiDeb()) d->DeleteProgramLine(line, true);
+  };
+  h.RunProgram = [] {
+    if (TFKigiDeb* d = KigiDeb()) d->RunProgram(true);
+  };
+  h.Translate = Translate;
+  h.CallSub = [](const std::string& file, const std::vector<TModelsHost::TArg>& args) {
+    // An event's run keeps the name the drawing panel gave it.
+    if (gModels && !gModels->ChangedVar.empty()) KcadInspector().ChangedVar = gModels->ChangedVar;
+    if (TKcadEditor* e = KcadEditor(); e && e->Dog) e->Dog->ResetModelEvents();
+    return CallSub(file, args);
+  };
+  h.UndoFixPos = [] { KcadCallUndoFixPos(); };
+  h.UndoBackToFixPos = [] { KcadCallUndoRestoreFixPos(); };
+  h.UndoBeginStep = [] {
+    const TKcadUndoHooks& hooks = KcadUndoHooks();
+    if (ObUndo* u = KcadUndo(); u && !(hooks.RunTimePage && hooks.RunTimePage())) u->NewStep();
+  };
+  h.ChangeParSubscribed = [] {
+    TKcadEditor* e = KcadEditor();
+    return e && e->Dog && e->Dog->Events[6];
+  };
+  h.ConfirmEvent = []() -> int32_t {
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->Dog) return 0;
+    return e->Dog->Events[5] ? 5 : e->Dog->Events[4] ? 4 : 0;
+  };
+  h.AddRecord = [](const std::string& r, int32_t& page, int32_t& offset) {
+    const auto add = KcadRuntime().AddRecord;
+    if (!add) return false;
+    page = offset = -1;
+    add(reinterpret_cast<const uint8_t*>(r.data()), static_cast<int32_t>(r.size()) - 1, &page, &offset);
+    return page >= 0;
+  };
+  h.TruncBase = [](int32_t page, int32_t offset) {
+    if (gRt.TruncBase) gRt.TruncBase(page, offset);
+  };
+  h.DrawPreview = [](int32_t page, int32_t offset, int width, int height, uint32_t back, platform::TBitmap& out) {
+    // The run-time's printing view draws the records, then the editor's views are the output again.
+    platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
+    const auto fn = [lib](const char* name) {
+      void* own = platform::GetProcAddress(platform::ExecutableModule(), name);
+      return own ? own : lib ? platform::GetProcAddress(lib, name) : nullptr;
+    };
+    const auto getPrintGr = reinterpret_cast<void* (*)()>(fn("GetPrintGr"));
+    const auto getPrintTr = reinterpret_cast<void* (*)()>(fn("GetPrintTr"));
+    const auto initPrint = reinterpret_cast<void (*)()>(fn("ApIInit_Print"));
+    const auto initKcad = reinterpret_cast<void (*)()>(fn("ApIInit_KCAD"));
+    const auto show = reinterpret_cast<void (*)(int32_t, int32_t, uint8_t, uint8_t)>(fn("ShowFromAdr"));
+    if (!getPrintGr || !getPrintTr || !initPrint || !initKcad || !show) return false;
+    auto* view = static_cast<TKGRView*>(getPrintGr());
+    getPrintTr();
+    if (!view) return false;
+    initPrint();
+    view->SetSize(width, height);
+    view->ResetViewport();
+    // In the records' own colours, whatever view the run-time handed out.
+    view->colorOutput = 1;
+    view->SetBackColorRGB(back);
+    view->ClearView();
+    show(page, offset, 1, 0);
+    out = view->Surface();
+    getPrintGr();
+    getPrintTr();
+    initKcad();
+    return true;
+  };
+  h.LastModelId = [] { return gRt.GetLastModelID ? static_cast<int32_t>(gRt.GetLastModelID()) : 0; };
+  h.SetLastModelId = [](int32_t id) {
+    if (gRt.setLastModelId) gRt.setLastModelId(id);
+  };
+}
+
+namespace {
+
+// The core's view of the library follows the window.
+void Sync() {
+  if (!gModels) return;
+  TKcadModelLibrary& lib = KcadModelLibrary();
+  lib.Inserting = gModels->Inserting;
+  lib.Running = gModels->Busy;
+  lib.SelectedModelFile = gModels->SelectedFile;
+  lib.AliasIndex = gModels->AliasIndex;
+}
+
+void Refresh() {
+  Sync();
+  if (gForm) gForm->Refresh();
+}
+
+bool PressInLibrary(TFModels& w, const std::string& caption) {
+  using platform::FromUtf8;
+  if (caption == FromUtf8("Выполнить модель") || caption == FromUtf8("Вставить блок")) {
+    if (!w.RunEnabled) return false;
+    w.TB_RunClick();
+    return true;
+  }
+  if (caption == FromUtf8("Подтвердить модель") || caption == FromUtf8("Подтвердить блок")) {
+    if (!w.OkEnabled) return false;
+    w.TB_OkClick();
+    return true;
+  }
+  for (platform::TTreeNode* n : w.AllNodes())
+    if (n->Text == caption) {
+      for (platform::TTreeNode* p = n->Parent; p; p = p->Parent) p->Expanded = true;
+      w.Select(n);
+      return true;
+    }
+  return false;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  TKcadViewHooks hooks;
+  hooks.Order = 50;  // after the documents, whose script presses it extends
+  hooks.Created = [] {
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->Main) return;
+    gModels = std::make_unique<TFModels>();
+    TFModels& w = *gModels;
+    w.Aliases = ModelAliases();
+    w.AliasIndex = e->Ini ? e->Ini->Current : 0;
+    w.BlocksDir = KcadFolders().BlocksDir;
+    w.HostDir = KcadFolders().ProgramDir;
+    w.ModelDir = KcadSetUp().ModelDir;
+    w.CodeKey = ModelObjKey(KcadFolders().ConfDir);
+    KcadBindModelsHost(w);
+    w.FillModelTree();
+    TKcadModelLibrary& lib = KcadModelLibrary();
+    lib.TB_RunClick = [] { gModels->TB_RunClick(), Refresh(); };
+    lib.TB_OkClick = [] { gModels->TB_OkClick(), Refresh(); };
+    lib.ConfirmInsertion = lib.TB_OkClick;
+    lib.ResetRunState = [] { gModels->ResetRunState(), Refresh(); };
+    lib.CancelInsert = lib.ResetRunState;
+    lib.FillModelTree = [] {
+      // The view panel names the alias of a tool's model before it asks for the tree.
+      if (KcadModelLibrary().AliasIndex >= 0) gModels->AliasIndex = KcadModelLibrary().AliasIndex;
+      gModels->FillModelTree();
+      Refresh();
+    };
+    lib.TvChange = [] { KcadModelLibrary().NotRunnable = !gModels->RunEnabled; };
+    lib.NotifyAttributeChange = [] {
+      gModels->RerunOnParamChange();
+      Refresh();
+    };
+    lib.RepaintPreview = Refresh;
+    lib.DropModelOutput = [] { gModels->DropModelOutput(); };
+    lib.InsertBlock = [] { kcadInsCall(); };
+    lib.SelectModelFile = [](const std::string& file) {
+      const bool found = gModels->SelectModelNode(file);
+      KcadModelLibrary().NotRunnable = !gModels->RunEnabled;
+      Refresh();
+      return found;
+    };
+    lib.RunModel = [](bool translate, bool) {
+      gModels->RunModel(translate, false, true);
+      Refresh();
+    };
+    // A script's press names a library item, the run or the confirm button as a user clicks them.
+    e->Main->PressOther = [next = e->Main->PressOther](const std::string& caption) {
+      if (gModels && PressInLibrary(*gModels, caption)) {
+        Refresh();
+        return true;
+      }
+      return next && next(caption);
+    };
+    TKcadToolForm& dock = *e->Main->ToolForms[dwModels];
+    gForm = std::make_unique<TFModelsForm>(w, dock.Content.NativeWindow(), e->Ini ? e->Ini->PanelForCanvasHeight : 100);
+    gForm->Preview.Background = static_cast<platform::TColor>(KcadSetUp().FieldCol);
+    gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
+                     std::max(e->Main->Window.DockContentHeight(dock.Dock), 300));
+    gForm->OpenModelPage = [](const std::string& file) {
+      for (const TKcadViewHooks& h : KcadViewHookList())
+        if (h.ModelOpened) h.ModelOpened(file);
+    };
+    gForm->Refresh();
+  };
+  hooks.Freeing = [] {
+    TKcadEditor* e = KcadEditor();
+    if (e && e->Ini && gModels) {
+      e->Ini->Current = gModels->AliasIndex;
+      if (gForm) e->Ini->PanelForCanvasHeight = gForm->View.PreviewHeight;
+    }
+    KcadModelLibrary() = {};
+    gForm.reset();
+    gModels.reset();
+  };
+  KcadAddViewHooks(std::move(hooks));
+  return true;
+}();
+
+}  // namespace
+
+TFModels* KcadModels() { return gModels.get(); }
+
+}  // namespace kv::cad
+
+using kv::cad::gModels;
+
+KV_EXPORT int32_t kcadModelHeader(const char* name, const char* params) {
+  try {
+    kv::cad::TFModels* w = kv::cad::KcadModels();
+    return w ? w->ProgramModelHeader(name ? name : "", params ? params : "") : -1;
+  } catch (...) {
+    return -1;
+  }
+}
+
+KV_EXPORT void kcadModelBracket(int32_t id) {
+  try {
+    kv::cad::TFModels* w = kv::cad::KcadModels();
+    int32_t page = 0, offset = 0;
+    if (w && w->Host.AddRecord) w->Host.AddRecord(kv::cad::ModelEndRecord(static_cast<uint32_t>(id)), page, offset);
+  } catch (...) {
+  }
+}
+
+KV_EXPORT int32_t CallEditModel(kv::PLongStr, int32_t line, int32_t set) {
+  try {
+    kv::cad::TFModels* w = kv::cad::KcadModels();
+    if (!w) return 0;
+    if (line != 0) return w->CallEditModel(line);
+    if (set <= 0) return 1;
+    // The set's elements through the run-time's sets module.
+    using TGetSize = int32_t (*)(int32_t);
+    using TGetBlock = int32_t (*)(int32_t, int32_t, kv::TOperandCell*);
+    const auto size = reinterpret_cast<TGetSize>(kv::platform::GetProcAddress(kv::platform::GetModuleHandle("Qel3.dll"), "GetSetSize"));
+    const auto block =
+        reinterpret_cast<TGetBlock>(kv::platform::GetProcAddress(kv::platform::GetModuleHandle("Qel3.dll"), "GetSetObjBlock"));
+    if (!size || !block) return 0;
+    std::vector<kv::cad::TSetElement> elements;
+    const int32_t n = size(set);
+    for (int32_t i = 1; i <= n; ++i) {
+      kv::TOperandCell cell{};
+      kv::cad::TSetElement e;
+      if (block(set, i, &cell) == 1) {
+        kv::PHeapStr text = cell.HeapStr();
+        e.Type = 98;
+        e.Text = kv::HeapStrToStr(text);
+        kv::HeapStrFree(text);
+      } else {
+        e.Type = cell.Tag;
+        e.Number = cell.Number();
+      }
+      elements.push_back(std::move(e));
+    }
+    return w->RunExternalModels(elements);
+  } catch (...) {
+    return 0;
+  }
+}
+
+KV_EXPORT void kcadSetBlockName(const char* name) {
+  try {
+    if (kv::cad::TFModels* w = kv::cad::KcadModels()) w->BlockName = name ? name : "";
+  } catch (...) {
+  }
+}
+
+KV_EXPORT void kcadInsCall() {
+  try {
+    if (kv::cad::TFModels* w = kv::cad::KcadModels()) {
+      // The point the program named for the block (kcadSetBlockPoint).
+      if (kv::cad::TFViewPanel* p = kv::cad::KcadViewPanel()) {
+        w->Host.InsertX = p->BlockPointX;
+        w->Host.InsertY = p->BlockPointY;
+      }
+      w->InsertBlockCall();
+    }
+  } catch (...) {
+  }
+}
