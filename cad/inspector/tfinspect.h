@@ -262,6 +262,21 @@ class TFInspect {
                                             int screenHeight);
 
   // --- model parameters ---
+  // One parameter row of a library model: caption, value type (2 a list's index, 1001..1255 a
+  // text, 4 a 6-byte real), shown or hidden, display mode (imX, imY, imModelAngle or imPlain),
+  // the offset of its value in the raw values and, for a list, its items.
+  struct TModelRow {
+    std::string Caption;
+    int32_t Type = itReal;
+    bool Visible = true;
+    uint8_t Mode = imPlain;
+    int32_t Offset = 0;
+    bool IsList = false;
+    std::vector<std::string> Items;
+  };
+  // The parameters of the model the library shows, over their raw values; false (the inspector
+  // cleared) when they do not fit its tables.
+  bool ShowModelRows(const std::string& title, const std::vector<TModelRow>& rows, const std::vector<uint8_t>& raw);
   void PutInsp(int32_t set, const std::string& text);
   void GetInsp(int32_t set);
   void ApplyProgramChange(const std::string& name, const std::string& value, int32_t set, int32_t item,

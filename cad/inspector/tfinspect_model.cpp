@@ -193,6 +193,59 @@ void TFInspect::PutInsp(int32_t set, const std::string& text) {
   PlaceEditor(SG_Value.Row, focus);
 }
 
+bool TFInspect::ShowModelRows(const std::string& title, const std::vector<TModelRow>& rows,
+                              const std::vector<uint8_t>& raw) {
+  if (rows.size() > static_cast<size_t>(kInspMaxRows) || raw.size() > static_cast<size_t>(kInspBufferSize)) {
+    ClearDeclaration();
+    return false;
+  }
+  TInspRowTable table{};
+  std::memset(static_cast<void*>(&table), 0, sizeof table);
+  table.Title = title;
+  std::vector<TInspValueList> lists(Lists.begin(), Lists.begin() + std::min<size_t>(2, Lists.size()));
+  while (lists.size() < 2) lists.push_back(TInspValueList{});
+  std::array<uint8_t, kInspBufferSize> buffer{};
+  std::copy(raw.begin(), raw.end(), buffer.begin());
+  for (size_t j = 0; j < rows.size(); ++j) {
+    const TModelRow& r = rows[j];
+    const int size = r.IsList ? 2 : InspValueSize(r.Type);
+    if (size <= 0 || r.Offset < 0 || static_cast<size_t>(r.Offset) + (r.IsList || !InspIsText(r.Type) ? size : 1) > raw.size() ||
+        (r.IsList && (lists.size() >= kInspNoList || r.Items.size() > static_cast<size_t>(kInspMaxItems)))) {
+      ClearDeclaration();
+      return false;
+    }
+    table.Names[j] = r.Caption;
+    table.Type[j] = r.IsList ? itInt16 : r.Type;
+    table.Shown[j] = r.Visible ? 1 : 0;
+    table.Marker[j] = 1;
+    table.Mode[j] = r.Mode;
+    table.Offset[j] = r.Offset;
+    table.List[j] = kInspNoList;
+    if (r.IsList) {
+      TInspValueList list{};
+      std::memset(static_cast<void*>(&list), 0, sizeof list);
+      list.Count = static_cast<int32_t>(r.Items.size());
+      for (size_t k = 0; k < r.Items.size(); ++k) {
+        list.Texts[k] = r.Items[k].empty() ? std::string(" ") : r.Items[k];
+        list.Codes[k] = std::to_string(k);
+      }
+      int16_t index = 0;
+      std::memcpy(&index, buffer.data() + r.Offset, 2);
+      list.Current = index;
+      table.List[j] = static_cast<uint8_t>(lists.size());
+      lists.push_back(list);
+    }
+  }
+  table.Count = static_cast<int32_t>(rows.size());
+  Rows = table;
+  Buffer = buffer;
+  Lists = std::move(lists);
+  Current = {-1, -1};
+  ElementCode = 0;
+  LoadRows(false, true, -1, false);
+  return true;
+}
+
 void TFInspect::GetInsp(int32_t set) {
   TInspRunTime& rt = KcadInspRunTime();
   const int32_t count = set != 0 && rt.GetSetSize ? rt.GetSetSize(set) : 0;

@@ -16,6 +16,7 @@
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/kcad_undo.h"
 #include "cad/editor/tdogpanel.h"
+#include "cad/inspector/tfinspect.h"
 #include "cad/models/kcad_model_exports.h"
 #include "cad/models/model_obj_file.h"
 #include "cad/models/model_records.h"
@@ -139,6 +140,28 @@ void KcadBindModelsHost(TFModels& w) {
     if (TFKigiDeb* d = KigiDeb()) d->RunProgram(true);
   };
   h.Translate = Translate;
+  // The model's parameters become the inspector's rows over their raw values.
+  h.ShowParameters = [&w](const TModelSource& source) {
+    TFInspect* inspect = KcadInspect();
+    if (!inspect) return;
+    std::vector<TFInspect::TModelRow> rows;
+    for (const TModelParam& p : source.Params) {
+      TFInspect::TModelRow r;
+      r.Caption = p.Caption.empty() ? p.Name : p.Caption;
+      r.IsList = p.Type == kParamList;
+      r.Type = p.Type == kParamText ? int32_t{kParamText} : int32_t{itReal};
+      r.Visible = p.Visible;
+      r.Mode = p.Mark == kMarkX ? imX : p.Mark == kMarkY ? imY : p.Mark == kMarkA ? imModelAngle : imPlain;
+      r.Offset = p.Offset;
+      if (r.IsList) r.Items = p.List.Items;
+      rows.push_back(std::move(r));
+    }
+    const std::string& file = w.SelectedFile;
+    const size_t slash = file.find_last_of("\\/");
+    std::string title = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (const size_t dot = title.rfind('.'); dot != std::string::npos) title.resize(dot);
+    inspect->ShowModelRows(title, rows, source.RawValues);
+  };
   h.CallSub = [](const std::string& file, const std::vector<TModelsHost::TArg>& args) {
     // An event's run keeps the name the drawing panel gave it.
     if (gModels && !gModels->ChangedVar.empty()) KcadInspector().ChangedVar = gModels->ChangedVar;

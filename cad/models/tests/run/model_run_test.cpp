@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/inspector/tfinspect.h"
 #include "cad/models/model_records.h"
 #include "cad/models/tfmodels.h"
 #include "cad/models/tfmodels_form.h"
@@ -104,6 +105,22 @@ TEST_F(ModelRun, RunningAndConfirmingAModelDrawsItBetweenItsRecordsAndWritesItsC
   ASSERT_EQ(d->Lines().size(), 2u);
   EXPECT_EQ(d->Lines()[1], "call \"{" + U("Конструкторская") + "}\\" + U("Вал") + "\"(40, 100)");
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ModelRun, TheRunModelsParametersAreTheInspectorsRows) {
+  TFInspect inspect;
+  KcadSetInspect(&inspect);
+  ASSERT_TRUE(w.SelectModelNode(lib + "\\" + U("Вал.s")));
+  w.TB_RunClick();
+  KcadSetInspect(nullptr);
+  ASSERT_EQ(inspect.RowCount(), 2);
+  EXPECT_EQ(inspect.Rows.Title.Str(), U("Вал"));
+  EXPECT_EQ(inspect.Rows.Names[0].Str(), "Length");
+  EXPECT_EQ(inspect.Rows.Type[0], itReal);
+  EXPECT_EQ(inspect.Rows.Mode[0], imPlain);
+  EXPECT_EQ(inspect.ValueText(0), "40");
+  EXPECT_EQ(inspect.Rows.Names[1].Str(), "X");
+  EXPECT_EQ(inspect.Rows.Mode[1], imX);
 }
 
 }  // namespace
