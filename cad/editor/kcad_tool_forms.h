@@ -50,8 +50,9 @@ struct TKcadInspector {
   std::function<void(int32_t value)> SetExternalValue;
   // A press or a release on the drawing during a model insertion, in drawing units.
   std::function<void(double x, double y)> TakePosition, TakeReleasePosition;
-  // The current element loaded (as CallLoadObject), and the hatch line rewritten after an edit.
-  std::function<void()> LoadObject, RewriteHatchStatement;
+  // The current element loaded (as CallLoadObject), its values shown again (as CallUpdateObject),
+  // and the hatch line rewritten after an edit.
+  std::function<void()> LoadObject, UpdateObject, RewriteHatchStatement;
   // A value of the inspector is being edited; the element type text of its object.
   std::function<bool()> EditingValue;
   std::function<std::string()> ElementTypeText;

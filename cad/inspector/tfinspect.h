@@ -330,5 +330,8 @@ std::string InspRewriteHatchLine(const std::string& line, const uint8_t* record,
 // The editor's inspector; null while there is none.
 TFInspect* KcadInspect();
 void KcadSetInspect(TFInspect* inspect);
+// Docks the inspector in the editor's main form when it is made (once; libKCAD.so does it when
+// loaded).
+void KcadInstallInspector();
 
 }  // namespace kv::cad

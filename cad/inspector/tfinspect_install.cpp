@@ -174,7 +174,12 @@ void LinkToEditor(TFInspect& f) {
   };
 }
 
-void InstallInspector() {
+}  // namespace
+
+void KcadInstallInspector() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
   TKcadViewHooks hooks;
   hooks.Order = 30;  // after the view panel and the layers form, which it follows
   hooks.Created = [] {
@@ -221,6 +226,9 @@ void InstallInspector() {
     i.LoadObject = [] {
       if (gForm) gForm->LoadRows(true, true, -1, true);
     };
+    i.UpdateObject = [] {
+      if (gForm) gForm->UpdateObject();
+    };
     i.RewriteHatchStatement = [] {
       if (gForm) gForm->RewriteHatchStatement();
     };
@@ -233,6 +241,7 @@ void InstallInspector() {
     i.TakePosition = nullptr;
     i.TakeReleasePosition = nullptr;
     i.LoadObject = nullptr;
+    i.UpdateObject = nullptr;
     i.RewriteHatchStatement = nullptr;
     KcadSetInspect(nullptr);
     gForm.reset();
@@ -240,8 +249,8 @@ void InstallInspector() {
   KcadAddViewHooks(std::move(hooks));
 }
 
-[[maybe_unused]] const bool kInstalled = (InstallInspector(), true);
-
+namespace {
+[[maybe_unused]] const bool kInstalled = (KcadInstallInspector(), true);
 }  // namespace
 
 }  // namespace kv::cad

@@ -129,8 +129,15 @@ void TKcadHatchTools::SaveAndMarkCurrent() {
   if (dog) dog->SaveScreenBitmap();
 }
 
+// The object inspector's part: its rows of the hatch, its values again, the hatch's program line
+// rewritten after an edit (nothing while there is no inspector).
 void TKcadHatchTools::ShowCurrentInInspector() {
-  if (LoadInspectorRows) LoadInspectorRows();
+  const auto& load = KcadInspector().LoadObject;
+  if (!load) return;
+  // The inspector reads the run-time's current record: the hatch.
+  const TKcadHatchRuntime& rt = KcadHatchRuntime();
+  if (p_.HatchPage >= 0 && rt.SetPointer) rt.SetPointer(p_.HatchPage, p_.HatchOffset);
+  load();
 }
 
 std::vector<THatchBoundaryEntry> TKcadHatchTools::Boundary() const {
@@ -349,7 +356,7 @@ void TKcadHatchTools::WriteHatchStatement() {
   TFKigiDeb* deb = KigiDeb();
   if (deb) deb->UndoBlock("startBlock");
   if (p_.HatchBoundary.empty()) {
-    if (RewriteHatchStatement) RewriteHatchStatement();
+    if (const auto& rewrite = KcadInspector().RewriteHatchStatement) rewrite();
   } else if (deb && !p_.HatchStatement.empty()) {
     // Outside a model page no statement was built: the program is left as it is.
     std::string statement = p_.HatchStatement;
@@ -428,8 +435,8 @@ bool TKcadHatchTools::RecolourEditedHatch(int32_t colour) {
   else redraw();
   if (dog) dog->RedrawBase(false);
   SaveAndMarkCurrent();
-  if (UpdateInspector) UpdateInspector();
-  if (RewriteHatchStatement) RewriteHatchStatement();
+  if (const auto& update = KcadInspector().UpdateObject) update();
+  if (const auto& rewrite = KcadInspector().RewriteHatchStatement) rewrite();
   return true;
 }
 
@@ -443,7 +450,7 @@ bool TKcadHatchTools::RelayerEditedHatch(int32_t layer) {
   buffer[5] = RecordLayer(layer);
   hrt.SetPointer(p_.HatchPage, p_.HatchOffset);
   rt.PutBuff(buffer, p_.HatchOffset);
-  if (UpdateInspector) UpdateInspector();
+  if (const auto& update = KcadInspector().UpdateObject) update();
   return true;
 }
 

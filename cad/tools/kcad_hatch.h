@@ -97,10 +97,6 @@ class TKcadHatchTools {
   THatchPatterns Patterns;
   TKcadHatchProgress Progress;
 
-  // The object inspector's part (its rows of the hatch, its values again, the hatch's program
-  // line rewritten after an edit), filled by the inspector.
-  std::function<void()> LoadInspectorRows, UpdateInspector, RewriteHatchStatement;
-
  private:
   TFViewPanel& p_;
   void Status(const char* utf8);

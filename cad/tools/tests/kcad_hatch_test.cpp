@@ -13,6 +13,7 @@
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_folders.h"
+#include "cad/inspector/tfinspect.h"
 #include "cad/tools/kcad_hatch.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tests/panel/view_panel_fixture.h"
@@ -48,6 +49,7 @@ struct HatchRun : ViewPanelRun {
   TKcadHatchTools* h = nullptr;
   std::vector<TDogAddress> sides;
   void SetUp() override {
+    KcadInstallInspector();  // before the editor is made (and linked in, as libKCAD.so has it)
     ViewPanelRun::SetUp();
     h = KcadHatchTools();
     ASSERT_TRUE(h);
@@ -86,6 +88,11 @@ struct HatchRun : ViewPanelRun {
     Put(hr.setMessagesFlag, &::setMessagesFlag);
     Put(hr.GetUStrokeKoef, &::GetUStrokeKoef);
     Put(hr.PointShell, &::PointShell);
+    // The inspector reads the record the run-time's cursor is on.
+    TInspRunTime& ir = KcadInspRunTime();
+    Put(ir.SetPointer, &::SetPointer);
+    Put(ir.GetBaseAdr, &::GetBaseAdr);
+    Put(ir.GetBuff, &::GetBuff);
     Put(hr.ArcShell, &::ArcShell);
     // The square 0..100, its sides in the order bottom, right, top, left.
     const double c[5][2] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
@@ -258,6 +265,10 @@ TEST_F(HatchRun, EditPickRecolourAndErase) {
   h->PickHatchToEdit(100, 40);
   ASSERT_EQ(p->HatchPage, hatch.Page);
   EXPECT_EQ(p->HatchOffset, hatch.Offset);
+  // The object inspector shows the picked hatch.
+  ASSERT_NE(KcadInspect(), nullptr);
+  EXPECT_EQ(KcadInspect()->ElementCode, kDogStroke);
+  EXPECT_GT(KcadInspect()->RowCount(), 0);
   const uint8_t before = Record(hatch.Page, hatch.Offset)[6];
   EXPECT_FALSE(h->RecolourEditedHatch(before)) << "the same colour changes nothing";
   EXPECT_TRUE(h->RecolourEditedHatch(4));
