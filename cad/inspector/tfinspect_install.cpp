@@ -229,6 +229,9 @@ void KcadInstallInspector() {
     i.UpdateObject = [] {
       if (gForm) gForm->UpdateObject();
     };
+    // The hook leaves Del to a value being typed, and F1 asks the element's type.
+    i.EditingValue = [] { return gForm && (gForm->Edit1.Focused() || gForm->ComboBox1.Focused()); };
+    i.ElementTypeText = [] { return gForm ? gForm->LabelType.Caption() : std::string(); };
     i.RewriteHatchStatement = [] {
       if (gForm) gForm->RewriteHatchStatement();
     };
@@ -242,6 +245,8 @@ void KcadInstallInspector() {
     i.TakeReleasePosition = nullptr;
     i.LoadObject = nullptr;
     i.UpdateObject = nullptr;
+    i.EditingValue = nullptr;
+    i.ElementTypeText = nullptr;
     i.RewriteHatchStatement = nullptr;
     KcadSetInspect(nullptr);
     gForm.reset();

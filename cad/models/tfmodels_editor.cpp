@@ -26,6 +26,7 @@
 #include "cad/views/tfviewpanel.h"
 #include "core/heap_string.h"
 #include "graphics/kgr_view.h"
+#include "platform/canvas_control.h"
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "runtime/translator/const_blocks.h"
@@ -331,6 +332,15 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
         if (h.ModelOpened) h.ModelOpened(file);
     };
     gForm->Refresh();
+    // F1 over the library shows its page.
+    KcadModelLibrary().Focused = [] { return gForm && platform::WindowHoldsFocus(gForm->Form.Window()); };
+    KcadModelLibrary().SelectedNode = [](std::string& parent, std::string& node) {
+      const platform::TTreeNode* n = gModels ? gModels->Selected : nullptr;
+      if (!n) return false;
+      node = n->Text;
+      parent = n->Parent ? n->Parent->Text : std::string();
+      return true;
+    };
   };
   hooks.Freeing = [] {
     TKcadEditor* e = KcadEditor();

@@ -269,6 +269,12 @@ TEST_F(HatchRun, EditPickRecolourAndErase) {
   ASSERT_NE(KcadInspect(), nullptr);
   EXPECT_EQ(KcadInspect()->ElementCode, kDogStroke);
   EXPECT_GT(KcadInspect()->RowCount(), 0);
+  // F1 asks the inspector for the element's type; Del is the editor's while no value is typed.
+  ASSERT_TRUE(KcadInspector().ElementTypeText);
+  EXPECT_FALSE(KcadInspector().ElementTypeText().empty());
+  EXPECT_EQ(KcadInspector().ElementTypeText(), KcadInspect()->Rows.Title.Str());
+  ASSERT_TRUE(KcadInspector().EditingValue);
+  EXPECT_FALSE(KcadInspector().EditingValue());
   const uint8_t before = Record(hatch.Page, hatch.Offset)[6];
   EXPECT_FALSE(h->RecolourEditedHatch(before)) << "the same colour changes nothing";
   EXPECT_TRUE(h->RecolourEditedHatch(4));
