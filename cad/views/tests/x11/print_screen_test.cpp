@@ -1,0 +1,37 @@
+// The print windows on an X server of the test's own: shown by a child run of this test, each
+// stands on the screen as its offscreen golden picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "cad/editor/kcad_ini.h"
+#include "cad/views/tests/print/print_setup_scene.h"
+#include "platform/bitmap.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_screen.h"
+#include "tests/support/x_server.h"
+
+namespace kv {
+namespace {
+
+TEST(PrintSetUpOnTheScreen, TheWidthsPatternsAndSheetAreShown) {
+  if (std::getenv("KV_PRINT_SETUP_CHILD")) {
+    test::TempDir dir;
+    cad::tKcadIni ini(dir / "kcad33.ini");
+    cad::TPrintSetUp dialog(ini);
+    cad::test::ShowPrintSetupScene(dialog);
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_print_setup.png"));
+  // The two groups of stepped values, which the dialog's own labels and spin buttons show.
+  const platform::TBitmap values = test::PicturePart(golden, 0, 0, 413, 190);
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM,
+                                       "PrintSetUpOnTheScreen.TheWidthsPatternsAndSheetAreShown",
+                                       "KV_PRINT_SETUP_CHILD=1", values));
+}
+
+}  // namespace
+}  // namespace kv
