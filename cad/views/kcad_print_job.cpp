@@ -39,6 +39,7 @@ std::string PrintPercentText(std::int32_t count, std::int32_t total, double step
 
 void IncElemNum() {
   TPrintCounters& c = PrintCounters();
+  if (c.Paused) return;
   c.PrintElemCount += 1;
   if (TPrintProgress* w = PrintProgressWindow())
     w->ShowProgress(PrintPercentText(c.PrintElemCount, c.PrintElemTotal, c.PrintPercentStep), c.PrintElemCount,
@@ -53,7 +54,8 @@ std::filesystem::path PrintBaseFile(const std::string& baseName) { return platfo
 
 std::filesystem::path BrowseBaseFile() { return PrintBaseFile("noname"); }
 
-void RemovePrintBases(TPrintList& list) {
+void RemovePrintBases(TPrintList& list, TPrintBaseReplay* replay) {
+  if (replay && replay->Open) replay->Open(BrowseBaseFile());
   for (int i = 0; i < list.Count(); ++i) {
     std::error_code ec;
     std::filesystem::remove(PrintBaseFile(PrintBaseName(list[i].item.segment)), ec);
@@ -93,11 +95,16 @@ TPrintBaseReplay RunTimePrintReplay() {
       getData(0);
       return true;
     };
+  if (getData) r.Rewind = [getData] { getData(0); };
   if (count) r.Count = count;
   if (draw) r.Draw = draw;
   if (images) r.DrawImages = images;
   if (toPrinter) r.SetGRtoPrinter = [toPrinter](TKGRView* v) { toPrinter(v); };
-  if (restore) r.RestoreGR = [restore] { restore(); };
+  if (restore && toPrinter)
+    r.RestoreGR = [restore, toPrinter](TKGRView* printing) {
+      // Without a surface of its own before, the run-time would keep drawing on the freed one.
+      if (restore() == static_cast<void*>(printing)) toPrinter(nullptr);
+    };
   return r;
 }
 
@@ -130,6 +137,11 @@ bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPr
   for (int i = 0; i < list.Count() && !view.OutputCancelled; ++i) {
     const tPrintItem& item = list[i].item;
     if (!replay.Open(PrintBaseFile(PrintBaseName(item.segment)))) continue;
+    // Counting takes this drawing's visible layers; then from its header again.
+    if (replay.Count && replay.Rewind) {
+      replay.Count();
+      replay.Rewind();
+    }
     // One world unit is one millimetre of the printable area, its origin at the lower left.
     view.SetViewport(0, 0, 1, 1);
     view.SetWindowKeepAspect(0, 0, job.Metrics.printableWidth, job.Metrics.printableHeight);
@@ -137,9 +149,12 @@ bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPr
     view.ShiftWindow(item.xOffset - xMin * item.scale, item.yOffset - yMin * item.scale);
     view.ScaleWindow(item.scale * setup.printScaleX, item.scale * setup.printScaleY);
     view.PaperScale = item.scale;
-    if (replay.ImagesBelow && replay.DrawImages) {
+    if (replay.ImagesBelow && replay.DrawImages && replay.Rewind) {
+      // The images first, uncounted: the main pass counts every element once.
+      PrintCounters().Paused = true;
       replay.DrawImages();
-      replay.Open(PrintBaseFile(PrintBaseName(item.segment)));
+      PrintCounters().Paused = false;
+      replay.Rewind();
     }
     replay.Draw();
     if (printer.Aborted()) break;
@@ -147,7 +162,7 @@ bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPr
   const bool cancelled = view.OutputCancelled;
   if (cancelled) printer.Abort();
   else printer.EndDoc();
-  if (replay.RestoreGR) replay.RestoreGR();
+  if (replay.RestoreGR) replay.RestoreGR(&view);
   PrintView() = nullptr;
   return !cancelled;
 }

@@ -23,6 +23,7 @@ struct TPrintCounters {
   std::int32_t PrintElemTotal = 0;
   std::int32_t PrintElemCount = 0;
   double PrintPercentStep = 0;
+  bool Paused = false;  // while the images are drawn apart
 };
 TPrintCounters& PrintCounters();
 // The surface of the running job, null between jobs.
@@ -41,17 +42,20 @@ std::filesystem::path KcadPrintFolder();
 std::string PrintBaseName(std::uint16_t segment);  // "prn<segment>"
 std::filesystem::path PrintBaseFile(const std::string& baseName);  // the folder, name, ".dog"
 std::filesystem::path BrowseBaseFile();                            // "noname.dog"
-// Every "prn" base of the list deleted; the list emptied.
-void RemovePrintBases(TPrintList& list);
+struct TPrintBaseReplay;
+// The browse base opened again (which closes any print base), then every "prn" base of the
+// list deleted; the list emptied.
+void RemovePrintBases(TPrintList& list, TPrintBaseReplay* replay = nullptr);
 
 // What the job asks of the run-time, bound to its exports by name; tests put their own.
 struct TPrintBaseReplay {
   std::function<bool(const std::filesystem::path& file)> Open;  // the base opened, page 0 read
+  std::function<void()> Rewind;                                 // page 0 read again
   std::function<std::int32_t()> Count;                          // drawable elements of the segment
   std::function<void()> DrawImages;                             // its image records only
   std::function<void()> Draw;                                   // the segment, images left out
   std::function<void(TKGRView* view)> SetGRtoPrinter;
-  std::function<void()> RestoreGR;
+  std::function<void(TKGRView* printing)> RestoreGR;
   bool ImagesBelow = true;  // the settings' "Изображения внизу"
 };
 TPrintBaseReplay RunTimePrintReplay();

@@ -91,10 +91,14 @@ class PrintBases : public ::testing::Test {
       DogReadPage(0);
       return true;
     };
-    replay.Count = [] { return DogCalcBaseOut(); };
+    replay.Count = [] {
+      DogLoadVisibleLayers();
+      return DogCalcBaseOut();
+    };
+    replay.Rewind = [] { DogReadPage(0); };
     replay.Draw = [] { DogBaseOut(); };
     replay.SetGRtoPrinter = [this](TKGRView* v) { old = SetGR(v); };
-    replay.RestoreGR = [this] { SetGR(old); };
+    replay.RestoreGR = [this](TKGRView*) { SetGR(old); };
     replay.ImagesBelow = false;
   }
   void TearDown() override {
