@@ -6,6 +6,7 @@
 
 #include "cad/views/kcad_print_exports.h"
 #include "cad/views/kcad_print_job.h"
+#include "cad/views/tests/print/print_progress_scene.h"
 #include "cad/views/tprint_progress_form.h"
 #include "core/real48.h"
 #include "graphics/current_view.h"
@@ -255,6 +256,19 @@ TEST_F(PrintBases, APrinterThatCannotStartPrintsNothing) {
   EXPECT_NE(err.find("Ошибка открытия устройства вывода!"), std::string::npos) << err;
   EXPECT_EQ(PrintCounters().PrintElemCount, 0);
   platform::SetModalFormResponder(old);
+}
+
+}  // namespace
+}  // namespace kv::cad
+
+namespace kv::cad {
+namespace {
+
+TEST(PrintProgressWindow, ItsPicture) {
+  TPrintProgress window;
+  test::ShowPrintProgressScene(window);
+  EXPECT_EQ(window.Form.Caption(), platform::FromUtf8("Идет отправка на печать... 70%"));
+  EXPECT_TRUE(kv::test::MatchesGolden(window.Form.Picture(), "kcad_print_progress.png"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cad/editor/kcad_ini.h"
+#include "cad/views/tests/print/print_progress_scene.h"
 #include "cad/views/tests/print/print_setup_scene.h"
 #include "platform/bitmap.h"
 #include "tests/support/temp_dir.h"
@@ -31,6 +32,22 @@ TEST(PrintSetUpOnTheScreen, TheWidthsPatternsAndSheetAreShown) {
   EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM,
                                        "PrintSetUpOnTheScreen.TheWidthsPatternsAndSheetAreShown",
                                        "KV_PRINT_SETUP_CHILD=1", values));
+}
+
+TEST(PrintProgressOnTheScreen, TheBarAndCancelAreShown) {
+  if (std::getenv("KV_PRINT_PROGRESS_CHILD")) {
+    cad::TPrintProgress window;
+    cad::test::ShowPrintProgressScene(window);
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_print_progress.png"));
+  // The bar, which the window paints itself.
+  const platform::TBitmap bar = test::PicturePart(golden, 8, 8, 297, 18);
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM, "PrintProgressOnTheScreen.TheBarAndCancelAreShown",
+                                       "KV_PRINT_PROGRESS_CHILD=1", bar));
 }
 
 }  // namespace
