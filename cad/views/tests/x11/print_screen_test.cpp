@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cad/editor/kcad_ini.h"
+#include "cad/views/tests/print/print_dialog_scene.h"
 #include "cad/views/tests/print/print_progress_scene.h"
 #include "cad/views/tests/print/print_setup_scene.h"
 #include "platform/bitmap.h"
@@ -48,6 +49,26 @@ TEST(PrintProgressOnTheScreen, TheBarAndCancelAreShown) {
   const platform::TBitmap bar = test::PicturePart(golden, 8, 8, 297, 18);
   EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM, "PrintProgressOnTheScreen.TheBarAndCancelAreShown",
                                        "KV_PRINT_PROGRESS_CHILD=1", bar));
+}
+
+TEST(PrintDialogOnTheScreen, TheSheetWithItsDrawingsIsShown) {
+  if (std::getenv("KV_PRINT_DIALOG_CHILD")) {
+    test::TempDir dir;
+    cad::tKcadIni ini(dir / "kcad33.ini");
+    cad::TPrintSetUp setup(ini);
+    cad::TFPrint dialog(setup);
+    cad::test::ShowPrintDialogScene(dialog);
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_print_dialog.png"));
+  // The sheet preview, which the dialog paints itself.
+  const platform::TBitmap sheet = test::PicturePart(golden, 312, 60, 340, 400);
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM,
+                                       "PrintDialogOnTheScreen.TheSheetWithItsDrawingsIsShown",
+                                       "KV_PRINT_DIALOG_CHILD=1", sheet));
 }
 
 }  // namespace
