@@ -6,7 +6,6 @@
 #include "cad/views/kigi_debugger.h"
 #include "core/heap_string.h"
 #include "platform/file_write.h"
-#include "platform/library.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder.h"
 #include "runtime/translator/const_blocks.h"
@@ -73,10 +72,6 @@ TPrintSegmentLoader RunTimeSegmentLoader() {
       shell(&e.xMin, &e.yMin, &e.xMax, &e.yMax);
       return e;
     };
-  void* end = platform::GetProcAddress(platform::ExecutableModule(), "EndSegment");
-  if (!end)
-    if (platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll")) end = platform::GetProcAddress(lib, "EndSegment");
-  if (end) l.EndSegment = reinterpret_cast<void (*)()>(end);
   if (rt.CorrectShell)
     l.StoreShell = [correct = rt.CorrectShell](const TPrintExtents& e) {
       correct(Real48Encode(e.xMin), Real48Encode(e.yMin), Real48Encode(e.xMax), Real48Encode(e.yMax));
@@ -94,7 +89,6 @@ bool LoadSegmentToBase(const std::vector<std::string>& segmentLines, const std::
   if (object.empty()) return false;
   if (loader.LockPreview) loader.LockPreview(true);
   loader.CallSub(object);
-  if (loader.EndSegment) loader.EndSegment();
   TPrintExtents e;
   if (baseName != "noname" && loader.MeasureExtents) {
     e = loader.MeasureExtents();

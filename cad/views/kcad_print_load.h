@@ -27,7 +27,6 @@ struct TPrintSegmentLoader {
   std::function<std::int32_t(const std::string& objectName)> CallSub;
   std::function<TPrintExtents()> MeasureExtents;          // what was drawn
   std::function<void(const TPrintExtents&)> StoreShell;   // as the print base's shell
-  std::function<void()> EndSegment;                       // what was drawn kept when the base closes
   std::function<void(bool locked)> LockPreview;
 };
 TPrintSegmentLoader RunTimeSegmentLoader();

@@ -12,6 +12,8 @@
 #include "graphics/current_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include <cstring>
+#include "graphicsdb/draw/dog_segment_output.h"
+#include <cstring>
 #include "platform/bitmap.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
@@ -61,15 +63,57 @@ TEST_F(PrintRun, ADrawingsProgramRunsIntoItsPrintBase) {
   EXPECT_DOUBLE_EQ(e.yMax, 50);
   // The four segments are the print base's drawing, its shell the extents.
   TPrintBaseReplay replay = RunTimePrintReplay();
-  ASSERT_TRUE(replay.Count && replay.Rewind);
+  ASSERT_TRUE(replay.Open && replay.Count && replay.Rewind && replay.Draw && replay.SetGRtoPrinter);
+  ASSERT_TRUE(replay.Open(BrowseBaseFile()));  // closes the print base
+  ASSERT_TRUE(replay.Open(PrintBaseFile("prn3")));
   replay.Rewind();
   EXPECT_EQ(replay.Count(), 4);
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  KcadRuntime().GetShell(&x1, &y1, &x2, &y2);
-  EXPECT_DOUBLE_EQ(x2, 100);
-  EXPECT_DOUBLE_EQ(y2, 50);
+  TDogSegmentHeader header{};
+  KcadRuntime().GetSegmHeader(0, &header);
+  EXPECT_DOUBLE_EQ(Real48Decode(header.ShellXMax), 100);
+  EXPECT_DOUBLE_EQ(Real48Decode(header.ShellYMax), 50);
 
-  list.Add(MakePrintItem(3, e.xMin, e.yMin, e.xMax, e.yMax), "rect");
+  // Printed from the base opened again, as the job opens each drawing's base.
+  tPrintItem item = MakePrintItem(3, e.xMin, e.yMin, e.xMax, e.yMax);
+  item.scale = 0.5, item.xOffset = 5, item.yOffset = 5;
+  list.Add(item, "rect");
+  ASSERT_TRUE(replay.Open(BrowseBaseFile()));
+  TPrintJobInput job;
+  job.List = &list;
+  job.Page = {80, 60, 0, 150, false};
+  job.Metrics = ReadPrinterMetrics(platform::PrinterCapsOf(job.Page));
+  job.PdfFile = (tmp_ / "rect.pdf").string();
+  ComputeWidthPixels(job.Setup, job.Page.dpi);
+  platform::TPrinterCanvas printer;
+  TPrintProgress window;
+  PrintProgressWindow() = &window;
+  EXPECT_TRUE(PrintList(printer, job, replay));
+  PrintProgressWindow() = nullptr;
+  EXPECT_EQ(PrintCounters().PrintElemTotal, 4);
+  EXPECT_EQ(window.Hint(), "4/4");
+  int code = -1;
+  const std::string info = kv::test::CommandOutput(std::string(PDFINFO) + " '" + job.PdfFile + "'", code);
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  kv::test::CommandOutput(std::string(PDFTOPPM) + " -r 150 -png -singlefile '" + job.PdfFile + "' '" +
+                              (tmp_ / "rect").string() + "'",
+                          code);
+  platform::TBitmap page;
+  ASSERT_TRUE(page.LoadFromFile((tmp_ / "rect.png").string()));
+  // The rectangle from (5, 5) to (55, 30) mm: its corners and edges inked, its middle blank.
+  const auto dark = [&](double xmm, double ymm) {
+    const double px = 150 / 25.4;
+    const int x0 = static_cast<int>(xmm * px), y0 = static_cast<int>((60 - ymm) * px);
+    for (int y = y0 - 2; y <= y0 + 2; ++y)
+      for (int x = x0 - 2; x <= x0 + 2; ++x)
+        if (x >= 0 && y >= 0 && x < page.Width() && y < page.Height() && (page.Pixel(x, y) & 0xFF) < 128) return true;
+    return false;
+  };
+  EXPECT_TRUE(dark(5, 5));
+  EXPECT_TRUE(dark(55, 30));
+  EXPECT_TRUE(dark(30, 5));
+  EXPECT_FALSE(dark(30, 17));
+  EXPECT_FALSE(dark(70, 45));
+
   RemovePrintBases(list, &replay);
   EXPECT_FALSE(std::filesystem::exists(PrintBaseFile("prn3")));
   EXPECT_EQ(Dog.Base[1].FileName, BrowseBaseFile().string());
