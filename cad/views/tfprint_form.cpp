@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/views/kcad_printer_link.h"
 #include "cad/views/tprint_progress_form.h"
@@ -416,9 +417,45 @@ int TFPrint::Execute(std::int32_t currentSegment) {
       Key_ShowBordersClick();
       break;
     }
-  platform::ShowModalForm(Form, ModalResult);
+  TKcadEditor* e = KcadEditor();
+  if (!platform::DisplayPresent() && !platform::ModalFormResponderInstalled() && e) {
+    // A batch run: the editor's script goes on in the dialog ("{Press вывод}").
+    ModalResult = 0;
+    Form.Show();
+    while (ModalResult == 0 && Form.Visible()) {
+      const auto step = e->Batch.Step(Form, &Panel3, [this](const std::string& caption) { return PressByHint(caption); });
+      if (step == platform::TBatchInput::TStep::GaveUp) break;
+    }
+    if (ModalResult == 0) ModalResult = platform::IDCANCEL;
+    Form.Hide();
+  } else {
+    platform::ShowModalForm(Form, ModalResult);
+  }
   FormClose();
   return ModalResult;
+}
+
+bool TFPrint::PressByHint(const std::string& hint) {
+  const struct {
+    const char* hint;
+    platform::TButtonControl& b;
+  } hints[] = {{"просмотр базы", Key_FindDraw},
+               {"показать лист", Key_ShowBorders},
+               {"предварительный просмотр", Key_ShowDraw},
+               {"добавить в список", Key_AddDraw},
+               {"удалить из списка", Key_DelDraw},
+               {"оптимальный масштаб", Key_FullWindow},
+               {"поворот чертежа", Key_Rotate},
+               {"включить/отключить привязку границ", catchBtn},
+               {"установки вывода", Key_SetUp},
+               {"установки принтера", Key_PrinterSetUp},
+               {"вывод", Key_OutToPrinter}};
+  for (const auto& h : hints)
+    if (hint == FromUtf8(h.hint) || hint == h.b.Caption()) {
+      h.b.DispatchClick();
+      return true;
+    }
+  return false;
 }
 
 }  // namespace kv::cad

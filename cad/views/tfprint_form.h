@@ -93,6 +93,8 @@ class TFPrint {
   void Redraw() { Panel3.Invalidate(); }
   // Shown modally (with the current page's segment added); the modal result.
   int Execute(std::int32_t currentSegment);
+  // A script's press of a button by its hint ("вывод") or caption; false when none has it.
+  bool PressByHint(const std::string& hint);
   // The drag of the preview: down over an entry, moves, up (snapping when asked).
   void PreviewDown(int x, int y);
   void PreviewMove(int x, int y);
