@@ -23,6 +23,11 @@ void PrintCurrentProject() {
   setup.GetSetUp();
   TFPrint dialog(setup);
   dialog.SetSegments(segments);
+  for (int32_t i = 0; i < base.FontCount(); ++i) {
+    tXBKavroFont f;
+    base.GetFont(i, f);
+    dialog.Fonts.push_back({f.Name, f.Angle});
+  }
   std::int32_t current = -1;
   if (const tXBSegmentData* s = base.CurrentSegment()) current = s->Id();
   else if (!segments.empty()) current = segments.back().number;

@@ -44,6 +44,17 @@ std::string TranslatePrintProgram(const std::vector<std::string>& text, std::vec
   return object.substr(0, object.size() - 5);
 }
 
+TDogFontTable PrintFontTable(const std::vector<TPrintFont>& fonts) {
+  TDogFontTable t{};
+  t.Code = kDogFontTable;
+  t.Length = sizeof(TDogFontTable);
+  for (size_t i = 0; i < fonts.size() && i < 10; ++i) {
+    t.Name[i].Assign(std::string_view(fonts[i].name).substr(0, 12));
+    t.Slant[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(fonts[i].angle & 0xFFFF));
+  }
+  return t;
+}
+
 TPrintSegmentLoader RunTimeSegmentLoader() {
   TPrintSegmentLoader l;
   const TKcadRuntime& rt = KcadBindRuntime();
@@ -53,6 +64,7 @@ TPrintSegmentLoader RunTimeSegmentLoader() {
       const ShortString s(file);
       return open(&s) != 0;
     };
+  if (rt.SetFntTab) l.SetFontTable = [set = rt.SetFntTab](const TDogFontTable& t) { set(t); };
   if (rt.ClearSegm) l.ClearSegment = [clear = rt.ClearSegm] { clear(0); };
   l.ClearGeometry = [] { KigiClearGeometryTables(); };
   if (!KigiRunTime().KCADCallSub) KigiBindRunTime();
@@ -80,9 +92,10 @@ TPrintSegmentLoader RunTimeSegmentLoader() {
 }
 
 bool LoadSegmentToBase(const std::vector<std::string>& segmentLines, const std::string& baseName,
-                       TPrintSegmentLoader& loader, TPrintExtents* extents) {
+                       TPrintSegmentLoader& loader, TPrintExtents* extents, const std::vector<TPrintFont>& fonts) {
   if (!loader.OpenBase || !loader.CallSub) return false;
   if (!loader.OpenBase(PrintBaseFile(baseName).string())) return false;
+  if (loader.SetFontTable) loader.SetFontTable(PrintFontTable(fonts));
   if (loader.ClearSegment) loader.ClearSegment();
   if (loader.ClearGeometry) loader.ClearGeometry();
   const std::string object = TranslatePrintProgram(PrintProgramText(segmentLines));

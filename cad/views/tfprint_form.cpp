@@ -290,7 +290,7 @@ void TFPrint::Key_AddDrawClick() {
   const TPrintSegment& s = Segments[node];
   const auto number = static_cast<std::uint16_t>(s.number & 0xFFFF);
   TPrintExtents e;
-  if (!LoadSegmentToBase(s.program, PrintBaseName(number), Loader, &e)) return;
+  if (!LoadSegmentToBase(s.program, PrintBaseName(number), Loader, &e, Fonts)) return;
   List.Add(MakePrintItem(number, e.xMin, e.yMin, e.xMax, e.yMax), PrintItemCaption(s.text));
   std::vector<std::string> captions;
   for (int i = 0; i < List.Count(); ++i) captions.push_back(List[i].caption);

@@ -61,6 +61,7 @@ class TFPrint {
   TPrintList List;
   TPrinterMetrics Metrics;
   std::vector<TPrintSegment> Segments;
+  std::vector<TPrintFont> Fonts;  // the project's, for the print bases' texts
   int CurrentIndex = -1;
   int DragState = 0;  // 3 while an entry is dragged
   bool SheetMode = false, ShowDrawings = true, Snapping = false;

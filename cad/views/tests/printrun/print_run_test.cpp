@@ -119,6 +119,17 @@ TEST_F(PrintRun, ADrawingsProgramRunsIntoItsPrintBase) {
   EXPECT_EQ(Dog.Base[1].FileName, BrowseBaseFile().string());
 }
 
+TEST(PrintFonts, TheFontTableTakesTheProjectsFontsInItsFirstSlots) {
+  const TDogFontTable t = PrintFontTable({{"GOST_A.FNT", 0}, {"ALONGFONTNAME.FNT", 70000}});
+  EXPECT_EQ(t.Code, kDogFontTable);
+  EXPECT_EQ(t.Length, 163);
+  EXPECT_EQ(t.Name[0].Str(), "GOST_A.FNT");
+  EXPECT_EQ(t.Name[1].Str(), "ALONGFONTNAM");  // 12 characters
+  EXPECT_EQ(static_cast<std::uint16_t>(t.Slant[1]), 70000 & 0xFFFF);
+  for (int i = 2; i < 10; ++i) EXPECT_EQ(t.Name[i].Str(), "") << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(t.IsFnt[i], 0);
+}
+
 TEST_F(PrintRun, AProgramThatDoesNotTranslateMakesNoPrintBase) {
   TPrintSegmentLoader loader = RunTimeSegmentLoader();
   std::vector<std::string> errors;
