@@ -123,6 +123,26 @@ void TPrintSheetPreview::Paint() {
     PrintCounters() = {};
     painting_ = false;
   }
+  if (!owner_.SheetMode && owner_.Browsing && owner_.ShowDrawings && r.Open && r.Draw && !painting_ &&
+      r.Open(BrowseBaseFile())) {
+    // Browse mode: the chosen segment alone, fitted.
+    painting_ = true;
+    if (r.Count && r.Rewind) {
+      r.Count();
+      r.Rewind();
+    }
+    TKGRViewPr view(c);
+    view.ReinitBuffers();
+    view.ColorOutput = owner_.SetUp.Rec.outInColor;
+    view.SetViewport(0, 0, 1, 1);
+    const TSheetRect& a = owner_.BrowseArea;
+    view.SetWindowKeepAspect(a.x1, a.y1, a.x2, a.y2);
+    if (r.SetGRtoPrinter) r.SetGRtoPrinter(&view);
+    r.Draw();
+    if (r.RestoreGR) r.RestoreGR(&view);
+    PrintCounters() = {};
+    painting_ = false;
+  }
   if (owner_.SheetMode) {
     // The frames, the current one last and on top.
     const auto frame = [&](int i, platform::TColor color) {
@@ -184,7 +204,7 @@ TFPrint::TFPrint(TPrintSetUp& setup) : SetUp(setup), Panel3(*this) {
   }
   BaseTree.SetParentWindow(box);
   BaseTree.SetBounds(4, kBar + 4, kSide, (kHeight - kBar - 40) / 2);
-  BaseTree.OnClick = [this] { Key_FindDrawClick(); };
+  BaseTree.OnClick = [this] { BaseTreeChange(); };
   BaseTree.Show();
   ListBox_ToPrinter.SetParentWindow(box);
   ListBox_ToPrinter.SetBounds(4, kBar + 8 + (kHeight - kBar - 40) / 2, kSide, (kHeight - kBar - 40) / 2 - 4);
@@ -272,6 +292,17 @@ void TFPrint::Key_ShowBordersClick() {
 void TFPrint::Key_FindDrawClick() {
   SheetMode = false;
   EnableItemButtons(false);
+  Redraw();
+}
+
+void TFPrint::BaseTreeChange() {
+  Key_FindDrawClick();
+  const int node = BaseTree.ItemIndex();
+  if (node < 0 || node >= static_cast<int>(Segments.size())) return;
+  TPrintExtents e{1, 1, 0, 0};
+  Browsing = LoadSegmentToBase(Segments[node].program, "noname", Loader, nullptr, Fonts);
+  if (Browsing && Loader.MeasureExtents) e = Loader.MeasureExtents();
+  BrowseArea = BrowseWindow(e.xMin, e.yMin, e.xMax, e.yMax);
   Redraw();
 }
 

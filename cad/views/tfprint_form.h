@@ -86,6 +86,11 @@ class TFPrint {
   void Key_RotateClick();
   void Key_ShowBordersClick();
   void Key_FindDrawClick();
+  // A tree node chosen: browse mode over its segment, run into the browse base "noname".
+  void BaseTreeChange();
+  // Browse mode's world window, around the browsed segment's extents.
+  TSheetRect BrowseArea;
+  bool Browsing = false;  // the browse base holds the chosen segment
   void SelectItem(int index);
   // "вывод": the progress window runs the job; false when nothing was printed.
   bool Key_OutToPrinterClick();

@@ -146,6 +146,27 @@ TEST_F(PrintDialog, OutputPrintsTheSheetOnOnePage) {
   EXPECT_EQ(PrintCounters().PrintElemCount, 5);
 }
 
+TEST_F(PrintDialog, ATreeNodeIsBrowsedAloneFromTheBrowseBase) {
+  dialog.BaseTree.SetItemIndex(2);
+  NextDrawing() = {200, 100};
+  dialog.BaseTreeChange();
+  EXPECT_FALSE(dialog.SheetMode);
+  EXPECT_TRUE(dialog.Browsing);
+  EXPECT_TRUE(std::filesystem::exists(BrowseBaseFile()));
+  EXPECT_EQ(dialog.List.Count(), 0);  // browsing adds nothing
+  EXPECT_EQ(dialog.BrowseArea, (TSheetRect{-10, -5, 210, 105}));
+  // The preview shows the segment's diagonal across its middle.
+  dialog.Form.Show();
+  dialog.Panel3.Repaint();
+  const platform::TBitmap shown = dialog.Form.Picture();
+  const int mid = dialog.Panel3.Top() + dialog.Panel3.Height() / 2;
+  int dark = 0;
+  for (int y = mid - 3; y <= mid + 3; ++y)
+    for (int x = dialog.Panel3.Left(); x < dialog.Panel3.Left() + dialog.Panel3.Width(); ++x)
+      dark += (shown.Pixel(x, y) & 0xFF) < 128;
+  EXPECT_GT(dark, 0);
+}
+
 TEST(PrintDialogPicture, TwoDrawingsOnTheSheet) {
   EditorLibrary = nullptr;
   kv::test::TempDir dir;
