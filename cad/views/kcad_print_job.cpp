@@ -149,6 +149,10 @@ bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPr
     view.ShiftWindow(item.xOffset - xMin * item.scale, item.yOffset - yMin * item.scale);
     view.ScaleWindow(item.scale * setup.printScaleX, item.scale * setup.printScaleY);
     view.PaperScale = item.scale;
+    // A turned drawing turns a quarter counter-clockwise about the centre of its extents.
+    view.quarterTurn = item.rotated != 0;
+    view.pivotX = (xMin + Real48Decode(item.xMax)) / 2;
+    view.pivotY = (yMin + Real48Decode(item.yMax)) / 2;
     if (replay.ImagesBelow && replay.DrawImages && replay.Rewind) {
       // The images first, uncounted: the main pass counts every element once.
       PrintCounters().Paused = true;

@@ -116,6 +116,10 @@ void TPrintSheetPreview::Paint() {
       view.ShiftWindow(item.xOffset - xMin * item.scale, item.yOffset - yMin * item.scale);
       view.ScaleWindow(item.scale, item.scale);
       view.PaperScale = item.scale;
+      // A turned drawing turns a quarter counter-clockwise about the centre of its extents.
+      view.quarterTurn = item.rotated != 0;
+      view.pivotX = (xMin + Real48Decode(item.xMax)) / 2;
+      view.pivotY = (yMin + Real48Decode(item.yMax)) / 2;
       if (r.SetGRtoPrinter) r.SetGRtoPrinter(&view);
       r.Draw();
       if (r.RestoreGR) r.RestoreGR(&view);

@@ -208,6 +208,25 @@ TEST_F(PrintBases, CalibrationStretchesAlongItsAxis) {
   EXPECT_EQ(Ink(page, 39.2, 1, 39.8, 39), 0);
 }
 
+TEST_F(PrintBases, ATurnedDrawingPrintsTurnedAboutItsCentre) {
+  MakeBase(1, 3);  // 34 x 10: three squares side by side
+  tPrintItem& item = list[0].item;
+  item.rotated = 1;
+  kv::test::TempDir dir;
+  platform::TPrinterCanvas printer;
+  TPrintJobInput job = Job(dir / "turned.pdf");
+  const auto fit = FitToSheet(item, job.Metrics.printableWidth, job.Metrics.printableHeight);
+  ASSERT_TRUE(fit);
+  ApplyFit(item, *fit);  // min(60 / 10, 40 / 34) = 1.176
+  ASSERT_TRUE(PrintList(printer, job, replay));
+  const platform::TBitmap page = Render(dir / "turned.pdf");
+  // Upright now: 11.8 mm wide and 40 mm high about the page's centre (30, 20).
+  EXPECT_GT(Ink(page, 24, 1, 25, 39), 0);   // its left edge
+  EXPECT_GT(Ink(page, 35, 1, 36, 39), 0);   // its right edge
+  EXPECT_EQ(Ink(page, 0, 0, 23, 40), 0);    // nothing left of it
+  EXPECT_EQ(Ink(page, 37, 0, 60, 40), 0);   // nothing right of it
+}
+
 TEST_F(PrintBases, CancelInTheThirdDrawingDropsThePage) {
   MakeBase(1, 2);
   MakeBase(2, 2);
