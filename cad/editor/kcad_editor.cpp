@@ -348,6 +348,11 @@ void KcadProcessCommandLine(const std::vector<std::string>& words) {
   }
   // The settings' page list grows with the page table.
   KcadStorePageList();
+  if (line.PrintAndExit) {
+    for (const TKcadViewHooks& h : KcadViewHookList())
+      if (h.PrintAndExit) h.PrintAndExit();
+    KcadCloseEditor(false);
+  }
 }
 
 void KcadStorePageList() {

@@ -56,6 +56,8 @@ struct TKcadViewHooks {
   std::function<bool(const std::string& file)> BaseOpened;
   // Before the main form closes: false keeps it open (a cancelled save question).
   std::function<bool()> QueryClose;
+  // "print" on the command line, once its files are open: the current drawing printed.
+  std::function<void()> PrintAndExit;
 };
 void KcadAddViewHooks(TKcadViewHooks hooks);
 const std::vector<TKcadViewHooks>& KcadViewHookList();

@@ -50,7 +50,11 @@ KV_EXPORT void baseBmpOut() {
 
 KV_EXPORT int32_t calcBaseOut() {
   int32_t n = 0;
-  kv::DogExportGuard([&] { n = kv::DogCalcBaseOut(); });
+  // The segment's own visible layers, which the BaseOut after it draws too.
+  kv::DogExportGuard([&] {
+    kv::DogLoadVisibleLayers();
+    n = kv::DogCalcBaseOut();
+  });
   return n;
 }
 

@@ -144,10 +144,14 @@ KV_EXPORT void PutSegmHeader(int32_t page, kv::TDogSegmentHeader header) {
 
 KV_EXPORT void CorrectShell(kv::Real48 xMin, kv::Real48 yMin, kv::Real48 xMax, kv::Real48 yMax) {
   Guard([&] {
+    // Back where it was afterwards: a segment still being written ends at its last record,
+    // not after the header the shell went into.
+    const kv::TDogSavedPosition at = kv::DogSavePositionState();
     if (!kv::DogReadPage(Dog.Segment)) return;
     const kv::Real48 shell[4] = {xMin, yMin, xMax, yMax};
     std::memcpy(Dog.Page + offsetof(kv::TDogSegmentHeader, ShellXMin), shell, sizeof shell);
     Dog.Dirty = 1;
+    kv::DogRestorePositionState(at);
   });
 }
 

@@ -1,0 +1,496 @@
+#include "cad/views/tfprint_form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_setup_record.h"
+#include "cad/views/kcad_printer_link.h"
+#include "cad/views/tprint_progress_form.h"
+#include "core/real48.h"
+#include "core/string_helpers.h"
+#include "platform/codepage.h"
+#include "platform/colors.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "platform/modal_form.h"
+
+namespace kv::cad {
+
+namespace {
+
+using platform::FromUtf8;
+
+constexpr int kWidth = 760, kHeight = 520, kBar = 34, kSide = 200;
+
+TFPrint*& CurrentPrintDialog() {
+  static TFPrint* dialog = nullptr;
+  return dialog;
+}
+
+platform::TColor SettingColor(std::int32_t c) { return static_cast<platform::TColor>(c) & 0xFFFFFF; }
+
+}  // namespace
+
+double KCADPrintScaleValue() {
+  TFPrint* d = CurrentPrintDialog();
+  return d ? PrintScaleOfText(d->Edit_Scale.Text()) : 1.0;
+}
+
+// --- preview ---
+
+void TPrintSheetPreview::Window(double& x0, double& y0, double& k) const {
+  const TPrinterMetrics& m = owner_.Metrics;
+  const double margin = SheetMargin(m);
+  const double ww = m.printableWidth + 2 * margin, wh = m.printableHeight + 2 * margin;
+  const double w = std::max(1, ClientRect().right), h = std::max(1, ClientRect().bottom);
+  k = ww > 0 && wh > 0 ? std::min(w / ww, h / wh) : 1;
+  x0 = (w - ww * k) / 2 + margin * k;   // pixel of sheet x = 0
+  y0 = (h - wh * k) / 2 + (m.printableHeight + margin) * k;  // pixel of sheet y = 0
+}
+
+double TPrintSheetPreview::PixelsPerMm() const {
+  double x0, y0, k;
+  Window(x0, y0, k);
+  return k;
+}
+
+void TPrintSheetPreview::SheetToPixel(double x, double y, int& px, int& py) const {
+  double x0, y0, k;
+  Window(x0, y0, k);
+  px = static_cast<int>(std::lround(x0 + x * k));
+  py = static_cast<int>(std::lround(y0 - y * k));
+}
+
+void TPrintSheetPreview::PixelToSheet(int px, int py, double& x, double& y) const {
+  double x0, y0, k;
+  Window(x0, y0, k);
+  x = (px - x0) / k;
+  y = (y0 - py) / k;
+}
+
+void TPrintSheetPreview::Paint() {
+  platform::TCanvas& c = Canvas();
+  c.Brush() = {platform::RGB(255, 255, 255), platform::TBrushStyle::bsSolid};
+  c.FillRect(ClientRect());
+  const TPrinterMetrics& m = owner_.Metrics;
+  const auto rect = [&](double x1, double y1, double x2, double y2) {
+    int ax, ay, bx, by;
+    SheetToPixel(x1, y1, ax, ay);
+    SheetToPixel(x2, y2, bx, by);
+    c.MoveTo(ax, ay);
+    c.LineTo(bx, ay);
+    c.LineTo(bx, by);
+    c.LineTo(ax, by);
+    c.LineTo(ax, ay);
+  };
+  const tSetUpRec& s = KcadSetUp();
+  if (owner_.SheetMode) {
+    // The paper, then its printable area.
+    c.Pen().color = SettingColor(s.LineCol);
+    c.Pen().width = 2;
+    rect(-m.offsetX, -m.offsetY, m.paperWidth - m.offsetX, m.paperHeight - m.offsetY);
+    c.Pen().width = 1;
+    rect(0, 0, m.printableWidth, m.printableHeight);
+  }
+  // The drawings from their print bases, each where it lands on paper.
+  TPrintBaseReplay& r = owner_.Replay;
+  if (owner_.SheetMode && owner_.ShowDrawings && r.Open && r.Draw && !painting_) {
+    painting_ = true;
+    double x0, y0, k;
+    Window(x0, y0, k);
+    const int w = ClientRect().right, h = ClientRect().bottom;
+    for (int i = 0; i < owner_.List.Count(); ++i) {
+      const tPrintItem& item = owner_.List[i].item;
+      if (!r.Open(PrintBaseFile(PrintBaseName(item.segment)))) continue;
+      if (r.Count && r.Rewind) {
+        r.Count();
+        r.Rewind();
+      }
+      TKGRViewPr view(c);
+      view.ReinitBuffers();
+      view.ColorOutput = owner_.SetUp.Rec.outInColor;
+      view.SetViewport(0, 0, 1, 1);
+      view.SetWindow(-x0 / k, (y0 - h) / k, (w - x0) / k, y0 / k);
+      const double xMin = Real48Decode(item.xMin), yMin = Real48Decode(item.yMin);
+      view.ShiftWindow(item.xOffset - xMin * item.scale, item.yOffset - yMin * item.scale);
+      view.ScaleWindow(item.scale, item.scale);
+      view.PaperScale = item.scale;
+      // A turned drawing turns a quarter counter-clockwise about the centre of its extents.
+      view.quarterTurn = item.rotated != 0;
+      view.pivotX = (xMin + Real48Decode(item.xMax)) / 2;
+      view.pivotY = (yMin + Real48Decode(item.yMax)) / 2;
+      if (r.SetGRtoPrinter) r.SetGRtoPrinter(&view);
+      r.Draw();
+      if (r.RestoreGR) r.RestoreGR(&view);
+    }
+    PrintCounters() = {};
+    painting_ = false;
+  }
+  if (!owner_.SheetMode && owner_.Browsing && owner_.ShowDrawings && r.Open && r.Draw && !painting_ &&
+      r.Open(BrowseBaseFile())) {
+    // Browse mode: the chosen segment alone, fitted.
+    painting_ = true;
+    if (r.Count && r.Rewind) {
+      r.Count();
+      r.Rewind();
+    }
+    TKGRViewPr view(c);
+    view.ReinitBuffers();
+    view.ColorOutput = owner_.SetUp.Rec.outInColor;
+    view.SetViewport(0, 0, 1, 1);
+    const TSheetRect& a = owner_.BrowseArea;
+    view.SetWindowKeepAspect(a.x1, a.y1, a.x2, a.y2);
+    if (r.SetGRtoPrinter) r.SetGRtoPrinter(&view);
+    r.Draw();
+    if (r.RestoreGR) r.RestoreGR(&view);
+    PrintCounters() = {};
+    painting_ = false;
+  }
+  if (owner_.SheetMode) {
+    // The frames, the current one last and on top.
+    const auto frame = [&](int i, platform::TColor color) {
+      const TSheetRect f = ItemSheetRect(owner_.List[i].item);
+      c.Pen().color = color;
+      c.Pen().width = 1;
+      rect(f.x1, f.y1, f.x2, f.y2);
+    };
+    for (int i = 0; i < owner_.List.Count(); ++i) frame(i, SettingColor(s.SelCol));
+    if (owner_.CurrentIndex >= 0 && owner_.CurrentIndex < owner_.List.Count())
+      frame(owner_.CurrentIndex, SettingColor(s.CatchCol));
+  }
+}
+
+void TPrintSheetPreview::MouseDown(platform::TMouseButton, unsigned, int x, int y) { owner_.PreviewDown(x, y); }
+void TPrintSheetPreview::MouseMove(unsigned, int x, int y) { owner_.PreviewMove(x, y); }
+void TPrintSheetPreview::MouseUp(platform::TMouseButton, unsigned, int, int) { owner_.PreviewUp(); }
+
+// --- dialog ---
+
+TFPrint::TFPrint(TPrintSetUp& setup) : SetUp(setup), Panel3(*this) {
+  CurrentPrintDialog() = this;
+  Replay = RunTimePrintReplay();
+  Loader = RunTimeSegmentLoader();
+  Form.SetCaption(FromUtf8("Вывод на принтер"));
+  Form.SetScrollBarsVisible(false, false);
+  Form.SetScreenCentred(true);
+  Form.SetBounds(0, 0, kWidth, kHeight);
+  platform::TNativeWindow* box = Form.ScrollBox();
+  const struct {
+    platform::TButtonControl& b;
+    const char* caption;
+    int width;
+    std::function<void()> click;
+  } buttons[] = {
+      {Key_FindDraw, "Просмотр", 76, [this] { Key_FindDrawClick(); }},
+      {Key_ShowBorders, "Лист", 50, [this] { Key_ShowBordersClick(); }},
+      {Key_ShowDraw, "Чертежи", 66, [this] { ShowDrawings = !ShowDrawings, Redraw(); }},
+      {Key_AddDraw, "Добавить", 72, [this] { Key_AddDrawClick(); }},
+      {Key_DelDraw, "Удалить", 66, [this] { Key_DelDrawClick(); }},
+      {Key_FullWindow, "Масштаб", 66, [this] { Key_FullWindowClick(); }},
+      {Key_Rotate, "Поворот", 64, [this] { Key_RotateClick(); }},
+      {catchBtn, "Привязка", 70, [this] { Snapping = !Snapping; }},
+      {Key_SetUp, "Установки", 76, [this] { SetUp.Execute(); }},
+      {Key_PrinterSetUp, "Принтер", 66, [this] {
+         if (KcadPrinterLink().SetupDialog) KcadPrinterLink().SetupDialog();
+         ReadPrinterMetrics();
+         Redraw();
+       }},
+      {Key_OutToPrinter, "Вывод", 60, [this] { Key_OutToPrinterClick(); }},
+  };
+  int x = 4;
+  for (const auto& b : buttons) {
+    b.b.SetParentWindow(box);
+    b.b.SetBounds(x, 4, b.width, 26);
+    b.b.SetCaption(FromUtf8(b.caption));
+    b.b.OnClick = b.click;
+    x += b.width + 2;
+  }
+  BaseTree.SetParentWindow(box);
+  BaseTree.SetBounds(4, kBar + 4, kSide, (kHeight - kBar - 40) / 2);
+  BaseTree.OnClick = [this] { BaseTreeChange(); };
+  BaseTree.Show();
+  ListBox_ToPrinter.SetParentWindow(box);
+  ListBox_ToPrinter.SetBounds(4, kBar + 8 + (kHeight - kBar - 40) / 2, kSide, (kHeight - kBar - 40) / 2 - 4);
+  ListBox_ToPrinter.Show();
+  ListBox_ToPrinter.OnClick = [this] {
+    SelectItem(ListBox_ToPrinter.ItemIndex());
+    Redraw();
+  };
+  Edit_Scale.SetParentWindow(box);
+  Edit_Scale.SetBounds(4, kHeight - 28, kSide, 22);
+  Edit_Scale.SetText("1");
+  Edit_Scale.Show();
+  Edit_Scale.Events.KeyPress = [](char& ansi) { ansi = KeyFilterFloat(ansi); };
+  Edit_Scale.Events.Change = [this] {
+    if (settingScale_ || CurrentIndex < 0 || CurrentIndex >= List.Count()) return;
+    if (const auto scale = ParseScaleText(Edit_Scale.Text())) {
+      List[CurrentIndex].item.scale = *scale;
+      Redraw();
+    }
+  };
+  Panel3.SetParentWindow(box);
+  Panel3.SetBounds(kSide + 8, kBar + 4, kWidth - kSide - 12, kHeight - kBar - 8);
+  EnableItemButtons(false);
+  Key_FullWindow.SetEnabled(false);
+  Key_Rotate.SetEnabled(false);
+  Key_OutToPrinter.SetEnabled(false);
+  ReadPrinterMetrics();
+}
+
+TFPrint::~TFPrint() {
+  if (CurrentPrintDialog() == this) CurrentPrintDialog() = nullptr;
+  for (auto* b : {&Key_FindDraw, &Key_ShowBorders, &Key_ShowDraw, &Key_AddDraw, &Key_DelDraw, &Key_FullWindow, &Key_Rotate,
+                  &catchBtn, &Key_SetUp, &Key_PrinterSetUp, &Key_OutToPrinter})
+    b->SetParentWindow(nullptr);
+  BaseTree.SetParentWindow(nullptr);
+  ListBox_ToPrinter.SetParentWindow(nullptr);
+  Edit_Scale.SetParentWindow(nullptr);
+  Panel3.SetParentWindow(nullptr);
+}
+
+void TFPrint::ReadPrinterMetrics() {
+  Metrics = cad::ReadPrinterMetrics(platform::PrinterCapsOf(KcadDefaultPrinterPage()));
+}
+
+void TFPrint::SetSegments(std::vector<TPrintSegment> segments) {
+  Segments = std::move(segments);
+  std::vector<std::string> texts;
+  for (const TPrintSegment& s : Segments) texts.push_back(s.text);
+  BaseTree.SetItems(texts);
+}
+
+void TFPrint::EnableItemButtons(bool on) {
+  const bool any = on && List.Count() > 0;
+  Key_DelDraw.SetEnabled(any);
+  Key_FullWindow.SetEnabled(any);
+  Key_Rotate.SetEnabled(any);
+}
+
+void TFPrint::ShowScale() {
+  settingScale_ = true;
+  Edit_Scale.SetText(CurrentIndex >= 0 ? ScaleText(List[CurrentIndex].item.scale) : "");
+  settingScale_ = false;
+}
+
+void TFPrint::SelectItem(int index) {
+  if (index < 0 || index >= List.Count()) {
+    CurrentIndex = -1;
+    ListBox_ToPrinter.SetItemIndex(-1);
+    ShowScale();
+    Key_Rotate.SetEnabled(false);
+    Key_FullWindow.SetEnabled(false);
+    return;
+  }
+  CurrentIndex = index;
+  ListBox_ToPrinter.SetItemIndex(index);
+  ShowScale();
+}
+
+void TFPrint::Key_ShowBordersClick() {
+  SheetMode = true;
+  EnableItemButtons(true);
+  Redraw();
+}
+
+void TFPrint::Key_FindDrawClick() {
+  SheetMode = false;
+  EnableItemButtons(false);
+  Redraw();
+}
+
+void TFPrint::BaseTreeChange() {
+  Key_FindDrawClick();
+  const int node = BaseTree.ItemIndex();
+  if (node < 0 || node >= static_cast<int>(Segments.size())) return;
+  TPrintExtents e{1, 1, 0, 0};
+  Browsing = LoadSegmentToBase(Segments[node].program, "noname", Loader, nullptr, Fonts);
+  if (Browsing && Loader.MeasureExtents) e = Loader.MeasureExtents();
+  BrowseArea = BrowseWindow(e.xMin, e.yMin, e.xMax, e.yMax);
+  Redraw();
+}
+
+void TFPrint::Key_AddDrawClick() {
+  if (List.Count() >= kPrintListSize) {
+    platform::MessageBox(FromUtf8(kPrintListFull), "", platform::MB_OKCANCEL | platform::MB_ICONERROR);
+    return;
+  }
+  SheetMode = true;
+  EnableItemButtons(true);
+  const int node = BaseTree.ItemIndex();
+  if (node < 0 || node >= static_cast<int>(Segments.size())) {
+    platform::MessageBox(FromUtf8(kNoSegmentForPrint), "", platform::MB_OKCANCEL | platform::MB_ICONWARNING);
+    return;
+  }
+  const TPrintSegment& s = Segments[node];
+  const auto number = static_cast<std::uint16_t>(s.number & 0xFFFF);
+  TPrintExtents e;
+  if (!LoadSegmentToBase(s.program, PrintBaseName(number), Loader, &e, Fonts)) return;
+  List.Add(MakePrintItem(number, e.xMin, e.yMin, e.xMax, e.yMax), PrintItemCaption(s.text));
+  std::vector<std::string> captions;
+  for (int i = 0; i < List.Count(); ++i) captions.push_back(List[i].caption);
+  ListBox_ToPrinter.SetItems(captions);
+  SelectItem(List.Count() - 1);
+  if (SetUp.Rec.fullWin) Key_FullWindowClick();
+  Key_DelDraw.SetEnabled(true);
+  Key_OutToPrinter.SetEnabled(true);
+  Redraw();
+}
+
+void TFPrint::Key_DelDrawClick() {
+  if (List.Count() == 0) return;
+  SheetMode = true;
+  if (CurrentIndex >= 0) List.Remove(CurrentIndex);
+  std::vector<std::string> captions;
+  for (int i = 0; i < List.Count(); ++i) captions.push_back(List[i].caption);
+  ListBox_ToPrinter.SetItems(captions);
+  if (List.Count() == 0) {
+    SelectItem(-1);
+    Key_DelDraw.SetEnabled(false);
+    Key_OutToPrinter.SetEnabled(false);
+  } else {
+    SelectItem(0);
+  }
+  Redraw();
+}
+
+void TFPrint::Key_FullWindowClick() {
+  if (!SheetMode || CurrentIndex < 0) return;
+  ReadPrinterMetrics();
+  tPrintItem& item = List[CurrentIndex].item;
+  if (const auto fit = FitToSheet(item, Metrics.printableWidth, Metrics.printableHeight)) {
+    ApplyFit(item, *fit);
+    ShowScale();
+  }
+  Redraw();
+}
+
+void TFPrint::Key_RotateClick() {
+  if (!SheetMode || CurrentIndex < 0) return;
+  tPrintItem& item = List[CurrentIndex].item;
+  item.rotated = item.rotated ? 0 : 1;
+  Key_FullWindowClick();
+}
+
+void TFPrint::PreviewDown(int x, int y) {
+  if (!SheetMode || CurrentIndex < 0) return;
+  double sx, sy;
+  Panel3.PixelToSheet(x, y, sx, sy);
+  const int hit = List.ItemAt(sx, sy, true);
+  if (hit < 0) return;
+  std::vector<std::string> captions;
+  for (int i = 0; i < List.Count(); ++i) captions.push_back(List[i].caption);
+  ListBox_ToPrinter.SetItems(captions);
+  SelectItem(hit);
+  DragState = 3;
+  dragX_ = x, dragY_ = y;
+  dragOffsetX_ = List[hit].item.xOffset;
+  dragOffsetY_ = List[hit].item.yOffset;
+}
+
+void TFPrint::PreviewMove(int x, int y) {
+  if (DragState != 3 || CurrentIndex < 0) return;
+  const double k = Panel3.PixelsPerMm();
+  tPrintItem& item = List[CurrentIndex].item;
+  item.xOffset = dragOffsetX_ + (x - dragX_) / k;
+  item.yOffset = dragOffsetY_ - (y - dragY_) / k;
+  Redraw();
+}
+
+void TFPrint::PreviewUp() {
+  if (DragState != 3) return;
+  DragState = 0;
+  // Four times the pick aperture of a few pixels, in sheet millimetres.
+  if (Snapping) List.SnapBorders(CurrentIndex, Metrics.printableWidth, Metrics.printableHeight, 4 * 3 / Panel3.PixelsPerMm());
+  Redraw();
+}
+
+bool TFPrint::Key_OutToPrinterClick() {
+  if (List.Count() == 0) return false;
+  ReadPrinterMetrics();
+  SetUp.Metrics = Metrics;
+  SetUp.MakeStructByForm();
+  std::optional<std::string> pdf;
+  if (KcadPrinterLink().AskPdfFile) {
+    pdf = KcadPrinterLink().AskPdfFile();
+  } else {
+    platform::TFileDialogRequest r;
+    r.Save = true;
+    r.FileName = "print.pdf";
+    r.Filter = "PDF (*.pdf)|*.pdf";
+    r.DefaultExt = "pdf";
+    r.Options |= platform::OFN_OVERWRITEPROMPT;
+    pdf = platform::RunFileDialog(r);
+  }
+  if (!pdf || pdf->empty()) return false;
+  TPrintJobInput job;
+  job.List = &List;
+  job.Setup = SetUp.Rec;
+  job.Metrics = Metrics;
+  job.Page = KcadDefaultPrinterPage();
+  job.PdfFile = platform::ToUtf8(*pdf);
+  platform::TPrinterCanvas printer;
+  bool printed = false;
+  TPrintProgress progress;
+  progress.Job = [&] { printed = PrintList(printer, job, Replay); };
+  progress.ShowModal();
+  return printed;
+}
+
+void TFPrint::FormClose() {
+  RemovePrintBases(List, &Replay);
+  ListBox_ToPrinter.SetItems({});
+  CurrentIndex = -1;
+}
+
+int TFPrint::Execute(std::int32_t currentSegment) {
+  ReadPrinterMetrics();
+  for (size_t i = 0; i < Segments.size(); ++i)
+    if (Segments[i].number == currentSegment) {
+      BaseTree.SetItemIndex(static_cast<int>(i));
+      Key_AddDrawClick();
+      Key_ShowBordersClick();
+      break;
+    }
+  TKcadEditor* e = KcadEditor();
+  if (!platform::DisplayPresent() && !platform::ModalFormResponderInstalled() && e) {
+    // A batch run: the editor's script goes on in the dialog ("{Press вывод}").
+    ModalResult = 0;
+    Form.Show();
+    while (ModalResult == 0 && Form.Visible()) {
+      const auto step = e->Batch.Step(Form, &Panel3, [this](const std::string& caption) { return PressByHint(caption); });
+      if (step == platform::TBatchInput::TStep::GaveUp) break;
+    }
+    if (ModalResult == 0) ModalResult = platform::IDCANCEL;
+    Form.Hide();
+  } else {
+    platform::ShowModalForm(Form, ModalResult);
+  }
+  FormClose();
+  return ModalResult;
+}
+
+bool TFPrint::PressByHint(const std::string& hint) {
+  const struct {
+    const char* hint;
+    platform::TButtonControl& b;
+  } hints[] = {{"просмотр базы", Key_FindDraw},
+               {"показать лист", Key_ShowBorders},
+               {"предварительный просмотр", Key_ShowDraw},
+               {"добавить в список", Key_AddDraw},
+               {"удалить из списка", Key_DelDraw},
+               {"оптимальный масштаб", Key_FullWindow},
+               {"поворот чертежа", Key_Rotate},
+               {"включить/отключить привязку границ", catchBtn},
+               {"установки вывода", Key_SetUp},
+               {"установки принтера", Key_PrinterSetUp},
+               {"вывод", Key_OutToPrinter}};
+  for (const auto& h : hints)
+    if (hint == FromUtf8(h.hint) || hint == h.b.Caption()) {
+      h.b.DispatchClick();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace kv::cad
