@@ -96,7 +96,8 @@ TEST(PrintSetUpDialog, OkStoresOnlyCheckedValues) {
     });
     EXPECT_EQ(result, platform::IDCANCEL);
     EXPECT_FALSE(std::filesystem::exists(dir / "kcad33.ini"));
-    EXPECT_FALSE(ini.Has("Print", "PrintScaleX"));
+    EXPECT_FALSE(ini.Changed());
+    EXPECT_EQ(ini.Double("Print", "PrintScaleX", -1), 1);
     EXPECT_EQ(dialog.Rec.printScaleX, 1);  // Cancel reloaded the stored value
   }
   {
