@@ -21,6 +21,7 @@
 #include "cad/models/model_obj_file.h"
 #include "cad/models/model_records.h"
 #include "cad/models/tfmodels_form.h"
+#include "cad/views/kcad_translation.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/kigi_debugger_exports.h"
 #include "cad/views/tfviewpanel.h"
@@ -29,9 +30,7 @@
 #include "platform/canvas_control.h"
 #include "platform/codepage.h"
 #include "platform/library.h"
-#include "runtime/translator/const_blocks.h"
 #include "runtime/translator/trans_errors.h"
-#include "runtime/translator/translator.h"
 #include "runtime/vm/operand_bus.h"
 
 namespace kv::cad {
@@ -56,16 +55,10 @@ void Bind(F& f, const char* name) {
 }
 
 std::optional<std::string> Translate(const std::vector<std::string>& text, std::vector<std::string>& messages) {
-  CTrans constants;
-  TSTR t;
-  constants.SetAnalizator(&t);
-  TTransErrorList errors;
-  t.ErrorList = &errors;
-  t.Prepare(&text, "Kcad", "");
-  t.TranslateProgram();
-  for (const TTransErrorLine& e : errors.Lines()) messages.push_back(e.Text);
-  if (t.ErrorCount != 0) return std::nullopt;
-  return std::string(reinterpret_cast<const char*>(t.Code.data()), t.Code.size() * sizeof(TOperandCell));
+  const TKcadTranslation t = KcadTranslate(text);
+  for (const TTransErrorLine& e : t.Errors) messages.push_back(e.Text);
+  if (!t.Translated) return std::nullopt;
+  return t.CodeBytes();
 }
 
 int32_t CallSub(const std::string& codeFile, const std::vector<TModelsHost::TArg>& args) {

@@ -3,14 +3,10 @@
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/views/kcad_print_job.h"
+#include "cad/views/kcad_translation.h"
 #include "cad/views/kigi_debugger.h"
 #include "core/heap_string.h"
-#include "platform/file_write.h"
-#include "platform/paths.h"
-#include "platform/scratch_folder.h"
-#include "runtime/translator/const_blocks.h"
 #include "runtime/translator/trans_errors.h"
-#include "runtime/translator/translator.h"
 #include "runtime/vm/operand_bus.h"
 
 namespace kv::cad {
@@ -23,25 +19,11 @@ std::vector<std::string> PrintProgramText(const std::vector<std::string>& segmen
 }
 
 std::string TranslatePrintProgram(const std::vector<std::string>& text, std::vector<std::string>* errors) {
-  CTrans constants;
-  TSTR t;
-  constants.SetAnalizator(&t);
-  TTransErrorList list;
-  t.ErrorList = &list;
-  t.Prepare(&text, "Kcad", "");
-  t.TranslateProgram();
+  const TKcadTranslation t = KcadTranslate(text);
   if (errors)
-    for (const TTransErrorLine& e : list.Lines()) errors->push_back(e.Text);
-  if (t.ErrorCount != 0) return {};
-  std::string object;
-  try {
-    object = platform::PathTextFromNative(platform::ScratchPath("KCAD$$$.OBJ3").string());
-  } catch (...) {
-    return {};
-  }
-  platform::TFileReplacement out(object);
-  if (!out.Write(t.Code.data(), t.Code.size() * sizeof(TOperandCell)) || !out.Commit()) return {};
-  return object.substr(0, object.size() - 5);
+    for (const TTransErrorLine& e : t.Errors) errors->push_back(e.Text);
+  const std::string object = KcadWriteScratchObject(t);
+  return object.empty() ? object : object.substr(0, object.size() - 5);
 }
 
 TDogFontTable PrintFontTable(const std::vector<TPrintFont>& fonts) {

@@ -12,17 +12,13 @@
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/editor/tdogpanel.h"
+#include "cad/views/kcad_translation.h"
 #include "core/heap_string.h"
 #include "core/number_text.h"
 #include "platform/codepage.h"
-#include "platform/file_write.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
-#include "platform/paths.h"
-#include "platform/scratch_folder.h"
-#include "runtime/translator/const_blocks.h"
 #include "runtime/translator/trans_errors.h"
-#include "runtime/translator/translator.h"
 #include "runtime/vm/operand_bus.h"
 
 namespace kv::cad {
@@ -276,14 +272,8 @@ std::vector<std::string> TFKigiDeb::BuildProgramText() {
 }
 
 bool TFKigiDeb::Compile(const std::vector<std::string>& text) {
-  CTrans constants;
-  TSTR t;
-  constants.SetAnalizator(&t);
-  TTransErrorList errors;
-  t.ErrorList = &errors;
-  t.Prepare(&text, "Kcad", "");
-  t.TranslateProgram();
-  for (const TTransErrorLine& e : errors.Lines()) {
+  const TKcadTranslation t = KcadTranslate(text);
+  for (const TTransErrorLine& e : t.Errors) {
     std::string message = e.Text;
     int32_t line = e.Line;
     // The line of the text becomes the line of the editor.
@@ -305,7 +295,7 @@ bool TFKigiDeb::Compile(const std::vector<std::string>& text) {
     ErrorList.push_back(message);
     ErrorTexts.push_back(message);
   }
-  if (t.ErrorCount != 0) return false;
+  if (!t.Translated) return false;
   // The translator's line of each instruction: a table offset at byte 1, then one line each.
   instructionLines_.assign(t.Code.size(), 0);
   int32_t base = 25;
@@ -313,13 +303,8 @@ bool TFKigiDeb::Compile(const std::vector<std::string>& text) {
   for (size_t i = 0; i < instructionLines_.size(); ++i)
     if (base >= 0 && static_cast<size_t>(base) + 4 * i + 4 <= t.Info.size())
       std::memcpy(&instructionLines_[i], t.Info.data() + base + 4 * i, 4);
-  try {
-    ObjectFile = platform::PathTextFromNative(platform::ScratchPath("KCAD$$$.OBJ3").string());
-  } catch (...) {
-    return false;
-  }
-  platform::TFileReplacement out(ObjectFile);
-  return out.Write(t.Code.data(), t.Code.size() * sizeof(TOperandCell)) && out.Commit();
+  ObjectFile = KcadWriteScratchObject(t);
+  return !ObjectFile.empty();
 }
 
 void TFKigiDeb::CompileAndRun() {
