@@ -208,6 +208,13 @@ namespace {
     if (!e || !e->Main) return;
     TKcadToolForm& dock = *e->Main->ToolForms[dwProjectTree];
     gForm = std::make_unique<TFDogTreeForm>(KcadDogTree(), dock.Content.NativeWindow());
+    // A script's press names a tree button by its hint, as a user's click on it.
+    e->Main->PressOther = [next = e->Main->PressOther](const std::string& caption) {
+      if (gForm)
+        for (const TKtToolButton& b : gForm->Bar.Buttons)
+          if (b.Hint == caption) return gForm->Click(b.Caption);
+      return next && next(caption);
+    };
     KcadProjectTree().OpenChosenSegment = KcadLoadProjectSegment;
     KcadProjectTree().Refill = KcadRefillProjectTree;
     KcadProjectTree().Focused = [] { return gForm && platform::WindowHoldsFocus(gForm->View.NativeWindow()); };

@@ -1271,7 +1271,9 @@ void Install() {
     if (!p) return;
     if (TKcadEditor* e = KcadEditor(); e && e->Main) {
       // A script's press names a menu item by its caption too ("Экспорт WMF").
-      e->Main->PressOther = [p](const std::string& caption) { return p->ChooseMenuItemByCaption(caption); };
+      e->Main->PressOther = [p, next = e->Main->PressOther](const std::string& caption) {
+        return p->ChooseMenuItemByCaption(caption) || (next && next(caption));
+      };
     }
     p->RecentFiles = [] { return BuildReopenList(); };
     p->OpenRecent = [p](const std::string& file) { ReopenFile(*p, file); };
