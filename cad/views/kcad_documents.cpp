@@ -604,18 +604,17 @@ bool OpenOldBaseFile(TFViewPanel& p, const std::string& file, bool askSave) {
   if (!m || !(m->Standalone || m->ModelMode)) return true;
   if (!file.empty() && !ClearReadOnly(file)) return false;
   const TKcadRuntime& rt = KcadRuntime();
-  if (askSave && !p.Modelling && IsNonameDocument(p.DocumentName)) {
-    if (rt.BaseIsEmpty && !rt.BaseIsEmpty()) {
-      const int answer = platform::MessageBox(
-          FromUtf8("Сохранить данные текущего проекта \"") + p.DocumentName + FromUtf8("\" ?"), "",
-          platform::MB_YESNO | platform::MB_ICONQUESTION);
-      if (answer == platform::IDYES) {
-        // A cancelled or failed copy keeps the work file: its drawing is all the user has.
-        if (!SaveNonameBaseAs(p)) return false;
-      } else {
-        EndAndCloseBase();
-      }
+  if (askSave && !p.Modelling && IsNonameDocument(p.DocumentName) && rt.BaseIsEmpty && !rt.BaseIsEmpty()) {
+    const int answer = platform::MessageBox(
+        FromUtf8("Сохранить данные текущего проекта \"") + p.DocumentName + FromUtf8("\" ?"), "",
+        platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer == platform::IDYES) {
+      // A cancelled or failed copy keeps the work file: its drawing is all the user has.
+      if (!SaveNonameBaseAs(p)) return false;
+    } else {
+      EndAndCloseBase();
     }
+    // Closed now, the work file goes; the next work base starts empty.
     std::error_code ec;
     fs::remove(platform::NativePath(NonameBaseFile()), ec);
   }

@@ -129,16 +129,14 @@ TEST_F(OldBase, NoQuestionForAnEmptyBaseANamedDocumentOrWithoutTheOffer) {
   for (const TCase c : {TCase{true, "noname", false, true}, TCase{false, "/x/a.dog", false, true},
                         TCase{false, "NoName", true, true}, TCase{false, "noname", false, false}}) {
     SCOPED_TRACE(c.document);
-    kv::test::WriteFileBytes(platform::NativePath(work), "work drawing");
     gEmpty = c.empty;
     p->DocumentName = c.document;
     p->Modelling = c.modelling;
     answers.Texts.clear();
     EXPECT_TRUE(OpenOldBaseFile(*p, "", c.ask));
     EXPECT_TRUE(answers.Texts.empty());
-    // The work file goes whenever the unnamed base is left with the offer, empty or not.
-    const bool unnamedLeft = c.ask && !c.modelling && c.document[0] != '/';
-    EXPECT_EQ(WorkExists(), !unnamedLeft);
+    // Nothing was closed: the work file stays.
+    EXPECT_TRUE(WorkExists());
   }
   EXPECT_TRUE(RunTimeCalls().empty());
 }
