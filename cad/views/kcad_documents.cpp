@@ -647,8 +647,9 @@ bool QuerySaveCurrent(TFViewPanel& p) {
     if (answer == platform::IDYES && !SaveCurrentPage(p)) return false;
   } else if (p.Modelling) {
     return ModelSaveQuestion(p, true);
-  } else if (!KcadXmlPage()) {
-    // An old-format base edited directly: the unnamed one may be kept under a name.
+  } else if (!KcadXmlPage() && CurrentPageKind() != 4) {
+    // An old-format base edited directly: the unnamed one may be kept under a name. A page the
+    // run-time drives keeps its base.
     if (!ModelSaveQuestion(p, true)) return false;
     const int32_t page = KcadCurrentPage();
     tTabArray* tab = page >= 0 && page < static_cast<int32_t>(KcadTabs().size()) ? &KcadTabs()[static_cast<size_t>(page)]

@@ -188,6 +188,15 @@ TEST_F(OldBase, LeavingANamedBaseKeepsTheSegmentTheCloseReports) {
   EXPECT_TRUE(WorkExists());
 }
 
+TEST_F(OldBase, APageTheRunTimeDrivesKeepsItsBase) {
+  KcadTabs()[static_cast<size_t>(KcadCurrentPage())].Kind = 4;
+  answers.Boxes = {platform::IDYES};
+  ASSERT_TRUE(QuerySaveCurrent(*p));
+  EXPECT_TRUE(answers.Texts.empty());
+  EXPECT_TRUE(RunTimeCalls().empty());
+  EXPECT_TRUE(WorkExists());
+}
+
 TEST_F(OldBase, AModelPageIsSavedWithItsQuestionBeforeTheWorkBaseOpens) {
   if (!KigiDeb()) KigiCreateDebugger();
   const int32_t page = NewModelPage(*p);
