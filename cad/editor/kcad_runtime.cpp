@@ -47,6 +47,7 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.doExportDXF, "doExportDXF");
   Bind(lib, gRuntime.baseClose, "baseClose");
   Bind(lib, gRuntime.OpenOldBase, "OpenOldBase");
+  Bind(lib, gRuntime.BaseIsEmpty, "BaseIsEmpty");
   Bind(lib, gRuntime.setFilters, "setFilters");
   Bind(lib, gRuntime.ClearSegm, "ClearSegm");
   Bind(lib, gRuntime.GetData1, "GetData1");

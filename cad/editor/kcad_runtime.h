@@ -63,6 +63,8 @@ struct TKcadRuntime {
   // The paged base closed (compacted when asked) and opened again.
   int32_t (*baseClose)(uint8_t upgrade, int32_t key) = nullptr;
   uint8_t (*OpenOldBase)(const ShortString* name) = nullptr;
+  // The open paged base has no element.
+  uint8_t (*BaseIsEmpty)() = nullptr;
   // The caught circles: five 32-byte entries (first byte non-zero while used, the point as
   // doubles at 8 and 16); a slot 1..5 cleared.
   void (*getCatchedCircles)(void* dest) = nullptr;

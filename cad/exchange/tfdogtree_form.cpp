@@ -13,6 +13,7 @@
 #include "cad/editor/tdogpanel.h"
 #include "cad/views/kcad_documents.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "core/real48.h"
 #include "core/short_string.h"
@@ -87,15 +88,42 @@ void KcadLoadProjectSegment() {
     deb->RunProgram(true);
     deb->RunProgram(true);
   }
-  // The segment's stored window, or the whole drawing when it has none.
   TKcadEditor* e = KcadEditor();
   TFViewPanel* view = KcadViewPanel();
+  // The layer window shows the segment's layers with its current layer selected, and so does
+  // the view panel's layer box.
+  if (TFLayer* layers = KcadLayers()) {
+    layers->LoadLayers(0, nullptr);
+    const int32_t layer = segment->GetCurrentLayer();
+    if (layer >= 1 && layer <= kLayerCount) {
+      layers->layersTree.Select(layer - 1);
+      layers->ListIndex = layer - 1;
+      if (view) view->SelectComboItem(layers->Layers[static_cast<size_t>(layer)].Name.Str());
+    }
+  }
+  if (view) {
+    view->SetDown("SBShowGeom", segment->ShowGeometry());
+    view->SetDown("SBShowGraph", segment->ShowGraphics());
+    view->SetDown("autoLockToolButton", segment->AutoLock());
+  }
+  // The segment's stored window, or the whole drawing when it has none.
   const TKTBox box = segment->GetCurrentView();
   if (e && e->Dog && e->Dog->View && !box.Empty && box.Max[0] > box.Min[0] && box.Max[1] > box.Min[1]) {
     e->Dog->View->SetWindowKeepAspect(box.Min[0], box.Min[1], box.Max[0], box.Max[1]);
     e->Dog->RedrawBase(true);
   } else if (view) {
     view->ShowAllBtnClick();
+  }
+  // The segment's snaps, applied as a press of a snap button applies them.
+  if (view) {
+    static constexpr std::pair<const char*, uint8_t> kSnapButtons[] = {
+        {"SB_Catch3", kSnapGeomPoint},    {"SB_Catch1", kSnapEndLine},      {"SB_Catch2", kSnapObjectLine},
+        {"SB_Catch5", kSnapMiddleObject}, {"SB_Catch6", kSnapIntersection}, {"SB_Catch4", kSnapGrid},
+        {"smartSnapToolButton", kSnapSmart}};
+    const uint8_t snaps = segment->Snaps();
+    for (const auto& [button, bit] : kSnapButtons) view->SetDown(button, (snaps & bit) != 0);
+    const TKtToolButton* grid = view->Button("SB_Catch4");
+    view->SB_Catch4Click(grid ? grid->Tag : 4);
   }
 }
 
@@ -180,6 +208,13 @@ namespace {
     if (!e || !e->Main) return;
     TKcadToolForm& dock = *e->Main->ToolForms[dwProjectTree];
     gForm = std::make_unique<TFDogTreeForm>(KcadDogTree(), dock.Content.NativeWindow());
+    // A script's press names a tree button by its hint, as a user's click on it.
+    e->Main->PressOther = [next = e->Main->PressOther](const std::string& caption) {
+      if (gForm)
+        for (const TKtToolButton& b : gForm->Bar.Buttons)
+          if (b.Hint == caption) return gForm->Click(b.Caption);
+      return next && next(caption);
+    };
     KcadProjectTree().OpenChosenSegment = KcadLoadProjectSegment;
     KcadProjectTree().Refill = KcadRefillProjectTree;
     KcadProjectTree().Focused = [] { return gForm && platform::WindowHoldsFocus(gForm->View.NativeWindow()); };

@@ -18,6 +18,7 @@
 #include "graphics/kgr_view_wmf.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_undo.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
@@ -529,6 +530,112 @@ bool SaveAll(TFViewPanel& p) {
   return true;
 }
 
+// --- the unnamed work base ---
+
+namespace {
+
+std::string gNonameChosen;
+
+bool IsNonameDocument(const std::string& name) { return Upper(name).find("NONAME") != std::string::npos; }
+
+// The run-time's base ended and closed; the segment number the close reports.
+int32_t EndAndCloseBase() {
+  const TKcadRuntime& rt = KcadRuntime();
+  if (rt.SetSegmEnd) rt.SetSegmEnd();
+  return rt.baseClose ? rt.baseClose(0, 0) : 0;
+}
+
+std::string WithExtension(const std::string& file, const char* ext) {
+  const size_t slash = file.find_last_of("\\/");
+  const size_t dot = file.rfind('.');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExt ? file.substr(0, dot) : file) + ext;
+}
+
+int32_t CurrentPageKind() {
+  const int32_t page = KcadCurrentPage();
+  return page >= 0 && page < static_cast<int32_t>(KcadTabs().size()) ? KcadTabs()[static_cast<size_t>(page)].Kind : 0;
+}
+
+void AfterOldBaseOpened(TFViewPanel& p, const std::string& file) {
+  p.LoadFontList();
+  if (TFLayer* layers = KcadLayers()) layers->RefreshLayers();
+  RefillProjectTree();
+  p.DocumentName = file;
+  p.UpdateCaption();
+  if (CurrentPageKind() != 4) {
+    if (ObUndo* u = KcadUndo()) u->Reset();
+    p.UndoStateChanged();
+  }
+}
+
+}  // namespace
+
+std::string& KcadNonameChosenName() { return gNonameChosen; }
+
+std::string NonameBaseFile() { return KcadIncludeBackslash(KcadFolders().ConfDir) + "noname.dog"; }
+
+bool SaveNonameBaseAs(TFViewPanel& p) {
+  platform::TFileDialogRequest r;
+  r.Save = true;
+  r.Title = FromUtf8("Сохранить проект под именем...");
+  r.Filter = FromUtf8("Графическая база КАВРО (*.dog)|*.dog");
+  r.DefaultExt = "dog";
+  r.InitialDir = p.LastProjectFolder;
+  r.Options |= platform::OFN_OVERWRITEPROMPT;
+  const auto name = platform::RunFileDialog(r);
+  if (!name) return false;
+  gNonameChosen = *name;
+  EndAndCloseBase();
+  if (!ClearReadOnly(*name)) return false;
+  std::error_code ec;
+  fs::copy_file(platform::NativePath(NonameBaseFile()), platform::NativePath(*name), fs::copy_options::overwrite_existing,
+                ec);
+  if (ec) {
+    platform::MessageBox(FromUtf8("Ошибка записи файла ") + *name, "", platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+bool OpenOldBaseFile(TFViewPanel& p, const std::string& file, bool askSave) {
+  gNonameChosen.clear();
+  TFMod2D* m = Main();
+  if (!m || !(m->Standalone || m->ModelMode)) return true;
+  if (!file.empty() && !ClearReadOnly(file)) return false;
+  const TKcadRuntime& rt = KcadRuntime();
+  if (askSave && !p.Modelling && IsNonameDocument(p.DocumentName) && rt.BaseIsEmpty && !rt.BaseIsEmpty()) {
+    const int answer = platform::MessageBox(
+        FromUtf8("Сохранить данные текущего проекта \"") + p.DocumentName + FromUtf8("\" ?"), "",
+        platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer == platform::IDYES) {
+      // A cancelled or failed copy keeps the work file: its drawing is all the user has.
+      if (!SaveNonameBaseAs(p)) return false;
+    } else {
+      EndAndCloseBase();
+    }
+    // Closed now, the work file goes; the next work base starts empty.
+    std::error_code ec;
+    fs::remove(platform::NativePath(NonameBaseFile()), ec);
+  }
+  if (file.empty()) return true;
+  const ShortString name(file);
+  const bool opened = file.size() <= 255 && rt.OpenOldBase && rt.OpenOldBase(&name) != 0;
+  if (!opened) {
+    platform::MessageBox(FromUtf8("Невозможно открыть проект ") + file + FromUtf8("! Файл испорчен!") + "\r\n" +
+                             FromUtf8("Попробуйте восстановить проект из файла ") + WithExtension(file, ".~dog") + ".",
+                         "", platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  if (askSave && platform::FileExists(file)) {
+    std::error_code ec;
+    fs::copy_file(platform::NativePath(file), platform::NativePath(WithExtension(file, ".~dog")),
+                  fs::copy_options::overwrite_existing, ec);
+  }
+  AfterOldBaseOpened(p, file);
+  return true;
+}
+
 bool QuerySaveCurrent(TFViewPanel& p) {
   p.AbortButtonClick();
   StoreProgramIntoPage(false);
@@ -540,6 +647,48 @@ bool QuerySaveCurrent(TFViewPanel& p) {
     if (answer == platform::IDYES && !SaveCurrentPage(p)) return false;
   } else if (p.Modelling) {
     return ModelSaveQuestion(p, true);
+  } else if (!KcadXmlPage() && CurrentPageKind() != 4) {
+    // An old-format base edited directly: the unnamed one may be kept under a name. A page the
+    // run-time drives keeps its base.
+    if (!ModelSaveQuestion(p, true)) return false;
+    const int32_t page = KcadCurrentPage();
+    tTabArray* tab = page >= 0 && page < static_cast<int32_t>(KcadTabs().size()) ? &KcadTabs()[static_cast<size_t>(page)]
+                                                                                  : nullptr;
+    if (IsNonameDocument(p.DocumentName)) {
+      if (!OpenOldBaseFile(p, "", true)) return false;
+      const std::string chosen = gNonameChosen;
+      if (tab && !chosen.empty()) {
+        tab->FileName = chosen;
+        if (Upper(tab->SegmentName) == "NONAME") {
+          tab->SegmentName = WithExtension(NameOnly(chosen), "");
+          SetTabCaption(page, tab->SegmentName);
+        }
+      }
+    } else {
+      const int32_t segment = EndAndCloseBase();
+      if (tab) tab->SegmentNumber = segment;
+    }
+    const TKcadRuntime& rt = KcadRuntime();
+    const ShortString work(NonameBaseFile());
+    if (rt.OpenOldBase) rt.OpenOldBase(&work);
+  }
+  KcadStorePageList();
+  return true;
+}
+
+bool SaveModelPage(TFViewPanel& p) {
+  if (CurrentPageKind() != 2) return true;
+  const TKcadRuntime& rt = KcadRuntime();
+  if (rt.SetSegmEnd) rt.SetSegmEnd();
+  const std::string keep = p.DocumentName;
+  const bool saved = ModelSaveQuestion(p, true);
+  p.DocumentName = keep;
+  if (!saved) return false;
+  if (CurrentPageKind() == 2) {
+    tTabArray& tab = KcadTabs()[static_cast<size_t>(KcadCurrentPage())];
+    const int32_t segment = tab.SegmentNumber;
+    OpenOldBaseFile(p, NonameBaseFile(), false);
+    tab.SegmentNumber = segment;
   }
   return true;
 }
@@ -1122,7 +1271,9 @@ void Install() {
     if (!p) return;
     if (TKcadEditor* e = KcadEditor(); e && e->Main) {
       // A script's press names a menu item by its caption too ("Экспорт WMF").
-      e->Main->PressOther = [p](const std::string& caption) { return p->ChooseMenuItemByCaption(caption); };
+      e->Main->PressOther = [p, next = e->Main->PressOther](const std::string& caption) {
+        return p->ChooseMenuItemByCaption(caption) || (next && next(caption));
+      };
     }
     p->RecentFiles = [] { return BuildReopenList(); };
     p->OpenRecent = [p](const std::string& file) { ReopenFile(*p, file); };
@@ -1152,6 +1303,7 @@ void Install() {
       else if (command == "SaveProjectAs") SaveProjectAs(*p);
       else if (command == "CloseAllButCurrent") CloseAllButCurrent(*p);
       else if (command == "CloseAllPages") CloseAllPages(*p);
+      else if (command == "OpenOldBaseFile") OpenOldBaseFile(*p, KcadProjectTree().BaseFile, false);
       else if (next) next(command);
     };
   };
@@ -1164,7 +1316,10 @@ void Install() {
   };
   hooks.QueryClose = [] {
     TFViewPanel* p = KcadViewPanel();
-    return !p || !HasUnsavedData() || QuerySaveCurrent(*p);
+    if (!p) return true;
+    // A model page is left through its own save, which opens the work base again.
+    if (CurrentPageKind() == 2) return SaveModelPage(*p);
+    return !HasUnsavedData() || QuerySaveCurrent(*p);
   };
   hooks.Freeing = [] {
     if (XbOpenedBases == gBases.get()) XbOpenedBases = nullptr;

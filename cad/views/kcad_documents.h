@@ -60,6 +60,21 @@ bool SaveAll(TFViewPanel& panel);
 bool ModelSaveQuestion(TFViewPanel& panel, bool ask);
 // Before the current page is left: false means cancelled.
 bool QuerySaveCurrent(TFViewPanel& panel);
+// An old-format base opened as the editor's base (a stand-alone or debugging editor only; true
+// elsewhere). With `askSave`, leaving the unnamed work base with elements asks whether to keep
+// them under a name; the work file is deleted after. An empty `file` only leaves the work base.
+// False when the base cannot be opened (its message shown) or the name's dialog was cancelled.
+bool OpenOldBaseFile(TFViewPanel& panel, const std::string& file, bool askSave);
+// The unnamed work base saved under a name the user chooses: its segment ended, the base
+// closed and the work file copied there. False when cancelled or not copied.
+bool SaveNonameBaseAs(TFViewPanel& panel);
+// The name last chosen for the unnamed work base ("" when none since the last opening).
+std::string& KcadNonameChosenName();
+// The unnamed work base of the configuration folder.
+std::string NonameBaseFile();
+// Before a model page is left: its model saved with the question, then the work base opened
+// again. True at once on other pages; false when the question was cancelled.
+bool SaveModelPage(TFViewPanel& panel);
 // "Закрыть все, кроме текущего": each changed page is asked about first; Cancel keeps that
 // page and ends the command. False when cancelled.
 bool CloseAllButCurrent(TFViewPanel& panel);

@@ -5,6 +5,7 @@
 
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/tdogpanel.h"
+#include "cad/views/kigi_highlight.h"
 #include "cad/views/tflayer_form.h"
 
 using namespace kv;
@@ -33,12 +34,11 @@ KV_EXPORT void CallDoKcadScreenCopy() {
     TKcadEditor* e = KcadEditor();
     if (!e || !e->Dog) return;
     TDogPanel& dog = *e->Dog;
-    // Bit 1: the highlighted element drawn again; bit 2: the found range shown again. Both
-    // are in the saved picture the panel puts back.
-    if (dog.PendingScreenRestores) {
-      dog.PendingScreenRestores = 0;
-      dog.RestoreScreenBitmap();
-    }
+    const int32_t pending = dog.PendingScreenRestores;
+    dog.PendingScreenRestores &= ~(kRestoreHighlightedElement | kRestoreFoundRange);
+    if (pending & (kRestoreHighlightedElement | kRestoreFoundRange))
+      if (TKigiHighlighter* h = KigiHighlighter())
+        h->DrawAgain((pending & kRestoreHighlightedElement) != 0, (pending & kRestoreFoundRange) != 0);
     if (dog.View) dog.View->Invalidate();
   } catch (...) {
   }

@@ -12,3 +12,6 @@ struct TKcadLayerWords {
 KV_EXPORT void addLayerToKcad(TKcadLayerWords record);
 KV_EXPORT void kcadRefreshLayers();
 KV_EXPORT void CallDoKcadScreenCopy();
+
+// The bits of the drawing panel's PendingScreenRestores that CallDoKcadScreenCopy carries out.
+enum : int32_t { kRestoreHighlightedElement = 1, kRestoreFoundRange = 2 };

@@ -179,6 +179,17 @@ void TKigiHighlighter::Reset() {
   State.GraphKind = 0;
 }
 
+void TKigiHighlighter::DrawAgain(bool element, bool range) {
+  const int32_t colour = Hooks.CatchColour ? Hooks.CatchColour() : 0x0000FF;
+  if (element && State.GeometryDrawn && Hooks.DrawElement) Hooks.DrawElement(State.DrawnKind, State.DrawnNumber, colour);
+  if (range && State.GraphicsDrawn && Hooks.ShowRange) {
+    const bool one = State.DrawnLastPage < 0;
+    const int32_t p2 = one ? State.DrawnFirstPage : State.DrawnLastPage;
+    const int32_t o2 = one ? State.DrawnFirstOffset : State.DrawnLastOffset;
+    Hooks.ShowRange(State.DrawnFirstPage, State.DrawnFirstOffset, p2, o2, colour);
+  }
+}
+
 void TKigiHighlighter::NoteRuns() {
   if (runsSeen_ == debugger_.Runs) return;
   // A run redrew the drawing: what was lit is gone with the old picture.

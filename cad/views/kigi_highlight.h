@@ -103,6 +103,9 @@ class TKigiHighlighter {
   void ResetValueEditor();
   // Nothing highlighted.
   void Reset();
+  // What was last lit drawn again over a picture that lost it: the geometric element, the
+  // graphics record range, or both.
+  void DrawAgain(bool element, bool range);
   // After a run of the debugger's program (each one resets the highlight).
   void NoteRuns();
 

@@ -16,6 +16,8 @@
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tflayer_form.h"
+#include "cad/views/tfviewpanel.h"
 #include "cad/editor/tdogpanel.h"
 #include "core/real48.h"
 #include "cad/editor/kcad_tool_forms.h"
@@ -62,8 +64,9 @@ TEST_F(DogTreeInTheEditor, TheDockShowsTheProjectAndAClickMakesASegmentCurrent) 
   EXPECT_EQ(filtered, 1);
   KcadRuntimeTable().setFilters = nullptr;
   KcadProjectTree().OpenChosenSegment = nullptr;
-  KcadFreeEditor();
+  // The editor's own list comes back before the editor frees it.
   XbOpenedBases = saved;
+  KcadFreeEditor();
 }
 
 std::vector<std::string> gLoad;
@@ -104,8 +107,62 @@ TEST_F(DogTreeInTheEditor, AProjectSegmentIsLoadedByRunningItsProgramOverTheScra
   EXPECT_EQ(changed, "LOADSEGMENT");
   EXPECT_EQ(KcadInspector().ChangedVar, "");
   rt = {};
-  KcadFreeEditor();
+  // The editor's own list comes back before the editor frees it.
   XbOpenedBases = saved;
+  KcadFreeEditor();
+}
+
+TEST_F(DogTreeInTheEditor, ALoadedSegmentSetsTheSnapButtonsLayersAndSwitchesOfItsOwn) {
+  KcadInitEditor(nullptr, true, false);
+  TFViewPanel* view = KcadViewPanel();
+  TFLayer* layers = KcadLayers();
+  ASSERT_TRUE(view && layers);
+  tOpenedBases bases([] {});
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  bases.AddNew((tmp / "plan.sgb").string(), 1, nullptr, {{1, "GOST.FNT", 0}});
+  bases.SetCurrent(bases.GetItem(0));
+  tXMLBase& base = bases.GetItem(0)->Base();
+  const int32_t plate = base.AddSegment(1, "PLATE", nullptr);
+  tXBSegmentData& s = *base.FindSegment(plate);
+  s.AddLayer(3)->SetName("AXES");
+  s.SetCurrentLayer(3);
+  s.SetSnaps(kSnapGrid | kSnapIntersection | kSnapGeomPoint);
+  s.SetShowGeometry(false);
+  s.SetShowGraphics(true);
+  s.SetAutoLock(true);
+  KcadTabs()[0].Kind = 3;
+  KcadCurrentPage() = 0;
+  KcadXmlPage() = true;
+  // The view panel's buttons as another segment left them.
+  view->SetDown("SB_Catch1", true);
+  view->SetDown("SB_Catch4", false);
+  view->SetDown("SBShowGeom", true);
+  KcadFillProjectTree();
+  if (!KigiDeb()) KigiCreateDebugger();
+  KigiDeb()->CallSub = [](const std::string&) { return 0; };
+  KcadDogTree().Select(KcadDogTree().FindNode(plate));
+  struct TSnap {
+    const char* button;
+    bool down;
+  };
+  for (const TSnap& b : {TSnap{"SB_Catch3", true}, TSnap{"SB_Catch1", false}, TSnap{"SB_Catch2", false},
+                         TSnap{"SB_Catch5", false}, TSnap{"SB_Catch6", true}, TSnap{"SB_Catch4", true},
+                         TSnap{"smartSnapToolButton", false}})
+    EXPECT_EQ(view->Down(b.button), b.down) << b.button;
+  // Applied: the snap set and the grid snapping follow the buttons.
+  EXPECT_EQ(view->SnapFlags, kSnapGrid | kSnapIntersection | kSnapGeomPoint);
+  EXPECT_TRUE(view->GridSnap);
+  EXPECT_EQ(layers->layersTree.Selected(), 2);
+  EXPECT_EQ(layers->layersTree.Items[2].Text, "AXES");
+  EXPECT_FALSE(layers->layersTree.Items[2].Hidden);
+  EXPECT_EQ(view->CB_Layer.Text(), "AXES");
+  EXPECT_FALSE(view->Down("SBShowGeom"));
+  EXPECT_TRUE(view->Down("SBShowGraph"));
+  EXPECT_TRUE(view->Down("autoLockToolButton"));
+  // The editor's own list comes back before the editor frees it.
+  XbOpenedBases = saved;
+  KcadFreeEditor();
 }
 
 // The names under a node, depth first, indented by level.
@@ -152,8 +209,9 @@ TEST_F(DogTreeInTheEditor, AnOldBaseOpenedAsAProjectFillsTheTreeAndLoadsItsCurre
   EXPECT_TRUE(tree.Tree.First()->Children.empty());
   EXPECT_EQ(loaded, 1);
   KcadProjectTree().OpenChosenSegment = nullptr;
-  KcadFreeEditor();
+  // The editor's own list comes back before the editor frees it.
   XbOpenedBases = saved;
+  KcadFreeEditor();
 }
 
 TDogSegmentHeader gHeaders[3];

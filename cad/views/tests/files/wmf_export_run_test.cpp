@@ -188,5 +188,20 @@ TEST(OldBaseOpenRun, AnOldBaseChosenInTheOpenDialogIsWrittenAsAProjectAtOnce) {
   EXPECT_NE(test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(0), y(50)], p[x(0), y(0)]"), std::string::npos);
 }
 
+TEST(ProjectTreeRun, AScriptPressesTheTreesNewSegmentButtonByItsHint) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const std::string dir = tmp.path().string();
+  MakeFourLines(dir + "/X.dog");
+  // The new segment's name, Yes to the save question on leaving and the project's name.
+  const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                          "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Создание сегмента}{Press Выход}' "
+                          "KV_ANSWERS='PLATE,6," + dir + "/X.sgb' ";
+  ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
+  ASSERT_EQ(Shell("xmllint --noout '" + dir + "/X.sgb'"), 0);
+  const std::string project = test::ReadFileBytes(tmp / "X.sgb");
+  EXPECT_NE(project.find("PLATE"), std::string::npos) << project;
+}
+
 }  // namespace
 }  // namespace kv::cad

@@ -53,6 +53,9 @@ TEST(KcadOpenedBaseOnTheScreen, TheBasesDrawingShowsAsDrawnOffscreen) {
     for (int x = 0; x < part.Width(); ++x) white += part.Pixel(x, y) == platform::RGB(255, 255, 255);
   ASSERT_GT(white, 400) << "the offscreen panel shows no drawing";
   EXPECT_TRUE(test::MatchesGolden(part, "kcad_opened_base_corner.png"));
+  // The switches the loaded segment set: its auto-lock on, beside the filter button.
+  const platform::TBitmap switches = test::PicturePart(offscreen, 955, 2, 50, 28);
+  EXPECT_TRUE(test::MatchesGolden(switches, "kcad_opened_base_switches.png"));
 
   unsetenv("KV_WINDOW_PICTURE");
   setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -67,9 +70,11 @@ TEST(KcadOpenedBaseOnTheScreen, TheBasesDrawingShowsAsDrawnOffscreen) {
   const std::string shot = (tmp / "screen.png").string();
   platform::TBitmap screen;
   const bool found = test::ScreenShows(server.Display(), IMPORT_PROGRAM, shot, part, 100, screen);
+  const bool switched = found && test::ScreenShows(server.Display(), IMPORT_PROGRAM, shot, switches, 50, screen);
   kill(static_cast<pid_t>(pid), SIGTERM);
   platform::WaitProcess(pid, 100, {});
   EXPECT_TRUE(found) << "the screen never showed the offscreen drawing; the last screen is " << shot;
+  EXPECT_TRUE(switched) << "the screen never showed the segment's switches; the last screen is " << shot;
 }
 
 }  // namespace
