@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cad/base/geo2d_tables.h"
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "graphics/current_view.h"
@@ -53,7 +54,18 @@ void TDogPanel::FormDestroy() {
   TKIGIPanel::FormDestroy();
 }
 
+void TDogPanel::AttachRunTime() {
+  try {
+    const TKcadRuntime& rt = KcadRuntime();
+    if (rt.KcadToolsIni) rt.KcadToolsIni();
+    if (rt.kcadToolsOnGPS) rt.kcadToolsOnGPS();
+    if (rt.SetKCADFlag) rt.SetKCADFlag(1);
+  } catch (...) {
+  }
+}
+
 void TDogPanel::InitView(TKGRView* view, platform::TNativeWindow* host) {
+  AttachRunTime();
   View = view;
   if (!view) return;
   const tSetUpRec& s = KcadSetUp();
