@@ -137,12 +137,14 @@ TEST_F(KcadStart, AProgramInTheDebuggerFillsTheInspector) {
                                         "KCADCLICK CC\n"
                                         "PRINT SET(5, 4), \" \", CC > \"" + out.string() + "\"\n");
   const std::string model = "model=" + (tmp_ / "INSP.s").string();
-  for (const std::vector<std::string>& argv :
-       {std::vector<std::string>{KV_KAVROCAD, model}, std::vector<std::string>{KV_KAVROCAD, "--debug", model}}) {
-    fs::remove(out);
-    ASSERT_EQ(Run(argv), 0) << err;
-    EXPECT_EQ(test::ReadFileBytes(out), "2.500 -1.000\r\n") << argv.size();
-  }
+  ASSERT_EQ(Run({KV_KAVROCAD, model}), 0) << err;
+  EXPECT_EQ(test::ReadFileBytes(out), "2.500 -1.000\r\n");
+  fs::remove(out);
+  // Model mode keeps its settings in the program's folder, which other editors read: the page
+  // goes with the program as soon as it has run.
+  ASSERT_EQ(Run({KV_KAVROCAD, "--debug", model}), 0) << err;
+  fs::remove(tmp_ / "INSP.s");
+  EXPECT_EQ(test::ReadFileBytes(out), "2.500 -1.000\r\n");
 }
 
 TEST_F(KcadStart, AProgramStartsAndClosesTheEmbeddedEditor) {
