@@ -12,6 +12,7 @@
 #include "graphics/kgr_view.h"
 #include "platform/colors.h"
 #include "platform/hint_window.h"
+#include "platform/library.h"
 #include "platform/timer.h"
 
 namespace kv::cad {
@@ -57,8 +58,14 @@ void TDogPanel::FormDestroy() {
 void TDogPanel::AttachRunTime() {
   try {
     const TKcadRuntime& rt = KcadRuntime();
-    if (rt.KcadToolsIni) rt.KcadToolsIni();
-    if (rt.kcadToolsOnGPS) rt.kcadToolsOnGPS();
+    // The run-time binds the editor library by its file. An editor linked into a program of
+    // its own is not that library: the binding would load a second editor that answers for it
+    // and goes away again under the run-time's feet.
+    const std::filesystem::path own = platform::ModuleFileOf(reinterpret_cast<const void*>(&KcadRuntime));
+    if (!own.empty() && own != platform::ExecutableFile()) {
+      if (rt.KcadToolsIni) rt.KcadToolsIni();
+      if (rt.kcadToolsOnGPS) rt.kcadToolsOnGPS();
+    }
     if (rt.SetKCADFlag) rt.SetKCADFlag(1);
   } catch (...) {
   }
