@@ -398,6 +398,8 @@ void KcadCall(void* host, bool standalone) {
     m.QelBus = rt.OpenQEL(name);
     LongStrRelease(name);
   }
+  // The panel was set up before the run-time was open: its link goes to this run-time now.
+  TDogPanel::AttachRunTime();
   m.Window.Show();
   KcadProcessCommandLine(platform::ProcessArguments());
   m.ModelMode = false;
@@ -420,6 +422,8 @@ void KcadStartDebug(std::string_view commandLine) {
     m.QelBus = rt.OpenQEL(name);
     LongStrRelease(name);
   }
+  // The panel was set up before the run-time was open: its link goes to this run-time now.
+  TDogPanel::AttachRunTime();
   m.ModelMode = true;
   m.Window.Show();
   m.Waiting = true;

@@ -27,6 +27,8 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.CloseQEL, "CloseQEL");
   Bind(lib, gRuntime.GetBusQEL, "GetBusQEL");
   Bind(lib, gRuntime.SetKCADFlag, "SetKCADFlag");
+  Bind(lib, gRuntime.KcadToolsIni, "KcadToolsIni");
+  Bind(lib, gRuntime.kcadToolsOnGPS, "kcadToolsOnGPS");
   Bind(lib, gRuntime.DogStart, "DogStart");
   Bind(lib, gRuntime.DogStop, "DogStop");
   Bind(lib, gRuntime.Close1, "Close1");

@@ -15,6 +15,9 @@ struct TKcadRuntime {
   void (*CloseQEL)() = nullptr;
   void* (*GetBusQEL)() = nullptr;
   uint8_t (*SetKCADFlag)(uint8_t flag) = nullptr;
+  // The graphics base's and the geometric processor's links to the editor library.
+  void (*KcadToolsIni)() = nullptr;
+  void (*kcadToolsOnGPS)() = nullptr;
   void (*DogStart)() = nullptr;
   void (*DogStop)() = nullptr;
   void (*Close1)() = nullptr;

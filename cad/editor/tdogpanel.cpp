@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "cad/base/geo2d_tables.h"
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "platform/colors.h"
 #include "platform/hint_window.h"
+#include "platform/library.h"
 #include "platform/timer.h"
 
 namespace kv::cad {
@@ -53,7 +55,24 @@ void TDogPanel::FormDestroy() {
   TKIGIPanel::FormDestroy();
 }
 
+void TDogPanel::AttachRunTime() {
+  try {
+    const TKcadRuntime& rt = KcadRuntime();
+    // The run-time binds the editor library by its file. An editor linked into a program of
+    // its own is not that library: the binding would load a second editor that answers for it
+    // and goes away again under the run-time's feet.
+    const std::filesystem::path own = platform::ModuleFileOf(reinterpret_cast<const void*>(&KcadRuntime));
+    if (!own.empty() && own != platform::ExecutableFile()) {
+      if (rt.KcadToolsIni) rt.KcadToolsIni();
+      if (rt.kcadToolsOnGPS) rt.kcadToolsOnGPS();
+    }
+    if (rt.SetKCADFlag) rt.SetKCADFlag(1);
+  } catch (...) {
+  }
+}
+
 void TDogPanel::InitView(TKGRView* view, platform::TNativeWindow* host) {
+  AttachRunTime();
   View = view;
   if (!view) return;
   const tSetUpRec& s = KcadSetUp();

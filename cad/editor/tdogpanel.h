@@ -84,7 +84,10 @@ class TDogPanel : public TKIGIPanel {
   void FormDestroy();
   // The view placed on the drawing area `host` (nullptr: the view stays where it is), its
   // colours from the settings, its events hooked.
+  // The run-time bound to the editor library first, and told that the editor is present.
   void InitView(TKGRView* view, platform::TNativeWindow* host = nullptr);
+  // That first step alone: again once the run-time the editor opened is there.
+  static void AttachRunTime();
   void HookViewEvents();
 
   TDogPanelHooks Hooks;

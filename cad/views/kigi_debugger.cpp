@@ -78,6 +78,7 @@ void KigiBindRunTime() {
   Bind(lib, gRunTime.KCAD_PutVar, "KCAD_PutVar");
   Bind(lib, gRunTime.KCAD_PutStr, "KCAD_PutStr");
   Bind(lib, gRunTime.kcadToolsOnGPS, "kcadToolsOnGPS");
+  Bind(lib, gRunTime.GetKontEL, "GetKontEL");
 }
 
 TFKigiDeb* KigiDeb() { return gDebugger.get(); }
@@ -391,7 +392,26 @@ void TFKigiDeb::WriteElement(int32_t kind, int32_t number, double x, double y, d
     k->Number = number;
     k->First = static_cast<int32_t>(x + (x < 0 ? -0.5 : 0.5));
     k->Last = static_cast<int32_t>(y + (y < 0 ? -0.5 : 0.5));
+    CopyRunTimeContour(k->First, k->Last);
   }
+}
+
+// The head names records of the run-time's own store: the editor's list gets them at the same
+// indices, so that the drawing and the import read the contour the run defined.
+void TFKigiDeb::CopyRunTimeContour(int32_t first, int32_t last) {
+  if (!gRunTime.GetKontEL || !KigiKontList || first < 0 || last < first) return;
+  for (int32_t i = first; i <= last; ++i) {
+    uint8_t r[44] = {};
+    if (!gRunTime.GetKontEL(r, i)) return;
+    TGeo2dContourElem e{};
+    std::memcpy(&e.Kind, r, sizeof e.Kind);
+    e.Reserved[0] = 1;  // in use
+    double v[5];
+    std::memcpy(v, r + 4, sizeof v);
+    e.X = v[0], e.Y = v[1], e.A = v[2], e.B = v[3], e.C = v[4];
+    Geo2dPutRecord(i, e);
+  }
+  KigiKontList->SetCount(last + 1);
 }
 
 void TFKigiDeb::DataDef(int32_t kind, int32_t number, double x, double y, double third, std::string_view programName,

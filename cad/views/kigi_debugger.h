@@ -33,6 +33,8 @@ struct TKigiRunTime {
   void (*KCAD_PutStr)(int32_t code, const uint8_t* shortString) = nullptr;
   // Binds the geometric processor's reports of definitions to the editor library.
   void (*kcadToolsOnGPS)() = nullptr;
+  // Element `index` of the run-time's contour store (44-byte records) copied into `element`.
+  void* (*GetKontEL)(void* element, int32_t index) = nullptr;
 };
 TKigiRunTime& KigiRunTime();
 void KigiBindRunTime();
@@ -266,6 +268,7 @@ class TFKigiDeb {
   void InsertMappedLine(int32_t index, const std::string& text);
   void DeleteMappedLine(int32_t index);
   void WriteElement(int32_t kind, int32_t number, double x, double y, double third, int32_t line, int32_t layer);
+  void CopyRunTimeContour(int32_t first, int32_t last);
 
   std::vector<std::string> lines_;
   std::vector<int32_t> instructionLines_;

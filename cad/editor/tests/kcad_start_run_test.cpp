@@ -123,6 +123,30 @@ TEST_F(KcadStart, ModelModeOpensTheProgramAsAModelPage) {
   EXPECT_EQ(ini.ReadString("TabArray", "TabArraySize", ""), "1");
 }
 
+// A program run from the editor's debugger talks to the editor, standalone and in model mode:
+// PUTINSP fills the object inspector, GETINSP reads its value back over the program's own,
+// KCADCLICK gets the editor's answer (0 only without an editor).
+TEST_F(KcadStart, AProgramInTheDebuggerFillsTheInspector) {
+  const fs::path out = tmp_ / "out.txt";
+  test::WriteFileBytes(tmp_ / "INSP.s", "SYSTEM SETS\n"
+                                        "CC=5\n"
+                                        "TOSET 5 = \"PART\", \"A\", REAL, 2.5\n"
+                                        "PUTINSP 5\n"
+                                        "TOSET 5, 4 = 7\n"
+                                        "GETINSP 5\n"
+                                        "KCADCLICK CC\n"
+                                        "PRINT SET(5, 4), \" \", CC > \"" + out.string() + "\"\n");
+  const std::string model = "model=" + (tmp_ / "INSP.s").string();
+  ASSERT_EQ(Run({KV_KAVROCAD, model}), 0) << err;
+  EXPECT_EQ(test::ReadFileBytes(out), "2.500 -1.000\r\n");
+  fs::remove(out);
+  // Model mode keeps its settings in the program's folder, which other editors read: the page
+  // goes with the program as soon as it has run.
+  ASSERT_EQ(Run({KV_KAVROCAD, "--debug", model}), 0) << err;
+  fs::remove(tmp_ / "INSP.s");
+  EXPECT_EQ(test::ReadFileBytes(out), "2.500 -1.000\r\n");
+}
+
 TEST_F(KcadStart, AProgramStartsAndClosesTheEmbeddedEditor) {
   fs::create_directories(Conf() / "Blocks");
   test::WriteFileBytes(tmp_ / "kigi.kav", "SYSTEM KIGI\nPRINT \"drawn\"\nEND\n");

@@ -102,12 +102,9 @@ class DxfImportRun : public ::testing::Test {
   platform::TFileDialogResponder savedDialog_;
 };
 
-// Open: over the real run-time the head of K11 that the editor's table receives names elements
-// 1..5 of the run-time's own contour store (GPS.DAT, 44-byte records), while the import reads
-// the editor's element list (KCAD.GPS, 48-byte records, empty here): no contour record is
-// drawn. The line the generator wrote before the run is gone after the run as well. Enabled
-// once the run-time's contours reach the editor's list.
-TEST_F(DxfImportRun, DISABLED_TheRunTimeDefinesTheContourAndTheImportDrawsIt) {
+// The head of K11 that the editor's table receives names records of the run-time's own
+// contour store; the definition copies them into the editor's list, which the import reads.
+TEST_F(DxfImportRun, TheRunTimeDefinesTheContourAndTheImportDrawsIt) {
   const auto file = tmp_ / "plan.dxf";
   kv::test::WriteFileBytes(file, Dxf(kSquareAndLine));
   answer = file.string();
