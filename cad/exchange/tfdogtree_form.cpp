@@ -10,11 +10,13 @@
 #include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
+#include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/tdogpanel.h"
 #include "cad/views/kcad_documents.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
+#include "core/number_text.h"
 #include "core/real48.h"
 #include "core/short_string.h"
 #include "cad/editor/kcad_tool_forms.h"
@@ -105,6 +107,18 @@ void KcadLoadProjectSegment() {
     view->SetDown("SBShowGeom", segment->ShowGeometry());
     view->SetDown("SBShowGraph", segment->ShowGraphics());
     view->SetDown("autoLockToolButton", segment->AutoLock());
+    // The segment's line style, colour (the box lists 15 down to 0), font and size become the
+    // current ones, and its notch flag the settings'.
+    const int32_t style = segment->GetLineType();
+    if (style >= 1 && style <= static_cast<int32_t>(view->CB_LineStyle.Items().size()))
+      view->CB_LineStyle.SetItemIndex(style - 1);
+    const int32_t colour = segment->GetColor();
+    if (colour >= 0 && colour <= 15) view->CB_Color.SetItemIndex(15 - colour);
+    const int32_t font = segment->GetFontIndex();
+    if (font >= 0 && font < static_cast<int32_t>(view->CB_FontName.Items().size())) view->CB_FontName.SetItemIndex(font);
+    view->CB_FontSize.SetText(FloatToGeneralText(segment->GetFontSize()));
+    view->CB_ColorChange(false);
+    KcadSetUp().notch = segment->Notch();
   }
   // The segment's stored window, or the whole drawing when it has none.
   const TKTBox box = segment->GetCurrentView();
@@ -125,6 +139,8 @@ void KcadLoadProjectSegment() {
     const TKtToolButton* grid = view->Button("SB_Catch4");
     view->SB_Catch4Click(grid ? grid->Tag : 4);
   }
+  // Loaded as stored: the program is not changed by its own run.
+  deb->ProgramChanged = false;
 }
 
 void KcadRefillProjectTree() {

@@ -13,6 +13,7 @@
 #include "cad/base/xb_opened_bases.h"
 #include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/views/kigi_debugger.h"
@@ -131,6 +132,11 @@ TEST_F(DogTreeInTheEditor, ALoadedSegmentSetsTheSnapButtonsLayersAndSwitchesOfIt
   s.SetShowGeometry(false);
   s.SetShowGraphics(true);
   s.SetAutoLock(true);
+  s.SetLineType(3);
+  s.SetColor(4);
+  s.SetFontSize(7.5);
+  s.SetOptionByte(0);
+  KcadSetUp().notch = true;
   KcadTabs()[0].Kind = 3;
   KcadCurrentPage() = 0;
   KcadXmlPage() = true;
@@ -160,6 +166,12 @@ TEST_F(DogTreeInTheEditor, ALoadedSegmentSetsTheSnapButtonsLayersAndSwitchesOfIt
   EXPECT_FALSE(view->Down("SBShowGeom"));
   EXPECT_TRUE(view->Down("SBShowGraph"));
   EXPECT_TRUE(view->Down("autoLockToolButton"));
+  // The segment's drawing attributes become the current ones, its notch flag the settings'.
+  EXPECT_EQ(view->LineStyle, 3);
+  EXPECT_EQ(view->Colour, 4);
+  EXPECT_DOUBLE_EQ(view->FontSize, 7.5);
+  EXPECT_EQ(KcadSetUp().notch, s.Notch());
+  EXPECT_FALSE(KigiDeb()->ProgramChanged);
   // The editor's own list comes back before the editor frees it.
   XbOpenedBases = saved;
   KcadFreeEditor();
