@@ -11,7 +11,7 @@
 
 namespace kv::planning {
 
-// A specification row as both imports write it; -1 stands for no value in the reals.
+// A parts-list row as both imports write it; -1 stands for no value in the reals.
 struct TSpecRow {
   int32_t Item = -1;
   std::string Sheets, Zona, Designat, Descript, Remark;

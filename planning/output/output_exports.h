@@ -7,7 +7,7 @@
 
 extern "C" {
 
-// Specification rows into the caller's structure: the rows written, -1 on a failure.
+// Parts-list rows into the caller's structure: the rows written, -1 on a failure.
 KV_EXPORT int32_t ImportTechnoPro(int32_t handle, const char* databaseFile);
 KV_EXPORT int32_t ImportAVS(int32_t handle, const char* tableFile);
 // A drawing through the first drawing-import library that loads: its result, -1 when none did.
