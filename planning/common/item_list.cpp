@@ -16,30 +16,23 @@ TItemListControl::TItemListControl() {
 int TItemListControl::VisibleRows() const { return std::max(1, (Height() - 2) / itemHeight_); }
 
 void TItemListControl::ItemsChanged() {
-  const int n = static_cast<int>(Items.size());
-  if (itemIndex_ >= n) itemIndex_ = n - 1;
-  topIndex_ = std::clamp(topIndex_, 0, std::max(0, n - VisibleRows()));
+  scroll_.Fit(static_cast<int>(Items.size()), VisibleRows());
   Invalidate();
 }
 
 void TItemListControl::SetItemIndex(int index) {
-  const int n = static_cast<int>(Items.size());
-  itemIndex_ = index < 0 || index >= n ? -1 : index;
-  if (itemIndex_ >= 0) {
-    if (itemIndex_ < topIndex_) topIndex_ = itemIndex_;
-    if (itemIndex_ >= topIndex_ + VisibleRows()) topIndex_ = itemIndex_ - VisibleRows() + 1;
-  }
+  scroll_.Select(index, static_cast<int>(Items.size()), VisibleRows());
   Invalidate();
 }
 
 platform::TRect TItemListControl::RowRect(int index) const {
-  const int top = 1 + (index - topIndex_) * itemHeight_;
+  const int top = 1 + (index - scroll_.Top) * itemHeight_;
   return {1, top, Width() - 1, top + itemHeight_};
 }
 
 int TItemListControl::ItemAt(int x, int y) const {
   if (x < 0 || x >= Width() || y < 1) return -1;
-  const int index = topIndex_ + (y - 1) / itemHeight_;
+  const int index = scroll_.Top + (y - 1) / itemHeight_;
   return index < static_cast<int>(Items.size()) ? index : -1;
 }
 
@@ -53,17 +46,14 @@ void TItemListControl::Toggle(int index) {
 bool TItemListControl::HandleKey(std::uint16_t vk) {
   const int n = static_cast<int>(Items.size());
   if (n == 0) return false;
-  switch (vk) {
-    case platform::VK_UP: SetItemIndex(std::max(0, itemIndex_ - 1)); break;
-    case platform::VK_DOWN: SetItemIndex(std::min(n - 1, itemIndex_ + 1)); break;
-    case platform::VK_HOME: SetItemIndex(0); break;
-    case platform::VK_END: SetItemIndex(n - 1); break;
-    case platform::VK_SPACE:
-      if (!checkBoxes_) return false;
-      Toggle(itemIndex_);
-      return true;
-    default: return false;
+  if (vk == platform::VK_SPACE) {
+    if (!checkBoxes_) return false;
+    Toggle(scroll_.Item);
+    return true;
   }
+  const int moved = scroll_.MovedBy(vk, n);
+  if (moved == -2) return false;
+  SetItemIndex(moved);
   if (OnClick) OnClick();
   return true;
 }
@@ -100,9 +90,9 @@ void TItemListControl::Paint() {
   c.Pen() = {platform::ColorToRGB(platform::clBtnShadow), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
   c.Rectangle(0, 0, Width(), Height());
   const int n = static_cast<int>(Items.size());
-  for (int i = topIndex_; i < n && i < topIndex_ + VisibleRows(); ++i) {
+  for (int i = scroll_.Top; i < n && i < scroll_.Top + VisibleRows(); ++i) {
     const platform::TRect row = RowRect(i);
-    const bool selected = i == itemIndex_;
+    const bool selected = i == scroll_.Item;
     if (OnDrawItem) {
       OnDrawItem(c, i, row, selected);
       continue;

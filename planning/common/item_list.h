@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "planning/common/list_scroll.h"
 #include "platform/canvas_control.h"
 
 namespace kv::planning {
@@ -27,10 +28,10 @@ class TItemListControl : public platform::TCanvasControl {
   void SetCheckBoxes(bool on) { checkBoxes_ = on; }
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int h) { itemHeight_ = h > 0 ? h : 1; }
-  int ItemIndex() const { return itemIndex_; }
+  int ItemIndex() const { return scroll_.Item; }
   // Selects and scrolls into view; -1 selects nothing.
   void SetItemIndex(int index);
-  int TopIndex() const { return topIndex_; }
+  int TopIndex() const { return scroll_.Top; }
   int ItemAt(int x, int y) const;
   void Toggle(int index);
   // A key the list handles (arrows, Home, End, Space for the check); false for others.
@@ -53,8 +54,7 @@ class TItemListControl : public platform::TCanvasControl {
   int VisibleRows() const;
   bool checkBoxes_ = false;
   int itemHeight_ = 16;
-  int itemIndex_ = -1;
-  int topIndex_ = 0;
+  TListScroll scroll_;
   long long lastClickTick_ = -1000;
   int lastClickItem_ = -1;
 };

@@ -77,25 +77,18 @@ TColumnList::TColumnList() {
 int TColumnList::VisibleRows() const { return std::max(1, (Height() - 2 - HeaderHeight()) / RowHeight()); }
 
 void TColumnList::Changed() {
-  const int n = static_cast<int>(Rows.size());
-  if (itemIndex_ >= n) itemIndex_ = n - 1;
-  topIndex_ = std::clamp(topIndex_, 0, std::max(0, n - VisibleRows()));
+  scroll_.Fit(static_cast<int>(Rows.size()), VisibleRows());
   Invalidate();
 }
 
 void TColumnList::SetItemIndex(int index) {
-  const int n = static_cast<int>(Rows.size());
-  itemIndex_ = index < 0 || index >= n ? -1 : index;
-  if (itemIndex_ >= 0) {
-    if (itemIndex_ < topIndex_) topIndex_ = itemIndex_;
-    if (itemIndex_ >= topIndex_ + VisibleRows()) topIndex_ = itemIndex_ - VisibleRows() + 1;
-  }
+  scroll_.Select(index, static_cast<int>(Rows.size()), VisibleRows());
   Invalidate();
 }
 
 int TColumnList::ItemAt(int x, int y) const {
   if (x < 0 || x >= Width() || y < 1 + HeaderHeight()) return -1;
-  const int index = topIndex_ + (y - 1 - HeaderHeight()) / RowHeight();
+  const int index = scroll_.Top + (y - 1 - HeaderHeight()) / RowHeight();
   return index < static_cast<int>(Rows.size()) ? index : -1;
 }
 
@@ -111,14 +104,13 @@ void TColumnList::Toggle(int index) {
 bool TColumnList::HandleKey(std::uint16_t vk) {
   const int n = static_cast<int>(Rows.size());
   if (n == 0) return false;
-  switch (vk) {
-    case platform::VK_UP: SetItemIndex(std::max(0, itemIndex_ - 1)); break;
-    case platform::VK_DOWN: SetItemIndex(std::min(n - 1, itemIndex_ + 1)); break;
-    case platform::VK_HOME: SetItemIndex(0); break;
-    case platform::VK_END: SetItemIndex(n - 1); break;
-    case platform::VK_SPACE: Toggle(itemIndex_); return true;
-    default: return false;
+  if (vk == platform::VK_SPACE) {
+    Toggle(scroll_.Item);
+    return true;
   }
+  const int moved = scroll_.MovedBy(vk, n);
+  if (moved == -2) return false;
+  SetItemIndex(moved);
   if (OnSelect) OnSelect();
   return true;
 }
@@ -148,10 +140,10 @@ void TColumnList::Paint() {
     }
   }
   const int n = static_cast<int>(Rows.size());
-  for (int i = topIndex_; i < n && i < topIndex_ + VisibleRows(); ++i) {
+  for (int i = scroll_.Top; i < n && i < scroll_.Top + VisibleRows(); ++i) {
     const TListRow& row = Rows[static_cast<size_t>(i)];
-    const int top = 1 + HeaderHeight() + (i - topIndex_) * RowHeight();
-    const bool selected = i == itemIndex_;
+    const int top = 1 + HeaderHeight() + (i - scroll_.Top) * RowHeight();
+    const bool selected = i == scroll_.Item;
     int left = CheckLeft(row);
     if (row.HasCheck) {
       const int bt = top + 2;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "planning/common/list_scroll.h"
 #include "platform/canvas_control.h"
 #include "platform/colors.h"
 
@@ -45,7 +46,7 @@ class TColumnList : public platform::TCanvasControl {
   bool GroupImages = false;  // image 0 is a group (the user tree) instead of an envelope
 
   void Changed();
-  int ItemIndex() const { return itemIndex_; }
+  int ItemIndex() const { return scroll_.Item; }
   void SetItemIndex(int index);
   int ItemAt(int x, int y) const;
   int RowHeight() const { return 17; }
@@ -64,7 +65,7 @@ class TColumnList : public platform::TCanvasControl {
  private:
   int VisibleRows() const;
   int CheckLeft(const TListRow& row) const { return 4 + row.Level * 16; }
-  int itemIndex_ = -1, topIndex_ = 0;
+  TListScroll scroll_;
   long long lastClickTick_ = -1000;
   int lastClickItem_ = -1;
 };
