@@ -16,7 +16,6 @@
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
-#include "core/number_text.h"
 #include "core/real48.h"
 #include "core/short_string.h"
 #include "cad/editor/kcad_tool_forms.h"
@@ -109,15 +108,13 @@ void KcadLoadProjectSegment() {
     view->SetDown("autoLockToolButton", segment->AutoLock());
     // The segment's line style, colour (the box lists 15 down to 0), font and size become the
     // current ones, and its notch flag the settings'.
-    const int32_t style = segment->GetLineType();
-    if (style >= 1 && style <= static_cast<int32_t>(view->CB_LineStyle.Items().size()))
-      view->CB_LineStyle.SetItemIndex(style - 1);
-    const int32_t colour = segment->GetColor();
-    if (colour >= 0 && colour <= 15) view->CB_Color.SetItemIndex(15 - colour);
+    view->SetKcadDefault(segment->GetLineType(), static_cast<uint32_t>(segment->GetColor()), "",
+                         segment->GetFontSize(), 0);
     const int32_t font = segment->GetFontIndex();
-    if (font >= 0 && font < static_cast<int32_t>(view->CB_FontName.Items().size())) view->CB_FontName.SetItemIndex(font);
-    view->CB_FontSize.SetText(FloatToGeneralText(segment->GetFontSize()));
-    view->CB_ColorChange(false);
+    if (font >= 0 && font < static_cast<int32_t>(view->CB_FontName.Items().size())) {
+      view->CB_FontName.SetItemIndex(font);
+      view->CB_ColorChange(false);
+    }
     KcadSetUp().notch = segment->Notch();
   }
   // The segment's stored window, or the whole drawing when it has none.
