@@ -1,50 +1,60 @@
 #include "planning/dialogs/object_selection.h"
 
-#include <algorithm>
-
 #include "planning/common/bindings.h"
 #include "planning/common/export_convention.h"
 #include "planning/common/form_position.h"
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/dialogs_exports.h"
+#include "planning/dialogs/session.h"
+#include "planning/metadata/classes.h"
+#include "planning/metadata/methadata.h"
 #include "planning/module/data_module.h"
 #include "platform/virtual_keys.h"
 
 namespace kv::planning {
 
-TfrmObjSel::TfrmObjSel() {
-  form_.SetCaption(W("Выбор объекта"));
-  form_.SetBounds(0, 0, 520, 400);
-  ObjList1.SetParentWindow(form_.ScrollBox());
-  ObjList1.SetBounds(8, 8, 504, 345);
-  ObjList1.Columns = {{W("Обозначение"), 140}, {W("Наименование"), 220}, {W("Класс"), 140}};
-  ObjList1.OnDoubleClick = [this] { Accept(); };
-  AddButton(W("ОК"), 356, 364, 75, 25, mrNone).OnClick = [this] { Accept(); };
-  AddButton(W("Отмена"), 437, 364, 75, 25, mrCancel);
+namespace {
+
+constexpr int kWidth = 640, kHeight = 460, kBar = 29;
+
+}  // namespace
+
+TfrmObjSel::TfrmObjSel(bool folders) : folders_(folders) {
+  form_.SetBounds(0, 0, kWidth, kHeight);
+  platform::TNativeWindow* box = form_.ScrollBox();
+  // The cool bar first: the frame's filter bar stands over it.
+  CoolBar1.SetParentWindow(box);
+  CoolBar1.SetBevelOuter(platform::pbNone);
+  CoolBar1.SetCaption("");
+  CoolBar1.SetBounds(0, 0, kWidth, kBar);
+  ObjList1.SetParentWindow(box);
+  ObjList1.SetBounds(4, 2, kWidth - 8, kHeight - 2 - 44);
+  ObjList1.TreeObj.OnDblClick = [this](TTPTreeItem*, int) { Accept(); };
+  AddButton(W("ОК"), kWidth - 164, kHeight - 36, 75, 25, mrNone).OnClick = [this] { Accept(); };
+  AddButton(W("Отмена"), kWidth - 83, kHeight - 36, 75, 25, mrCancel);
 }
 
-void TfrmObjSel::Fill(std::vector<TObjectChoice> objects, std::vector<std::string> classes, bool folders) {
-  objects_ = std::move(objects);
-  classes_ = std::move(classes);
-  folders_ = folders;
-  ObjList1.Rows.clear();
-  for (const TObjectChoice& o : objects_) {
-    TListRow row;
-    row.Cells = {o.Kod, o.Name, o.ClassName.empty() ? o.ClassKod : o.ClassName};
-    row.Bold = o.ClassKod == "FOLDER";
-    ObjList1.Rows.push_back(row);
+void TfrmObjSel::Setup(const std::vector<std::string>& classes) {
+  if (!classes.empty()) {
+    for (const std::string& kod : classes) ObjList1.AddClassByKod(kod);
+    ObjList1.RestrictClasses = true;
   }
-  ObjList1.Changed();
-  ObjList1.SetItemIndex(objects_.empty() ? -1 : 0);
+  ObjList1.DockToolBar(&CoolBar1);
+  ObjList1.SetListMode(false);
+  ObjList1.ShowPaging();
+  form_.SetCaption(W("Выбор объекта"));
 }
 
-const TObjectChoice* TfrmObjSel::Acceptable() const {
-  const int i = ObjList1.ItemIndex();
-  if (i < 0 || i >= static_cast<int>(objects_.size())) return nullptr;
-  const TObjectChoice& o = objects_[static_cast<size_t>(i)];
-  if (o.ClassKod == "FOLDER" && !folders_) return nullptr;
-  if (!classes_.empty() && std::find(classes_.begin(), classes_.end(), o.ClassKod) == classes_.end()) return nullptr;
-  return &o;
+TTPObject* TfrmObjSel::Acceptable() const {
+  const TTPObjectItem* item = ObjList1.FocusedObjectItem();
+  TTPObject* o = item ? item->ObjectData : nullptr;
+  if (!o || !o->Class) return nullptr;
+  if (o->Class->GetKod() == "FOLDER" && !folders_) return nullptr;
+  int entry = -1;
+  if (!ObjList1.GetClassVisible(o->Class, entry)) return nullptr;
+  // The browser shows what it is asked to; a class the user may not see is never handed out.
+  if (o->Class->Rights && !o->Class->Rights->RightView) return nullptr;
+  return o;
 }
 
 void TfrmObjSel::Accept() {
@@ -52,18 +62,33 @@ void TfrmObjSel::Accept() {
 }
 
 bool TfrmObjSel::PressOwn(const std::string& caption) {
-  for (size_t i = 0; i < objects_.size(); ++i)
-    if (objects_[i].Name == caption || objects_[i].Kod == caption) {
-      ObjList1.SetItemIndex(static_cast<int>(i));
+  for (TTPTreeItem* i : ObjList1.TreeObj.AllItems()) {
+    auto* item = dynamic_cast<TTPObjectItem*>(i);
+    const TTPObject* o = item ? item->ObjectData : nullptr;
+    if (o && (o->GetName() == caption || o->GetKod() == caption)) {
+      ObjList1.TreeObj.SetFocused(item);
+      ObjList1.TreeObj.ScrollIntoView(item);
+      return true;
+    }
+  }
+  for (platform::TButtonControl* b : {&ObjList1.ToolButApplyFilt, &ObjList1.DecSkipBtn, &ObjList1.IncSkipBtn})
+    if (b->Visible() && b->Enabled() && b->Caption() == caption) {
+      b->DispatchClick();
       return true;
     }
   return false;
 }
 
-void TfrmObjSel::SendKey(std::uint16_t vk, unsigned, char) {
-  if (ObjList1.HandleKey(vk)) return;
-  if (vk == platform::VK_RETURN) Accept();
-  if (vk == platform::VK_ESCAPE) SetModalResult(mrCancel);
+void TfrmObjSel::SendKey(std::uint16_t vk, unsigned shift, char) {
+  if (vk == platform::VK_RETURN) {
+    Accept();
+    return;
+  }
+  if (vk == platform::VK_ESCAPE) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  ObjList1.TreeObj.SendKey(vk, shift);
 }
 
 }  // namespace kv::planning
@@ -73,28 +98,35 @@ using namespace kv::planning;
 KV_EXPORT int32_t ObjSelEx(int32_t handle, int32_t classes, int32_t count, int32_t folders) {
   return Guarded<int32_t>(-1, [&]() -> int32_t {
     TProjectCall call(handle);
-    TfrmObjSel form;
-    OwnByHostWindow(form.Form());
-    SetFormPosition(form.Form());
+    TTPMethadata* root = SessionMethadata();
+    if (!root || !root->Classes) throw TCallFailure("no project session");
     std::vector<std::string> offered;
     for (int32_t row = 1; row <= count; ++row) {
       std::string kod;
       CallGetStructFldStr(classes, row, "KOD_CLASS", kod, 255);
-      if (!kod.empty()) offered.push_back(kod);
+      offered.push_back(kod);
     }
     call.DM().dbProject.Open();
-    // Folders are listed so that the tree's structure shows; only the flag lets one be chosen.
-    std::vector<std::string> listed = offered;
-    if (!listed.empty()) listed.push_back("FOLDER");
-    std::vector<TObjectChoice> objects = ModelObjectSource()->Objects(listed);
-    if (!offered.empty() && folders) offered.push_back("FOLDER");
-    form.Fill(std::move(objects), offered, folders != 0);
+    TBrowserSettings& settings = BrowserSettings();
+    // The frame reads the class list when it is made; its queries run on this call's database.
+    settings.Methadata = root;
+    settings.ClassList = root->Classes;
+    settings.UserIni = CurrentUserIni();
+    settings.CurrentUserCode = SessionUserCode();
+    struct TForget {
+      ~TForget() { BrowserSettings().ProjectDatabaseName.clear(); }
+    } forget;
+    TfrmObjSel form(folders != 0);
+    OwnByHostWindow(form.Form());
+    SetFormPosition(form.Form());
+    settings.ProjectDatabaseName = call.DM().dbProject.DatabaseName();
+    form.Setup(offered);
     if (form.ShowModal() != mrOk) return -1;
-    const TObjectChoice* o = form.Acceptable();
+    const TTPObject* o = form.Acceptable();
     if (!o) return -1;
-    PutStructFldLStr(classes, 1, "KOD_OBJ", o->Kod);
-    PutStructFldLStr(classes, 1, "KOD_CLASS", o->ClassKod);
-    PutStructFldLStr(classes, 1, "NAME_OBJ", o->Name);
+    PutStructFldLStr(classes, 1, "KOD_OBJ", o->GetKod());
+    PutStructFldLStr(classes, 1, "KOD_CLASS", o->Class->GetKod());
+    PutStructFldLStr(classes, 1, "NAME_OBJ", o->GetName());
     CallPutStructFldInt(classes, 1, "SHOW_KOD", o->ShowKod ? 1 : 0);
     return 1;
   });

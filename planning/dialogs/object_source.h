@@ -1,8 +1,8 @@
 #pragma once
-// What the object and typical-process choosers need of the project tree: the objects of given
-// classes. The choosers stand over this small interface so that the object browser frame can
-// take its place; until then the model's own source lists the objects, those of classes the
-// user may not see left out.
+// What the typical-process chooser needs of the project tree: the objects of given classes.
+// It stands over this small interface so that the object browser frame can take its place;
+// until then the model's own source lists the objects, those of classes the user may not see
+// left out.
 #include <cstdint>
 #include <memory>
 #include <string>

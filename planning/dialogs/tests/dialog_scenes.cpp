@@ -1,5 +1,7 @@
 #include "planning/dialogs/tests/dialog_scenes.h"
 
+#include <stdexcept>
+
 #include "planning/dialogs/condition_dialog.h"
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/find_dialog.h"
@@ -9,6 +11,8 @@
 #include "planning/dialogs/tip_parameters.h"
 #include "planning/dialogs/tip_processes.h"
 #include "planning/dialogs/user_selection.h"
+#include "planning/module/tests/planning_session.h"
+#include "platform/edit_control.h"
 #include "platform/zip_archive.h"
 #include "planning/dialogs/messages.h"
 #include "planning/dialogs/status_dialogs.h"
@@ -136,15 +140,59 @@ std::unique_ptr<TModalWindow> SelectUserScene() {
   return w;
 }
 
-std::unique_ptr<TModalWindow> SelectObjectScene() {
-  auto w = std::make_unique<TfrmObjSel>();
-  w->Fill({{"F1", "FOLDER", W("Папка"), W("Валы"), 1},
-           {"X1", "PART", W("Деталь"), W("Палец"), 1},
-           {"B1", "BOLT", W("Болт"), W("Болт М8"), 1}},
-          {"PART", "BOLT"}, false);
-  w->ObjList1.SetItemIndex(1);
-  return w;
-}
+namespace {
+
+// The project the chooser's browser reads: folders, parts and bolts with Russian names, an
+// assembly the offered classes leave out, ADMIN logged in. Made before the form's frame, which
+// reads the class list when it is made, and ended after it.
+struct TObjectSelectionSession {
+  TObjectSelectionSession() {
+    const auto object = [](const char* kod, const char* classCode, const char* name) {
+      return std::string("insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, SHOW_KOD, DATE_CREATE, DATE_MODIFY) values ('") +
+             kod + "', '" + classCode + "', '" + W(name) + "', 1, '2024-03-15 10:00:00', '2024-03-16 11:30:00');\n";
+    };
+    const std::string objects =
+        "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('FOLDER', '" + W("Папка") + "', 0);\n" +
+        "update CLASS_ set NAME_CLASS = '" + W("Деталь") + "' where KOD_CLASS = 'PART';\n" +
+        "update CLASS_ set NAME_CLASS = '" + W("Болт") + "' where KOD_CLASS = 'BOLT';\n" +
+        object("F1", "FOLDER", "Валы") + object("X1", "PART", "Палец") + object("X2", "PART", "Вал") +
+        object("B1", "BOLT", "Болт М8") + object("A1", "ASM", "Редуктор") + "commit;\n";
+    int code = 0;
+    const std::string out = db.Isql(ModelFixture() + objects, &code);
+    if (code != 0) throw std::runtime_error(out);
+    platform::SetCaretBlinking(false);
+    if (InitTav("Alias=PLANNING") != 1 || ConnectTav() != 1 || !LoadUserList() || Login("ADMIN", "secret", 0, 0) <= 0 ||
+        !LoadTPClassList())
+      throw std::runtime_error("no session");
+    call = std::make_unique<TProjectCall>(std::string("PLANNING"));
+    call->DM().dbProject.Open();
+    TBrowserSettings& s = BrowserSettings();
+    s = TBrowserSettings{};
+    s.Methadata = GetTPMethadata();
+    s.ClassList = s.Methadata->Classes;
+    s.CurrentUserCode = "ADMIN";
+  }
+  ~TObjectSelectionSession() {
+    call.reset();
+    DestroyTav();
+  }
+  TPlanningDatabase db;
+  std::unique_ptr<TProjectCall> call;
+};
+
+class TObjectSelectionScene : private TObjectSelectionSession, public TfrmObjSel {
+ public:
+  TObjectSelectionScene() {
+    BrowserSettings().ProjectDatabaseName = call->DM().dbProject.DatabaseName();
+    Setup({"FOLDER", "PART", "BOLT"});
+    for (TTPTreeItem* i : ObjList1.TreeObj.AllItems())
+      if (auto* o = dynamic_cast<TTPObjectItem*>(i); o && o->ObjectData->GetKod() == "X1") ObjList1.TreeObj.SetFocused(o);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TModalWindow> SelectObjectScene() { return std::make_unique<TObjectSelectionScene>(); }
 
 std::unique_ptr<TModalWindow> WorkplaceScene() {
   auto w = std::make_unique<TfrmRMList>();

@@ -1,8 +1,8 @@
-// "Выбор объекта" through kvrun: two offered classes, a folder refused unless the flag allows
-// it, every class when none is offered, and a cancel.
+// "Выбор объекта" through kvrun, over the object browser: two offered classes (an object of
+// another class is not in the tree), a folder refused unless the flag allows it, every class
+// when none is offered, and a cancel.
 #include <gtest/gtest.h>
 
-#include "planning/dialogs/object_source.h"
 #include "planning/module/tests/planning_session.h"
 
 namespace kv::planning {
@@ -41,6 +41,7 @@ CC = 4
 RUNDLL NN = "KavroTP.dll":ObjSelEx(HH, CC, TWO, ZZ)
 PRINT NN, " ", STRUCT$(4, 1, "KOD_OBJ"), " ", STRUCT$(4, 1, "KOD_CLASS"), " ", STRUCT$(4, 1, "NAME_OBJ"), " ", STRUCT(4, 1, "SHOW_KOD")
 STRUCT 4, 1: "KOD_CLASS" = "PART"
+STRUCT 4, 2: "KOD_CLASS" = "FOLDER"
 RUNDLL NN = "KavroTP.dll":ObjSelEx(HH, CC, TWO, ZZ)
 PRINT NN, " ", STRUCT$(4, 1, "KOD_OBJ")
 RUNDLL NN = "KavroTP.dll":ObjSelEx(HH, CC, TWO, ONE)
@@ -58,18 +59,15 @@ TEST(SelectObjectProgram, OfferedClassesAndFolders) {
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run = test::RunProgram(
       db.Folder(), "objsel.kav", kProgram,
-      "KV_KEYS='{Press Pin}{Press ОК}{Press Box}{Press ОК}{Esc}{Press Box}{Press ОК}{Press Gear}{Press ОК}'");
+      "KV_KEYS='{Press Gear}{Press Pin}{Press ОК}{Press Box}{Press ОК}{Esc}{Press Box}{Press ОК}{Press Gear}{Press ОК}'");
   EXPECT_EQ(run.out,
             "1 X1 PART Pin 0\n"  // SHOW_KOD as the row holds it
             "-1 X1\n"  // the folder was refused and the dialog cancelled: nothing written
             "1 F1 FOLDER\n"
             "1 A1 ASM\n")
       << run.err;
-}
-
-TEST(SelectObjectProgram, OfferedClassesEnterTheSelectionAsLiterals) {
-  EXPECT_EQ(ClassSelection({}), "");
-  EXPECT_EQ(ClassSelection({"PART", "X') or (1=1"}), "o.KOD_CLASS in ('PART', 'X'') or (1=1')");
+  // The assembly is not among the first call's classes: the browser does not show it.
+  EXPECT_NE(run.err.find("nothing to press shows \"Gear\""), std::string::npos) << run.err;
 }
 
 }  // namespace

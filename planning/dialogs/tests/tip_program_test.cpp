@@ -3,6 +3,7 @@
 // GET_ATTRTIPDET_ID and chosen; the dictionary of the edited parameter; a cancel.
 #include <gtest/gtest.h>
 
+#include "planning/dialogs/object_source.h"
 #include "planning/module/tests/planning_session.h"
 #include "platform/ini_file.h"
 
@@ -67,6 +68,12 @@ TEST(TypicalProcessProgram, ANewRowSavedAndChosen) {
   platform::IniFile ini;
   ASSERT_TRUE(ini.Load(db.Folder() / "user.ini"));
   EXPECT_EQ(ini.ReadString("TfrmTip", "Width", ""), "800") << "the chooser's size kept in AppPath's user.ini";
+}
+
+// The chooser lists its classes through a selection condition: each code enters it as a literal.
+TEST(TypicalProcessProgram, ListedClassesEnterTheSelectionAsLiterals) {
+  EXPECT_EQ(ClassSelection({}), "");
+  EXPECT_EQ(ClassSelection({"PART", "X') or (1=1"}), "o.KOD_CLASS in ('PART', 'X'') or (1=1')");
 }
 
 }  // namespace

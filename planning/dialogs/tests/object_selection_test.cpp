@@ -1,0 +1,97 @@
+// "Выбор объекта" over the browser frame: how the form sets the frame up, and what OK and a
+// double click on a tree item accept (an object, a folder only with the flag, only of a class
+// the browser shows).
+#include <gtest/gtest.h>
+
+#include "planning/browser/tests/browser_session.h"
+#include "planning/dialogs/object_selection.h"
+
+namespace kv::planning::test {
+namespace {
+
+const char* const kFolders =
+    "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('FOLDER', 'Folder', 0);\n"
+    "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, SHOW_KOD) values ('F1', 'FOLDER', 'Box', 1);\n";
+
+class ObjectSelection : public TBrowserSession {
+ protected:
+  void SetUp() override { StartBrowser(kFolders + PartsFixture(2)); }
+  std::unique_ptr<TfrmObjSel> NewForm(const std::vector<std::string>& classes, bool folders) {
+    auto form = std::make_unique<TfrmObjSel>(folders);
+    BrowserSettings().ProjectDatabaseName = query_->DatabaseName;
+    form->Setup(classes);
+    return form;
+  }
+  // A person's double click on the item: the form's modal result after it.
+  static int DoubleClick(TfrmObjSel& form, TTPTreeItem* item) {
+    form.SetModalResult(mrNone);
+    form.ObjList1.TreeObj.DoubleClickItem(item);
+    return form.ModalResult();
+  }
+};
+
+TEST_F(ObjectSelection, TheFrameOverTheOfferedClasses) {
+  auto form = NewForm({"PART", "FOLDER", "NONE"}, false);
+  TObjList& f = form->ObjList1;
+  EXPECT_EQ(form->Form().Caption(), U("Выбор объекта"));
+  EXPECT_TRUE(f.RestrictClasses);
+  ASSERT_EQ(f.Classes.size(), 2u) << "a code the class list does not hold is left out";
+  EXPECT_EQ(f.Classes[0].Class->GetKod(), "PART");
+  EXPECT_EQ(f.Classes[1].Class->GetKod(), "FOLDER");
+  EXPECT_FALSE(f.ListMode);
+  EXPECT_TRUE(f.PagingShown);
+  EXPECT_EQ(f.DockBar, &form->CoolBar1);
+  ASSERT_EQ(f.TreeObj.Count(), 2u);
+  EXPECT_NE(Child(ClassItem(f, "PART"), "P02"), nullptr);
+  EXPECT_EQ(ClassItem(f, "ASM"), nullptr) << "the assembly's class is not offered";
+
+  auto all = NewForm({}, false);
+  EXPECT_FALSE(all->ObjList1.RestrictClasses);
+  EXPECT_EQ(all->ObjList1.Classes.size(), 4u) << "no class offered: every class of the list";
+}
+
+TEST_F(ObjectSelection, WhatOKAndADoubleClickAccept) {
+  auto form = NewForm({"PART", "FOLDER"}, false);
+  TObjList& f = form->ObjList1;
+  TTPObjectItem* part = Child(ClassItem(f, "PART"), "P01");
+  TTPObjectItem* box = Child(ClassItem(f, "FOLDER"), "F1");
+  ASSERT_TRUE(part && box);
+  EXPECT_EQ(DoubleClick(*form, ClassItem(f, "PART")), mrNone) << "a class item is no object";
+  EXPECT_EQ(DoubleClick(*form, box), mrNone) << "a folder without the flag";
+  EXPECT_EQ(form->Acceptable(), nullptr);
+  EXPECT_EQ(DoubleClick(*form, part), mrOk);
+  EXPECT_EQ(form->Acceptable(), part->ObjectData);
+
+  auto folders = NewForm({"PART", "FOLDER"}, true);
+  TTPObjectItem* box2 = Child(ClassItem(folders->ObjList1, "FOLDER"), "F1");
+  ASSERT_NE(box2, nullptr);
+  folders->ObjList1.TreeObj.SetFocused(box2);
+  folders->Press(U("ОК"));
+  EXPECT_EQ(folders->ModalResult(), mrOk) << "the flag lets a folder be chosen";
+  EXPECT_EQ(folders->Acceptable(), box2->ObjectData);
+}
+
+TEST_F(ObjectSelection, OnlyAnObjectOfAClassTheBrowserShows) {
+  // Every class: the part P01 shows also as the assembly's component.
+  auto form = NewForm({}, false);
+  TObjList& f = form->ObjList1;
+  TTPClassItem* asm_ = ClassItem(f, "ASM");
+  TTPObjectItem* unit = Child(asm_, "A1");
+  ASSERT_NE(unit, nullptr);
+  f.TreeObj.Expand(unit, false);
+  TTPObjectItem* component = Child(unit, "P01");
+  ASSERT_NE(component, nullptr);
+  EXPECT_EQ(DoubleClick(*form, component), mrOk);
+  int part = -1;
+  for (size_t i = 0; i < f.Classes.size(); ++i)
+    if (f.Classes[i].Class->GetKod() == "PART") part = static_cast<int>(i);
+  ASSERT_GE(part, 0);
+  f.ToggleClassClick(part);  // the parts hidden
+  EXPECT_EQ(DoubleClick(*form, component), mrNone) << "a part while the browser hides parts";
+  f.TreeObj.SetFocused(component);
+  form->Press(U("ОК"));
+  EXPECT_EQ(form->ModalResult(), mrNone);
+}
+
+}  // namespace
+}  // namespace kv::planning::test
