@@ -6,7 +6,6 @@
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/dialogs_exports.h"
 #include "planning/dialogs/session.h"
-#include "planning/metadata/classes.h"
 #include "planning/metadata/methadata.h"
 #include "planning/module/data_module.h"
 #include "platform/virtual_keys.h"
@@ -51,10 +50,7 @@ TTPObject* TfrmObjSel::Acceptable() const {
   if (!o || !o->Class) return nullptr;
   if (o->Class->GetKod() == "FOLDER" && !folders_) return nullptr;
   int entry = -1;
-  if (!ObjList1.GetClassVisible(o->Class, entry)) return nullptr;
-  // The browser shows what it is asked to; a class the user may not see is never handed out.
-  if (o->Class->Rights && !o->Class->Rights->RightView) return nullptr;
-  return o;
+  return ObjList1.GetClassVisible(o->Class, entry) ? o : nullptr;
 }
 
 void TfrmObjSel::Accept() {

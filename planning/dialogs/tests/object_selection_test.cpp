@@ -1,6 +1,6 @@
 // "Выбор объекта" over the browser frame: how the form sets the frame up, and what OK and a
 // double click on a tree item accept (an object, a folder only with the flag, only of a class
-// the browser shows).
+// the browser shows and the user may see).
 #include <gtest/gtest.h>
 
 #include "planning/browser/tests/browser_session.h"
@@ -11,11 +11,19 @@ namespace {
 
 const char* const kFolders =
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('FOLDER', 'Folder', 0);\n"
-    "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, SHOW_KOD) values ('F1', 'FOLDER', 'Box', 1);\n";
+    "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, SHOW_KOD) values ('F1', 'FOLDER', 'Box', 1);\n"
+    "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, SHOW_KOD) values ('B1', 'BOLT', 'Bolt', 1);\n"
+    "insert into RIGHT_CLASS (KOD_USER, KOD_CLASS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_CREATE, RIGHT_DELETE)"
+    " values ('PL', 'BOLT', 0, 0, 0, 0);\n";
+// The part P01 holds the bolt.
+const char* const kFixedBolt =
+    "insert into STRUCT_OBJ (KOD_OBJ, KOD_CLASS, KOD_SUBOBJ, KOD_SUBCLASS, KOD_LINK) values ('P01', 'PART', 'B1', 'BOLT', 'FIXED');\n"
+    "update OBJ set SUBOBJ_COUNT = 1 where KOD_OBJ = 'P01';\n"
+    "commit;\n";
 
 class ObjectSelection : public TBrowserSession {
  protected:
-  void SetUp() override { StartBrowser(kFolders + PartsFixture(2)); }
+  void SetUp() override { StartBrowser(kFolders + PartsFixture(2) + kFixedBolt); }
   std::unique_ptr<TfrmObjSel> NewForm(const std::vector<std::string>& classes, bool folders) {
     auto form = std::make_unique<TfrmObjSel>(folders);
     BrowserSettings().ProjectDatabaseName = query_->DatabaseName;
@@ -31,7 +39,7 @@ class ObjectSelection : public TBrowserSession {
 };
 
 TEST_F(ObjectSelection, TheFrameOverTheOfferedClasses) {
-  auto form = NewForm({"PART", "FOLDER", "NONE"}, false);
+  auto form = NewForm({"PART", "FOLDER", "X') or (1=1"}, false);
   TObjList& f = form->ObjList1;
   EXPECT_EQ(form->Form().Caption(), U("Выбор объекта"));
   EXPECT_TRUE(f.RestrictClasses);
@@ -48,6 +56,10 @@ TEST_F(ObjectSelection, TheFrameOverTheOfferedClasses) {
   auto all = NewForm({}, false);
   EXPECT_FALSE(all->ObjList1.RestrictClasses);
   EXPECT_EQ(all->ObjList1.Classes.size(), 4u) << "no class offered: every class of the list";
+  TTPObjectItem* part = Child(ClassItem(all->ObjList1, "PART"), "P01");
+  ASSERT_NE(part, nullptr);
+  all->ObjList1.TreeObj.Expand(part, false);
+  EXPECT_NE(Child(part, "B1"), nullptr) << "the bolt the part holds";
 }
 
 TEST_F(ObjectSelection, WhatOKAndADoubleClickAccept) {
@@ -91,6 +103,24 @@ TEST_F(ObjectSelection, OnlyAnObjectOfAClassTheBrowserShows) {
   f.TreeObj.SetFocused(component);
   form->Press(U("ОК"));
   EXPECT_EQ(form->ModalResult(), mrNone);
+}
+
+class ObjectSelectionForAPlanner : public ObjectSelection {
+ protected:
+  void SetUp() override { StartBrowser(kFolders + PartsFixture(2) + kFixedBolt, "PL", "pw"); }
+};
+
+// The class list leaves out what the user may not see: the chooser never shows it.
+TEST_F(ObjectSelectionForAPlanner, NothingOfAClassTheUserMayNotSee) {
+  auto all = NewForm({}, false);
+  EXPECT_EQ(ClassItem(all->ObjList1, "BOLT"), nullptr);
+  TTPObjectItem* part = Child(ClassItem(all->ObjList1, "PART"), "P01");
+  ASSERT_NE(part, nullptr);
+  all->ObjList1.TreeObj.Expand(part, false);
+  EXPECT_EQ(Child(part, "B1"), nullptr) << "nor as a component";
+  auto bolts = NewForm({"BOLT"}, false);
+  EXPECT_TRUE(bolts->ObjList1.Classes.empty()) << "nor when offered";
+  EXPECT_EQ(bolts->ObjList1.TreeObj.Count(), 0u);
 }
 
 }  // namespace
