@@ -270,11 +270,23 @@ TEST(TFModelsRun, InsertingAModelWritesItsCallBetweenItsRecords) {
   l.w.Host.UndoBlock = [&](const std::string& n) { around.push_back(n); };
   l.w.Host.GenHatchFromAdr = [&](int32_t, int32_t) { around.push_back("hatch"); };
   l.w.Host.ResetFindRange = [&] { around.push_back("range"); };
+  // On a project page the line keeps the model's setup and the attribute lines follow the call.
+  l.w.Host.ProjectPage = [] { return true; };
+  l.w.Host.StoreModelSetup = [&](int32_t line, const std::string& model) {
+    around.push_back("store " + std::to_string(line) + " " + model);
+  };
+  l.w.Host.CurrentSetup = [] { return tModelSetup{2, 4, "GOST.FNT", 3.5, 7}; };
+  l.w.Host.FontAngle = [] { return std::string("15"); };
   l.w.TB_OkClick();
   EXPECT_EQ(marked, 1);
-  EXPECT_EQ(around, (std::vector<std::string>{"startBlock", "mark", "endBlock", "hatch", "range"}));
-  ASSERT_EQ(host.program.size(), 2u);
-  EXPECT_EQ(host.program[1], "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(40)");
+  EXPECT_EQ(around, (std::vector<std::string>{"startBlock", "store 1 {" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал"),
+                                              "mark", "endBlock", "hatch", "range"}));
+  EXPECT_EQ(host.program, (std::vector<std::string>{"line 0,0,1,1",
+                                                    "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(40)",
+                                                    "layer n.7", "setLine 2", "grCol 4", "font \"GOST.FNT\", ang 15",
+                                                    "fontSize real 3.5"}));
+  l.w.Host.ProjectPage = nullptr;
+  host.program.resize(2);
   EXPECT_EQ(host.records.size(), 3u);  // confirmed: kept
   // A second model gets an id of its own.
   l.w.Select(l.Node(U("Болты")));
