@@ -267,5 +267,7 @@ TFModels* KcadModels();
 // The run host of the editor: the debugger's program, the run-time's translator, KCADCallSub
 // and the graphics base's records and model ids.
 void KcadBindModelsHost(TFModels& w);
+// The editor core's library hooks (run, confirm, reset, the inspector's re-runs) on the window.
+void KcadBindModelsLibrary(TFModels& w);
 
 }  // namespace kv::cad

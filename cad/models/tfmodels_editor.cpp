@@ -42,6 +42,8 @@ namespace {
 
 std::unique_ptr<TFModels> gModels;
 std::unique_ptr<TFModelsForm> gForm;
+// The window the core's library hooks work on.
+TFModels* gBound = nullptr;
 
 // The graphics base's model functions, bound by name from the run-time.
 struct TModelRuntime {
@@ -401,12 +403,12 @@ namespace {
 
 // The core's view of the library follows the window.
 void Sync() {
-  if (!gModels) return;
+  if (!gBound) return;
   TKcadModelLibrary& lib = KcadModelLibrary();
-  lib.Inserting = gModels->Inserting;
-  lib.Running = gModels->Busy;
-  lib.SelectedModelFile = gModels->SelectedFile;
-  lib.AliasIndex = gModels->AliasIndex;
+  lib.Inserting = gBound->Inserting;
+  lib.Running = gBound->Busy;
+  lib.SelectedModelFile = gBound->SelectedFile;
+  lib.AliasIndex = gBound->AliasIndex;
 }
 
 void Refresh() {
@@ -451,36 +453,7 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     w.CodeKey = ModelObjKey(KcadFolders().ConfDir);
     KcadBindModelsHost(w);
     w.FillModelTree();
-    TKcadModelLibrary& lib = KcadModelLibrary();
-    lib.TB_RunClick = [] { gModels->TB_RunClick(), Refresh(); };
-    lib.TB_OkClick = [] { gModels->TB_OkClick(), Refresh(); };
-    lib.ConfirmInsertion = lib.TB_OkClick;
-    lib.ResetRunState = [] { gModels->ResetRunState(), Refresh(); };
-    lib.CancelInsert = lib.ResetRunState;
-    lib.FillModelTree = [] {
-      // The view panel names the alias of a tool's model before it asks for the tree.
-      if (KcadModelLibrary().AliasIndex >= 0) gModels->AliasIndex = KcadModelLibrary().AliasIndex;
-      gModels->FillModelTree();
-      Refresh();
-    };
-    lib.TvChange = [] { KcadModelLibrary().NotRunnable = !gModels->RunEnabled; };
-    lib.NotifyAttributeChange = [] {
-      gModels->RerunOnParamChange();
-      Refresh();
-    };
-    lib.RepaintPreview = Refresh;
-    lib.DropModelOutput = [] { gModels->DropModelOutput(); };
-    lib.InsertBlock = [] { kcadInsCall(); };
-    lib.SelectModelFile = [](const std::string& file) {
-      const bool found = gModels->SelectModelNode(file);
-      KcadModelLibrary().NotRunnable = !gModels->RunEnabled;
-      Refresh();
-      return found;
-    };
-    lib.RunModel = [](bool translate, bool) {
-      gModels->RunModel(translate, false, true);
-      Refresh();
-    };
+    KcadBindModelsLibrary(w);
     // A script's press names a library item, the run or the confirm button as a user clicks them.
     e->Main->PressOther = [next = e->Main->PressOther](const std::string& caption) {
       if (gModels && PressInLibrary(*gModels, caption)) {
@@ -516,6 +489,7 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
       if (gForm) e->Ini->PanelForCanvasHeight = gForm->View.PreviewHeight;
     }
     KcadModelLibrary() = {};
+    gBound = nullptr;
     gForm.reset();
     gModels.reset();
   };
@@ -524,6 +498,41 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
 }();
 
 }  // namespace
+
+
+void KcadBindModelsLibrary(TFModels& w) {
+  gBound = &w;
+  TKcadModelLibrary& lib = KcadModelLibrary();
+  lib.TB_RunClick = [] { gBound->TB_RunClick(), Refresh(); };
+  lib.TB_OkClick = [] { gBound->TB_OkClick(), Refresh(); };
+  lib.ConfirmInsertion = lib.TB_OkClick;
+  lib.ResetRunState = [] { gBound->ResetRunState(), Refresh(); };
+  lib.CancelInsert = lib.ResetRunState;
+  lib.FillModelTree = [] {
+    // The view panel names the alias of a tool's model before it asks for the tree.
+    if (KcadModelLibrary().AliasIndex >= 0) gBound->AliasIndex = KcadModelLibrary().AliasIndex;
+    gBound->FillModelTree();
+    Refresh();
+  };
+  lib.TvChange = [] { KcadModelLibrary().NotRunnable = !gBound->RunEnabled; };
+  lib.NotifyAttributeChange = [] {
+    gBound->RerunOnParamChange();
+    Refresh();
+  };
+  lib.RepaintPreview = Refresh;
+  lib.DropModelOutput = [] { gBound->DropModelOutput(); };
+  lib.InsertBlock = [] { kcadInsCall(); };
+  lib.SelectModelFile = [](const std::string& file) {
+    const bool found = gBound->SelectModelNode(file);
+    KcadModelLibrary().NotRunnable = !gBound->RunEnabled;
+    Refresh();
+    return found;
+  };
+  lib.RunModel = [](bool translate, bool) {
+    gBound->RunModel(translate, false, true);
+    Refresh();
+  };
+}
 
 TFModels* KcadModels() { return gModels.get(); }
 
