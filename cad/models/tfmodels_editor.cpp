@@ -472,6 +472,26 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
         if (h.ModelOpened) h.ModelOpened(file);
     };
     gForm->Refresh();
+    // The dock shown and closed by its button or menu: the form's show and close.
+    gForm->OnClosed = [] {
+      if (TFViewPanel* p = KcadViewPanel()) p->SetDown("SB_Models", false);
+    };
+    e->Main->Window.OnDockShown = [next = e->Main->Window.OnDockShown](int shown) {
+      if (next) next(shown);
+      TKcadEditor* ed = KcadEditor();
+      if (!gForm || !ed || !ed->Main || shown != ed->Main->ToolForms[dwModels]->Dock) return;
+      std::vector<int> docks;
+      for (const auto& f : ed->Main->ToolForms) docks.push_back(f->Dock);
+      gForm->FormShow(ed->Main->Window, shown, docks, static_cast<platform::TColor>(KcadSetUp().FieldCol));
+      Sync();
+    };
+    e->Main->Window.OnDockHidden = [next = e->Main->Window.OnDockHidden](int hidden) {
+      if (next) next(hidden);
+      TKcadEditor* ed = KcadEditor();
+      if (!gForm || !ed || !ed->Main || hidden != ed->Main->ToolForms[dwModels]->Dock) return;
+      gForm->FormClose(ed->Desktop.Windows[dwModels], ed->Main->Window.DockContentWidth(hidden),
+                       ed->Main->Window.DockContentHeight(hidden));
+    };
     // F1 over the library shows its page.
     KcadModelLibrary().Focused = [] { return gForm && platform::WindowHoldsFocus(gForm->Form.Window()); };
     KcadModelLibrary().SelectedNode = [](std::string& parent, std::string& node) {
