@@ -231,5 +231,46 @@ TEST_F(ModelRun, ReEditingAPlacedModelLeavesOneDrawingItsNewCallAndTheAttributeL
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ModelRun, AValueTheModelSetsInTheInspectorIsDrawnOnConfirmation) {
+  UseInspector();
+  kv::test::WriteFileBytes(platform::NativePath(lib + "/" + U("Ось.s")),
+                           "{$DEFVAR}\r\nLL = 40 ! Length\r\nXX = 0 {$X} ! X\r\n{$ENDDEF}\r\n"
+                           "KCADVAR \"LL\", 70\r\ncut n.1, p[x(XX), y(0)], p[x(XX + LL), y(0)]\r\n");
+  w.FillModelTree();
+  ASSERT_TRUE(w.SelectModelNode(lib + "\\" + U("Ось.s")));
+  w.TB_RunClick();
+  // The program's change shows in the row; this pass drew with what it was run with.
+  EXPECT_EQ(inspect.ValueText(0), "70");
+  EXPECT_EQ(Cuts(), (std::vector<std::pair<double, double>>{{100, 140}}));
+  w.TB_OkClick();
+  EXPECT_EQ(Cuts(), (std::vector<std::pair<double, double>>{{100, 170}}));
+  EXPECT_EQ(d->Lines().back(), "call \"{" + U("Конструкторская") + "}\\" + U("Ось") + "\"(70, 100)");
+}
+
+TEST_F(ModelRun, APointParameterDraggedOnTheDrawingRunsTheModelAtTheNewPoint) {
+  UseInspector();
+  inspect.Link.PickAperture = [] { return 5.0; };
+  kv::test::WriteFileBytes(platform::NativePath(lib + "/" + U("Точка.s")),
+                           "{$DEFVAR}\r\nXX = 0 {$X}\r\nYY = 0 {$Y}\r\n{$ENDDEF}\r\n"
+                           "cut n.1, p[x(XX), y(YY)], p[x(XX + 10), y(YY)]\r\n");
+  w.FillModelTree();
+  ASSERT_TRUE(w.SelectModelNode(lib + "\\" + U("Точка.s")));
+  w.TB_RunClick();
+  ASSERT_EQ(Cuts(), (std::vector<std::pair<double, double>>{{100, 110}}));
+  // Pressed on the point (as the drawing panel hands it over), moved, released.
+  double px = 0, py = 0;
+  ASSERT_TRUE(inspect.FindNearestPointParameter(101, 1, px, py));
+  EXPECT_EQ(px, 100);
+  inspect.PickActiveArea(true, 130, 20);
+  EXPECT_EQ(KcadInspector().ChangedVar, "XX+YY");
+  EXPECT_EQ(Cuts(), (std::vector<std::pair<double, double>>{{130, 140}}));
+  double x = 130, y = 20;
+  inspect.EndPointDrag(x, y);
+  EXPECT_EQ(KcadInspector().ChangedVar, "MOUSEUP");
+  w.TB_OkClick();
+  EXPECT_EQ(Cuts(), (std::vector<std::pair<double, double>>{{130, 140}}));
+  EXPECT_EQ(d->Lines().back(), "call \"{" + U("Конструкторская") + "}\\" + U("Точка") + "\"(130, 20)");
+}
+
 }  // namespace
 }  // namespace kv::cad::test
