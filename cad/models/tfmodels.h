@@ -92,10 +92,9 @@ struct TModelsHost {
   std::function<void()> ResetFindRange;
   // The records of the current segment in order (a header with its id and stored name, an end
   // with its id); the records from one address to another, both included, deleted while the
-  // program keeps its lines; a placed model's records erased by its id (EraseModel).
+  // program keeps its lines.
   std::function<std::vector<TSegmentRecord>()> SegmentRecords;
   std::function<void(int32_t page1, int32_t offset1, int32_t page2, int32_t offset2)> DeleteRecords;
-  std::function<void(int32_t id)> EraseModel;
   // The page is a project's: its segment keeps each placed model's setup and parameters.
   std::function<bool()> ProjectPage;
   // The drawing's current setup and its font's slant ("0" upright); a confirmed model's setup

@@ -57,7 +57,6 @@ struct TModelRuntime {
   void (*GetBuffByAdr)(void* dest, int32_t page, int32_t offset) = nullptr;
   void (*GetBaseInfo)(ShortString* dest, int32_t maxLength, int32_t* segment) = nullptr;
   void (*deleteRecordsInRange)(uint8_t undo, int32_t page1, int32_t offset1, int32_t page2, int32_t offset2) = nullptr;
-  void (*EraseModel)(int32_t id, uint8_t eraseElements) = nullptr;
 };
 TModelRuntime gRt;
 
@@ -128,7 +127,6 @@ void KcadBindModelsHost(TFModels& w) {
   Bind(gRt.GetBuffByAdr, "GetBuffByAdr");
   Bind(gRt.GetBaseInfo, "GetBaseInfo");
   Bind(gRt.deleteRecordsInRange, "deleteRecordsInRange");
-  Bind(gRt.EraseModel, "EraseModel");
   TModelsHost& h = w.Host;
   h.ProgramLines = [] { return KigiDeb() ? KigiDeb()->Lines() : std::vector<std::string>{}; };
   h.SetProgramLine = [](int32_t line, const std::string& text) {
@@ -175,9 +173,6 @@ void KcadBindModelsHost(TFModels& w) {
       });
     }
     gRt.deleteRecordsInRange(1, page1, offset1, page2, offset2);
-  };
-  h.EraseModel = [](int32_t id) {
-    if (gRt.EraseModel) gRt.EraseModel(id, 1);
   };
   h.ProjectPage = [] {
     const auto& tabs = KcadTabs();

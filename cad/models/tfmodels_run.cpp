@@ -501,11 +501,15 @@ int32_t TFModels::RunExternalModels(const std::vector<TSetElement>& elements) {
           Ask(FromUtf8("Библиотека ") + "\"" + platform::AnsiUpperCase(unknown) + "\"" +
                   FromUtf8(" не найдена. Разрушить данную модель?"),
               platform::MB_YESNO | platform::MB_ICONERROR) == platform::IDYES &&
-          Host.SegmentRecords && Host.EraseModel) {
+          Host.SegmentRecords && Host.DeleteRecords) {
         int k = 0;
         for (size_t i = 0; i < n; ++i) k += platform::SameTextAnsi(ExternalModels[i].Name, m.Name) ? 1 : 0;
-        if (const auto instance = FindModelInstance(Host.SegmentRecords(), platform::AnsiToOem(m.Name), k))
-          Host.EraseModel(static_cast<int32_t>(instance->Id));
+        // Its records from header to end: the program's lines stay (the editor's model eraser
+        // would take a program line of the id's number).
+        const std::vector<TSegmentRecord> records = Host.SegmentRecords();
+        if (const auto instance = FindModelInstance(records, platform::AnsiToOem(m.Name), k))
+          Host.DeleteRecords(records[instance->Header].Page, records[instance->Header].Offset,
+                             records[instance->End].Page, records[instance->End].Offset);
       }
       continue;
     }

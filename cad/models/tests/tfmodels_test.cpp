@@ -450,7 +450,8 @@ TEST(TFModelsRun, ASetModelWhoseAliasIsGoneIsErasedOnlyOnYes) {
   host.Bind(l.w);
   std::vector<int32_t> erased;
   l.w.Host.SegmentRecords = [] { return PlacedModels(":" + U("Ушла") + "\\x.s"); };
-  l.w.Host.EraseModel = [&](int32_t id) { erased.push_back(id); };
+  // Each erased model from its header to its end (the fixture's offsets from 10 on).
+  l.w.Host.DeleteRecords = [&](int32_t, int32_t from, int32_t, int32_t to) { erased.push_back(from), erased.push_back(to); };
   const std::string gone = platform::AnsiToOem(":" + U("УШЛА") + "\\x.s");
   {
     TAnswers no(platform::IDNO);
@@ -462,7 +463,7 @@ TEST(TFModelsRun, ASetModelWhoseAliasIsGoneIsErasedOnlyOnYes) {
   TAnswers yes(platform::IDYES);
   EXPECT_EQ(l.w.RunExternalModels({T("MODEL"), T(gone), T("MODEL"), T(gone), T("MODEL"), T(gone)}), 1);
   EXPECT_EQ(yes.asked.size(), 3u);
-  EXPECT_EQ(erased, (std::vector<int32_t>{3, 9}));
+  EXPECT_EQ(erased, (std::vector<int32_t>{11, 15, 16, 18}));
   EXPECT_TRUE(host.calls.empty());
 }
 

@@ -272,5 +272,24 @@ TEST_F(ModelRun, APointParameterDraggedOnTheDrawingRunsTheModelAtTheNewPoint) {
   EXPECT_EQ(d->Lines().back(), "call \"{" + U("Конструкторская") + "}\\" + U("Точка") + "\"(130, 20)");
 }
 
+TEST_F(ModelRun, ASetModelOfALibraryNoLongerThereIsErasedFromTheBaseOnYes) {
+  ASSERT_TRUE(w.SelectModelNode(lib + "\\" + U("Вал.s")));
+  w.TB_RunClick();
+  w.TB_OkClick();
+  ASSERT_EQ(Cuts().size(), 1u);
+  const std::vector<std::string> program = d->Lines();
+  // The library's alias is taken out of the settings; a program hands the placed model over.
+  w.Aliases = {{U("Оформление по ЕСКД"), "{Model}\\y", root}};
+  const std::string stored = platform::AnsiToOem(":" + U("Конструкторская") + "\\" + U("Вал.s"));
+  EXPECT_EQ(w.RunExternalModels({{98, "MODEL", 0}, {98, stored, 0}}), 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], U("Библиотека \"КОНСТРУКТОРСКАЯ\" не найдена. Разрушить данную модель?"));
+  const std::vector<int> codes = Codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), kModelHeaderCode), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), kModelEndCode), 0);
+  EXPECT_TRUE(Cuts().empty());
+  EXPECT_EQ(d->Lines(), program);  // the program is the user's to change
+}
+
 }  // namespace
 }  // namespace kv::cad::test
