@@ -505,6 +505,8 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     }
     KcadModelLibrary() = {};
     gBound = nullptr;
+    // The inspector is freed after the window: its rows no longer name the window's variables.
+    if (TFInspect* i = KcadInspect()) i->Link.ModelVariables = nullptr;
     gForm.reset();
     gModels.reset();
   };
