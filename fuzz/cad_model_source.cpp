@@ -1,6 +1,6 @@
 // A model's program text from outside bytes: the parameter section gives bounded rows, its
-// header record keeps its length fields, and its call statement reads back with every text
-// as it was.
+// header record keeps its length fields, its call statement reads back with every text as it
+// was, and its raw values read back as they were packed (also from the input's own bytes).
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -29,5 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!back || back->Args.size() != m->Params.size()) std::abort();
   for (size_t i = 0; i < m->Params.size(); ++i)
     if (m->Params[i].Type == kParamText && (!back->Args[i].IsText || back->Args[i].Value != m->Params[i].Text)) std::abort();
+  // The values as the inspector hands them back: the packed bytes give the same bytes again,
+  // any other bytes are taken only within their size.
+  auto again = *m;
+  if (!again.UnpackRawValues(m->RawValues.data(), m->RawValues.size())) std::abort();
+  again.PackRawValues();
+  if (again.RawValues != m->RawValues) std::abort();
+  again.UnpackRawValues(data, size);
+  again.PackRawValues();
+  for (const TModelParam& p : again.Params)
+    if (static_cast<size_t>(p.Offset) > again.RawValues.size()) std::abort();
   return 0;
 }

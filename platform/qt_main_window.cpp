@@ -260,6 +260,7 @@ int TMainWindow::AddDock(std::string_view name, std::string_view caption, unsign
   const int index = static_cast<int>(window_->docks_.size()) - 1;
   QObject::connect(dock->toggleViewAction(), &QAction::toggled, dock, [this, index](bool shown) {
     if (!shown && OnDockHidden) OnDockHidden(index);
+    if (shown && OnDockShown) OnDockShown(index);
   });
   return index;
 }

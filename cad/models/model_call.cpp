@@ -1,5 +1,7 @@
 #include "cad/models/model_call.h"
 
+#include <charconv>
+
 #include "cad/base/xb_program_text.h"
 #include "core/number_text.h"
 #include "graphicsdb/format/dog_text_codec.h"
@@ -125,6 +127,27 @@ std::optional<TModelCallLine> ParseModelCall(std::string_view line) {
     }
   }
   return call;
+}
+
+std::vector<std::string> ModelAttributeHeader(const tModelSetup& setup, std::string_view fontAngle) {
+  char size[32];
+  const auto end = std::to_chars(size, size + sizeof size, setup.FontSize).ptr;
+  std::string font = "font " + xbtext::Name(setup.FontName);
+  if (!fontAngle.empty() && fontAngle != "0") font += ", ang " + std::string(fontAngle);
+  return {"layer n." + std::to_string(setup.Layer), "setLine " + std::to_string(setup.LineStyle),
+          "grCol " + std::to_string(setup.Color), font, "fontSize real " + std::string(size, end)};
+}
+
+int ModelAttributeHeaderLength(const std::vector<std::string>& lines, int32_t callLine) {
+  static const char* const kHeads[] = {"LAYER ", "SETLINE ", "GRCOL ", "FONT ", "FONTSIZE "};
+  int n = 0;
+  for (; n < 5; ++n) {
+    const size_t at = static_cast<size_t>(callLine) + 1 + static_cast<size_t>(n);
+    if (callLine < 0 || at >= lines.size()) break;
+    const std::string line = platform::AnsiUpperCase(Trim(lines[at]));
+    if (line.rfind(kHeads[n], 0) != 0) break;
+  }
+  return n;
 }
 
 }  // namespace kv::cad

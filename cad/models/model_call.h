@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/models/model_source.h"
+#include "graphicsdb/xml/xb_models.h"
 
 namespace kv::cad {
 
@@ -34,5 +35,11 @@ struct TModelCallLine {
 // A line of the form call "name"(args) (the word in any case, blanks trimmed); nothing when it
 // is no such line.
 std::optional<TModelCallLine> ParseModelCall(std::string_view line);
+
+// The five attribute lines that follow a placed model's call line, restating the drawing's
+// setup: layer, line type, colour, font (with its slant when not "0") and font size.
+std::vector<std::string> ModelAttributeHeader(const tModelSetup& setup, std::string_view fontAngle);
+// How many of the lines behind the call line are those lines already, in their order (0 .. 5).
+int ModelAttributeHeaderLength(const std::vector<std::string>& lines, int32_t callLine);
 
 }  // namespace kv::cad

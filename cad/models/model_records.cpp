@@ -5,6 +5,7 @@
 #include "core/real48.h"
 #include "core/string_helpers.h"
 #include "platform/ansi_text.h"
+#include "platform/codepage.h"
 
 namespace kv::cad {
 
@@ -124,6 +125,39 @@ std::string ModelHeaderNameFromText(std::string_view name) {
   std::string s = ":" + std::string(alias) + std::string(path);
   if (s.size() < 2 || platform::AnsiUpperCase(s.substr(s.size() - 2)) != ".S") s += ".s";
   return s;
+}
+
+std::string ModelStoredNameOfCall(std::string_view callName) {
+  std::string name(callName);
+  const size_t close = name.find('}');
+  if (!name.empty() && name.front() == '{' && close != std::string::npos) {
+    std::string rest = name.substr(close + 1);
+    if (rest.empty() || rest.front() != '\\') rest.insert(0, 1, '\\');
+    name = ":" + name.substr(1, close - 1) + rest;
+  }
+  if (name.size() < 2 || platform::AnsiUpperCase(name.substr(name.size() - 2)) != ".S") name += ".s";
+  return name;
+}
+
+std::optional<TModelInstance> FindModelInstance(const std::vector<TSegmentRecord>& records, std::string_view oemName,
+                                                int k) {
+  const std::string wanted = platform::AnsiUpperCase(platform::OemToAnsi(oemName));
+  int depth = 0, seen = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const TSegmentRecord& r = records[i];
+    if (r.Code == kModelEndCode) {
+      if (depth > 0) --depth;
+      continue;
+    }
+    if (r.Code != kModelHeaderCode) continue;
+    const bool outer = depth++ == 0;
+    if (!outer || platform::AnsiUpperCase(platform::OemToAnsi(r.Name)) != wanted || seen++ != k) continue;
+    // Its end: the first end of its id behind it.
+    for (size_t j = i + 1; j < records.size(); ++j)
+      if (records[j].Code == kModelEndCode && records[j].Id == r.Id) return TModelInstance{i, j, r.Id};
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kv::cad

@@ -50,4 +50,27 @@ std::vector<TModelHeaderEntry> ModelHeaderEntriesFromText(std::string_view param
 // the OEM code page).
 std::string ModelHeaderNameFromText(std::string_view name);
 
+// The stored name of a call's "{alias}\path": ":alias\path" with ".s" added when missing (not yet
+// in the OEM code page); a name without braces stays as it is, with ".s".
+std::string ModelStoredNameOfCall(std::string_view callName);
+
+// A record of a segment as the instance search reads it: a header's id and stored name (OEM),
+// an end's id.
+struct TSegmentRecord {
+  int32_t Page = 0, Offset = 0;
+  uint8_t Code = 0;
+  uint32_t Id = 0;
+  std::string Name;
+};
+// The records of one placed model: its header and its end (indexes into the records).
+struct TModelInstance {
+  size_t Header = 0, End = 0;
+  uint32_t Id = 0;
+};
+// The `k`-th (from 0) placed model of that stored name, counted among the headers that stand
+// outside every other model's records; names compared as the file system of the library does
+// not (in any case). Nothing when there are not that many or its end is missing.
+std::optional<TModelInstance> FindModelInstance(const std::vector<TSegmentRecord>& records, std::string_view oemName,
+                                                int k);
+
 }  // namespace kv::cad

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "cad/base/xb_program_text.h"
 #include "core/number_text.h"
@@ -98,6 +99,47 @@ std::vector<std::string> TModelSource::TranslationInput() const {
   text.insert(text.end(), ModelPrologue().begin(), ModelPrologue().end());
   text.insert(text.end(), Body.begin(), Body.end());
   return text;
+}
+
+void TModelSource::PackRawValues() {
+  RawValues.clear();
+  for (TModelParam& p : Params) {
+    p.Offset = static_cast<int32_t>(RawValues.size());
+    if (p.Type == kParamList) {
+      const uint16_t index = static_cast<uint16_t>(p.List.Index);
+      RawValues.push_back(static_cast<uint8_t>(index & 0xFF));
+      RawValues.push_back(static_cast<uint8_t>(index >> 8));
+    } else if (p.Type == kParamText) {
+      p.Text = p.Text.substr(0, 255);
+      RawValues.push_back(static_cast<uint8_t>(p.Text.size()));
+      RawValues.insert(RawValues.end(), p.Text.begin(), p.Text.end());
+    } else {
+      AppendReal48(RawValues, p.Number);
+    }
+  }
+}
+
+bool TModelSource::UnpackRawValues(const uint8_t* raw, size_t size) {
+  // Checked whole first: a value half taken would leave the parameters of two states.
+  for (const TModelParam& p : Params) {
+    const size_t at = static_cast<size_t>(p.Offset);
+    const size_t need = p.Type == kParamList ? 2 : p.Type == kParamText ? 1 : 6;
+    if (p.Offset < 0 || at + need > size || (p.Type == kParamText && at + 1 + raw[at] > size)) return false;
+  }
+  for (TModelParam& p : Params) {
+    const uint8_t* at = raw + p.Offset;
+    if (p.Type == kParamList) {
+      const int index = static_cast<int16_t>(at[0] | at[1] << 8);
+      if (index >= 0 && static_cast<size_t>(index) < p.List.Items.size()) p.List.Index = index;
+    } else if (p.Type == kParamText) {
+      p.Text.assign(reinterpret_cast<const char*>(at + 1), at[0]);
+    } else {
+      Real48 r{};
+      std::memcpy(&r, at, sizeof r);
+      p.Number = Real48Decode(r);
+    }
+  }
+  return true;
 }
 
 std::vector<std::string> SplitModelLines(std::string_view text) {

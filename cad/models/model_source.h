@@ -59,6 +59,11 @@ struct TModelSource {
   std::string HeaderLine() const;
   // Header, prologue, body.
   std::vector<std::string> TranslationInput() const;
+  // The raw values (and each parameter's offset) made again from the parameters' values.
+  void PackRawValues();
+  // The parameters' values taken from raw values laid out as PackRawValues lays them; false
+  // (nothing changed) when they do not fit.
+  bool UnpackRawValues(const uint8_t* raw, size_t size);
 };
 
 // The 14 lines between the header and the body.

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "cad/editor/kcad_model_aliases.h"
+#include "cad/models/model_records.h"
 #include "cad/models/model_source.h"
+#include "graphicsdb/xml/xb_models.h"
 #include "platform/bitmap.h"
 #include "platform/tree_model.h"
 
@@ -48,6 +50,7 @@ struct TModelsHost {
   std::function<std::vector<std::string>()> ProgramLines;
   std::function<void(int32_t line, const std::string& text)> SetProgramLine;
   std::function<void(int32_t line)> DeleteProgramLine;
+  std::function<void(int32_t line, const std::string& text)> InsertProgramLine;
   std::function<void()> RunProgram;
   // Translates a text under the module name "Kcad": the code cells as bytes, or nothing with
   // the error texts filled.
@@ -87,6 +90,25 @@ struct TModelsHost {
   std::function<void(const std::string& name)> UndoBlock;
   std::function<void(int32_t page, int32_t offset)> GenHatchFromAdr;
   std::function<void()> ResetFindRange;
+  // The records of the current segment in order (a header with its id and stored name, an end
+  // with its id); the records from one address to another, both included, deleted while the
+  // program keeps its lines.
+  std::function<std::vector<TSegmentRecord>()> SegmentRecords;
+  std::function<void(int32_t page1, int32_t offset1, int32_t page2, int32_t offset2)> DeleteRecords;
+  // The page is a project's: its segment keeps each placed model's setup and parameters.
+  std::function<bool()> ProjectPage;
+  // The drawing's current setup and its font's slant ("0" upright); a confirmed model's setup
+  // and parameters kept for its line (through the inspector); a placed model's kept setup made
+  // the drawing's again.
+  std::function<tModelSetup()> CurrentSetup;
+  std::function<std::string()> FontAngle;
+  std::function<void(int32_t line, const std::string& model)> StoreModelSetup;
+  std::function<void(int32_t line)> RestoreModelSetup;
+  // The raw values the inspector's rows hold now, laid out as the model's; false while it
+  // shows something else. The inspector's mark that the running program changed a row
+  // (KCADInspChange), read and cleared.
+  std::function<bool(const TModelSource& source, std::vector<uint8_t>& raw)> InspectorValues;
+  std::function<bool()> TakeInspectorChange;
   // The main form's status line.
   std::function<void(const std::string& text)> StatusText;
   // The editor's insertion point and the drawing panel's origin offsets.
@@ -161,6 +183,8 @@ class TFModels {
   std::string SavedLine;
   bool Inserting = false, ConfirmPending = false, HeaderFailed = false, BlockMode = false, External = false,
        Shown = false, Busy = false, ReRun = false;
+  // The parameters are the inspector's rows: each run takes the values the rows hold.
+  bool ParamsShown = false;
   std::optional<TModelSource> Source;
   std::vector<std::string> Errors;
   std::vector<tModelRec> ExternalModels;
@@ -192,6 +216,12 @@ class TFModels {
   void ResetRunState();
   std::optional<std::string> MakeModelCall() const;
   bool EditModelInstance();
+  // The records of the placed model the model line calls deleted (the line's k-th call of that
+  // name is the segment's k-th such model); its id and stored name kept for the new drawing.
+  bool DeleteInstanceRecords(const std::string& callName);
+  // The five attribute lines behind a call line: lines already there are set, the missing
+  // ones put in (nothing else of the program is written over).
+  void WriteAttributeHeader(int32_t line);
   int32_t CallEditModel(int32_t line);
   // CallEditModel with a set: each model of it run with its parameters (1), or 0 when the set
   // is malformed.
@@ -236,5 +266,7 @@ TFModels* KcadModels();
 // The run host of the editor: the debugger's program, the run-time's translator, KCADCallSub
 // and the graphics base's records and model ids.
 void KcadBindModelsHost(TFModels& w);
+// The editor core's library hooks (run, confirm, reset, the inspector's re-runs) on the window.
+void KcadBindModelsLibrary(TFModels& w);
 
 }  // namespace kv::cad

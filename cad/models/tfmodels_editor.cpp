@@ -25,6 +25,9 @@
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/kigi_debugger_exports.h"
 #include "cad/views/tfviewpanel.h"
+#include "cad/views/kigi_line_data.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/xml/xb_segment_data.h"
 #include "core/heap_string.h"
 #include "graphics/kgr_view.h"
 #include "platform/canvas_control.h"
@@ -39,12 +42,21 @@ namespace {
 
 std::unique_ptr<TFModels> gModels;
 std::unique_ptr<TFModelsForm> gForm;
+// The window the core's library hooks work on.
+TFModels* gBound = nullptr;
 
 // The graphics base's model functions, bound by name from the run-time.
 struct TModelRuntime {
   void (*TruncBase)(int32_t page, int32_t offset) = nullptr;
   uint32_t (*GetLastModelID)() = nullptr;
   void (*setLastModelId)(int32_t id) = nullptr;
+  void (*GetData1)(int32_t page) = nullptr;
+  uint8_t (*GetBaseAdr)(int32_t* page, int32_t* offset, uint8_t* code) = nullptr;
+  uint8_t (*SetNextRecord)() = nullptr;
+  void (*SetPointer)(int32_t page, int32_t offset) = nullptr;
+  void (*GetBuffByAdr)(void* dest, int32_t page, int32_t offset) = nullptr;
+  void (*GetBaseInfo)(ShortString* dest, int32_t maxLength, int32_t* segment) = nullptr;
+  void (*deleteRecordsInRange)(uint8_t undo, int32_t page1, int32_t offset1, int32_t page2, int32_t offset2) = nullptr;
 };
 TModelRuntime gRt;
 
@@ -52,6 +64,26 @@ template <class F>
 void Bind(F& f, const char* name) {
   void* own = platform::GetProcAddress(platform::ExecutableModule(), name);
   f = reinterpret_cast<F>(own ? own : platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), name));
+}
+
+// The records of the current segment from its start, the base's position kept.
+template <class F>
+void WalkSegment(F&& f) {
+  if (!gRt.GetData1 || !gRt.GetBaseAdr || !gRt.SetNextRecord || !gRt.SetPointer) return;
+  int32_t page = 0, offset = 0, segment = 0;
+  uint8_t code = 0;
+  const bool had = gRt.GetBaseAdr(&page, &offset, &code) != 0;
+  if (gRt.GetBaseInfo) {
+    ShortString name;
+    gRt.GetBaseInfo(&name, 255, &segment);
+  }
+  gRt.GetData1(segment);
+  int32_t p = 0, o = 0;
+  for (gRt.GetBaseAdr(&p, &o, &code); code != kDogEnd && p >= 0; code = gRt.SetNextRecord()) {
+    gRt.GetBaseAdr(&p, &o, &code);
+    if (code == kDogEnd || !f(p, o, code)) break;
+  }
+  if (had) gRt.SetPointer(page, offset);
 }
 
 std::optional<std::string> Translate(const std::vector<std::string>& text, std::vector<std::string>& messages) {
@@ -88,6 +120,13 @@ void KcadBindModelsHost(TFModels& w) {
   Bind(gRt.TruncBase, "TruncBase");
   Bind(gRt.GetLastModelID, "GetLastModelID");
   Bind(gRt.setLastModelId, "setLastModelId");
+  Bind(gRt.GetData1, "GetData1");
+  Bind(gRt.GetBaseAdr, "GetBaseAdr");
+  Bind(gRt.SetNextRecord, "SetNextRecord");
+  Bind(gRt.SetPointer, "SetPointer");
+  Bind(gRt.GetBuffByAdr, "GetBuffByAdr");
+  Bind(gRt.GetBaseInfo, "GetBaseInfo");
+  Bind(gRt.deleteRecordsInRange, "deleteRecordsInRange");
   TModelsHost& h = w.Host;
   h.ProgramLines = [] { return KigiDeb() ? KigiDeb()->Lines() : std::vector<std::string>{}; };
   h.SetProgramLine = [](int32_t line, const std::string& text) {
@@ -97,6 +136,125 @@ void KcadBindModelsHost(TFModels& w) {
       if (const int32_t m = XbOpenedModels->FindPage(KcadCurrentPage()); m >= 0) XbOpenedModels->GetItem(m)->SetModified(true);
     if (TFViewPanel* p = KcadViewPanel())
       if (TKtToolButton* b = p->Button("saveToolButton")) b->Enabled = true;
+  };
+  h.InsertProgramLine = [set = h.SetProgramLine](int32_t line, const std::string& text) {
+    TFKigiDeb* d = KigiDeb();
+    if (!d) return;
+    d->InsertProgramLine(line, "");
+    set(line, text);
+  };
+  h.SegmentRecords = [] {
+    std::vector<TSegmentRecord> records;
+    WalkSegment([&](int32_t page, int32_t offset, uint8_t code) {
+      TSegmentRecord r{page, offset, code, 0, {}};
+      if ((code == kModelHeaderCode || code == kModelEndCode) && gRt.GetBuffByAdr) {
+        std::vector<uint8_t> bytes(4096);
+        gRt.GetBuffByAdr(bytes.data(), page, offset);
+        const size_t at = code == kModelHeaderCode ? 259 : 3;
+        r.Id = static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16) | uint32_t{bytes[at + 3]} << 24;
+        if (code == kModelHeaderCode) r.Name.assign(reinterpret_cast<const char*>(bytes.data() + 4), bytes[3]);
+      }
+      records.push_back(std::move(r));
+      return true;
+    });
+    return records;
+  };
+  h.DeleteRecords = [](int32_t page1, int32_t offset1, int32_t page2, int32_t offset2) {
+    if (!gRt.deleteRecordsInRange) return;
+    // The program keeps its lines: no line is found to have drawn what goes.
+    if (TFKigiDeb* d = KigiDeb()) {
+      bool inside = false;
+      WalkSegment([&](int32_t p, int32_t o, uint8_t) {
+        inside = inside || (p == page1 && o == offset1);
+        if (inside)
+          for (int32_t l = FindLineOfRecord(d->LineData, p, o); l >= 0; l = FindLineOfRecord(d->LineData, p, o))
+            d->LineData[static_cast<size_t>(l)].Reset();
+        return !(inside && p == page2 && o == offset2);
+      });
+    }
+    gRt.deleteRecordsInRange(1, page1, offset1, page2, offset2);
+  };
+  h.ProjectPage = [] {
+    const auto& tabs = KcadTabs();
+    const int32_t page = KcadCurrentPage();
+    return page >= 0 && static_cast<size_t>(page) < tabs.size() && tabs[static_cast<size_t>(page)].Kind == kPageBase;
+  };
+  h.CurrentSetup = [] {
+    tModelSetup s;
+    if (TFViewPanel* p = KcadViewPanel()) {
+      s.LineStyle = static_cast<uint8_t>(p->LineStyle);
+      s.Color = p->Colour;
+      s.Layer = p->Layer >= 1 ? p->Layer : 1;
+      s.FontSize = p->FontSize;
+      const int32_t font = p->FontIndex >= 1 && p->FontIndex <= 10 ? p->FontIndex : 1;
+      if (!p->FontTable.Name[font - 1].Empty()) s.FontName = p->FontTable.Name[font - 1].Str();
+    }
+    return s;
+  };
+  h.FontAngle = []() -> std::string {
+    TFViewPanel* p = KcadViewPanel();
+    const auto get = KcadRuntime().GetFntTab;
+    if (!p || !get || p->FontIndex < 1 || p->FontIndex > 10) return "0";
+    TDogFontTable t{};
+    get(&t);
+    return std::to_string(t.Slant[p->FontIndex - 1]);
+  };
+  h.StoreModelSetup = [setup = h.CurrentSetup](int32_t line, const std::string& model) {
+    if (TFInspect* i = KcadInspect()) i->StoreModelParams(model, line, setup());
+  };
+  h.RestoreModelSetup = [](int32_t line) {
+    tXBSegmentData* segment = XbCurrentSegment();
+    const tModelData* m = segment ? segment->FindModel(line) : nullptr;
+    TFViewPanel* p = KcadViewPanel();
+    if (!m || !p) return;
+    const tModelSetup& s = m->Setup;
+    const int lineStyle = s.LineStyle >= 1 && s.LineStyle <= 4 ? s.LineStyle : 1;
+    const int colour = std::clamp(s.Color, 0, 15);
+    if (lineStyle != p->LineStyle) {
+      p->CB_LineStyle.SetItemIndex(lineStyle - 1);
+      p->CB_ColorChange(false);
+    }
+    if (colour != p->Colour) {
+      p->CB_Color.SetItemIndex(15 - colour);
+      p->CB_ColorChange(false);
+    }
+    const auto& fonts = p->CB_FontName.Items();
+    const auto font = std::find(fonts.begin(), fonts.end(), s.FontName);
+    const int fontIndex = font == fonts.end() ? 0 : static_cast<int>(font - fonts.begin());
+    if (!fonts.empty() && fontIndex + 1 != p->FontIndex) {
+      p->CB_FontName.SetItemIndex(fontIndex);
+      p->CB_ColorChange(false);
+    }
+    if (s.FontSize > 0 && s.FontSize != p->FontSize) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.9g", s.FontSize);
+      p->CB_FontSize.SetText(text);
+      p->CB_ColorChange(false);
+    }
+    const int layers = static_cast<int>(p->CB_Layer.Items().size());
+    const int layer = s.Layer >= 1 && s.Layer <= layers ? s.Layer : 1;
+    if (layer != p->Layer) {
+      TKcadLayerForm& form = KcadLayerForm();
+      form.CurrentLayer = layer - 1;
+      if (form.SelectLayer) form.SelectLayer(layer - 1);
+      if (layer - 1 < layers) p->CB_Layer.SetItemIndex(layer - 1);
+      p->Layer = layer;
+      p->CB_LayerChange(false);
+    }
+  };
+  h.InspectorValues = [](const TModelSource& source, std::vector<uint8_t>& raw) {
+    TFInspect* i = KcadInspect();
+    if (!i || !i->ModelMode || i->RowCount() != static_cast<int>(source.Params.size())) return false;
+    for (size_t k = 0; k < source.Params.size(); ++k)
+      if (i->Rows.Offset[static_cast<int>(k)] != source.Params[k].Offset) return false;
+    raw.assign(i->Buffer.begin(), i->Buffer.end());
+    return true;
+  };
+  h.TakeInspectorChange = [] {
+    TFInspect* i = KcadInspect();
+    if (!i || !i->ChangedByProgram) return false;
+    i->ChangedByProgram = false;
+    return true;
   };
   h.UndoBlock = [](const std::string& name) {
     PLongStr s = LongStrNew(name);
@@ -155,12 +313,25 @@ void KcadBindModelsHost(TFModels& w) {
     std::string title = slash == std::string::npos ? file : file.substr(slash + 1);
     if (const size_t dot = title.rfind('.'); dot != std::string::npos) title.resize(dot);
     inspect->ShowModelRows(title, rows, source.RawValues);
+    // Row i is the model's variable i: what a key or a pick changed is named by it.
+    inspect->Link.ModelVariables = [&w] {
+      std::vector<std::string> names;
+      if (w.Source && w.ParamsShown)
+        for (const TModelParam& p : w.Source->Params) names.push_back(p.Name);
+      return names;
+    };
   };
   h.CallSub = [](const std::string& file, const std::vector<TModelsHost::TArg>& args) {
     // An event's run keeps the name the drawing panel gave it.
     if (gModels && !gModels->ChangedVar.empty()) KcadInspector().ChangedVar = gModels->ChangedVar;
     if (TKcadEditor* e = KcadEditor(); e && e->Dog) e->Dog->ResetModelEvents();
-    return CallSub(file, args);
+    // The inspector takes the program's changes of its rows while the model runs.
+    TKcadModelLibrary& lib = KcadModelLibrary();
+    const bool was = lib.Running;
+    lib.Running = true;
+    const int32_t rc = CallSub(file, args);
+    lib.Running = was;
+    return rc;
   };
   h.UndoFixPos = [] { KcadCallUndoFixPos(); };
   h.UndoBackToFixPos = [] { KcadCallUndoRestoreFixPos(); };
@@ -227,12 +398,12 @@ namespace {
 
 // The core's view of the library follows the window.
 void Sync() {
-  if (!gModels) return;
+  if (!gBound) return;
   TKcadModelLibrary& lib = KcadModelLibrary();
-  lib.Inserting = gModels->Inserting;
-  lib.Running = gModels->Busy;
-  lib.SelectedModelFile = gModels->SelectedFile;
-  lib.AliasIndex = gModels->AliasIndex;
+  lib.Inserting = gBound->Inserting;
+  lib.Running = gBound->Busy;
+  lib.SelectedModelFile = gBound->SelectedFile;
+  lib.AliasIndex = gBound->AliasIndex;
 }
 
 void Refresh() {
@@ -277,36 +448,7 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     w.CodeKey = ModelObjKey(KcadFolders().ConfDir);
     KcadBindModelsHost(w);
     w.FillModelTree();
-    TKcadModelLibrary& lib = KcadModelLibrary();
-    lib.TB_RunClick = [] { gModels->TB_RunClick(), Refresh(); };
-    lib.TB_OkClick = [] { gModels->TB_OkClick(), Refresh(); };
-    lib.ConfirmInsertion = lib.TB_OkClick;
-    lib.ResetRunState = [] { gModels->ResetRunState(), Refresh(); };
-    lib.CancelInsert = lib.ResetRunState;
-    lib.FillModelTree = [] {
-      // The view panel names the alias of a tool's model before it asks for the tree.
-      if (KcadModelLibrary().AliasIndex >= 0) gModels->AliasIndex = KcadModelLibrary().AliasIndex;
-      gModels->FillModelTree();
-      Refresh();
-    };
-    lib.TvChange = [] { KcadModelLibrary().NotRunnable = !gModels->RunEnabled; };
-    lib.NotifyAttributeChange = [] {
-      gModels->RerunOnParamChange();
-      Refresh();
-    };
-    lib.RepaintPreview = Refresh;
-    lib.DropModelOutput = [] { gModels->DropModelOutput(); };
-    lib.InsertBlock = [] { kcadInsCall(); };
-    lib.SelectModelFile = [](const std::string& file) {
-      const bool found = gModels->SelectModelNode(file);
-      KcadModelLibrary().NotRunnable = !gModels->RunEnabled;
-      Refresh();
-      return found;
-    };
-    lib.RunModel = [](bool translate, bool) {
-      gModels->RunModel(translate, false, true);
-      Refresh();
-    };
+    KcadBindModelsLibrary(w);
     // A script's press names a library item, the run or the confirm button as a user clicks them.
     e->Main->PressOther = [next = e->Main->PressOther](const std::string& caption) {
       if (gModels && PressInLibrary(*gModels, caption)) {
@@ -325,6 +467,26 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
         if (h.ModelOpened) h.ModelOpened(file);
     };
     gForm->Refresh();
+    // The dock shown and closed by its button or menu: the form's show and close.
+    gForm->OnClosed = [] {
+      if (TFViewPanel* p = KcadViewPanel()) p->SetDown("SB_Models", false);
+    };
+    e->Main->Window.OnDockShown = [next = e->Main->Window.OnDockShown](int shown) {
+      if (next) next(shown);
+      TKcadEditor* ed = KcadEditor();
+      if (!gForm || !ed || !ed->Main || shown != ed->Main->ToolForms[dwModels]->Dock) return;
+      std::vector<int> docks;
+      for (const auto& f : ed->Main->ToolForms) docks.push_back(f->Dock);
+      gForm->FormShow(ed->Main->Window, shown, docks, static_cast<platform::TColor>(KcadSetUp().FieldCol));
+      Sync();
+    };
+    e->Main->Window.OnDockHidden = [next = e->Main->Window.OnDockHidden](int hidden) {
+      if (next) next(hidden);
+      TKcadEditor* ed = KcadEditor();
+      if (!gForm || !ed || !ed->Main || hidden != ed->Main->ToolForms[dwModels]->Dock) return;
+      gForm->FormClose(ed->Desktop.Windows[dwModels], ed->Main->Window.DockContentWidth(hidden),
+                       ed->Main->Window.DockContentHeight(hidden));
+    };
     // F1 over the library shows its page.
     KcadModelLibrary().Focused = [] { return gForm && platform::WindowHoldsFocus(gForm->Form.Window()); };
     KcadModelLibrary().SelectedNode = [](std::string& parent, std::string& node) {
@@ -342,6 +504,9 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
       if (gForm) e->Ini->PanelForCanvasHeight = gForm->View.PreviewHeight;
     }
     KcadModelLibrary() = {};
+    gBound = nullptr;
+    // The inspector is freed after the window: its rows no longer name the window's variables.
+    if (TFInspect* i = KcadInspect()) i->Link.ModelVariables = nullptr;
     gForm.reset();
     gModels.reset();
   };
@@ -350,6 +515,41 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
 }();
 
 }  // namespace
+
+
+void KcadBindModelsLibrary(TFModels& w) {
+  gBound = &w;
+  TKcadModelLibrary& lib = KcadModelLibrary();
+  lib.TB_RunClick = [] { gBound->TB_RunClick(), Refresh(); };
+  lib.TB_OkClick = [] { gBound->TB_OkClick(), Refresh(); };
+  lib.ConfirmInsertion = lib.TB_OkClick;
+  lib.ResetRunState = [] { gBound->ResetRunState(), Refresh(); };
+  lib.CancelInsert = lib.ResetRunState;
+  lib.FillModelTree = [] {
+    // The view panel names the alias of a tool's model before it asks for the tree.
+    if (KcadModelLibrary().AliasIndex >= 0) gBound->AliasIndex = KcadModelLibrary().AliasIndex;
+    gBound->FillModelTree();
+    Refresh();
+  };
+  lib.TvChange = [] { KcadModelLibrary().NotRunnable = !gBound->RunEnabled; };
+  lib.NotifyAttributeChange = [] {
+    gBound->RerunOnParamChange();
+    Refresh();
+  };
+  lib.RepaintPreview = Refresh;
+  lib.DropModelOutput = [] { gBound->DropModelOutput(); };
+  lib.InsertBlock = [] { kcadInsCall(); };
+  lib.SelectModelFile = [](const std::string& file) {
+    const bool found = gBound->SelectModelNode(file);
+    KcadModelLibrary().NotRunnable = !gBound->RunEnabled;
+    Refresh();
+    return found;
+  };
+  lib.RunModel = [](bool translate, bool) {
+    gBound->RunModel(translate, false, true);
+    Refresh();
+  };
+}
 
 TFModels* KcadModels() { return gModels.get(); }
 

@@ -320,4 +320,36 @@ void TFModelsForm::Refresh() {
   Preview.Invalidate();
 }
 
+void TFModelsForm::FormShow(platform::TMainWindow& main, int dock, const std::vector<int>& docks,
+                            platform::TColor background) {
+  const platform::TDockSide side = main.DockSide(dock);
+  if (side == platform::dsBottom) {
+    if (main.DockContentHeight(dock) < 60) main.ResizeDockSide(platform::dsBottom, 190);
+  } else if (side != platform::dsNone && main.DockContentWidth(dock) < 60) {
+    // A side area shown again has only its least width: it takes a usable one.
+    main.ResizeDockSide(side, 250);
+  }
+  for (const platform::TDockSide s : {platform::dsLeft, platform::dsRight, platform::dsBottom}) {
+    bool shows = false;
+    for (int d : docks) shows = shows || (main.DockVisible(d) && main.DockSide(d) == s);
+    if (!shows) main.ResizeDockSide(s, 0);
+  }
+  Preview.Background = background;
+  models_.PreviewBack = static_cast<uint32_t>(background);
+  // The selection's preview, unless a run or an insertion holds it.
+  if (!models_.Inserting && !models_.Busy && models_.Selected && !TFModels::Data(models_.Selected).IsFolder) {
+    models_.OpenSelectedModel();
+  } else if (!models_.Inserting && !models_.Busy) {
+    models_.ClearPreview();
+    models_.Shown = false;
+  }
+  Refresh();
+}
+
+void TFModelsForm::FormClose(TDeskWindow& entry, int width, int height) {
+  entry.WWidth = width;
+  entry.WHeight = height;
+  if (OnClosed) OnClosed();
+}
+
 }  // namespace kv::cad

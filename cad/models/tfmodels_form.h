@@ -4,12 +4,14 @@
 // TMyPanel, which paints its own off-screen bitmap.
 #include <memory>
 
+#include "cad/editor/kcad_desktop.h"
 #include "cad/models/tfaddmodel.h"
 #include "cad/models/tfmodels.h"
 #include "platform/bitmap.h"
 #include "platform/canvas_control.h"
 #include "platform/edit_control.h"
 #include "platform/form.h"
+#include "platform/main_window.h"
 #include "platform/popup_menu.h"
 
 namespace kv::cad {
@@ -63,6 +65,14 @@ class TFModelsForm {
   ~TFModelsForm();
   void SetBounds(int width, int height);
   void Refresh();
+  // The dock shown: at the bottom its area opens, at a side an area of width 0 takes 250;
+  // areas that show no dock of `docks` close; the preview takes the settings' background
+  // colour and shows the selection.
+  void FormShow(platform::TMainWindow& main, int dock, const std::vector<int>& docks, platform::TColor background);
+  // The dock closed: its size is kept in its desk entry; OnClosed releases the view panel's
+  // "Библиотеки" button.
+  void FormClose(TDeskWindow& entry, int width, int height);
+  std::function<void()> OnClosed;
 
   // The pop-up menu's items for the selection: run, refresh, roll, the group and model items.
   void FillMenu();

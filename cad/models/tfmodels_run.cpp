@@ -68,7 +68,11 @@ void TFModels::PrepareModelRun(bool loadParams, bool outside, bool setRange) {
   }
   if (!outside && Host.UndoFixPos) Host.UndoFixPos();
   if (loadParams) LoadModelParams(outside);
-  if (!outside && Source && Host.ShowParameters) Host.ShowParameters(*Source);
+  ParamsShown = false;
+  if (!outside && Source && Host.ShowParameters) {
+    Host.ShowParameters(*Source);
+    ParamsShown = true;
+  }
 }
 
 bool TFModels::RunModelFile(const std::string& file) {
@@ -133,6 +137,11 @@ void TFModels::WriteModelEnd() {
 }
 
 bool TFModels::RunModelCall() {
+  // An edit in the inspector's rows is what this pass runs with.
+  if (ParamsShown && Host.InspectorValues) {
+    std::vector<uint8_t> raw;
+    if (Host.InspectorValues(*Source, raw) && Source->UnpackRawValues(raw.data(), raw.size())) Source->PackRawValues();
+  }
   // What the last pass drew goes first, then the undo step of this one begins.
   DropModelOutput();
   if (Host.UndoBeginStep) Host.UndoBeginStep();
@@ -155,6 +164,7 @@ bool TFModels::RunModelCall() {
     }
     args.push_back(std::move(a));
   }
+  if (Host.TakeInspectorChange) Host.TakeInspectorChange();
   int32_t rc = -1;
   try {
     rc = Host.CallSub ? Host.CallSub(ObjFile, args) : -1;
@@ -266,6 +276,9 @@ bool TFModels::ConfirmModel() {
     ChangedVar.clear();
   } else if (event == 4) {
     DropModelOutput();
+  } else if (Host.TakeInspectorChange && Host.TakeInspectorChange()) {
+    // The program changed a row in its last pass: the drawing is made with the values written.
+    RunModel(false, false, false);
   }
   Shown = false;
   const auto call = MakeModelCall();
@@ -284,7 +297,11 @@ bool TFModels::ConfirmModel() {
     line = static_cast<int32_t>(lines.size());
     Host.SetProgramLine(line, *call);
   }
-  if (Host.MarkModelLine && line >= 0) Host.MarkModelLine(line);
+  if (line >= 0 && Host.ProjectPage && Host.ProjectPage()) {
+    if (Host.StoreModelSetup) Host.StoreModelSetup(line, LibraryName());
+    if (Host.MarkModelLine) Host.MarkModelLine(line);
+    WriteAttributeHeader(line);
+  }
   if (Host.UndoBlock) Host.UndoBlock("endBlock");
   if (Host.GenHatchFromAdr && StartPage + StartOffset > 0) Host.GenHatchFromAdr(StartPage, StartOffset);
   if (Host.ResetFindRange) Host.ResetFindRange();
@@ -312,6 +329,7 @@ void TFModels::ResetRunState() {
   Shown = false;
   RunDown = false;
   OkEnabled = false;
+  ParamsShown = false;
   if (Source) Source->Params.clear();
 }
 
@@ -331,6 +349,36 @@ void TFModels::RemoveModelLine() {
   if (Host.RunProgram) Host.RunProgram();
 }
 
+bool TFModels::DeleteInstanceRecords(const std::string& callName) {
+  if (!Host.SegmentRecords || !Host.DeleteRecords) return false;
+  const std::vector<std::string> lines = Host.ProgramLines ? Host.ProgramLines() : std::vector<std::string>{};
+  int k = 0;
+  for (int32_t i = 0; i < ModelLine && static_cast<size_t>(i) < lines.size(); ++i)
+    if (const auto c = ParseModelCall(lines[static_cast<size_t>(i)]); c && platform::SameTextAnsi(c->Name, callName)) ++k;
+  const std::vector<TSegmentRecord> records = Host.SegmentRecords();
+  const auto instance = FindModelInstance(records, platform::AnsiToOem(ModelStoredNameOfCall(callName)), k);
+  if (!instance) return false;
+  const TSegmentRecord &from = records[instance->Header], &to = records[instance->End];
+  Host.DeleteRecords(from.Page, from.Offset, to.Page, to.Offset);
+  ModelId = static_cast<int32_t>(instance->Id);
+  HeaderName = from.Name;
+  return true;
+}
+
+void TFModels::WriteAttributeHeader(int32_t line) {
+  if (!Host.ProgramLines || !Host.SetProgramLine || line < 0) return;
+  const tModelSetup setup = Host.CurrentSetup ? Host.CurrentSetup() : tModelSetup{};
+  const std::vector<std::string> header = ModelAttributeHeader(setup, Host.FontAngle ? Host.FontAngle() : "0");
+  const int present = ModelAttributeHeaderLength(Host.ProgramLines(), line);
+  const int32_t size = static_cast<int32_t>(Host.ProgramLines().size());
+  for (int i = 0; i < 5; ++i) {
+    const int32_t at = line + 1 + i;
+    // A line of the program that is no attribute line of the header is never written over.
+    if (i < present || at >= size || !Host.InsertProgramLine) Host.SetProgramLine(at, header[static_cast<size_t>(i)]);
+    else Host.InsertProgramLine(at, header[static_cast<size_t>(i)]);
+  }
+}
+
 bool TFModels::EditModelInstance() {
   const std::vector<std::string> lines = Host.ProgramLines ? Host.ProgramLines() : std::vector<std::string>{};
   if (ModelLine < 0 || static_cast<size_t>(ModelLine) >= lines.size()) return false;
@@ -347,7 +395,9 @@ bool TFModels::EditModelInstance() {
     return false;
   }
   Inserting = true;
-  if (Host.StatusText) Host.StatusText(Selected && !Data(Selected).Description.empty() ? Data(Selected).Description : NameOf(SelectedFile));
+  // The instance is drawn anew at the segment's end.
+  DeleteInstanceRecords(call->Name);
+  StartPage = StartOffset = 0;
   for (size_t i = 0; i < Source->Params.size() && i < call->Args.size(); ++i) {
     TModelParam& p = Source->Params[i];
     const TModelCallArg& a = call->Args[i];
@@ -362,6 +412,10 @@ bool TFModels::EditModelInstance() {
       if (ValReal(a.Value, v, code)) p.Number = v - (p.Mark == kMarkX ? Host.OriginX : p.Mark == kMarkY ? Host.OriginY : 0);
     }
   }
+  Source->PackRawValues();
+  PrepareModelRun(false, false, false);
+  if (Host.ProjectPage && Host.ProjectPage() && Host.RestoreModelSetup) Host.RestoreModelSetup(ModelLine);
+  if (Host.StatusText) Host.StatusText(Selected && !Data(Selected).Description.empty() ? Data(Selected).Description : NameOf(SelectedFile));
   Shown = true;
   OkEnabled = true;
   RunEnabled = true;
@@ -435,16 +489,28 @@ int32_t TFModels::RunExternalModels(const std::vector<TSetElement>& elements) {
   const auto models = ReadExternalModels(elements);
   if (!models) return 0;
   ExternalModels = *models;
-  for (const tModelRec& m : ExternalModels) {
+  for (size_t n = 0; n < ExternalModels.size(); ++n) {
+    const tModelRec& m = ExternalModels[n];
     std::string unknown;
     bool block = false;
     const auto file = ResolveName(m.Name, &unknown, &block);
     if (!file) {
-      // Its records are the program's to keep or erase: asked, nothing is run.
-      if (!unknown.empty())
-        Ask(FromUtf8("Библиотека ") + "\"" + platform::AnsiUpperCase(unknown) + "\"" +
-                FromUtf8(" не найдена. Разрушить данную модель?"),
-            platform::MB_YESNO | platform::MB_ICONERROR);
+      // Nothing is run; Yes erases the placed model of that name (the set's k-th model of the
+      // name is the segment's k-th), No keeps the base as it is.
+      if (!unknown.empty() &&
+          Ask(FromUtf8("Библиотека ") + "\"" + platform::AnsiUpperCase(unknown) + "\"" +
+                  FromUtf8(" не найдена. Разрушить данную модель?"),
+              platform::MB_YESNO | platform::MB_ICONERROR) == platform::IDYES &&
+          Host.SegmentRecords && Host.DeleteRecords) {
+        int k = 0;
+        for (size_t i = 0; i < n; ++i) k += platform::SameTextAnsi(ExternalModels[i].Name, m.Name) ? 1 : 0;
+        // Its records from header to end: the program's lines stay (the editor's model eraser
+        // would take a program line of the id's number).
+        const std::vector<TSegmentRecord> records = Host.SegmentRecords();
+        if (const auto instance = FindModelInstance(records, platform::AnsiToOem(m.Name), k))
+          Host.DeleteRecords(records[instance->Header].Page, records[instance->Header].Offset,
+                             records[instance->End].Page, records[instance->End].Offset);
+      }
       continue;
     }
     ExternalModel = &m;

@@ -4,6 +4,7 @@
 #include "cad/models/tests/models_scene.h"
 #include "cad/models/tfaddmodel.h"
 #include "cad/models/tfmodels_form.h"
+#include "platform/application.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "tests/support/golden_image.h"
@@ -147,6 +148,55 @@ TEST(TFModelsForm, ASecondPressOnTheSelectedNodeRenamesItInPlace) {
   const std::string lib = scene.root + "/" + platform::FromUtf8("Конструкторская") + "/" + platform::FromUtf8("Валы") + "/";
   EXPECT_TRUE(std::filesystem::exists(platform::NativePath(lib + platform::FromUtf8("Вал2.s"))));
   EXPECT_FALSE(std::filesystem::exists(platform::NativePath(lib + platform::FromUtf8("Вал.s"))));
+}
+
+TEST(TFModelsForm, ShownInItsDockItOpensItsAreaAndShowsTheSelectionClosedItKeepsItsSize) {
+  const TModelsScene scene;
+  TFModels w;
+  scene.Fill(w);
+  // A host that draws the shown model's preview.
+  int runs = 0;
+  w.Host.Translate = [](const std::vector<std::string>&, std::vector<std::string>&) { return std::optional<std::string>("C"); };
+  w.Host.CallSub = [&](const std::string&, const std::vector<TModelsHost::TArg>&) { return ++runs, 0; };
+  w.Host.AddRecord = [](const std::string&, int32_t& page, int32_t& offset) { return page = 1, offset = 1, true; };
+  w.Host.DrawPreview = [](int32_t, int32_t, int width, int height, uint32_t, platform::TBitmap& out) {
+    out = platform::TBitmap(width, height);
+    return true;
+  };
+  platform::TMainWindow main;
+  main.SetBounds(0, 0, 900, 700);
+  const int models = main.AddDock("TFModels", platform::FromUtf8("Библиотеки"), platform::dsLeft | platform::dsRight | platform::dsBottom, platform::dsLeft);
+  const int layers = main.AddDock("TFLayer", "Layers", platform::dsLeft | platform::dsBottom, platform::dsBottom);
+  TFModelsForm form(w, main.DockContent(models), 100);
+  main.Show();
+  for (int d : {models, layers}) main.SetDockVisible(d, false);
+  main.SetDockVisible(models, true);
+  const int before = runs;
+  ASSERT_LT(main.DockContentWidth(models), 60);
+  form.FormShow(main, models, {models, layers}, 0x00FF00);
+  platform::ProcessMessages();
+  // The left area takes 250 when it had none; the selected model is run for its preview in the
+  // settings' colour.
+  EXPECT_GE(main.DockContentWidth(models), 200);
+  EXPECT_EQ(form.Preview.Background, 0x00FF00);
+  EXPECT_EQ(w.PreviewBack, 0x00FF00u);
+  EXPECT_GT(runs, before);
+  EXPECT_TRUE(w.Shown);
+  EXPECT_TRUE(w.HasPreview);
+  // A group selected: the preview is cleared, nothing runs.
+  w.Select(w.Tree.First());
+  const int now = runs;
+  form.FormShow(main, models, {models, layers}, 0x0000FF);
+  EXPECT_EQ(runs, now);
+  EXPECT_FALSE(w.HasPreview);
+  // Closed: the desk entry keeps its size and the view panel's button is released.
+  TDeskWindow entry;
+  bool released = false;
+  form.OnClosed = [&] { released = true; };
+  form.FormClose(entry, 260, 410);
+  EXPECT_EQ(entry.WWidth, 260);
+  EXPECT_EQ(entry.WHeight, 410);
+  EXPECT_TRUE(released);
 }
 
 }  // namespace

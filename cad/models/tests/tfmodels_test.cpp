@@ -270,11 +270,23 @@ TEST(TFModelsRun, InsertingAModelWritesItsCallBetweenItsRecords) {
   l.w.Host.UndoBlock = [&](const std::string& n) { around.push_back(n); };
   l.w.Host.GenHatchFromAdr = [&](int32_t, int32_t) { around.push_back("hatch"); };
   l.w.Host.ResetFindRange = [&] { around.push_back("range"); };
+  // On a project page the line keeps the model's setup and the attribute lines follow the call.
+  l.w.Host.ProjectPage = [] { return true; };
+  l.w.Host.StoreModelSetup = [&](int32_t line, const std::string& model) {
+    around.push_back("store " + std::to_string(line) + " " + model);
+  };
+  l.w.Host.CurrentSetup = [] { return tModelSetup{2, 4, "GOST.FNT", 3.5, 7}; };
+  l.w.Host.FontAngle = [] { return std::string("15"); };
   l.w.TB_OkClick();
   EXPECT_EQ(marked, 1);
-  EXPECT_EQ(around, (std::vector<std::string>{"startBlock", "mark", "endBlock", "hatch", "range"}));
-  ASSERT_EQ(host.program.size(), 2u);
-  EXPECT_EQ(host.program[1], "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(40)");
+  EXPECT_EQ(around, (std::vector<std::string>{"startBlock", "store 1 {" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал"),
+                                              "mark", "endBlock", "hatch", "range"}));
+  EXPECT_EQ(host.program, (std::vector<std::string>{"line 0,0,1,1",
+                                                    "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(40)",
+                                                    "layer n.7", "setLine 2", "grCol 4", "font \"GOST.FNT\", ang 15",
+                                                    "fontSize real 3.5"}));
+  l.w.Host.ProjectPage = nullptr;
+  host.program.resize(2);
   EXPECT_EQ(host.records.size(), 3u);  // confirmed: kept
   // A second model gets an id of its own.
   l.w.Select(l.Node(U("Болты")));
@@ -349,6 +361,110 @@ TEST(TFModelsRun, PlacedModelsTakeThePartsPaths) {
   EXPECT_EQ(l.w.CallEditModel(3), 0);
   EXPECT_NE(yes.asked.at(0).find(U(" не найдена. Разрушить данный экземпляр?")), std::string::npos);
   EXPECT_EQ(host.program.size(), 3u);
+}
+
+// A segment of placed models: a drawing, "Вал" holding a nested model, another drawing, "Вал"
+// again, its records at page 2 from offset 10 on.
+std::vector<TSegmentRecord> PlacedModels(const std::string& name) {
+  const std::string stored = platform::AnsiToOem(name);
+  std::vector<TSegmentRecord> r = {{0, 0, 14, 0, ""},         {0, 0, kModelHeaderCode, 3, stored},
+                                   {0, 0, 14, 0, ""},         {0, 0, kModelHeaderCode, 4, stored},
+                                   {0, 0, kModelEndCode, 4, ""}, {0, 0, kModelEndCode, 3, ""},
+                                   {0, 0, kModelHeaderCode, 9, stored}, {0, 0, 14, 0, ""},
+                                   {0, 0, kModelEndCode, 9, ""}};
+  for (size_t i = 0; i < r.size(); ++i) r[i].Page = 2, r[i].Offset = 10 + static_cast<int32_t>(i);
+  return r;
+}
+
+TEST(ModelRecords, APlacedModelIsFoundByItsOrderAmongModelsOfItsName) {
+  const std::string name = ":" + U("Конструкторская") + "\\" + U("Вал.s");
+  const auto records = PlacedModels(name);
+  // The nested model of the same name is no placed one; names in any case.
+  const auto first = FindModelInstance(records, platform::AnsiToOem(":" + U("КОНСТРУКТОРСКАЯ") + "\\" + U("ВАЛ.S")), 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Header, 1u);
+  EXPECT_EQ(first->End, 5u);
+  const auto second = FindModelInstance(records, platform::AnsiToOem(name), 1);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Id, 9u);
+  EXPECT_EQ(second->End, 8u);
+  EXPECT_FALSE(FindModelInstance(records, platform::AnsiToOem(name), 2));
+  EXPECT_FALSE(FindModelInstance(records, ":other\\x.s", 0));
+  // A header whose end is missing is no model to delete.
+  EXPECT_FALSE(FindModelInstance({records.begin(), records.end() - 1}, platform::AnsiToOem(name), 1));
+  EXPECT_EQ(ModelStoredNameOfCall("{lib}\\a\\bolt"), ":lib\\a\\bolt.s");
+  EXPECT_EQ(ModelStoredNameOfCall("{lib}bolt.S"), ":lib\\bolt.S");
+}
+
+TEST(TFModelsRun, ReEditingAPlacedModelDrawsItAnewInPlaceOfItsRecords) {
+  TLibrary l;
+  TFakeHost host;
+  host.Bind(l.w);
+  const std::string call = "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"";
+  host.program = {"line 0,0,1,1", call + "(55)", "layer n.1", "setLine 1", "grCol 15", "font \"KAVRO.FNT\"",
+                  "fontSize real 5", "line 5,5,6,6", call + "(66)"};
+  std::vector<std::string> done;
+  l.w.Host.SegmentRecords = [] { return PlacedModels(":" + U("Конструкторская") + "\\" + U("Валы") + "\\" + U("Вал.s")); };
+  l.w.Host.DeleteRecords = [&](int32_t p1, int32_t o1, int32_t p2, int32_t o2) {
+    done.push_back("delete " + std::to_string(p1) + "," + std::to_string(o1) + " " + std::to_string(p2) + "," +
+                   std::to_string(o2));
+  };
+  l.w.Host.InsertProgramLine = [&](int32_t line, const std::string& text) {
+    host.program.insert(host.program.begin() + line, text);
+  };
+  l.w.Host.ProjectPage = [] { return true; };
+  l.w.Host.RestoreModelSetup = [&](int32_t line) { done.push_back("setup " + std::to_string(line)); };
+  l.w.Host.CurrentSetup = [] { return tModelSetup{3, 2, "KAVRO.FNT", 2.5, 4}; };
+  size_t shown = 0;
+  l.w.Host.ShowParameters = [&](const TModelSource& s) { shown = s.RawValues.size(); };
+  // The second call of the model is the segment's second placed one (the nested one is not).
+  ASSERT_EQ(l.w.CallEditModel(8), 1);
+  EXPECT_EQ(done, (std::vector<std::string>{"delete 2,16 2,18", "setup 8"}));
+  EXPECT_EQ(shown, 6u);  // the rows show the call's value
+  ASSERT_FALSE(host.calls.empty());
+  EXPECT_EQ(host.calls.back()[0].Number, 66);
+  // Drawn anew with the instance's id.
+  EXPECT_EQ(host.records.back(), ModelEndRecord(9));
+  EXPECT_NE(host.records.front().find(platform::AnsiToOem(U("Вал.s"))), std::string::npos);
+  EXPECT_EQ(host.lastId, 5);  // no new id was taken
+  l.w.TB_OkClick();
+  ASSERT_EQ(host.program.size(), 14u);
+  EXPECT_EQ(host.program[8], call + "(66)");
+  EXPECT_EQ(std::vector<std::string>(host.program.begin() + 9, host.program.end()),
+            (std::vector<std::string>{"layer n.4", "setLine 3", "grCol 2", "font \"KAVRO.FNT\"", "fontSize real 2.5"}));
+  // The first call: its attribute lines are set, the line after them is kept.
+  done.clear();
+  ASSERT_EQ(l.w.CallEditModel(1), 1);
+  EXPECT_EQ(done.front(), "delete 2,11 2,15");
+  l.w.TB_OkClick();
+  ASSERT_EQ(host.program.size(), 14u);
+  EXPECT_EQ(host.program[2], "layer n.4");
+  EXPECT_EQ(host.program[6], "fontSize real 2.5");
+  EXPECT_EQ(host.program[7], "line 5,5,6,6");
+}
+
+TEST(TFModelsRun, ASetModelWhoseAliasIsGoneIsErasedOnlyOnYes) {
+  const auto T = [](const std::string& t) { return TSetElement{98, t, 0}; };
+  TLibrary l;
+  TFakeHost host;
+  host.Bind(l.w);
+  std::vector<int32_t> erased;
+  l.w.Host.SegmentRecords = [] { return PlacedModels(":" + U("Ушла") + "\\x.s"); };
+  // Each erased model from its header to its end (the fixture's offsets from 10 on).
+  l.w.Host.DeleteRecords = [&](int32_t, int32_t from, int32_t, int32_t to) { erased.push_back(from), erased.push_back(to); };
+  const std::string gone = platform::AnsiToOem(":" + U("УШЛА") + "\\x.s");
+  {
+    TAnswers no(platform::IDNO);
+    EXPECT_EQ(l.w.RunExternalModels({T("MODEL"), T(gone)}), 1);
+    EXPECT_EQ(no.asked, std::vector<std::string>{U("Библиотека \"УШЛА\" не найдена. Разрушить данную модель?")});
+    EXPECT_TRUE(erased.empty());
+  }
+  // Yes: the set's first and second model of the name are the segment's first and second.
+  TAnswers yes(platform::IDYES);
+  EXPECT_EQ(l.w.RunExternalModels({T("MODEL"), T(gone), T("MODEL"), T(gone), T("MODEL"), T(gone)}), 1);
+  EXPECT_EQ(yes.asked.size(), 3u);
+  EXPECT_EQ(erased, (std::vector<int32_t>{11, 15, 16, 18}));
+  EXPECT_TRUE(host.calls.empty());
 }
 
 TEST(TFModelsRun, AProgramsHeaderAndABlocksStoredName) {

@@ -9,7 +9,10 @@
 #include "cad/models/tests/models_scene.h"
 #include "cad/models/tfaddmodel.h"
 #include "cad/models/tfmodels_form.h"
+#include "platform/application.h"
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/main_window.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
@@ -56,6 +59,39 @@ TEST(ModelLibraryOnTheScreen, TheAddModelDialogShowsAsDrawnOffscreen) {
                                            "ModelLibraryOnTheScreen.TheAddModelDialogShowsAsDrawnOffscreen",
                                            "KV_ADD_MODEL_SCREEN_CHILD=1", golden))
       << "the screen never showed kcad_add_model.png";
+}
+
+TEST(ModelLibraryOnTheScreen, ShownInItsDockTheLibraryOpensItsAreaWithThePreviewInTheSettingsColour) {
+  constexpr platform::TColor kGreen = 0x00FF00;
+  if (std::getenv("KV_MODELS_DOCK_SCREEN_CHILD")) {
+    const TModelsScene scene;
+    TFModels w;
+    scene.Fill(w);
+    platform::TMainWindow main;
+    main.SetBounds(0, 0, 620, 460);
+    const int models = main.AddDock("TFModels", "Models", platform::dsLeft | platform::dsBottom, platform::dsLeft);
+    const int other = main.AddDock("TFLayer", "Layers", platform::dsLeft | platform::dsBottom, platform::dsBottom);
+    TFModelsForm form(w, main.DockContent(models), 100);
+    main.Show();
+    main.SetDockVisible(other, false);
+    main.SetDockVisible(models, false);
+    platform::ProcessMessages();
+    main.SetDockVisible(models, true);
+    platform::ProcessMessages();
+    form.FormShow(main, models, {models, other}, kGreen);
+    kv::test::ServeUntilEnded();
+  }
+  kv::test::TXServer server("640x480x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  // The preview in the settings' colour, as wide as a dock area shown again could not hold.
+  platform::TBitmap preview(200, 90);
+  preview.Canvas().Brush() = {kGreen, platform::TBrushStyle::bsSolid};
+  preview.Canvas().FillRect({0, 0, 200, 90});
+  EXPECT_TRUE(kv::test::ChildShowsOnScreen(
+      server.Display(), KV_IMPORT_PROGRAM,
+      "ModelLibraryOnTheScreen.ShownInItsDockTheLibraryOpensItsAreaWithThePreviewInTheSettingsColour",
+      "KV_MODELS_DOCK_SCREEN_CHILD=1", preview))
+      << "the screen never showed the library's preview 200 pixels wide in its colour";
 }
 
 }  // namespace
