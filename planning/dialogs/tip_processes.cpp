@@ -10,6 +10,8 @@
 #include "planning/dialogs/dialog_guard.h"
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/dialogs_exports.h"
+#include "planning/dialogs/session.h"
+#include "planning/metadata/methadata.h"
 #include "planning/module/data_module.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
@@ -51,30 +53,38 @@ std::string TypedCellText(const std::string& text, const std::string& kodType) {
   return text;
 }
 
+namespace {
+
+constexpr int kTreeWidth = 336, kBar = 29;
+
+}  // namespace
+
 TfrmTip::TfrmTip() {
   form_.SetCaption(W("ТП с условиями и параметрами"));
   form_.SetBounds(0, 0, 800, 540);
   form_.SetConstraints({400, 250, 0, 0});
   platform::TNativeWindow* box = form_.ScrollBox();
+  // The cool bar first: the frame's filter bar and the main tool bar stand over it.
+  CoolBar1.SetParentWindow(box);
+  CoolBar1.SetBevelOuter(platform::pbNone);
+  CoolBar1.SetCaption("");
   ObjList1.SetParentWindow(box);
-  ObjList1.SetBounds(8, 8, 300, 300);
-  ObjList1.Columns = {{W("Объект"), 190}, {W("Класс"), 108}};
-  ObjList1.OnSelect = Guard([this] { FocusObject(ObjList1.ItemIndex()); });
-  ObjList1.OnDoubleClick = Guard([this] { Choose(); });
+  ObjList1.OnItemFocused = Guard([this] { FocusItem(); });
+  ObjList1.TreeObj.OnDblClick = [choose = Guard([this] { Choose(); })](TTPTreeItem*, int) { choose(); };
+  SpeedButOpen = &AddButton(W("Вставить"), 0, 0, 75, 24, mrNone);
+  SpeedButOpen->OnClick = Guard([this] { Choose(); });
+  SpeedButOpen->SetTakesFocus(false);
   for (auto* l : {&sketchLabel_, &valuesLabel_, &editLabel_}) {
     l->SetParentWindow(box);
     l->SetTransparent(true);
   }
   sketchLabel_.SetCaption(W("Эскиз"));
-  sketchLabel_.SetBounds(316, 8, 200, 17);
   ImageTP.SetParentWindow(box);
-  ImageTP.SetBounds(316, 26, 476, 282);
   valuesLabel_.SetCaption(W("Параметры"));
-  valuesLabel_.SetBounds(8, 316, 200, 17);
-  int left = 8;
   const auto tool = [&](const char* caption, int width, std::function<void()> click) {
-    AddButton(W(caption), left, 334, width, 25, mrNone).OnClick = Guard(std::move(click));
-    left += width + 4;
+    platform::TButtonControl& b = AddButton(W(caption), 0, 0, width, 25, mrNone);
+    b.OnClick = Guard(std::move(click));
+    tools_.push_back(&b);
   };
   tool("Добавить строку значений", 172, [this] { AddRow(); });
   tool("Удалить строку значений", 164, [this] { DeleteRow(); });
@@ -82,36 +92,44 @@ TfrmTip::TfrmTip() {
   tool("Подтвердить изменения", 160, [this] { Save(); });
   tool("Отменить изменения", 140, [this] { RollBack(); });
   ElTParam.SetParentWindow(box);
-  ElTParam.SetBounds(8, 364, 784, 124);
   editLabel_.SetCaption(W("Значение"));
-  editLabel_.SetBounds(8, 502, 70, 17);
   CellEditor.SetParentWindow(box);
   CellEditor.SetStyle(platform::csDropDown);
-  CellEditor.SetBounds(80, 498, 300, 23);
-  AddButton(W("Вставить"), 636, 498, 75, 25, mrNone).OnClick = Guard([this] { Choose(); });
-  AddButton(W("Отмена"), 717, 498, 75, 25, mrCancel);
+  cancel_ = &AddButton(W("Отмена"), 0, 0, 75, 25, mrCancel);
+  Arrange();
   form_.Events.Resize = [this] { Arrange(); };
+}
+
+void TfrmTip::Setup() {
+  ObjList1.SetIniSections("HeaderSectionTip", "FilterClassSectionTip", "ObjectSectionTip");
+  for (const char* kod : {"TIPDET", "TIPTP", "FOLDER"}) ObjList1.AddClassByKod(kod);
+  ObjList1.RestrictClasses = true;
+  ObjList1.Init();
+  ObjList1.DockToolBar(&CoolBar1);
+  ObjList1.ShowPaging();
+  form_.SetCaption(W("ТП с условиями и параметрами"));
 }
 
 void TfrmTip::Arrange() {
   const int w = form_.ClientWidth(), h = form_.ClientHeight();
-  const int top = std::max(60, h - 540 + 308);  // the tree and the sketch take what the values leave
-  ObjList1.SetBounds(8, 8, 300, top - 8);
-  ImageTP.SetBounds(316, 26, std::max(40, w - 324), top - 26);
+  const int top = std::max(90, h - 540 + 308);  // the tree and the sketch take what the values leave
+  CoolBar1.SetBounds(0, 0, w, kBar);
+  // The frame's own bar lies in the cool bar, the main tool bar after it.
+  ObjList1.SetBounds(4, 2, kTreeWidth, top - 2);
+  const int right = 4 + kTreeWidth + 8;
+  SpeedButOpen->SetBounds(right, 2, 75, 24);
+  sketchLabel_.SetBounds(right, kBar + 4, 200, 17);
+  ImageTP.SetBounds(right, kBar + 22, std::max(40, w - right - 8), top - kBar - 22);
   valuesLabel_.SetBounds(8, top + 8, 200, 17);
   int left = 8;
-  for (size_t i = 0; i < 5 && i < buttons_.size(); ++i) {
-    platform::TButtonControl& b = *buttons_[i];
-    b.SetBounds(left, top + 26, b.Width(), 25);
-    left += b.Width() + 4;
+  for (platform::TButtonControl* b : tools_) {
+    b->SetBounds(left, top + 26, b->Width(), 25);
+    left += b->Width() + 4;
   }
   ElTParam.SetBounds(8, top + 56, std::max(40, w - 16), std::max(40, h - top - 56 - 52));
   editLabel_.SetBounds(8, h - 38, 70, 17);
   CellEditor.SetBounds(80, h - 42, 300, 23);
-  if (buttons_.size() >= 7) {
-    buttons_[5]->SetBounds(w - 164, h - 42, 75, 25);
-    buttons_[6]->SetBounds(w - 83, h - 42, 75, 25);
-  }
+  cancel_->SetBounds(w - 83, h - 42, 75, 25);
 }
 
 void TfrmTip::RestoreBounds(const std::string& iniFile) {
@@ -138,21 +156,14 @@ void TfrmTip::StoreBounds(const std::string& iniFile) const {
   ini.Save(iniFile);
 }
 
-void TfrmTip::SetObjects(std::vector<TObjectChoice> objects) {
-  objects_ = std::move(objects);
-  ObjList1.Rows.clear();
-  for (const TObjectChoice& o : objects_) {
-    TListRow row;
-    row.Cells = {o.Name, o.ClassName.empty() ? o.ClassKod : o.ClassName};
-    row.Bold = o.ClassKod == "FOLDER";
-    ObjList1.Rows.push_back(row);
-  }
-  ObjList1.Changed();
+TTPObject* TfrmTip::FocusedProcess() const {
+  const TTPObjectItem* item = ObjList1.FocusedObjectItem();
+  TTPObject* o = item ? item->ObjectData : nullptr;
+  return o && o->Class && o->Class->GetKod() == "TIPTP" ? o : nullptr;
 }
 
-const TObjectChoice* TfrmTip::FocusedObject() const {
-  return focused_ >= 0 && focused_ < static_cast<int>(objects_.size()) ? &objects_[static_cast<size_t>(focused_)]
-                                                                        : nullptr;
+const TfrmTip::TItemObject* TfrmTip::LastProcess() const {
+  return last_ && last_->ClassKod == "TIPTP" ? &*last_ : nullptr;
 }
 
 void TfrmTip::ShowGrid() {
@@ -171,14 +182,7 @@ void TfrmTip::ShowGrid() {
   ElTParam.SetItemIndex(selected);
 }
 
-void TfrmTip::ShowValues(std::vector<TTipColumn> columns, std::vector<TTipValueRow> rows) {
-  Columns = std::move(columns);
-  Rows = std::move(rows);
-  ShowGrid();
-  ElTParam.SetItemIndex(Rows.empty() ? -1 : 0);
-}
-
-void TfrmTip::LoadColumns(const TObjectChoice& o) {
+void TfrmTip::LoadColumns(const TItemObject& o) {
   auto q = Query();
   q->SetSQL({"select a.KOD_ATTR, a.NAME, aa.NAME_TYPE, aa.KOD_TYPE", "from DEF_ATTR_TIPDET a, DEF_TYPE_ATTR_TIPDET aa",
              "where a.KOD_CLASS=:CLASS and a.KOD_OBJ=:OBJ and a.KOD_TYPE=aa.KOD_TYPE", "order by a.KOD_ATTR"});
@@ -190,7 +194,7 @@ void TfrmTip::LoadColumns(const TObjectChoice& o) {
                        q->FieldByName("NAME_TYPE").AsString(), q->FieldByName("KOD_TYPE").AsString()});
 }
 
-void TfrmTip::LoadValues(const TObjectChoice& o) {
+void TfrmTip::LoadValues(const TItemObject& o) {
   auto q = Query();
   q->SetSQL({"select distinct NUM_OCCURRENCE, OBOZN_DET", "from ATTR_TIPDET", "where KOD_OBJ = :OBJ and KOD_CLASS = :CLASS",
              "order by NUM_OCCURRENCE desc"});
@@ -221,7 +225,7 @@ void TfrmTip::LoadValues(const TObjectChoice& o) {
   confirmed_ = false;
 }
 
-void TfrmTip::LoadSketch(const TObjectChoice& o) {
+void TfrmTip::LoadSketch(const TItemObject& o) {
   auto q = Query();
   q->SetSQL({"select FILE_, ISZIPPED", "from DOC_OBJ", "where KOD_OBJ = :KOD_OBJ", "and KOD_CLASS = 'TIPTP'",
              "and KOD_ATTR = 'PICTURE'"});
@@ -232,25 +236,26 @@ void TfrmTip::LoadSketch(const TObjectChoice& o) {
   ImageTP.SetPicture(SketchPicture(q->FieldByName("FILE_").AsBytes(), !zipped.IsNull() && zipped.AsInteger() == 1));
 }
 
-void TfrmTip::FocusObject(int index) {
+void TfrmTip::FocusItem() {
   Save();
   Columns.clear();
   Rows.clear();
-  focused_ = index;
-  const TObjectChoice* o = FocusedObject();
+  last_.reset();
+  const TTPObjectItem* item = ObjList1.FocusedObjectItem();
+  if (item && item->ObjectData && item->ObjectData->Class)
+    last_ = TItemObject{item->ObjectData->GetKod(), item->ObjectData->Class->GetKod()};
   ImageTP.SetPicture(std::nullopt);
-  if (o && o->ClassKod == "TIPTP") {
+  if (const TItemObject* o = LastProcess()) {
     LoadColumns(*o);
     LoadValues(*o);
     LoadSketch(*o);
-    last_ = index;
   }
   ShowGrid();
   ElTParam.SetItemIndex(Rows.empty() ? -1 : 0);
 }
 
 void TfrmTip::AddRow() {
-  if (!FocusedObject() || FocusedObject()->ClassKod != "TIPTP") return;
+  if (!LastProcess()) return;
   TTipValueRow row;
   row.Num = "0";
   row.Comment = "_";
@@ -263,7 +268,7 @@ void TfrmTip::AddRow() {
 
 void TfrmTip::DeleteRow() {
   const int i = ElTParam.ItemIndex();
-  const TObjectChoice* o = last_ >= 0 ? &objects_[static_cast<size_t>(last_)] : nullptr;
+  const TItemObject* o = LastProcess();
   if (i < 0 || !o || !AskYes("Удалить строку с данными?")) return;
   auto q = Query();
   q->SetSQL({"delete from ATTR_TIPDET", "where KOD_OBJ = :OBJ", "and KOD_CLASS = :CLASS", "and NUM_OCCURRENCE = :NUM"});
@@ -283,8 +288,8 @@ void TfrmTip::FitColumns() {
 }
 
 void TfrmTip::Save() {
-  if (last_ < 0) return;
-  const TObjectChoice& o = objects_[static_cast<size_t>(last_)];
+  if (!LastProcess()) return;
+  const TItemObject o = *LastProcess();
   for (TTipValueRow& row : Rows) {
     if (row.Changed != "1") continue;
     if (!confirmed_) {
@@ -319,16 +324,15 @@ void TfrmTip::Save() {
 }
 
 void TfrmTip::RollBack() {
-  if (last_ < 0 || !AskYes("Откатить изменения параметров?")) return;
+  if (!LastProcess() || !AskYes("Откатить изменения параметров?")) return;
   Rows.clear();
-  LoadValues(objects_[static_cast<size_t>(last_)]);
+  LoadValues(*LastProcess());
   ShowGrid();
   ElTParam.SetItemIndex(Rows.empty() ? -1 : 0);
 }
 
 void TfrmTip::Choose() {
-  const TObjectChoice* o = FocusedObject();
-  if (!o || o->ClassKod != "TIPTP") return;
+  if (!FocusedProcess()) return;
   if (Columns.empty()) return SetModalResult(mrOk);
   if (ElTParam.ItemIndex() >= 0) return SetModalResult(mrOk);
   platform::MessageBox(W("Не выбрана строка значений."), ModuleCaption(), platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -344,10 +348,10 @@ void TfrmTip::EditCell(int row, int column, const std::string& text) {
   if (value == cell) return;
   cell = value;
   r.Changed = "1";
-  if (column >= 2 && last_ >= 0) {
+  if (column >= 2 && LastProcess()) {
     // The parameter's dictionary of values used so far; its failures are ignored.
     try {
-      const TObjectChoice& o = objects_[static_cast<size_t>(last_)];
+      const TItemObject o = *LastProcess();
       auto q = Query();
       q->SetSQL({"select ORDER_, DIC_VALUE", "from ATTR_DIC_VALUE",
                  "where KOD_CLASS=:CLASS and KOD_OBJ=:OBJ and KOD_ATTR=:ATTR"});
@@ -379,9 +383,9 @@ void TfrmTip::StartEdit(int column) {
   editColumn_ = column;
   const int row = ElTParam.ItemIndex();
   std::vector<std::string> dictionary;
-  if (column >= 2 && last_ >= 0) {
+  if (column >= 2 && LastProcess()) {
     try {
-      const TObjectChoice& o = objects_[static_cast<size_t>(last_)];
+      const TItemObject o = *LastProcess();
       auto q = Query();
       q->SetSQL({"select ORDER_, DIC_VALUE", "from ATTR_DIC_VALUE",
                  "where KOD_CLASS=:CLASS and KOD_OBJ=:OBJ and KOD_ATTR=:ATTR", "order by ORDER_ desc"});
@@ -416,10 +420,18 @@ bool TfrmTip::PressOwn(const std::string& caption) {
       StartEdit(static_cast<int>(k));
       return true;
     }
-  for (size_t i = 0; i < objects_.size(); ++i)
-    if (objects_[i].Name == caption) {
-      ObjList1.SetItemIndex(static_cast<int>(i));
-      FocusObject(static_cast<int>(i));
+  for (TTPTreeItem* i : ObjList1.TreeObj.AllItems()) {
+    auto* item = dynamic_cast<TTPObjectItem*>(i);
+    const TTPObject* o = item ? item->ObjectData : nullptr;
+    if (o && (o->GetName() == caption || o->GetKod() == caption)) {
+      ObjList1.TreeObj.SetFocused(item);
+      ObjList1.TreeObj.ScrollIntoView(item);
+      return true;
+    }
+  }
+  for (platform::TButtonControl* b : {&ObjList1.ToolButApplyFilt, &ObjList1.DecSkipBtn, &ObjList1.IncSkipBtn})
+    if (b->Visible() && b->Enabled() && b->Caption() == caption) {
+      b->DispatchClick();
       return true;
     }
   return false;
@@ -439,8 +451,9 @@ void TfrmTip::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
     return CellEditor.SendKey(vk, shift, ansi);
   }
   if (ElTParam.HandleKey(vk)) return;
-  if (vk == platform::VK_RETURN) Choose();
-  if (vk == platform::VK_ESCAPE) SetModalResult(mrCancel);
+  if (vk == platform::VK_RETURN) return Choose();
+  if (vk == platform::VK_ESCAPE) return SetModalResult(mrCancel);
+  ObjList1.TreeObj.SendKey(vk, shift);
 }
 
 }  // namespace kv::planning
@@ -453,18 +466,33 @@ KV_EXPORT int32_t TipTP(int32_t handle, char** code) {
     CallGetStructFldStr(handle, 1, "AppPath", appPath, 255);
     CurrentUserIni() = ProgramUserIni(appPath);
     TProjectCall call(handle);
+    TTPMethadata* root = SessionMethadata();
+    if (!root || !root->Classes) throw TCallFailure("no project session");
+    call.DM().dbProject.Open();
+    TBrowserSettings& settings = BrowserSettings();
+    // The frame reads the class list when it is made; its queries run on this call's database.
+    // The user.ini stays the browser's until another export sets it.
+    settings.Methadata = root;
+    settings.ClassList = root->Classes;
+    settings.UserIni = CurrentUserIni();
+    settings.CurrentUserCode = SessionUserCode();
+    struct TForget {
+      ~TForget() { BrowserSettings().ProjectDatabaseName.clear(); }
+    } forget;
     TfrmTip form;
     OwnByHostWindow(form.Form());
     SetFormPosition(form.Form());
     form.RestoreBounds(CurrentUserIni());
-    call.DM().dbProject.Open();
-    form.SetObjects(ModelObjectSource()->Objects({"TIPDET", "TIPTP", "FOLDER"}));
+    settings.ProjectDatabaseName = call.DM().dbProject.DatabaseName();
+    form.Setup();
     const int shown = form.ShowModal();
     form.StoreBounds(CurrentUserIni());
+    form.ObjList1.SaveSettings();
     // Closing saves what was changed (after the question) before the result is read.
     form.Save();
-    if (shown != mrOk || !form.FocusedObject()) return -1;
-    SetOutText(code, form.FocusedObject()->Kod);
+    TTPObject* chosen = form.FocusedProcess();
+    if (shown != mrOk || !chosen) return -1;
+    SetOutText(code, chosen->GetKod());
     return form.Result();
   });
 }

@@ -103,18 +103,6 @@ std::string ZippedSketch() {
   return *platform::ZipOneEntry("shaft.bmp", b.EncodedAs("BMP"));
 }
 
-std::unique_ptr<TModalWindow> TypicalProcessScene() {
-  auto w = std::make_unique<TfrmTip>();
-  w->SetObjects({{"F1", "FOLDER", W("Папка"), W("Валы"), 1},
-                 {"T1", "TIPTP", W("Типовой ТП"), W("Точение вала"), 1},
-                 {"D1", "TIPDET", W("Типовая деталь"), W("Вал ступенчатый"), 1}});
-  w->ObjList1.SetItemIndex(1);
-  w->ShowValues({{"D", W("Диаметр"), W("Вещественный"), "float"}, {"L", W("Длина"), W("Вещественный"), "float"}},
-                {{"7", W("Вал-07"), "0", {"40", "120"}}, {"5", W("Вал-05"), "0", {"32.5", "90"}}});
-  w->ImageTP.SetPicture(SketchPicture(ZippedSketch(), true));
-  return w;
-}
-
 std::unique_ptr<TModalWindow> TypicalParametersScene() {
   auto w = std::make_unique<TfrmTipDetAttr>("T1", "Plan");
   w->SetParameters({{"D", W("Диаметр"), "float", W("Вещественный")}, {"N", W("Число проходов"), "integer", W("Целый")}});
@@ -142,23 +130,18 @@ std::unique_ptr<TModalWindow> SelectUserScene() {
 
 namespace {
 
-// The project the chooser's browser reads: folders, parts and bolts with Russian names, an
-// assembly the offered classes leave out, ADMIN logged in. Made before the form's frame, which
-// reads the class list when it is made, and ended after it.
-struct TObjectSelectionSession {
-  TObjectSelectionSession() {
-    const auto object = [](const char* kod, const char* classCode, const char* name) {
-      return std::string("insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, SHOW_KOD, DATE_CREATE, DATE_MODIFY) values ('") +
-             kod + "', '" + classCode + "', '" + W(name) + "', 1, '2024-03-15 10:00:00', '2024-03-16 11:30:00');\n";
-    };
-    const std::string objects =
-        "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('FOLDER', '" + W("Папка") + "', 0);\n" +
-        "update CLASS_ set NAME_CLASS = '" + W("Деталь") + "' where KOD_CLASS = 'PART';\n" +
-        "update CLASS_ set NAME_CLASS = '" + W("Болт") + "' where KOD_CLASS = 'BOLT';\n" +
-        object("F1", "FOLDER", "Валы") + object("X1", "PART", "Палец") + object("X2", "PART", "Вал") +
-        object("B1", "BOLT", "Болт М8") + object("A1", "ASM", "Редуктор") + "commit;\n";
+// An object row with Russian texts and fixed dates.
+std::string SceneObject(const char* kod, const char* classCode, const char* name) {
+  return std::string("insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, SHOW_KOD, DATE_CREATE, DATE_MODIFY) values ('") + kod +
+         "', '" + classCode + "', '" + W(name) + "', 1, '2024-03-15 10:00:00', '2024-03-16 11:30:00');\n";
+}
+
+// The project a chooser's browser reads (the fixture's classes and `rows`), ADMIN logged in.
+// Made before the form's frame, which reads the class list when it is made, and ended after it.
+struct TBrowserSceneSession {
+  explicit TBrowserSceneSession(const std::string& rows) {
     int code = 0;
-    const std::string out = db.Isql(ModelFixture() + objects, &code);
+    const std::string out = db.Isql(ModelFixture() + rows + "commit;\n", &code);
     if (code != 0) throw std::runtime_error(out);
     platform::SetCaretBlinking(false);
     if (InitTav("Alias=PLANNING") != 1 || ConnectTav() != 1 || !LoadUserList() || Login("ADMIN", "secret", 0, 0) <= 0 ||
@@ -172,7 +155,7 @@ struct TObjectSelectionSession {
     s.ClassList = s.Methadata->Classes;
     s.CurrentUserCode = "ADMIN";
   }
-  ~TObjectSelectionSession() {
+  ~TBrowserSceneSession() {
     call.reset();
     DestroyTav();
   }
@@ -180,17 +163,87 @@ struct TObjectSelectionSession {
   std::unique_ptr<TProjectCall> call;
 };
 
-class TObjectSelectionScene : private TObjectSelectionSession, public TfrmObjSel {
+// The object item of the code anywhere in the frame's tree.
+TTPObjectItem* SceneItem(TObjList& frame, const std::string& kod) {
+  for (TTPTreeItem* i : frame.TreeObj.AllItems())
+    if (auto* o = dynamic_cast<TTPObjectItem*>(i); o && o->ObjectData && o->ObjectData->GetKod() == kod) return o;
+  return nullptr;
+}
+
+// Folders, parts and bolts, an assembly the offered classes leave out.
+const std::string& SelectObjectRows() {
+  static const std::string rows =
+      "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('FOLDER', '" + W("Папка") + "', 0);\n" +
+      "update CLASS_ set NAME_CLASS = '" + W("Деталь") + "' where KOD_CLASS = 'PART';\n" +
+      "update CLASS_ set NAME_CLASS = '" + W("Болт") + "' where KOD_CLASS = 'BOLT';\n" + SceneObject("F1", "FOLDER", "Валы") +
+      SceneObject("X1", "PART", "Палец") + SceneObject("X2", "PART", "Вал") + SceneObject("B1", "BOLT", "Болт М8") +
+      SceneObject("A1", "ASM", "Редуктор");
+  return rows;
+}
+
+class TObjectSelectionScene : private TBrowserSceneSession, public TfrmObjSel {
  public:
-  TObjectSelectionScene() {
+  TObjectSelectionScene() : TBrowserSceneSession(SelectObjectRows()) {
     BrowserSettings().ProjectDatabaseName = call->DM().dbProject.DatabaseName();
     Setup({"FOLDER", "PART", "BOLT"});
-    for (TTPTreeItem* i : ObjList1.TreeObj.AllItems())
-      if (auto* o = dynamic_cast<TTPObjectItem*>(i); o && o->ObjectData->GetKod() == "X1") ObjList1.TreeObj.SetFocused(o);
+    ObjList1.TreeObj.SetFocused(SceneItem(ObjList1, "X1"));
+  }
+};
+
+// A folder, a typical part and the typical process "Точение вала" with two parameters, two
+// value rows and a zipped sketch; a part the chooser's classes leave out.
+const std::string& TypicalProcessRows() {
+  static const std::string rows =
+      "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('FOLDER', '" + W("Папка") + "', 0);\n" +
+      "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('TIPTP', '" + W("Типовой ТП") + "', 4);\n" +
+      "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('TIPDET', '" + W("Типовая деталь") + "', 5);\n" +
+      SceneObject("F1", "FOLDER", "Валы") + SceneObject("T1", "TIPTP", "Точение вала") +
+      SceneObject("D1", "TIPDET", "Вал ступенчатый") + SceneObject("X1", "PART", "Палец") +
+      "insert into DEF_TYPE_ATTR_TIPDET (KOD_TYPE, NAME_TYPE) values ('float', '" + W("Вещественный") + "');\n" +
+      "insert into DEF_ATTR_TIPDET (KOD_OBJ, KOD_CLASS, KOD_ATTR, NAME, KOD_TYPE) values ('T1', 'TIPTP', 'D', '" +
+      W("Диаметр") + "', 'float');\n" +
+      "insert into DEF_ATTR_TIPDET (KOD_OBJ, KOD_CLASS, KOD_ATTR, NAME, KOD_TYPE) values ('T1', 'TIPTP', 'L', '" +
+      W("Длина") + "', 'float');\n";
+  static const std::string values = [] {
+    std::string v;
+    const auto value = [&](const char* attr, int num, const char* comment, const char* text) {
+      v += std::string("insert into ATTR_TIPDET (KOD_ATTR, KOD_OBJ, NUM_OCCURRENCE, OBOZN_DET, VALUE_ATTR, KOD_CLASS) "
+                       "values ('") +
+           attr + "', 'T1', " + std::to_string(num) + ", '" + W(comment) + "', '" + text + "', 'TIPTP');\n";
+    };
+    value("D", 5, "Вал-05", "32.5");
+    value("L", 5, "Вал-05", "90");
+    value("D", 7, "Вал-07", "40");
+    value("L", 7, "Вал-07", "120");
+    return v;
+  }();
+  static const std::string all = rows + values;
+  return all;
+}
+
+// The sketch's blob goes in through a parameter before the form reads it.
+struct TTypicalProcessSession : TBrowserSceneSession {
+  TTypicalProcessSession() : TBrowserSceneSession(TypicalProcessRows()) {
+    auto q = call->DM().NewQuery();
+    q->SetSQL({"insert into DOC_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, ID_ATTR, ISZIPPED, FILE_)",
+               "values ('T1', 'TIPTP', 'PICTURE', 0, 1, :FILE_)"});
+    q->ParamByName("FILE_").AsBlob(ZippedSketch());
+    q->ExecSQL();
+  }
+};
+
+class TTypicalProcessScene : private TTypicalProcessSession, public TfrmTip {
+ public:
+  TTypicalProcessScene() {
+    BrowserSettings().ProjectDatabaseName = call->DM().dbProject.DatabaseName();
+    Setup();
+    ObjList1.TreeObj.SetFocused(SceneItem(ObjList1, "T1"));
   }
 };
 
 }  // namespace
+
+std::unique_ptr<TModalWindow> TypicalProcessScene() { return std::make_unique<TTypicalProcessScene>(); }
 
 std::unique_ptr<TModalWindow> SelectObjectScene() { return std::make_unique<TObjectSelectionScene>(); }
 

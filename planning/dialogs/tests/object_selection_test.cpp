@@ -105,6 +105,30 @@ TEST_F(ObjectSelection, OnlyAnObjectOfAClassTheBrowserShows) {
   EXPECT_EQ(form->ModalResult(), mrNone);
 }
 
+class ObjectSelectionOfAQuotedClass : public ObjectSelection {
+ protected:
+  void SetUp() override {
+    StartBrowser(std::string(kFolders) +
+                 "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('Q''S', 'Quoted', 6);\n"
+                 "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, SHOW_KOD) values ('Q1', 'Q''S', 'Odd', 1);\n" +
+                 PartsFixture(1));
+  }
+};
+
+// An offered code reaches the frame's queries as a parameter: a quote in it counts and lists
+// its class's objects, and none of another class.
+TEST_F(ObjectSelectionOfAQuotedClass, TheCodeIsBoundNotWrittenIntoTheStatement) {
+  auto form = NewForm({"Q'S"}, false);
+  TObjList& f = form->ObjList1;
+  ASSERT_EQ(f.Classes.size(), 1u);
+  EXPECT_EQ(f.Classes[0].Total, 1);
+  TTPClassItem* quoted = ClassItem(f, "Q'S");
+  ASSERT_NE(quoted, nullptr);
+  ASSERT_EQ(quoted->Count(), 1u);
+  EXPECT_NE(Child(quoted, "Q1"), nullptr);
+  EXPECT_TRUE(Boxes.empty());
+}
+
 class ObjectSelectionForAPlanner : public ObjectSelection {
  protected:
   void SetUp() override { StartBrowser(kFolders + PartsFixture(2) + kFixedBolt, "PL", "pw"); }

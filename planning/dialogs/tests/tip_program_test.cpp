@@ -1,9 +1,8 @@
-// The typical-process chooser through kvrun: a new value row added and edited (a float with a
+// The typical-process chooser through kvrun, over the object browser: a new value row added and edited (a float with a
 // comma, an integer that is no number), saved after the question with a number from
 // GET_ATTRTIPDET_ID and chosen; the dictionary of the edited parameter; a cancel.
 #include <gtest/gtest.h>
 
-#include "planning/dialogs/object_source.h"
 #include "planning/module/tests/planning_session.h"
 #include "platform/ini_file.h"
 
@@ -68,12 +67,12 @@ TEST(TypicalProcessProgram, ANewRowSavedAndChosen) {
   platform::IniFile ini;
   ASSERT_TRUE(ini.Load(db.Folder() / "user.ini"));
   EXPECT_EQ(ini.ReadString("TfrmTip", "Width", ""), "800") << "the chooser's size kept in AppPath's user.ini";
-}
-
-// The chooser lists its classes through a selection condition: each code enters it as a literal.
-TEST(TypicalProcessProgram, ListedClassesEnterTheSelectionAsLiterals) {
-  EXPECT_EQ(ClassSelection({}), "");
-  EXPECT_EQ(ClassSelection({"PART", "X') or (1=1"}), "o.KOD_CLASS in ('PART', 'X'') or (1=1')");
+  // The browser's settings beside it, in the chooser's own sections: its classes only.
+  EXPECT_EQ(ini.ReadString("FilterClassSectionTip", "TIPTP", ""), "1");
+  EXPECT_EQ(ini.ReadString("FilterClassSectionTip", "TIPDET", ""), "1");
+  EXPECT_EQ(ini.ReadString("FilterClassSectionTip", "PART", "none"), "none");
+  EXPECT_EQ(ini.ReadString("ObjectSectionTip", "KodObj_1", ""), "T1") << "the last focused tree item";
+  EXPECT_TRUE(ini.SectionExists("HeaderSectionTip"));
 }
 
 }  // namespace
