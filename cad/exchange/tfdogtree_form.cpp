@@ -56,9 +56,12 @@ void KcadFillProjectTree() {
   } else if (page >= 0 && page < static_cast<int32_t>(tabs.size())) {
     const tTabArray& tab = tabs[static_cast<size_t>(page)];
     if (tab.Kind == kPageModel) tree.FillFromModel(tab.FileName);
-    else if (tab.Kind != kPageBase && KcadRuntime().GetSegmHeader)
+    else if (tab.Kind != kPageBase && KcadRuntime().GetSegmHeader) {
       tree.FillFromPagedBase(TFDogTree::RunTimeHeaders(), tab.FileName);
+      KcadProjectTree().BaseFile = tab.FileName;
+    }
   }
+  KcadProjectTree().SelectedSegment = 0;
   if (gForm) gForm->Refresh();
 }
 
@@ -71,9 +74,10 @@ void KcadLoadProjectSegment() {
   // The segment is drawn into the scratch base of the configuration folder by its program,
   // with the project's fonts.
   if (rt.OpenOldBase) {
-    const ShortString scratch(KcadFolders().ConfDir + "noname.dog");
+    const ShortString scratch(NonameBaseFile());
     rt.OpenOldBase(&scratch);
   }
+  KcadProjectTree().BaseFile = NonameBaseFile();
   if (rt.SetFntTab) rt.SetFntTab(KcadProjectFontTable(*base));
   if (rt.ClearSegm) rt.ClearSegm(0);
   TFKigiDeb* deb = KigiDeb();
@@ -235,8 +239,15 @@ namespace {
       if (gForm) gForm->Click("SB_ExportSegm");
     };
     KcadDogTree().Activate = [](int32_t id) {
+      KcadProjectTree().SelectedSegment = KcadDogTree().Project ? 0 : id;
       if (KcadDogTree().Project) KcadActivateProjectSegment(id);
       else if (!KcadDogTree().PagedBaseName.empty()) KcadActivatePagedSegment(id);
+    };
+    KcadProjectTree().SelectSegment = [](int32_t segment) {
+      TFDogTree& tree = KcadDogTree();
+      if (tree.Project) return;
+      if (platform::TTreeNode* node = tree.FindNode(segment)) tree.Select(node);
+      if (gForm) gForm->Refresh();
     };
     // WMF through the view panel's own export.
     KcadDogTree().ExportWmf = [](const std::string& file) {
@@ -256,6 +267,7 @@ namespace {
     KcadProjectTree().Refill = nullptr;
     KcadProjectTree().Focused = nullptr;
     KcadProjectTree().ExportSegment = nullptr;
+    KcadProjectTree().SelectSegment = nullptr;
     KcadDogTree().FreeNodeData();
     KcadDogTree().Tree.Clear();
   };

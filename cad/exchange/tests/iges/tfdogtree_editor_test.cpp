@@ -16,6 +16,7 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
+#include "cad/views/kcad_documents.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
@@ -23,6 +24,7 @@
 #include "core/real48.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tests/editor_run_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::cad {
 namespace {
@@ -107,6 +109,10 @@ TEST_F(DogTreeInTheEditor, AProjectSegmentIsLoadedByRunningItsProgramOverTheScra
   EXPECT_EQ(KigiDeb()->Lines(), (std::vector<std::string>{"P11=X1,Y2", "P12=X3,Y4"}));
   EXPECT_EQ(changed, "LOADSEGMENT");
   EXPECT_EQ(KcadInspector().ChangedVar, "");
+  // What a program run is compared with: the scratch base and its segment 0, where the
+  // segment is drawn.
+  EXPECT_EQ(KcadProjectTree().BaseFile, NonameBaseFile());
+  EXPECT_EQ(KcadProjectTree().SelectedSegment, 0);
   rt = {};
   // The editor's own list comes back before the editor frees it.
   XbOpenedBases = saved;
@@ -263,6 +269,84 @@ TEST_F(DogTreeInTheEditor, APagedBasesSegmentsAreNavigatedAndTheirBasePointReach
   EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
   EXPECT_EQ(tree.SegmentPage, 2);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"page 2", "end"}));
+  rt = {};
+  KcadFreeEditor();
+}
+
+
+// What a program run of the paged-base test did to the run-time's open base.
+std::string gOpenBase;
+int32_t gOpenSegment = 0;
+
+TEST_F(DogTreeInTheEditor, ARunThatLeftThePagedBaseOpensItAgainAndSelectsItsSegment) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  TFViewPanel* view = KcadViewPanel();
+  ASSERT_TRUE(e && e->Main && view);
+  for (auto& h : gHeaders) h = {};
+  gHeaders[0].Code = gHeaders[2].Code = kDogSegment;
+  gHeaders[0].Name = "\\";
+  gHeaders[0].Sub[0] = 2;
+  gHeaders[2].Name = "PLATE";
+  gCalls.clear();
+  const std::string plan = (tmp / "PLAN.DOG").string();
+  gOpenBase = plan, gOpenSegment = 0;
+  TKcadRuntime& rt = KcadRuntimeTable();
+  rt.GetSegmHeader = [](int32_t page, TDogSegmentHeader* h) {
+    if (page >= 0 && page < 3) *h = gHeaders[page];
+  };
+  rt.GetData1 = [](int32_t page) {
+    gCalls.push_back("page " + std::to_string(page));
+    gOpenSegment = page;
+  };
+  rt.SetSegmEnd = [] { gCalls.push_back("end"); };
+  rt.OpenOldBase = [](const ShortString* name) -> uint8_t {
+    gCalls.push_back("open " + std::filesystem::path(name->Str()).filename().string());
+    gOpenBase = name->Str(), gOpenSegment = 0;
+    return 1;
+  };
+  rt.GetBaseInfo = [](ShortString* name, int32_t, int32_t* segment) {
+    *name = ShortString(gOpenBase);
+    *segment = gOpenSegment;
+  };
+  KcadTabs()[0] = {};
+  KcadTabs()[0].Kind = 1;
+  KcadTabs()[0].FileName = plan;
+  KcadCurrentPage() = 0;
+  KcadFillProjectTree();
+  EXPECT_EQ(KcadProjectTree().BaseFile, plan);
+  TFDogTree& tree = KcadDogTree();
+  ASSERT_NE(tree.Tree.First(), nullptr);
+  tree.Tree.First()->Expanded = true;
+  KcadDogTreeForm()->View.MouseDown(platform::mbLeft, 0, 40, KcadDogTreeForm()->View.RowHeight + 5);
+  ASSERT_EQ(KcadProjectTree().SelectedSegment, 2);
+  // The attached program, run by "SB_RunKAVRO": the first opens a base of its own, the second
+  // stays in PLATE.
+  const std::string program = (tmp / "TOOL.KVL").string();
+  kv::test::WriteFileBytes(program, "tool");
+  view->AttachedPrograms = {{program, "TOOL", "Tool", "2", "", ""}};
+  view->FillAttachedPrograms();
+  static bool leaves = true;
+  leaves = true;
+  rt.ExecuteKVL = [](PLongStr, PLongStr, PLongStr, int32_t, int32_t) {
+    gCalls.push_back("run");
+    if (leaves) gOpenBase = "/elsewhere/OTHER.DOG", gOpenSegment = 0;
+  };
+  gCalls.clear();
+  ASSERT_TRUE(view->Click("SB_RunKAVRO"));
+  // The tree's base opened again and PLATE made current again: the tab, the base's cursor.
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"run", "open PLAN.DOG", "page 2", "end"}));
+  EXPECT_EQ(gOpenBase, plan);
+  EXPECT_EQ(gOpenSegment, 2);
+  ASSERT_NE(tree.Selected, nullptr);
+  EXPECT_EQ(TFDogTree::NodeData(tree.Selected), 2);
+  EXPECT_EQ(KcadTabs()[0].SegmentNumber, 2);
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
+  // A run that stayed in the segment opens nothing.
+  leaves = false;
+  gCalls.clear();
+  ASSERT_TRUE(view->Click("SB_RunKAVRO"));
+  EXPECT_EQ(gCalls, std::vector<std::string>{"run"});
   rt = {};
   KcadFreeEditor();
 }
