@@ -95,6 +95,11 @@ void KcadLoadProjectSegment() {
   }
   TKcadEditor* e = KcadEditor();
   TFViewPanel* view = KcadViewPanel();
+  // The segment's settings go into the panel as they were read: nothing goes back into it.
+  struct TApplying {
+    TApplying() { KcadApplyingSegment() = true; }
+    ~TApplying() { KcadApplyingSegment() = false; }
+  } applying;
   // The layer window shows the segment's layers with its current layer selected, and so does
   // the view panel's layer box.
   if (TFLayer* layers = KcadLayers()) {
@@ -140,8 +145,9 @@ void KcadLoadProjectSegment() {
     const TKtToolButton* grid = view->Button("SB_Catch4");
     view->SB_Catch4Click(grid ? grid->Tag : 4);
   }
-  // Loaded as stored: the program is not changed by its own run.
+  // Loaded as stored: the program is not changed by its own run, nor the segment's text.
   deb->ProgramChanged = false;
+  segment->SetTextChanged(false);
 }
 
 void KcadRefillProjectTree() {

@@ -351,5 +351,66 @@ TEST_F(DogTreeInTheEditor, ARunThatLeftThePagedBaseOpensItAgainAndSelectsItsSegm
   KcadFreeEditor();
 }
 
+
+TEST_F(DogTreeInTheEditor, ALoadedSegmentIsNotModifiedUntilItsProgramIsTyped) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e && e->Main && KcadViewPanel());
+  const std::string file = (tmp / "plan.sgb").string();
+  int32_t plate = 0;
+  {
+    tXMLBase made(file, nullptr, [] {}, {{1, "GOST.FNT", 0}, {2, "ISO.FNT", 0}});
+    plate = made.AddSegment(1, "PLATE", nullptr);
+    tXBSegmentData& s = *made.FindSegment(plate);
+    s.SetFontName("ISO.FNT");
+    s.SetColor(4);
+    s.ProgramLines() = {"P11=X1,Y2", "P12=X3,Y4"};
+    s.AddLayer(3)->SetName("AXES");
+    s.SetCurrentLayer(3);
+    s.SetSnaps(kSnapGrid | kSnapGeomPoint);
+    s.SetCurrentView(-10, -10, 100, 80);
+    made.SaveToFile();
+  }
+  // The base as the editor opens it, with the editor's change callback.
+  tOpenedBases bases(KcadModelChanged);
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  const int32_t index = bases.OpenFile(file, "\\", nullptr, 0);
+  ASSERT_GE(index, 0);
+  bases.SetCurrent(bases.GetItem(index));
+  tXMLBase& base = bases.GetItem(index)->Base();
+  ASSERT_FALSE(base.Modified());
+  KcadTabs()[0] = {3, file, "\\", 1, true};
+  KcadCurrentPage() = 0;
+  KcadXmlPage() = true;
+  if (!KigiDeb()) KigiCreateDebugger();
+  KigiDeb()->CallSub = [](const std::string&) { return 0; };
+  KcadFillProjectTree();
+  KcadDogTree().Select(KcadDogTree().FindNode(plate));
+  tXBSegmentData& segment = *base.FindSegment(plate);
+  ASSERT_EQ(base.CurrentSegment(), &segment);
+  ASSERT_EQ(KigiDeb()->Lines(), segment.ProgramLines());
+  // Loaded as it was saved: its own settings kept, nothing to save, no mark on the tab.
+  EXPECT_EQ(segment.GetFontName(), "ISO.FNT");
+  EXPECT_EQ(segment.GetColor(), 4);
+  EXPECT_FALSE(segment.TextChanged());
+  EXPECT_FALSE(base.Modified());
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
+  EXPECT_FALSE(HasUnsavedData());
+  // A line typed into its program marks the segment, the base and the tab.
+  KigiDeb()->TextTyped({"P11=X1,Y2", "P12=X3,Y4", "P13=X5,Y6"}, '6');
+  EXPECT_TRUE(segment.TextChanged());
+  EXPECT_TRUE(base.Modified());
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE (*)");
+  // Saved: the program is the segment's, nothing is changed any more.
+  ASSERT_TRUE(SaveCurrentPage(*KcadViewPanel()));
+  EXPECT_EQ(segment.ProgramLines().size(), 3u);
+  EXPECT_FALSE(segment.TextChanged());
+  EXPECT_FALSE(base.Modified());
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
+  XbOpenedBases = saved;
+  KcadFreeEditor();
+}
+
 }  // namespace
 }  // namespace kv::cad
