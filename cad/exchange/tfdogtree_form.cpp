@@ -1,7 +1,9 @@
 #include "cad/exchange/tfdogtree_form.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "cad/base/xb_opened_bases.h"
 #include "cad/editor/fmod2d.h"
@@ -70,6 +72,12 @@ void KcadLoadProjectSegment() {
   tXMLBase* base = tree.Project;
   tXBSegmentData* segment = base ? base->CurrentSegment() : nullptr;
   if (!segment) return;
+  // No segment is dragged while one loads.
+  struct TNoDrag {
+    TFDogTree& tree;
+    bool was;
+    ~TNoDrag() { tree.DragEnabled = was; }
+  } noDrag{tree, std::exchange(tree.DragEnabled, false)};
   const TKcadRuntime& rt = KcadRuntime();
   // The segment is drawn into the scratch base of the configuration folder by its program,
   // with the project's fonts.
@@ -249,6 +257,10 @@ namespace {
       if (KcadDogTree().Project) KcadActivateProjectSegment(id);
       else if (!KcadDogTree().PagedBaseName.empty()) KcadActivatePagedSegment(id);
     };
+    // A drop first ends what the view panel is doing, as its Esc does.
+    KcadDogTree().AbortAction = [] {
+      if (TFViewPanel* v = KcadViewPanel()) v->AbortButtonClick();
+    };
     KcadProjectTree().SelectSegment = [](int32_t segment) {
       TFDogTree& tree = KcadDogTree();
       if (tree.Project) return;
@@ -269,6 +281,7 @@ namespace {
     KcadDogTree().Project = nullptr;
     KcadDogTree().Activate = nullptr;
     KcadDogTree().ExportWmf = nullptr;
+    KcadDogTree().AbortAction = nullptr;
     KcadProjectTree().OpenChosenSegment = nullptr;
     KcadProjectTree().Refill = nullptr;
     KcadProjectTree().Focused = nullptr;
@@ -335,7 +348,8 @@ void TDogTreeView::Paint() {
       }
     }
     const int textX = x + 13;
-    const bool selected = n == tree_.Selected;
+    // While a drag is over a row that takes it, that row is lit instead of the selection.
+    const bool selected = accepted_ ? n == target_ : n == tree_.Selected;
     const int width = c.TextWidth(n->Text) + 4;
     if (selected) {
       c.Brush() = {platform::ColorToRGB(platform::clHighlight), platform::TBrushStyle::bsSolid};
@@ -347,16 +361,59 @@ void TDogTreeView::Paint() {
   }
 }
 
-void TDogTreeView::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
-  if (button != platform::mbLeft || y < 0) return;
+platform::TTreeNode* TDogTreeView::NodeAt(int y) const {
+  if (y < 0) return nullptr;
   const std::vector<platform::TTreeNode*> rows = Rows();
   const size_t row = static_cast<size_t>(y / RowHeight);
-  if (row >= rows.size()) return;
-  platform::TTreeNode* n = rows[row];
+  return row < rows.size() ? rows[row] : nullptr;
+}
+
+void TDogTreeView::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
+  EndDrag();
+  if (button != platform::mbLeft) return;
+  platform::TTreeNode* n = NodeAt(y);
+  if (!n) return;
   const int boxX = 4 + LevelOf(n) * Indent;
-  if (!n->Children.empty() && x >= boxX && x < boxX + 9) tree_.SetExpanded(tree_.Project, n, !n->Expanded);
-  else tree_.Select(n);
+  if (!n->Children.empty() && x >= boxX && x < boxX + 9) {
+    tree_.SetExpanded(tree_.Project, n, !n->Expanded);
+  } else {
+    tree_.Select(n);
+    // Selecting may rebuild the tree (a loaded segment): the pressed node is looked up again.
+    if (tree_.Project && tree_.DragEnabled) dragged_ = NodeAt(y), pressX_ = x, pressY_ = y;
+  }
   Invalidate();
+}
+
+void TDogTreeView::MouseMove(unsigned shift, int x, int y) {
+  if (!dragged_) return;
+  if (!(shift & platform::ssLeft)) {
+    EndDrag();
+    return;
+  }
+  if (!dragging_ && std::abs(x - pressX_) < 5 && std::abs(y - pressY_) < 5) return;
+  dragging_ = true;
+  platform::TTreeNode* target = NodeAt(y);
+  const bool accepted = tree_.TreeViewDragOver(dragged_, target);
+  SetCursor(accepted ? platform::crDrag : platform::crNoDrop);
+  if (target != target_ || accepted != accepted_) {
+    target_ = target, accepted_ = accepted;
+    Invalidate();
+  }
+}
+
+void TDogTreeView::MouseUp(platform::TMouseButton button, unsigned, int, int y) {
+  if (button != platform::mbLeft) return;
+  platform::TTreeNode* dragged = dragged_;
+  const bool dropped = dragging_;
+  EndDrag();
+  if (dropped && dragged) tree_.TreeViewDragDrop(dragged, NodeAt(y));
+  Invalidate();
+}
+
+void TDogTreeView::EndDrag() {
+  if (dragging_) SetCursor(platform::crDefault);
+  dragged_ = target_ = nullptr;
+  dragging_ = accepted_ = false;
 }
 
 namespace {
