@@ -22,6 +22,7 @@
 #include "cad/views/tfviewpanel.h"
 #include "cad/editor/tdogpanel.h"
 #include "core/real48.h"
+#include "platform/canvas_control.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tests/editor_run_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -408,6 +409,45 @@ TEST_F(DogTreeInTheEditor, ALoadedSegmentIsNotModifiedUntilItsProgramIsTyped) {
   EXPECT_FALSE(segment.TextChanged());
   EXPECT_FALSE(base.Modified());
   EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
+  XbOpenedBases = saved;
+  KcadFreeEditor();
+}
+
+
+TEST_F(DogTreeInTheEditor, ASegmentDraggedInTheDockMovesInTheProjectAndStaysTheTabsSegment) {
+  KcadInitEditor(nullptr, true, false);
+  ASSERT_NE(KcadDogTreeForm(), nullptr);
+  tOpenedBases bases([] {});
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  bases.AddNew((tmp / "plan.sgb").string(), 0, nullptr, {});
+  bases.SetCurrent(bases.GetItem(0));
+  tXMLBase& base = bases.GetItem(0)->Base();
+  base.SetCurrentSegment(base.FindSegment(1));
+  const int32_t plate = base.AddSegment(1, "PLATE", nullptr);
+  const int32_t slots = base.AddSegment(plate, "SLOTS", nullptr);
+  const int32_t assembly = base.AddSegment(1, "ASSEMBLY", nullptr);
+  KcadTabs()[0].Kind = 3;
+  KcadCurrentPage() = 0;
+  int loaded = 0;
+  KcadProjectTree().OpenChosenSegment = [&] { ++loaded; };
+  KcadFillProjectTree();
+  TFDogTree& tree = KcadDogTree();
+  for (platform::TTreeNode* n : tree.Nodes()) n->Expanded = true;
+  TDogTreeView& view = KcadDogTreeForm()->View;
+  ASSERT_EQ(view.Rows().size(), 4u);  // plan, PLATE, SLOTS, ASSEMBLY
+  using K = platform::TCanvasControl::TMouseEventKind;
+  const auto row = [&](int r) { return r * view.RowHeight + view.RowHeight / 2; };
+  view.SendMouseEvent(K::Down, platform::mbLeft, 0, 70, row(2));
+  ASSERT_EQ(KcadTabs()[0].SegmentNumber, slots);
+  view.SendMouseEvent(K::Move, platform::mbLeft, platform::ssLeft, 70, row(3));
+  ASSERT_EQ(view.DropTarget(), tree.FindNode(assembly));
+  view.SendMouseEvent(K::Up, platform::mbLeft, 0, 70, row(3));
+  EXPECT_EQ(base.GetSegmentPath(slots), "\\plan\\ASSEMBLY\\SLOTS");
+  EXPECT_EQ(KcadTabs()[0].SegmentNumber, slots);
+  EXPECT_EQ(KcadTabs()[0].SegmentName, "\\plan\\ASSEMBLY\\SLOTS");
+  EXPECT_TRUE(base.Modified());
+  KcadProjectTree().OpenChosenSegment = nullptr;
   XbOpenedBases = saved;
   KcadFreeEditor();
 }
