@@ -53,6 +53,12 @@ void KcadFillProjectTree() {
   const bool project = page >= 0 && page < static_cast<int32_t>(tabs.size()) && tabs[static_cast<size_t>(page)].Kind == kPageBase;
   tOpenedBase* base = XbOpenedBases ? XbOpenedBases->GetCurrent() : nullptr;
   tree.Project = project && base ? &base->Base() : nullptr;
+  // The base the tree's segments are drawn in: a project's in the scratch base, a paged base's
+  // in itself; a model's none of the tree's own.
+  TKcadProjectTree& shown = KcadProjectTree();
+  shown.BaseFile = tree.Project ? NonameBaseFile() : std::string();
+  shown.SelectedSegment = 0;
+  tree.PagedBaseName.clear();
   if (tree.Project) {
     tree.FillFromXmlBase(*tree.Project);
   } else if (page >= 0 && page < static_cast<int32_t>(tabs.size())) {
@@ -60,10 +66,9 @@ void KcadFillProjectTree() {
     if (tab.Kind == kPageModel) tree.FillFromModel(tab.FileName);
     else if (tab.Kind != kPageBase && KcadRuntime().GetSegmHeader) {
       tree.FillFromPagedBase(TFDogTree::RunTimeHeaders(), tab.FileName);
-      KcadProjectTree().BaseFile = tab.FileName;
+      shown.BaseFile = tab.FileName;
     }
   }
-  KcadProjectTree().SelectedSegment = 0;
   if (gForm) gForm->Refresh();
 }
 
@@ -263,7 +268,7 @@ namespace {
     };
     KcadProjectTree().SelectSegment = [](int32_t segment) {
       TFDogTree& tree = KcadDogTree();
-      if (tree.Project) return;
+      if (tree.Project || tree.PagedBaseName.empty()) return;
       if (platform::TTreeNode* node = tree.FindNode(segment)) tree.Select(node);
       if (gForm) gForm->Refresh();
     };

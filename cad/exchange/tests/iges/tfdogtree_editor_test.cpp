@@ -348,6 +348,15 @@ TEST_F(DogTreeInTheEditor, ARunThatLeftThePagedBaseOpensItAgainAndSelectsItsSegm
   gCalls.clear();
   ASSERT_TRUE(view->Click("SB_RunKAVRO"));
   EXPECT_EQ(gCalls, std::vector<std::string>{"run"});
+  // A model page's tree has no base of its own to go back to.
+  KcadTabs()[0].Kind = 2;
+  KcadTabs()[0].FileName = (tmp / "PART.s").string();
+  KcadFillProjectTree();
+  EXPECT_EQ(KcadProjectTree().BaseFile, "");
+  leaves = true;
+  gCalls.clear();
+  ASSERT_TRUE(view->Click("SB_RunKAVRO"));
+  EXPECT_EQ(gCalls, std::vector<std::string>{"run"});
   rt = {};
   KcadFreeEditor();
 }
