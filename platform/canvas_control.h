@@ -19,7 +19,8 @@ enum TShiftState : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ss
 // Built-in pointers are negative; 1 and up select the application's cursor table
 // (platform/cursors.h).
 enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crSizeAll = -4, crIBeam = -5, crSize = -6,
-                     crSizeNWSE = -7, crSizeNESW = -8, crSizeNS = -9, crSizeWE = -10 };
+                     crSizeNWSE = -7, crSizeNESW = -8, crSizeNS = -9, crSizeWE = -10, crDrag = -12,
+                     crNoDrop = -13 };
 
 // The window system's window of a control, for placing other windows on it; opaque outside
 // the platform.
@@ -177,6 +178,10 @@ class TCanvasControl {
   void DispatchMouseWheel(int steps, unsigned shift, int x, int y) {
     if (MouseWheelHandler) MouseWheelHandler(steps, shift, x, y);
   }
+  // A press, move or release of the pointer delivered to the control's window as the window
+  // system delivers one (the window made first); `shift` tells the buttons held and the keys.
+  enum class TMouseEventKind { Down, Move, Up };
+  void SendMouseEvent(TMouseEventKind kind, TMouseButton button, unsigned shift, int x, int y);
   // Paint, erasing first unless the control is opaque (invalidation and repaint).
   void DispatchPaint();
   // The window was exposed: its background message, then Paint.

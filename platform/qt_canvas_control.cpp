@@ -356,6 +356,22 @@ void TCanvasControl::DispatchMouseUp(TMouseButton button, unsigned shift, int x,
   }
 }
 
+void TCanvasControl::SendMouseEvent(TMouseEventKind kind, TMouseButton button, unsigned shift, int x, int y) {
+  MakeWindow();
+  const Qt::MouseButton b = button == mbRight ? Qt::RightButton : button == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+  Qt::MouseButtons held;
+  if (shift & ssLeft) held |= Qt::LeftButton;
+  if (shift & ssRight) held |= Qt::RightButton;
+  if (shift & ssMiddle) held |= Qt::MiddleButton;
+  QEvent::Type type = QEvent::MouseMove;
+  if (kind == TMouseEventKind::Down) type = QEvent::MouseButtonPress, held |= b;
+  if (kind == TMouseEventKind::Up) type = QEvent::MouseButtonRelease, held &= ~Qt::MouseButtons(b);
+  const QPointF local(x, y), global(window_->mapToGlobal(QPoint(x, y)));
+  QMouseEvent e(type, local, global, kind == TMouseEventKind::Move ? Qt::NoButton : b, held,
+                QtModifiersOf(shift));
+  QCoreApplication::sendEvent(window_.get(), &e);
+}
+
 TPoint TCanvasControl::ScreenPoint(int x, int y) const {
   const QPoint at = window_ ? window_->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
   return {at.x(), at.y()};

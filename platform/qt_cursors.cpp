@@ -106,6 +106,8 @@ QCursor QtCursorOf(int cursor) {
     case crSizeNESW: return Qt::SizeBDiagCursor;
     case crSizeNS: return Qt::SizeVerCursor;
     case crSizeWE: return Qt::SizeHorCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crNoDrop: return Qt::ForbiddenCursor;
     case kHourGlassCursor: return Qt::WaitCursor;
     default: break;
   }

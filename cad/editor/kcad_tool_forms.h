@@ -75,8 +75,15 @@ TKcadLayerForm& KcadLayerForm();
 // The project tree TFDogTree.
 struct TKcadProjectTree {
   int32_t CurrentSegment = 0;  // its page number in the graphics base
-  int32_t SelectedSegment = 0;  // of the selected node, 0 when none
+  // The run-time's segment of the selected node: its number on a paged base; 0 on a project
+  // page (its segments are drawn into segment 0 of the scratch base) and when none is selected.
+  int32_t SelectedSegment = 0;
+  // The base the tree's segments are drawn in: the paged base it was read from, or the scratch
+  // base a project segment was last loaded into.
   std::string BaseFile;
+  // After a run that left the tree's base: the node of that segment selected again (a paged
+  // base; a project's refill selects its current segment itself).
+  std::function<void(int32_t segment)> SelectSegment;
   bool SegmentSwitchRequest = false;
   std::function<void()> OpenChosenSegment, MakeNewSegment, DeleteSegment, CompressBase, EndPendingActions;
   // A base opened or made on the current page: the tree read again from it, its current

@@ -287,6 +287,16 @@ bool TFDogTree::Drop(tXMLBase& base, platform::TTreeNode* dragged, platform::TTr
   return true;
 }
 
+bool TFDogTree::TreeViewDragOver(const platform::TTreeNode* dragged, const platform::TTreeNode* target) const {
+  return DragEnabled && Project && CanDrop(*Project, dragged, target);
+}
+
+bool TFDogTree::TreeViewDragDrop(platform::TTreeNode* dragged, platform::TTreeNode* target) {
+  if (!TreeViewDragOver(dragged, target)) return false;
+  if (AbortAction) AbortAction();
+  return Drop(*Project, dragged, target);
+}
+
 void TFDogTree::SetExpanded(tXMLBase* base, platform::TTreeNode* node, bool expanded) {
   if (!node) return;
   node->Expanded = expanded;

@@ -94,6 +94,14 @@ class TFDogTree {
   // Whether `dragged` may be dropped on `target`, and the drop.
   bool CanDrop(const tXMLBase& base, const platform::TTreeNode* dragged, const platform::TTreeNode* target) const;
   bool Drop(tXMLBase& base, platform::TTreeNode* dragged, platform::TTreeNode* target);
+  // A segment dragged with the mouse: only on a project, not while a segment is being loaded.
+  bool DragEnabled = true;
+  // Over `target`: whether the drop would be taken.
+  bool TreeViewDragOver(const platform::TTreeNode* dragged, const platform::TTreeNode* target) const;
+  // Dropped on `target`: the editor's running action aborted first (`AbortAction`), then the
+  // move, the tree rebuilt with the dragged segment selected. False when refused.
+  bool TreeViewDragDrop(platform::TTreeNode* dragged, platform::TTreeNode* target);
+  std::function<void()> AbortAction;
 
   // The buttons "Создание сегмента" (the name asked by the form "Создание нового чертежа", the
   // segment made under the selected one) and "Импорт" (the DXF import dialog).

@@ -1,7 +1,9 @@
 #include "cad/exchange/tfdogtree_form.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "cad/base/xb_opened_bases.h"
 #include "cad/editor/fmod2d.h"
@@ -51,13 +53,21 @@ void KcadFillProjectTree() {
   const bool project = page >= 0 && page < static_cast<int32_t>(tabs.size()) && tabs[static_cast<size_t>(page)].Kind == kPageBase;
   tOpenedBase* base = XbOpenedBases ? XbOpenedBases->GetCurrent() : nullptr;
   tree.Project = project && base ? &base->Base() : nullptr;
+  // The base the tree's segments are drawn in: a project's in the scratch base, a paged base's
+  // in itself; a model's none of the tree's own.
+  TKcadProjectTree& shown = KcadProjectTree();
+  shown.BaseFile = tree.Project ? NonameBaseFile() : std::string();
+  shown.SelectedSegment = 0;
+  tree.PagedBaseName.clear();
   if (tree.Project) {
     tree.FillFromXmlBase(*tree.Project);
   } else if (page >= 0 && page < static_cast<int32_t>(tabs.size())) {
     const tTabArray& tab = tabs[static_cast<size_t>(page)];
     if (tab.Kind == kPageModel) tree.FillFromModel(tab.FileName);
-    else if (tab.Kind != kPageBase && KcadRuntime().GetSegmHeader)
+    else if (tab.Kind != kPageBase && KcadRuntime().GetSegmHeader) {
       tree.FillFromPagedBase(TFDogTree::RunTimeHeaders(), tab.FileName);
+      shown.BaseFile = tab.FileName;
+    }
   }
   if (gForm) gForm->Refresh();
 }
@@ -67,13 +77,20 @@ void KcadLoadProjectSegment() {
   tXMLBase* base = tree.Project;
   tXBSegmentData* segment = base ? base->CurrentSegment() : nullptr;
   if (!segment) return;
+  // No segment is dragged while one loads.
+  struct TNoDrag {
+    TFDogTree& tree;
+    bool was;
+    ~TNoDrag() { tree.DragEnabled = was; }
+  } noDrag{tree, std::exchange(tree.DragEnabled, false)};
   const TKcadRuntime& rt = KcadRuntime();
   // The segment is drawn into the scratch base of the configuration folder by its program,
   // with the project's fonts.
   if (rt.OpenOldBase) {
-    const ShortString scratch(KcadFolders().ConfDir + "noname.dog");
+    const ShortString scratch(NonameBaseFile());
     rt.OpenOldBase(&scratch);
   }
+  KcadProjectTree().BaseFile = NonameBaseFile();
   if (rt.SetFntTab) rt.SetFntTab(KcadProjectFontTable(*base));
   if (rt.ClearSegm) rt.ClearSegm(0);
   TFKigiDeb* deb = KigiDeb();
@@ -91,6 +108,11 @@ void KcadLoadProjectSegment() {
   }
   TKcadEditor* e = KcadEditor();
   TFViewPanel* view = KcadViewPanel();
+  // The segment's settings go into the panel as they were read: nothing goes back into it.
+  struct TApplying {
+    TApplying() { KcadApplyingSegment() = true; }
+    ~TApplying() { KcadApplyingSegment() = false; }
+  } applying;
   // The layer window shows the segment's layers with its current layer selected, and so does
   // the view panel's layer box.
   if (TFLayer* layers = KcadLayers()) {
@@ -136,8 +158,9 @@ void KcadLoadProjectSegment() {
     const TKtToolButton* grid = view->Button("SB_Catch4");
     view->SB_Catch4Click(grid ? grid->Tag : 4);
   }
-  // Loaded as stored: the program is not changed by its own run.
+  // Loaded as stored: the program is not changed by its own run, nor the segment's text.
   deb->ProgramChanged = false;
+  segment->SetTextChanged(false);
 }
 
 void KcadRefillProjectTree() {
@@ -235,8 +258,19 @@ namespace {
       if (gForm) gForm->Click("SB_ExportSegm");
     };
     KcadDogTree().Activate = [](int32_t id) {
+      KcadProjectTree().SelectedSegment = KcadDogTree().Project ? 0 : id;
       if (KcadDogTree().Project) KcadActivateProjectSegment(id);
       else if (!KcadDogTree().PagedBaseName.empty()) KcadActivatePagedSegment(id);
+    };
+    // A drop first ends what the view panel is doing, as its Esc does.
+    KcadDogTree().AbortAction = [] {
+      if (TFViewPanel* v = KcadViewPanel()) v->AbortButtonClick();
+    };
+    KcadProjectTree().SelectSegment = [](int32_t segment) {
+      TFDogTree& tree = KcadDogTree();
+      if (tree.Project || tree.PagedBaseName.empty()) return;
+      if (platform::TTreeNode* node = tree.FindNode(segment)) tree.Select(node);
+      if (gForm) gForm->Refresh();
     };
     // WMF through the view panel's own export.
     KcadDogTree().ExportWmf = [](const std::string& file) {
@@ -252,10 +286,12 @@ namespace {
     KcadDogTree().Project = nullptr;
     KcadDogTree().Activate = nullptr;
     KcadDogTree().ExportWmf = nullptr;
+    KcadDogTree().AbortAction = nullptr;
     KcadProjectTree().OpenChosenSegment = nullptr;
     KcadProjectTree().Refill = nullptr;
     KcadProjectTree().Focused = nullptr;
     KcadProjectTree().ExportSegment = nullptr;
+    KcadProjectTree().SelectSegment = nullptr;
     KcadDogTree().FreeNodeData();
     KcadDogTree().Tree.Clear();
   };
@@ -317,7 +353,8 @@ void TDogTreeView::Paint() {
       }
     }
     const int textX = x + 13;
-    const bool selected = n == tree_.Selected;
+    // While a drag is over a row that takes it, that row is lit instead of the selection.
+    const bool selected = accepted_ ? n == target_ : n == tree_.Selected;
     const int width = c.TextWidth(n->Text) + 4;
     if (selected) {
       c.Brush() = {platform::ColorToRGB(platform::clHighlight), platform::TBrushStyle::bsSolid};
@@ -329,16 +366,59 @@ void TDogTreeView::Paint() {
   }
 }
 
-void TDogTreeView::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
-  if (button != platform::mbLeft || y < 0) return;
+platform::TTreeNode* TDogTreeView::NodeAt(int y) const {
+  if (y < 0) return nullptr;
   const std::vector<platform::TTreeNode*> rows = Rows();
   const size_t row = static_cast<size_t>(y / RowHeight);
-  if (row >= rows.size()) return;
-  platform::TTreeNode* n = rows[row];
+  return row < rows.size() ? rows[row] : nullptr;
+}
+
+void TDogTreeView::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
+  EndDrag();
+  if (button != platform::mbLeft) return;
+  platform::TTreeNode* n = NodeAt(y);
+  if (!n) return;
   const int boxX = 4 + LevelOf(n) * Indent;
-  if (!n->Children.empty() && x >= boxX && x < boxX + 9) tree_.SetExpanded(tree_.Project, n, !n->Expanded);
-  else tree_.Select(n);
+  if (!n->Children.empty() && x >= boxX && x < boxX + 9) {
+    tree_.SetExpanded(tree_.Project, n, !n->Expanded);
+  } else {
+    tree_.Select(n);
+    // Selecting may rebuild the tree (a loaded segment): the pressed node is looked up again.
+    if (tree_.Project && tree_.DragEnabled) dragged_ = NodeAt(y), pressX_ = x, pressY_ = y;
+  }
   Invalidate();
+}
+
+void TDogTreeView::MouseMove(unsigned shift, int x, int y) {
+  if (!dragged_) return;
+  if (!(shift & platform::ssLeft)) {
+    EndDrag();
+    return;
+  }
+  if (!dragging_ && std::abs(x - pressX_) < 5 && std::abs(y - pressY_) < 5) return;
+  dragging_ = true;
+  platform::TTreeNode* target = NodeAt(y);
+  const bool accepted = tree_.TreeViewDragOver(dragged_, target);
+  SetCursor(accepted ? platform::crDrag : platform::crNoDrop);
+  if (target != target_ || accepted != accepted_) {
+    target_ = target, accepted_ = accepted;
+    Invalidate();
+  }
+}
+
+void TDogTreeView::MouseUp(platform::TMouseButton button, unsigned, int, int y) {
+  if (button != platform::mbLeft) return;
+  platform::TTreeNode* dragged = dragged_;
+  const bool dropped = dragging_;
+  EndDrag();
+  if (dropped && dragged) tree_.TreeViewDragDrop(dragged, NodeAt(y));
+  Invalidate();
+}
+
+void TDogTreeView::EndDrag() {
+  if (dragging_) SetCursor(platform::crDefault);
+  dragged_ = target_ = nullptr;
+  dragging_ = accepted_ = false;
 }
 
 namespace {

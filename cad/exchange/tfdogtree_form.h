@@ -16,13 +16,27 @@ class TDogTreeView : public platform::TCanvasControl {
   int RowHeight = 18, Indent = 16;
   // The rows shown: every node below expanded ones, in order.
   std::vector<platform::TTreeNode*> Rows() const;
+  // The node of the row at y; null below the last row.
+  platform::TTreeNode* NodeAt(int y) const;
+  // A press on a segment's text selects it; moved five pixels with the button held it drags the
+  // segment: the row under the pointer is the drop target (lit, the drag cursor, when the tree
+  // takes the drop there), and the release drops it.
   void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  void MouseMove(unsigned shift, int x, int y) override;
+  void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  bool Dragging() const { return dragging_; }
+  const platform::TTreeNode* DropTarget() const { return accepted_ ? target_ : nullptr; }
 
  protected:
   void Paint() override;
 
  private:
+  void EndDrag();
   TFDogTree& tree_;
+  platform::TTreeNode* dragged_ = nullptr;
+  platform::TTreeNode* target_ = nullptr;
+  bool dragging_ = false, accepted_ = false;
+  int pressX_ = 0, pressY_ = 0;
 };
 
 class TFDogTreeForm {

@@ -117,6 +117,7 @@ void StoreProgramIntoPage(bool markSaved) {
     segment->ProgramLines() = deb->Lines();
     CurrentBase()->Base().MarkModified();
   }
+  segment->SetTextChanged(false);
   if (markSaved) deb->ProgramChanged = false;
 }
 
@@ -269,6 +270,17 @@ void KcadModelChanged() {
   } else if (page < static_cast<int32_t>(KcadTabs().size()) && KcadTabs()[static_cast<size_t>(page)].Kind == 2) {
     SetTabCaption(page, NameOnly(KcadTabs()[static_cast<size_t>(page)].FileName) + " (*)");
   }
+}
+
+void KcadProgramTyped() {
+  if (tXBSegmentData* segment = ProjectPageSegment()) {
+    segment->SetTextChanged(true);
+    return;
+  }
+  const int32_t page = KcadCurrentPage();
+  if (XbOpenedModels && page >= 0 && page < static_cast<int32_t>(KcadTabs().size()) &&
+      KcadTabs()[static_cast<size_t>(page)].Kind == 2)
+    if (const int32_t m = XbOpenedModels->FindPage(page); m >= 0) XbOpenedModels->GetItem(m)->SetModified(true);
 }
 
 // --- new project ---

@@ -41,6 +41,9 @@ std::string BackupName(const std::string& file);
 
 // The change callback of every opened base and model.
 void KcadModelChanged();
+// A key typed into the debugger's program: the page's segment (its text changed) or model is
+// marked modified, which the change callback shows on the tab.
+void KcadProgramTyped();
 bool HasUnsavedData();
 void UpdateSaveAllState(TFViewPanel& panel);
 

@@ -12,6 +12,7 @@
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/editor/tdogpanel.h"
+#include "cad/views/kcad_documents.h"
 #include "cad/views/kcad_translation.h"
 #include "core/heap_string.h"
 #include "core/number_text.h"
@@ -190,6 +191,7 @@ void TFKigiDeb::TextTyped(std::vector<std::string> lines, char key) {
   UpdateTextOffsets(LineData, lines_);
   ProgramChanged = true;
   TypedSinceRun = true;
+  KcadProgramTyped();
   const tSetUpRec& s = KcadSetUp();
   if ((key == '\r' && s.runAfterEnter) || (key == ';' && s.runAfterSemicolon)) {
     RunProgram(true);

@@ -207,6 +207,7 @@ void TKigiHighlighter::ClearDrawn() {
   State.GeometryDrawn = State.GraphicsDrawn = false;
   State.DrawnKind = State.DrawnNumber = 0;
   State.DrawnFirstPage = State.DrawnFirstOffset = State.DrawnLastPage = State.DrawnLastOffset = -1;
+  if (Hooks.LitChanged) Hooks.LitChanged(false, false);
 }
 
 void TKigiHighlighter::ResetValueEditor() {
@@ -336,6 +337,7 @@ bool TKigiHighlighter::HighlightFoundElements(bool find, bool fromPanel) {
       State.GraphicsDrawn = true;
       State.DrawnFirstPage = State.FirstPage, State.DrawnFirstOffset = State.FirstOffset;
       State.DrawnLastPage = State.LastPage, State.DrawnLastOffset = State.LastOffset;
+      if (Hooks.LitChanged) Hooks.LitChanged(false, true);
     }
   } else if (State.Geometry) {
     const bool same = State.GeometryDrawn && State.DrawnKind == State.GeomKind && State.DrawnNumber == State.GeomNumber;
@@ -344,6 +346,7 @@ bool TKigiHighlighter::HighlightFoundElements(bool find, bool fromPanel) {
       if (Hooks.DrawElement) Hooks.DrawElement(State.GeomKind, State.GeomNumber, colour);
       State.GeometryDrawn = true;
       State.DrawnKind = State.GeomKind, State.DrawnNumber = State.GeomNumber;
+      if (Hooks.LitChanged) Hooks.LitChanged(true, false);
     }
   } else {
     ClearDrawn();

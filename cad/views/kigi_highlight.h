@@ -63,6 +63,9 @@ struct TKigiHighlightHooks {
   std::function<void(int32_t kind, int32_t number, int32_t colour)> DrawElement;
   // The screen back from its saved picture (KCADScreenShotPut(0, 1)).
   std::function<void()> RestoreScreen;
+  // What is lit now (the geometric element, the graphics range): the run-time's screen copy,
+  // which may come after it drew over the panel, draws it again.
+  std::function<void(bool element, bool range)> LitChanged;
   std::function<int32_t()> CatchColour;
   // A library model being placed, the drawing panel busy with a tool.
   std::function<bool()> PlacingModel, PanelBusy;

@@ -8,6 +8,7 @@
 #include "cad/editor/kcad_snap_set.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/editor/tdogpanel.h"
+#include "cad/views/kcad_layer_exports.h"
 #include "cad/views/kigi_highlight.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
@@ -66,6 +67,14 @@ void KigiBindHighlightHooks(TKigiHighlightHooks& h) {
   };
   h.RestoreScreen = [] {
     if (TDogPanel* p = Panel()) p->ScreenShotPut(false, true);
+  };
+  h.LitChanged = [](bool element, bool range) {
+    TDogPanel* p = Panel();
+    if (!p) return;
+    int32_t& marks = p->PendingScreenRestores;
+    marks &= ~(kRestoreHighlightedElement | kRestoreFoundRange);
+    if (element) marks |= kRestoreHighlightedElement;
+    if (range) marks |= kRestoreFoundRange;
   };
   h.SnapFlag8 = [] { return SnapSetHas(Catches, 8); };
   h.VariationSwitched = [](bool) {

@@ -784,6 +784,11 @@ void TFViewPanel::UpdateStepButtons() {
 
 TFViewPanel* KcadViewPanel() { return gPanel.get(); }
 
+bool& KcadApplyingSegment() {
+  static bool applying = false;
+  return applying;
+}
+
 namespace {
 
 void CreatePanel() {

@@ -309,6 +309,9 @@ class TFViewPanel {
 
 // The editor's view panel; null while there is none.
 TFViewPanel* KcadViewPanel();
+// Set while a project segment being loaded puts its own settings into the panel: the panel then
+// writes nothing back into the segment, which stays as it was read.
+bool& KcadApplyingSegment();
 // The panel made with the main form and freed before it (registered with the editor's life).
 void KcadInstallViewPanel();
 

@@ -78,6 +78,7 @@ bool ParseNumber(const std::string& text, double& value) {
 }
 
 tXBSegmentData* ProjectSegment() {
+  if (KcadApplyingSegment()) return nullptr;
   const int32_t page = KcadCurrentPage();
   const auto& tabs = KcadTabs();
   if (page < 0 || page >= static_cast<int32_t>(tabs.size()) || tabs[static_cast<size_t>(page)].Kind != 3) return nullptr;

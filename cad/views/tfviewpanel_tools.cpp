@@ -277,8 +277,10 @@ bool TFViewPanel::AfterRun(int32_t tag, int32_t segment) {
       int32_t now = 0;
       rt.GetBaseInfo(&name, 255, &now);
       const TKcadProjectTree& tree = KcadProjectTree();
-      if ((!platform::SameTextAnsi(name.Str(), tree.BaseFile) || now != segment) && OtherCommand)
+      if ((!platform::SameTextAnsi(name.Str(), tree.BaseFile) || now != segment) && OtherCommand) {
         OtherCommand("OpenOldBaseFile");
+        if (tree.SelectSegment) tree.SelectSegment(segment);
+      }
     }
     if (e_.View) e_.View->ResetViewport();
     if (e_.Main) e_.Main->SetStatusText("");

@@ -39,7 +39,7 @@ constexpr struct {
 } kSnapBits[] = {{"SB_Catch3", 0x01}, {"SB_Catch1", 0x02}, {"SB_Catch2", 0x04},          {"SB_Catch5", 0x08},
                  {"SB_Catch6", 0x10}, {"SB_Catch4", 0x20}, {"smartSnapToolButton", 0x40}};
 
-tXBSegmentData* ProjectSegment() { return KcadXmlPage() ? XbCurrentSegment() : nullptr; }
+tXBSegmentData* ProjectSegment() { return KcadXmlPage() && !KcadApplyingSegment() ? XbCurrentSegment() : nullptr; }
 
 }  // namespace
 

@@ -16,13 +16,16 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
+#include "cad/views/kcad_documents.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "cad/editor/tdogpanel.h"
 #include "core/real48.h"
+#include "platform/canvas_control.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tests/editor_run_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::cad {
 namespace {
@@ -107,6 +110,10 @@ TEST_F(DogTreeInTheEditor, AProjectSegmentIsLoadedByRunningItsProgramOverTheScra
   EXPECT_EQ(KigiDeb()->Lines(), (std::vector<std::string>{"P11=X1,Y2", "P12=X3,Y4"}));
   EXPECT_EQ(changed, "LOADSEGMENT");
   EXPECT_EQ(KcadInspector().ChangedVar, "");
+  // What a program run is compared with: the scratch base and its segment 0, where the
+  // segment is drawn.
+  EXPECT_EQ(KcadProjectTree().BaseFile, NonameBaseFile());
+  EXPECT_EQ(KcadProjectTree().SelectedSegment, 0);
   rt = {};
   // The editor's own list comes back before the editor frees it.
   XbOpenedBases = saved;
@@ -264,6 +271,193 @@ TEST_F(DogTreeInTheEditor, APagedBasesSegmentsAreNavigatedAndTheirBasePointReach
   EXPECT_EQ(tree.SegmentPage, 2);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"page 2", "end"}));
   rt = {};
+  KcadFreeEditor();
+}
+
+
+// What a program run of the paged-base test did to the run-time's open base.
+std::string gOpenBase;
+int32_t gOpenSegment = 0;
+
+TEST_F(DogTreeInTheEditor, ARunThatLeftThePagedBaseOpensItAgainAndSelectsItsSegment) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  TFViewPanel* view = KcadViewPanel();
+  ASSERT_TRUE(e && e->Main && view);
+  for (auto& h : gHeaders) h = {};
+  gHeaders[0].Code = gHeaders[2].Code = kDogSegment;
+  gHeaders[0].Name = "\\";
+  gHeaders[0].Sub[0] = 2;
+  gHeaders[2].Name = "PLATE";
+  gCalls.clear();
+  const std::string plan = (tmp / "PLAN.DOG").string();
+  gOpenBase = plan, gOpenSegment = 0;
+  TKcadRuntime& rt = KcadRuntimeTable();
+  rt.GetSegmHeader = [](int32_t page, TDogSegmentHeader* h) {
+    if (page >= 0 && page < 3) *h = gHeaders[page];
+  };
+  rt.GetData1 = [](int32_t page) {
+    gCalls.push_back("page " + std::to_string(page));
+    gOpenSegment = page;
+  };
+  rt.SetSegmEnd = [] { gCalls.push_back("end"); };
+  rt.OpenOldBase = [](const ShortString* name) -> uint8_t {
+    gCalls.push_back("open " + std::filesystem::path(name->Str()).filename().string());
+    gOpenBase = name->Str(), gOpenSegment = 0;
+    return 1;
+  };
+  rt.GetBaseInfo = [](ShortString* name, int32_t, int32_t* segment) {
+    *name = ShortString(gOpenBase);
+    *segment = gOpenSegment;
+  };
+  KcadTabs()[0] = {};
+  KcadTabs()[0].Kind = 1;
+  KcadTabs()[0].FileName = plan;
+  KcadCurrentPage() = 0;
+  KcadFillProjectTree();
+  EXPECT_EQ(KcadProjectTree().BaseFile, plan);
+  TFDogTree& tree = KcadDogTree();
+  ASSERT_NE(tree.Tree.First(), nullptr);
+  tree.Tree.First()->Expanded = true;
+  KcadDogTreeForm()->View.MouseDown(platform::mbLeft, 0, 40, KcadDogTreeForm()->View.RowHeight + 5);
+  ASSERT_EQ(KcadProjectTree().SelectedSegment, 2);
+  // The attached program, run by "SB_RunKAVRO": the first opens a base of its own, the second
+  // stays in PLATE.
+  const std::string program = (tmp / "TOOL.KVL").string();
+  kv::test::WriteFileBytes(program, "tool");
+  view->AttachedPrograms = {{program, "TOOL", "Tool", "2", "", ""}};
+  view->FillAttachedPrograms();
+  static bool leaves = true;
+  leaves = true;
+  rt.ExecuteKVL = [](PLongStr, PLongStr, PLongStr, int32_t, int32_t) {
+    gCalls.push_back("run");
+    if (leaves) gOpenBase = "/elsewhere/OTHER.DOG", gOpenSegment = 0;
+  };
+  gCalls.clear();
+  ASSERT_TRUE(view->Click("SB_RunKAVRO"));
+  // The tree's base opened again and PLATE made current again: the tab, the base's cursor.
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"run", "open PLAN.DOG", "page 2", "end"}));
+  EXPECT_EQ(gOpenBase, plan);
+  EXPECT_EQ(gOpenSegment, 2);
+  ASSERT_NE(tree.Selected, nullptr);
+  EXPECT_EQ(TFDogTree::NodeData(tree.Selected), 2);
+  EXPECT_EQ(KcadTabs()[0].SegmentNumber, 2);
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
+  // A run that stayed in the segment opens nothing.
+  leaves = false;
+  gCalls.clear();
+  ASSERT_TRUE(view->Click("SB_RunKAVRO"));
+  EXPECT_EQ(gCalls, std::vector<std::string>{"run"});
+  // A model page's tree has no base of its own to go back to.
+  KcadTabs()[0].Kind = 2;
+  KcadTabs()[0].FileName = (tmp / "PART.s").string();
+  KcadFillProjectTree();
+  EXPECT_EQ(KcadProjectTree().BaseFile, "");
+  leaves = true;
+  gCalls.clear();
+  ASSERT_TRUE(view->Click("SB_RunKAVRO"));
+  EXPECT_EQ(gCalls, std::vector<std::string>{"run"});
+  rt = {};
+  KcadFreeEditor();
+}
+
+
+TEST_F(DogTreeInTheEditor, ALoadedSegmentIsNotModifiedUntilItsProgramIsTyped) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e && e->Main && KcadViewPanel());
+  const std::string file = (tmp / "plan.sgb").string();
+  int32_t plate = 0;
+  {
+    tXMLBase made(file, nullptr, [] {}, {{1, "GOST.FNT", 0}, {2, "ISO.FNT", 0}});
+    plate = made.AddSegment(1, "PLATE", nullptr);
+    tXBSegmentData& s = *made.FindSegment(plate);
+    s.SetFontName("ISO.FNT");
+    s.SetColor(4);
+    s.ProgramLines() = {"P11=X1,Y2", "P12=X3,Y4"};
+    s.AddLayer(3)->SetName("AXES");
+    s.SetCurrentLayer(3);
+    s.SetSnaps(kSnapGrid | kSnapGeomPoint);
+    s.SetCurrentView(-10, -10, 100, 80);
+    made.SaveToFile();
+  }
+  // The base as the editor opens it, with the editor's change callback.
+  tOpenedBases bases(KcadModelChanged);
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  const int32_t index = bases.OpenFile(file, "\\", nullptr, 0);
+  ASSERT_GE(index, 0);
+  bases.SetCurrent(bases.GetItem(index));
+  tXMLBase& base = bases.GetItem(index)->Base();
+  ASSERT_FALSE(base.Modified());
+  KcadTabs()[0] = {3, file, "\\", 1, true};
+  KcadCurrentPage() = 0;
+  KcadXmlPage() = true;
+  if (!KigiDeb()) KigiCreateDebugger();
+  KigiDeb()->CallSub = [](const std::string&) { return 0; };
+  KcadFillProjectTree();
+  KcadDogTree().Select(KcadDogTree().FindNode(plate));
+  tXBSegmentData& segment = *base.FindSegment(plate);
+  ASSERT_EQ(base.CurrentSegment(), &segment);
+  ASSERT_EQ(KigiDeb()->Lines(), segment.ProgramLines());
+  // Loaded as it was saved: its own settings kept, nothing to save, no mark on the tab.
+  EXPECT_EQ(segment.GetFontName(), "ISO.FNT");
+  EXPECT_EQ(segment.GetColor(), 4);
+  EXPECT_FALSE(segment.TextChanged());
+  EXPECT_FALSE(base.Modified());
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
+  EXPECT_FALSE(HasUnsavedData());
+  // A line typed into its program marks the segment, the base and the tab.
+  KigiDeb()->TextTyped({"P11=X1,Y2", "P12=X3,Y4", "P13=X5,Y6"}, '6');
+  EXPECT_TRUE(segment.TextChanged());
+  EXPECT_TRUE(base.Modified());
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE (*)");
+  // Saved: the program is the segment's, nothing is changed any more.
+  ASSERT_TRUE(SaveCurrentPage(*KcadViewPanel()));
+  EXPECT_EQ(segment.ProgramLines().size(), 3u);
+  EXPECT_FALSE(segment.TextChanged());
+  EXPECT_FALSE(base.Modified());
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
+  XbOpenedBases = saved;
+  KcadFreeEditor();
+}
+
+
+TEST_F(DogTreeInTheEditor, ASegmentDraggedInTheDockMovesInTheProjectAndStaysTheTabsSegment) {
+  KcadInitEditor(nullptr, true, false);
+  ASSERT_NE(KcadDogTreeForm(), nullptr);
+  tOpenedBases bases([] {});
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  bases.AddNew((tmp / "plan.sgb").string(), 0, nullptr, {});
+  bases.SetCurrent(bases.GetItem(0));
+  tXMLBase& base = bases.GetItem(0)->Base();
+  base.SetCurrentSegment(base.FindSegment(1));
+  const int32_t plate = base.AddSegment(1, "PLATE", nullptr);
+  const int32_t slots = base.AddSegment(plate, "SLOTS", nullptr);
+  const int32_t assembly = base.AddSegment(1, "ASSEMBLY", nullptr);
+  KcadTabs()[0].Kind = 3;
+  KcadCurrentPage() = 0;
+  int loaded = 0;
+  KcadProjectTree().OpenChosenSegment = [&] { ++loaded; };
+  KcadFillProjectTree();
+  TFDogTree& tree = KcadDogTree();
+  for (platform::TTreeNode* n : tree.Nodes()) n->Expanded = true;
+  TDogTreeView& view = KcadDogTreeForm()->View;
+  ASSERT_EQ(view.Rows().size(), 4u);  // plan, PLATE, SLOTS, ASSEMBLY
+  using K = platform::TCanvasControl::TMouseEventKind;
+  const auto row = [&](int r) { return r * view.RowHeight + view.RowHeight / 2; };
+  view.SendMouseEvent(K::Down, platform::mbLeft, 0, 70, row(2));
+  ASSERT_EQ(KcadTabs()[0].SegmentNumber, slots);
+  view.SendMouseEvent(K::Move, platform::mbLeft, platform::ssLeft, 70, row(3));
+  ASSERT_EQ(view.DropTarget(), tree.FindNode(assembly));
+  view.SendMouseEvent(K::Up, platform::mbLeft, 0, 70, row(3));
+  EXPECT_EQ(base.GetSegmentPath(slots), "\\plan\\ASSEMBLY\\SLOTS");
+  EXPECT_EQ(KcadTabs()[0].SegmentNumber, slots);
+  EXPECT_EQ(KcadTabs()[0].SegmentName, "\\plan\\ASSEMBLY\\SLOTS");
+  EXPECT_TRUE(base.Modified());
+  KcadProjectTree().OpenChosenSegment = nullptr;
+  XbOpenedBases = saved;
   KcadFreeEditor();
 }
 

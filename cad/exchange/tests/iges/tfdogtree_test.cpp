@@ -426,6 +426,68 @@ TEST(DogTreeWindow, TheWindowShowsTheSegmentsAndAClickSelectsOrOpens) {
   EXPECT_FALSE(form.Click("NoSuchButton"));
 }
 
+
+TEST(DogTreeWindow, ASegmentDraggedWithTheMouseMovesUnderTheNodeItIsDroppedOn) {
+  kv::test::TempDir tmp;
+  const test::TProjectTreeScene scene((tmp / "plan.sgb").string());
+  TFDogTree tree;
+  tree.Project = scene.Base.get();
+  scene.Fill(tree);
+  int aborted = 0;
+  tree.AbortAction = [&] { ++aborted; };
+  TFDogTreeForm form(tree, nullptr);
+  form.Form.Show();
+  TDogTreeView& view = form.View;
+  using K = platform::TCanvasControl::TMouseEventKind;
+  const auto row = [&](int r) { return r * view.RowHeight + view.RowHeight / 2; };
+  // A press and a move of less than five pixels: a selection, no drag.
+  view.SendMouseEvent(K::Down, platform::mbLeft, 0, 80, row(4));
+  EXPECT_EQ(tree.Selected, tree.FindNode(scene.Slots));
+  view.SendMouseEvent(K::Move, platform::mbLeft, platform::ssLeft, 83, row(4) + 3);
+  EXPECT_FALSE(view.Dragging());
+  // Over its own parent the drop is refused.
+  view.SendMouseEvent(K::Move, platform::mbLeft, platform::ssLeft, 80, row(1));
+  EXPECT_TRUE(view.Dragging());
+  EXPECT_EQ(view.DropTarget(), nullptr);
+  EXPECT_EQ(view.Cursor(), platform::crNoDrop);
+  // Over "Сборка" it is taken: that row is lit.
+  view.SendMouseEvent(K::Move, platform::mbLeft, platform::ssLeft, 80, row(5));
+  EXPECT_EQ(view.DropTarget(), tree.FindNode(scene.Assembly));
+  EXPECT_EQ(view.Cursor(), platform::crDrag);
+  EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_project_tree_drag.png"));
+  EXPECT_EQ(aborted, 0);
+  view.SendMouseEvent(K::Up, platform::mbLeft, 0, 80, row(5));
+  EXPECT_EQ(aborted, 1);
+  EXPECT_FALSE(view.Dragging());
+  EXPECT_EQ(view.Cursor(), platform::crDefault);
+  EXPECT_EQ(scene.Base->GetSegmentPath(scene.Slots), U("\\plan\\Сборка\\SLOTS"));
+  ASSERT_NE(tree.Selected, nullptr);
+  EXPECT_EQ(TFDogTree::NodeData(tree.Selected), scene.Slots);
+  EXPECT_EQ(tree.Selected->Parent, tree.FindNode(scene.Assembly));
+  EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_project_tree_moved.png"));
+  // Released over its parent, or let go of without the button (a lost release), nothing moves.
+  const std::string path = scene.Base->GetSegmentPath(scene.Holes);
+  const auto rows = view.Rows();
+  const int holesRow = static_cast<int>(std::find(rows.begin(), rows.end(), tree.FindNode(scene.Holes)) - rows.begin());
+  ASSERT_LT(holesRow, static_cast<int>(rows.size()));
+  view.SendMouseEvent(K::Down, platform::mbLeft, 0, 80, row(holesRow));
+  view.SendMouseEvent(K::Move, platform::mbLeft, platform::ssLeft, 80, row(1));
+  view.SendMouseEvent(K::Up, platform::mbLeft, 0, 80, row(1));
+  EXPECT_EQ(scene.Base->GetSegmentPath(scene.Holes), path);
+  view.SendMouseEvent(K::Down, platform::mbLeft, 0, 80, row(holesRow));
+  view.SendMouseEvent(K::Move, platform::mbLeft, platform::ssLeft, 80, row(5));
+  view.SendMouseEvent(K::Move, platform::mbLeft, 0, 80, row(5));
+  EXPECT_FALSE(view.Dragging());
+  view.SendMouseEvent(K::Up, platform::mbLeft, 0, 80, row(5));
+  EXPECT_EQ(scene.Base->GetSegmentPath(scene.Holes), path);
+  EXPECT_EQ(aborted, 1);
+  // A paged base's tree is for moving about only: nothing is dragged there.
+  tree.Project = nullptr;
+  view.SendMouseEvent(K::Down, platform::mbLeft, 0, 80, row(holesRow));
+  view.SendMouseEvent(K::Move, platform::mbLeft, platform::ssLeft, 80, row(5));
+  EXPECT_FALSE(view.Dragging());
+}
+
 }  // namespace
 }  // namespace kv::cad
 

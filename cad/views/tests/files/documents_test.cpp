@@ -505,8 +505,10 @@ TEST_F(ModelPage, SaveAsGivesTheModelPageItsNewNameEverywhere) {
 }
 
 TEST_F(ModelPage, ASavedModelIsItsProgramUnderTheChosenName) {
-  // The first change marks the model page's tab.
-  model->SetModified(true);
+  // The first key typed into its program marks the model page's tab.
+  ASSERT_FALSE(model->Modified());
+  KigiDeb()->TextTyped({"p11=x(1),y(2)"}, ')');
+  EXPECT_TRUE(model->Modified());
   EXPECT_EQ(Tab(KcadCurrentPage()), NameOnlyOf(model->FileName) + " (*)");
   TDialogs dialogs;
   const std::string file = (tmp / "plate.s").string();
