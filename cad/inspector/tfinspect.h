@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cad/base/kt_combo_box.h"
+#include "cad/editor/kcad_desktop.h"
 #include "cad/inspector/insp_tables.h"
 #include "core/long_string.h"
 #include "core/real48.h"
@@ -202,6 +203,10 @@ class TFInspect {
   // The client area the controls are laid out in (the dock's or the form's).
   int ClientW = 256, ClientH = 463;
   void SetClientSize(int width, int height);
+  // The size kept in the desktop record's entry: taken when the form is made (a width or
+  // height below 1 keeps the form's own), stored there when it closes.
+  void TakeDeskSize(const TDeskWindow& entry);
+  void FormClose(TDeskWindow& entry, int width, int height);
 
   // --- state ---
   TInspRowTable Rows{};

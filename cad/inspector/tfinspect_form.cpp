@@ -211,6 +211,19 @@ void TFInspect::SetClientSize(int width, int height) {
   LayoutColumns();
 }
 
+void TFInspect::TakeDeskSize(const TDeskWindow& entry) {
+  if (entry.WWidth < 1 || entry.WHeight < 1) return;
+  Form.SetBounds(Form.Left(), Form.Top(), entry.WWidth, entry.WHeight);
+  SetClientSize(entry.WWidth, entry.WHeight);
+}
+
+void TFInspect::FormClose(TDeskWindow& entry, int width, int height) {
+  // A value typed half-way is not taken for an edit when the form comes back.
+  HideStrip();
+  entry.WWidth = width;
+  entry.WHeight = height;
+}
+
 void TFInspect::HideStrip() {
   StripVisible = false;
   Panel1.SetVisible(false);
