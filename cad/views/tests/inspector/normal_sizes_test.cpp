@@ -363,14 +363,39 @@ TEST(SpecialSymbols, TheButtonsShowTheVectorFontsGlyphs) {
     return n;
   };
   EXPECT_NE(FontManager().GetFont("FONT.FNT"), nullptr);
-  // The fonts are laid out in code page 866: 0xF8 the degree sign, 0xFC the numero sign, 0xC5
-  // a box-drawing cross.
+  // The fonts are laid out in code page 866: 0xF8 the degree sign, 0xFC the numero sign, 0xB0
+  // to 0xDF the drawing characters (0xC5 a cross, 0xDB the full block).
+  TVectorFont* font = FontManager().GetFont("FONT.FNT");
+  ASSERT_NE(font, nullptr);
   const platform::TBitmap degree = SpecSymGlyph(0xF8, 20), numero = SpecSymGlyph(0xFC, 20);
   EXPECT_GT(inked(degree), 4);
   EXPECT_GT(inked(numero), inked(degree));
+  for (int code = 176; code <= 223; ++code) {
+    struct TCount : TFont2ViewStub {
+      int lines = 0;
+      void MoveTo(double, double) override {}
+      void LineTo(double, double) override { ++lines; }
+    } strokes;
+    strokes.height = 10;
+    font->DrawText(std::string(1, static_cast<char>(code)), strokes);
+    EXPECT_GT(strokes.lines, 0) << code;
+    EXPECT_GT(inked(SpecSymGlyph(static_cast<uint8_t>(code), 20)), 8) << code;
+  }
+  // The cross: a column and a row inked over most of the cell.
   const platform::TBitmap cross = SpecSymGlyph(0xC5, 20);
-  EXPECT_EQ(cross.Pixel(10, 3) & 0xFFFFFF, 0u);  // its vertical arm
-  EXPECT_EQ(cross.Pixel(3, 10) & 0xFFFFFF, 0u);  // its horizontal arm
+  int longestColumn = 0, longestRow = 0;
+  for (int i = 0; i < 20; ++i) {
+    int column = 0, row = 0;
+    for (int j = 0; j < 20; ++j) {
+      column += (cross.Pixel(i, j) & 0xFFFFFF) == 0;
+      row += (cross.Pixel(j, i) & 0xFFFFFF) == 0;
+    }
+    longestColumn = std::max(longestColumn, column);
+    longestRow = std::max(longestRow, row);
+  }
+  EXPECT_GE(longestColumn, 12);
+  EXPECT_GE(longestRow, 10);
+  EXPECT_GT(inked(SpecSymGlyph(0xDB, 20)), inked(SpecSymGlyph(0xDC, 20)));  // a block, half a block
   EXPECT_EQ(inked(SpecSymGlyph(0xF8, 20, "NOSUCH.FNT")), 0);
   TFSelSpecSymNew palette;
   test::ShowSymbolsScene(palette);
