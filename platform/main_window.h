@@ -75,6 +75,8 @@ class TMainWindow {
   // Called after a dock window was hidden, by its close button or SetDockVisible(false); not
   // when another dock of its tab group comes to the front.
   std::function<void(int dock)> OnDockHidden;
+  // Called after a dock window's content area changed its size.
+  std::function<void(int dock)> OnDockResized;
 
   // A dockable window, known by its name in the state blob; `allowed` is a set of TDockSide.
   // Its content is a window for controls. Returns its number.

@@ -348,8 +348,6 @@ void TFInspect::TakeDeskSize(const TDeskWindow& entry) {
 }
 
 void TFInspect::FormClose(TDeskWindow& entry, int width, int height) {
-  // A value typed half-way is not taken for an edit when the form comes back.
-  HideStrip();
   entry.WWidth = width;
   entry.WHeight = height;
 }

@@ -223,6 +223,12 @@ void KcadInstallInspector() {
     gForm->TakeDeskSize(e->Desktop.Windows[dwInspector]);
     KcadSetInspect(gForm.get());
     // The dock closed by its button releases the view panel's inspector button.
+    // The dock sized by the user lays the grids out again (a scroll bar when rows no longer fit).
+    e->Main->Window.OnDockResized = [next = e->Main->Window.OnDockResized](int resized) {
+      if (next) next(resized);
+      TKcadEditor* ed = KcadEditor();
+      if (gForm && ed && ed->Main && resized == ed->Main->ToolForms[dwInspector]->Dock) gForm->LayoutColumns();
+    };
     e->Main->Window.OnDockHidden = [next = e->Main->Window.OnDockHidden](int hidden) {
       if (next) next(hidden);
       TKcadEditor* ed = KcadEditor();
@@ -262,6 +268,7 @@ void KcadInstallInspector() {
     };
   };
   hooks.Freeing = [] {
+    if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->Window.OnDockResized = nullptr;
     TKcadInspector& i = KcadInspector();
     i.ClearObject = nullptr;
     i.HasExternalValueRow = nullptr;

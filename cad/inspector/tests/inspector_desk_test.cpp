@@ -10,8 +10,10 @@
 #include "cad/editor/kcad_ini.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tests/editor_run_fixture.h"
+#include "cad/inspector/tests/inspector_scene.h"
 #include "cad/inspector/tfinspect.h"
 #include "cad/views/tfviewpanel.h"
+#include "platform/application.h"
 #include "platform/message_loop.h"
 
 namespace kv::cad {
@@ -98,6 +100,32 @@ TEST_F(InspectorInTheEditor, ClosingKeepsTheDocksSizeAndTheNextRunTakesIt) {
   ASSERT_TRUE(e && e->Main && KcadInspect());
   ASSERT_FALSE(e->Main->Window.DockFloating(Dock(e)));
   EXPECT_NEAR(e->Main->Window.DockContentWidth(Dock(e)), 236, 2);
+}
+
+// The dock made shorter than the element's rows: the value grid shows its scroll bar and the
+// wheel brings the last rows into sight.
+TEST_F(InspectorInTheEditor, ADockTooShortForTheRowsScrollsThem) {
+  TKcadEditor* e = Start();
+  ASSERT_TRUE(e && e->Main && KcadInspect());
+  TFInspect& f = *KcadInspect();
+  const int dock = Dock(e);
+  e->Main->Window.SetDockVisible(dock, true);
+  e->Main->Window.FloatDock(dock, 30, 40, 260, 500);
+  platform::ProcessMessages();
+  test::InstallFakeInspRunTime();
+  test::PutCircle();
+  f.LoadRows(true, true, -1, false);
+  ASSERT_EQ(f.SG_Value.RowCount(), 8);
+  EXPECT_FALSE(f.SG_Value.ScrollBarShown());
+  e->Main->Window.FloatDock(dock, 30, 40, 260, 140);
+  platform::ProcessMessages();
+  EXPECT_EQ(f.ClientH, e->Main->Window.DockContentHeight(dock));
+  ASSERT_TRUE(f.SG_Value.ScrollBarShown());
+  f.SG_Value.DispatchMouseWheel(-3, 0, 10, 10);
+  EXPECT_EQ(f.SG_Value.TopRow, f.SG_Value.MaxTopRow());
+  EXPECT_EQ(f.SG_Name.TopRow, f.SG_Value.TopRow);
+  EXPECT_GT(f.SG_Value.TopRow, 0);
+  KcadInspRunTime() = {};
 }
 
 }  // namespace
