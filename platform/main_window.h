@@ -77,6 +77,8 @@ class TMainWindow {
   std::function<void(int dock)> OnDockHidden;
   // Called after a hidden dock window was shown again (its menu or SetDockVisible(true)).
   std::function<void(int dock)> OnDockShown;
+  // Called after a dock window's content area changed its size.
+  std::function<void(int dock)> OnDockResized;
 
   // A dockable window, known by its name in the state blob; `allowed` is a set of TDockSide.
   // Its content is a window for controls. Returns its number.

@@ -86,6 +86,17 @@ class TClient final : public QWidget {
   }
 };
 
+// A dock's content area tells its owner when its size changes.
+class TDockContent final : public QWidget {
+ public:
+  std::function<void()> onResize;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (onResize) onResize();
+  }
+};
+
 }  // namespace
 
 struct TMainWindow::Window : QMainWindow {
@@ -252,12 +263,15 @@ int TMainWindow::AddDock(std::string_view name, std::string_view caption, unsign
   auto* dock = new QDockWidget(Text(caption), window_.get());
   dock->setObjectName(QString::fromStdString(std::string(name)));
   dock->setAllowedAreas(AreasOf(allowed));
-  auto* content = new QWidget;
+  auto* content = new TDockContent;
   dock->setWidget(content);
   window_->addDockWidget(AreaOf(side), dock);
   window_->docks_.push_back(dock);
   window_->contents_.push_back(content);
   const int index = static_cast<int>(window_->docks_.size()) - 1;
+  content->onResize = [this, index] {
+    if (OnDockResized) OnDockResized(index);
+  };
   QObject::connect(dock->toggleViewAction(), &QAction::toggled, dock, [this, index](bool shown) {
     if (!shown && OnDockHidden) OnDockHidden(index);
     if (shown && OnDockShown) OnDockShown(index);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cad/base/kt_combo_box.h"
+#include "cad/editor/kcad_desktop.h"
 #include "cad/inspector/insp_tables.h"
 #include "core/long_string.h"
 #include "core/real48.h"
@@ -150,19 +151,47 @@ struct tBusFragElem {
 Real48 InspRealOf(double v);
 
 // The owner-drawn grid of one column: the names (button face, the current row highlighted)
-// or the values (window colour, horizontal lines).
+// or the values (window colour, horizontal lines). The value grid has a vertical scroll bar at
+// its right edge while it holds more rows than it shows; the bar's arrows, its track and its
+// thumb, and the mouse wheel move the top row.
 class TInspGrid : public platform::TCanvasControl {
  public:
+  static constexpr int kBarWidth = 16;
+  // Rows a notch of the wheel moves.
+  static constexpr int kWheelRows = 3;
   bool NameGrid = false;
+  bool HasScrollBar = false;
   int RowHeight = 18;
   std::vector<std::string> Cells;
   int Row = 0, TopRow = 0;
   std::function<void(int row)> OnSelect;
+  // The top row was moved by the bar or the wheel.
+  std::function<void()> OnScroll;
   int VisibleRows() const { return RowHeight > 0 ? std::max(1, Height() / RowHeight) : 1; }
+  int RowCount() const { return static_cast<int>(Cells.size()); }
+  int MaxTopRow() const { return std::max(0, RowCount() - VisibleRows()); }
+  bool ScrollBarShown() const { return HasScrollBar && RowCount() > VisibleRows(); }
+  // The width the cells take, less the scroll bar's.
+  int CellWidth() const { return std::max(0, Width() - (ScrollBarShown() ? kBarWidth : 0)); }
+  // The top row kept inside the rows; true when it moved.
+  bool ScrollTo(int top);
+  // The bar's parts in client coordinates: the arrows and the thumb.
+  platform::TRect UpArrowRect() const;
+  platform::TRect DownArrowRect() const;
+  platform::TRect ThumbRect() const;
+  // The wheel turned `steps` notches (positive: away from the user, upwards).
+  void Wheel(int steps);
 
  protected:
   void Paint() override;
   void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  void MouseMove(unsigned shift, int x, int y) override;
+  void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
+
+ private:
+  void PaintScrollBar(platform::TCanvas& c);
+  void Scrolled(int top);
+  int dragOffset_ = -1;  // the pointer's distance from the thumb's top while it is dragged
 };
 
 // The editing strip over the current row: the row's name highlighted on the left; the line
@@ -202,6 +231,10 @@ class TFInspect {
   // The client area the controls are laid out in (the dock's or the form's).
   int ClientW = 256, ClientH = 463;
   void SetClientSize(int width, int height);
+  // The size kept in the desktop record's entry: taken when the form is made (a width or
+  // height below 1 keeps the form's own), stored there when it closes.
+  void TakeDeskSize(const TDeskWindow& entry);
+  void FormClose(TDeskWindow& entry, int width, int height);
 
   // --- state ---
   TInspRowTable Rows{};
@@ -304,6 +337,8 @@ class TFInspect {
 
  private:
   void HideStrip();
+  // The value grid scrolled: the name grid follows, the current row stays in sight.
+  void ValueScrolled();
   bool Edit(std::function<bool()> f) const { return f && f(); }
   bool EditMode() const { return Edit(Link.RunTimeEditMode); }
   bool HatchEditing() const { return Edit(Link.HatchEditing); }

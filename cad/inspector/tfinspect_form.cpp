@@ -2,6 +2,7 @@
 // current row, and what the keys and the list do there.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "cad/inspector/tfinspect.h"
@@ -27,27 +28,129 @@ void TInspGrid::Paint() {
   platform::TCanvas& c = Canvas();
   const platform::TColor face = platform::ColorToRGB(platform::clBtnFace);
   const platform::TColor window = platform::RGB(255, 255, 255);
+  const int width = CellWidth();
   c.Brush() = {NameGrid ? face : window, platform::TBrushStyle::bsSolid};
-  c.FillRect(ClientRect());
+  c.FillRect({0, 0, width, Height()});
   c.Font() = kGridFont;
-  for (int g = TopRow, y = 0; g < static_cast<int>(Cells.size()) && y < Height(); ++g, y += RowHeight) {
+  for (int g = TopRow, y = 0; g < RowCount() && y < Height(); ++g, y += RowHeight) {
     c.Brush() = {NameGrid ? face : window, platform::TBrushStyle::bsSolid};
-    c.FillRect({0, y, Width(), y + RowHeight});
+    c.FillRect({0, y, width, y + RowHeight});
     // The row's lines: below each row, and between the columns on the name side.
     c.Pen() = {NameGrid ? platform::RGB(128, 128, 128) : platform::RGB(192, 192, 192), 1};
     c.MoveTo(0, y + RowHeight - 1);
-    c.LineTo(Width(), y + RowHeight - 1);
+    c.LineTo(width, y + RowHeight - 1);
     c.Brush().style = platform::TBrushStyle::bsClear;
     c.Font().color = 0;
     c.TextOut(NameGrid ? 5 : 3, y + 2, Cells[static_cast<size_t>(g)]);
   }
+  if (ScrollBarShown()) PaintScrollBar(c);
 }
 
-void TInspGrid::MouseDown(platform::TMouseButton button, unsigned, int, int y) {
+namespace {
+
+// A raised button of the bar: light above and left, dark below and right.
+void RaisedBox(platform::TCanvas& c, const platform::TRect& r) {
+  c.Brush() = {platform::ColorToRGB(platform::clBtnFace), platform::TBrushStyle::bsSolid};
+  c.FillRect(r);
+  const auto line = [&c](platform::TColor colour, int x1, int y1, int x2, int y2) {
+    c.Pen() = {colour, 1};
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+  };
+  line(platform::RGB(255, 255, 255), r.left, r.bottom - 2, r.left, r.top);
+  line(platform::RGB(255, 255, 255), r.left, r.top, r.right - 1, r.top);
+  line(platform::RGB(64, 64, 64), r.left, r.bottom - 1, r.right - 1, r.bottom - 1);
+  line(platform::RGB(64, 64, 64), r.right - 1, r.bottom - 1, r.right - 1, r.top - 1);
+  line(platform::RGB(128, 128, 128), r.left + 1, r.bottom - 2, r.right - 2, r.bottom - 2);
+  line(platform::RGB(128, 128, 128), r.right - 2, r.bottom - 2, r.right - 2, r.top);
+}
+
+// The arrow of a bar button, pointing up or down.
+void Arrow(platform::TCanvas& c, const platform::TRect& r, bool up) {
+  const int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2 - 1;
+  c.Pen() = {0, 1};
+  c.Brush() = {0, platform::TBrushStyle::bsSolid};
+  if (up) c.Polygon({{cx - 3, cy + 2}, {cx + 3, cy + 2}, {cx, cy - 1}});
+  else c.Polygon({{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}});
+}
+
+}  // namespace
+
+platform::TRect TInspGrid::UpArrowRect() const {
+  const int h = std::min(kBarWidth, Height() / 2);
+  return {Width() - kBarWidth, 0, Width(), h};
+}
+
+platform::TRect TInspGrid::DownArrowRect() const {
+  const int h = std::min(kBarWidth, Height() / 2);
+  return {Width() - kBarWidth, Height() - h, Width(), Height()};
+}
+
+platform::TRect TInspGrid::ThumbRect() const {
+  const int top = UpArrowRect().bottom, track = DownArrowRect().top - top;
+  const int count = std::max(1, RowCount());
+  const int length = std::min(track, std::max(8, track * VisibleRows() / count));
+  const int at = MaxTopRow() > 0 ? (track - length) * TopRow / MaxTopRow() : 0;
+  return {Width() - kBarWidth, top + at, Width(), top + at + length};
+}
+
+void TInspGrid::PaintScrollBar(platform::TCanvas& c) {
+  const platform::TRect up = UpArrowRect(), down = DownArrowRect();
+  c.Brush() = {platform::RGB(234, 234, 234), platform::TBrushStyle::bsSolid};
+  c.FillRect({up.left, up.bottom, up.right, down.top});
+  RaisedBox(c, up);
+  Arrow(c, up, true);
+  RaisedBox(c, down);
+  Arrow(c, down, false);
+  RaisedBox(c, ThumbRect());
+}
+
+bool TInspGrid::ScrollTo(int top) {
+  top = std::clamp(top, 0, MaxTopRow());
+  if (top == TopRow) return false;
+  TopRow = top;
+  Invalidate();
+  return true;
+}
+
+void TInspGrid::Scrolled(int top) {
+  if (ScrollTo(top) && OnScroll) OnScroll();
+}
+
+void TInspGrid::Wheel(int steps) { Scrolled(TopRow - steps * kWheelRows); }
+
+void TInspGrid::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
   if (button != platform::mbLeft || RowHeight <= 0) return;
+  if (ScrollBarShown() && x >= Width() - kBarWidth) {
+    const platform::TRect thumb = ThumbRect();
+    if (y < UpArrowRect().bottom) Scrolled(TopRow - 1);
+    else if (y >= DownArrowRect().top) Scrolled(TopRow + 1);
+    else if (y < thumb.top) Scrolled(TopRow - VisibleRows());
+    else if (y >= thumb.bottom) Scrolled(TopRow + VisibleRows());
+    else {
+      dragOffset_ = y - thumb.top;
+      SetCapture();
+    }
+    return;
+  }
   const int g = TopRow + y / RowHeight;
-  if (g < 0 || g >= static_cast<int>(Cells.size())) return;
+  if (g < 0 || g >= RowCount()) return;
   if (OnSelect) OnSelect(g);
+}
+
+void TInspGrid::MouseMove(unsigned, int, int y) {
+  if (dragOffset_ < 0) return;
+  const platform::TRect thumb = ThumbRect();
+  const int top = UpArrowRect().bottom, room = DownArrowRect().top - top - (thumb.bottom - thumb.top);
+  if (room <= 0) return;
+  const int at = std::clamp(y - dragOffset_ - top, 0, room);
+  Scrolled(static_cast<int>(std::lround(static_cast<double>(at) * MaxTopRow() / room)));
+}
+
+void TInspGrid::MouseUp(platform::TMouseButton button, unsigned, int, int) {
+  if (button != platform::mbLeft || dragOffset_ < 0) return;
+  dragOffset_ = -1;
+  ReleaseCapture();
 }
 
 void TInspStrip::Paint() {
@@ -93,6 +196,13 @@ TFInspect::TFInspect(platform::TNativeWindow* host, const std::filesystem::path&
   Edit1.SetBorder(false);
   SG_Name.OnSelect = [this](int g) { SelectGridRow(g); };
   SG_Value.OnSelect = [this](int g) { SelectGridRow(g); };
+  SG_Value.HasScrollBar = true;
+  SG_Value.OnScroll = [this] { ValueScrolled(); };
+  // The wheel over either grid or the strip laid over them scrolls the rows.
+  for (platform::TCanvasControl* c : {static_cast<platform::TCanvasControl*>(&SG_Name),
+                                      static_cast<platform::TCanvasControl*>(&SG_Value),
+                                      static_cast<platform::TCanvasControl*>(&Panel1)})
+    c->MouseWheelHandler = [this](int steps, unsigned, int, int) { SG_Value.Wheel(steps); };
   Edit1.Events.Change = [this] { Edit1Change(); };
   Edit1.Events.KeyDown = [this](std::uint16_t& key, unsigned shift) {
     if (KcadInspRunTime().ResetKey) KcadInspRunTime().ResetKey();
@@ -189,6 +299,9 @@ void TFInspect::LayoutColumns() {
   SG_Value.SetBounds(kSplitterLeft + 1, top, std::max(10, width - kSplitterLeft - 5), height);
   SG_Name.SetVisible(PanelDOGVisible);
   SG_Value.SetVisible(PanelDOGVisible);
+  // A grid grown taller shows no empty rows below the last.
+  SG_Value.TopRow = std::clamp(SG_Value.TopRow, 0, SG_Value.MaxTopRow());
+  SG_Name.TopRow = SG_Value.TopRow;
   if (Loaded && PanelDOGVisible) {
     // The current row stays in sight.
     const int visible = SG_Value.VisibleRows();
@@ -205,10 +318,38 @@ void TFInspect::LayoutColumns() {
 }
 
 
+void TFInspect::ValueScrolled() {
+  SG_Name.TopRow = SG_Value.TopRow;
+  if (Loaded && PanelDOGVisible && !SG_Value.Cells.empty()) {
+    // A current row scrolled out of sight becomes the first or the last row shown.
+    const int visible = SG_Value.VisibleRows();
+    int g = SG_Value.Row;
+    if (g < SG_Value.TopRow) g = SG_Value.TopRow;
+    else if (g >= SG_Value.TopRow + visible) g = SG_Value.TopRow + visible - 1;
+    g = std::min(g, SG_Value.RowCount() - 1);
+    const bool focused = Edit1.Focused() || ComboBox1.Focused();
+    SG_Name.Row = SG_Value.Row = g;
+    PlaceEditor(g, focused);
+  }
+  SG_Name.Invalidate();
+  SG_Value.Invalidate();
+}
+
 void TFInspect::SetClientSize(int width, int height) {
   ClientW = std::max(60, width);
   ClientH = std::max(40, height);
   LayoutColumns();
+}
+
+void TFInspect::TakeDeskSize(const TDeskWindow& entry) {
+  if (entry.WWidth < 1 || entry.WHeight < 1) return;
+  Form.SetBounds(Form.Left(), Form.Top(), entry.WWidth, entry.WHeight);
+  SetClientSize(entry.WWidth, entry.WHeight);
+}
+
+void TFInspect::FormClose(TDeskWindow& entry, int width, int height) {
+  entry.WWidth = width;
+  entry.WHeight = height;
 }
 
 void TFInspect::HideStrip() {
@@ -259,10 +400,11 @@ void TFInspect::PlaceEditor(int g, bool focus) {
   }
   Label1 = Rows.Names[row].Str();
   LastFocusAsked = focus;
-  const int width = SG_Name.Width() + SG_Value.Width() + 3;
+  // The strip leaves the value grid's scroll bar free.
+  const int width = SG_Name.CellWidth() + SG_Value.CellWidth() + 3;
   Panel1.SetBounds(0, y, width, rowH);
   const int valueLeft = SG_Value.Left();
-  const int valueWidth = SG_Value.Width();
+  const int valueWidth = SG_Value.CellWidth();
   Panel1.Label = Label1;
   Panel1.NameWidth = SG_Name.Width();
   const std::string cell = SG_Value.Cells[static_cast<size_t>(g)];

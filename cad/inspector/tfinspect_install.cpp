@@ -1,5 +1,6 @@
 // The inspector in the editor: made in its dock when the main form is, tied to the drawing
 // panel, the view panel, the model library and the settings, and freed with the forms.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -174,6 +175,25 @@ void LinkToEditor(TFInspect& f) {
   };
 }
 
+// The dock takes the size the desktop record kept for the inspector: a floating one its place
+// and content size, a docked one the width (or height, docked above or below) of its side.
+void TakeDeskPlace(TFMod2D& m, int dock, const TDeskWindow& w) {
+  if (w.WWidth < 1 || w.WHeight < 1) return;
+  if (m.Window.DockFloating(dock)) {
+    m.Window.FloatDock(dock, w.WLeft, w.WTop, w.WWidth, w.WHeight);
+    // The frame and title take their part of the window.
+    const int dw = w.WWidth - m.Window.DockContentWidth(dock), dh = w.WHeight - m.Window.DockContentHeight(dock);
+    if (dw > 0 || dh > 0) m.Window.FloatDock(dock, w.WLeft, w.WTop, w.WWidth + std::max(0, dw), w.WHeight + std::max(0, dh));
+    return;
+  }
+  // Docked, its side takes the size only when it shows there (the main form is not shown yet:
+  // the record tells): a hidden one would size the others.
+  if (!w.WVisible) return;
+  const platform::TDockSide side = m.Window.DockSide(dock);
+  if (side == platform::dsLeft || side == platform::dsRight) m.Window.ResizeDockSide(side, w.WWidth);
+  else if (side == platform::dsTop || side == platform::dsBottom) m.Window.ResizeDockSide(side, w.WHeight);
+}
+
 }  // namespace
 
 void KcadInstallInspector() {
@@ -196,14 +216,25 @@ void KcadInstallInspector() {
       w = ed->Main->Window.DockContentWidth(dock), h = ed->Main->Window.DockContentHeight(dock);
       return true;
     };
+    TakeDeskPlace(*e->Main, dock.Dock, e->Desktop.Windows[dwInspector]);
     const int w = e->Main->Window.DockContentWidth(dock.Dock), h = e->Main->Window.DockContentHeight(dock.Dock);
     gForm->SetClientSize(w > 0 ? w : 256, h > 0 ? h : 463);
+    // Its own window (when it has one) takes the kept size too.
+    gForm->TakeDeskSize(e->Desktop.Windows[dwInspector]);
     KcadSetInspect(gForm.get());
     // The dock closed by its button releases the view panel's inspector button.
+    // The dock sized by the user lays the grids out again (a scroll bar when rows no longer fit).
+    e->Main->Window.OnDockResized = [next = e->Main->Window.OnDockResized](int resized) {
+      if (next) next(resized);
+      TKcadEditor* ed = KcadEditor();
+      if (gForm && ed && ed->Main && resized == ed->Main->ToolForms[dwInspector]->Dock) gForm->LayoutColumns();
+    };
     e->Main->Window.OnDockHidden = [next = e->Main->Window.OnDockHidden](int hidden) {
       if (next) next(hidden);
       TKcadEditor* ed = KcadEditor();
       if (!gForm || !ed || !ed->Main || hidden != ed->Main->ToolForms[dwInspector]->Dock) return;
+      gForm->FormClose(ed->Desktop.Windows[dwInspector], ed->Main->Window.DockContentWidth(hidden),
+                       ed->Main->Window.DockContentHeight(hidden));
       if (TFViewPanel* p = KcadViewPanel()) p->SetDown("SB_Inspect", false);
     };
     TKcadInspector& i = KcadInspector();
@@ -237,6 +268,7 @@ void KcadInstallInspector() {
     };
   };
   hooks.Freeing = [] {
+    if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->Window.OnDockResized = nullptr;
     TKcadInspector& i = KcadInspector();
     i.ClearObject = nullptr;
     i.HasExternalValueRow = nullptr;

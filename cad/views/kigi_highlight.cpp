@@ -4,11 +4,14 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
 #include "cad/base/geo2d_analytic.h"
 #include "cad/base/geo2d_block.h"
+#include "cad/base/geo2d_contour.h"
+#include "cad/base/geo2d_contour_query.h"
 #include "cad/base/geo2d_primitives.h"
 #include "cad/base/geo2d_stack.h"
 #include "cad/base/geo2d_table_queries.h"
@@ -493,7 +496,14 @@ void TKigiHighlighter::PrepareVariation(int32_t line) {
     }
     case kVaryA:
       BaseX = block.X[0], BaseY = block.Y[0];
-      if (Letter == 'K' && Operation == 4416) Sign = block.A[0] < 0 ? -1 : 1;
+      // A contour turned about a point and carried to another turns where it lands.
+      if (Letter == 'K' && Operation == 4200) BaseX = block.X[1], BaseY = block.Y[1];
+      if (Letter == 'K' && Operation == 4416) {
+        // Carried along the angle: seen from where the contour starts; a negative distance
+        // carries it the other way, half a turn off the angle.
+        ContourStart(BaseX, BaseY);
+        Sign = block.M < 0 ? -1 : 1;
+      }
       if (Letter == 'K' && Operation == 4160) ContourElement = block.N[0];
       if (Letter == 'L' && Operation == 1108) {
         // The tangent's side: the circle operand as written (-C the other way).
@@ -513,11 +523,17 @@ void TKigiHighlighter::PrepareVariation(int32_t line) {
       };
       BaseX = block.X[0], BaseY = block.Y[0];
       bool known = true;
+      int32_t first = 0, last = -1;
       if (Letter == 'K' && Operation == 4352) {
-        ContourNumber = block.K[0][0] < 0 ? -block.K[0][0] : block.K[0][0];
+        // The contour offset, not the offset one the run left in the block.
+        known = StackContour(ContourNumber, first, last);
       } else if (Letter == 'K' && Operation == 4416) {
+        ContourStart(BaseX, BaseY);
         normalLine(block.A[0]);
-        ContourNumber = block.K[0][0] < 0 ? -block.K[0][0] : block.K[0][0];
+        StackContour(ContourNumber, first, last);
+      } else if (Letter == 'P' && Operation == 4372) {
+        // Along a contour from a point on it: the contour and the point.
+        known = StackContour(ContourNumber, first, last) && StackPoint(BaseX, BaseY);
       } else if (Letter == 'L' || (Letter == 'P' && Operation == 277)) {
         LineA = block.L[0][0], LineB = block.L[0][1], LineC = block.L[0][2];
       } else if (Letter == 'P' && (Operation == 320 || Operation == 340)) {
@@ -538,6 +554,65 @@ void TKigiHighlighter::PrepareVariation(int32_t line) {
     default:
       break;
   }
+}
+
+bool TKigiHighlighter::StackContour(int32_t& number, int32_t& first, int32_t& last) {
+  // The run leaves its result in the block; the operand as written stays on the stack.
+  for (int n = 2; n <= Geo2dStack.Count; ++n) {
+    if (std::abs(Geo2dStackKind(n)) != kGeo2dContour) continue;
+    TGeo2dStackContour k;
+    std::memcpy(&k, Geo2dStack.ItemPtr(n), sizeof k);
+    if (!Geo2dValidRange(k.First, k.Last)) return false;
+    number = k.Number < 0 ? -k.Number : k.Number, first = k.First, last = k.Last;
+    return true;
+  }
+  return false;
+}
+
+bool TKigiHighlighter::StackPoint(double& x, double& y) {
+  for (int n = 2; n <= Geo2dStack.Count; ++n) {
+    if (std::abs(Geo2dStackKind(n)) != kGeo2dPoint) continue;
+    TGeo2dStackPoint p;
+    std::memcpy(&p, Geo2dStack.ItemPtr(n), sizeof p);
+    x = p.X, y = p.Y;
+    return true;
+  }
+  return false;
+}
+
+bool TKigiHighlighter::ContourStart(double& x, double& y) {
+  int32_t number = 0, first = 0, last = -1;
+  if (!StackContour(number, first, last)) return false;
+  const TGeo2dContourElem start = Geo2dGetRecord(first);
+  x = start.X, y = start.Y;
+  return true;
+}
+
+double TKigiHighlighter::AlongContour(double cx, double cy) {
+  const void* entry = KigiKontElemTable ? Geo2dDefinedEntry(*KigiKontElemTable, ContourNumber) : nullptr;
+  if (!entry) return 0;
+  const auto& h = *static_cast<const TGeo2dContourHead*>(entry);
+  TGeo2dCoreBlock& b = Geo2dCoreBlock;
+  // The contour's point nearest the cursor, then the way along the contour from the base point
+  // to it.
+  b = TGeo2dCoreBlock{};
+  b.K[0][0] = ContourNumber, b.K[0][1] = h.First, b.K[0][2] = h.Last;
+  b.X[0] = cx, b.Y[0] = cy;
+  Geo2dNearestOnContour();
+  if (b.Error) return 0;
+  const double tx = b.X[1], ty = b.Y[1];
+  b.X[0] = BaseX, b.Y[0] = BaseY;
+  b.X[1] = tx, b.Y[1] = ty;
+  b.M = 0;
+  Geo2dLengthBetween();
+  if (b.Error) return 0;
+  const double way = std::fabs(b.M);
+  // Forwards when the definition with the positive way lands on that point, else backwards.
+  if (KigiInterpretDefinition(Prefix + KigiTwoDecimals(way) + Suffix) == 0) {
+    const int32_t n = Geo2dCoreBlock.Number;
+    if (std::fabs(KigiPointX(n) - tx) < 1e-4 && std::fabs(KigiPointY(n) - ty) < 1e-4) return way;
+  }
+  return -way;
 }
 
 double TKigiHighlighter::SignTrial(double value, double cx, double cy) {
@@ -572,6 +647,8 @@ void TKigiHighlighter::VaryParameter(double cx, double cy) {
   else if (down_[kVaryM]) {
     if (Letter == 'K' && Operation == 4352) {
       v = Geo2dContourSignedDistance(ContourNumber, cx, cy);
+    } else if (Letter == 'P' && Operation == 4372) {
+      v = AlongContour(cx, cy);
     } else if (Letter == 'L') {
       v = SignTrial(std::fabs(LineA * cx + LineB * cy + LineC), cx, cy);
     } else {

@@ -136,6 +136,13 @@ class TKigiHighlighter {
   double BaseX = 0, BaseY = 0, Radius = 0, LineA = 0, LineB = 0, LineC = 0, Sign = 1;
   int32_t ContourNumber = 0, ContourElement = 0;
   char Letter = 0;
+  // The first contour operand of the definition last interpreted, and its first point.
+  static bool StackContour(int32_t& number, int32_t& first, int32_t& last);
+  static bool ContourStart(double& x, double& y);
+  static bool StackPoint(double& x, double& y);
+  // A point's signed way along the variation's contour from the base point to where the
+  // cursor lies nearest it: negative when the point lands there going backwards.
+  double AlongContour(double cx, double cy);
 
   // --- the queries ---
   struct TNeighbour {

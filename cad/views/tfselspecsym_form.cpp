@@ -58,11 +58,11 @@ platform::TBitmap SpecSymGlyph(uint8_t code, int size, const char* font) {
   } box;
   box.height = 10;
   if (f) f->DrawText(text, box);
-  if (f && box.maxX < box.minX && IsBoxGlyph(code)) {
-    // The fonts are laid out in code page 866, where these codes are the box-drawing
-    // characters; our stroke fonts have no strokes for them, so they are drawn as lines.
-    DrawBoxGlyph(c, 3, 3, size - 6, size - 6, code, platform::clBlack);
-    return picture;
+  if (f && box.maxX >= box.minX && IsBoxGlyph(code)) {
+    // The fonts are laid out in code page 866, where these codes are the drawing characters:
+    // they are centred by their cell, so that a corner shows where it joins.
+    box.minX = std::min(box.minX, 0.0);
+    box.maxX = std::max(box.maxX, f->CharWidth(code, box));
   }
   if (!f || box.maxX < box.minX) {
     c.Pen().color = platform::RGB(160, 160, 160);

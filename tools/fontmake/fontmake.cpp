@@ -11,7 +11,8 @@
 // and the graphics base hand it OEM text): Latin from the face's own Hershey set, Cyrillic from
 // the Hershey Cyrillic set; letters neither set has are composed from theirs. The face is made
 // in Windows-1251 and its glyphs put where 866 has the same characters; 866's box-drawing
-// characters have no glyph.
+// characters are drawn as lines, shades and blocks filling the cell, but for the drawing
+// signs the system's texts put among them (diameter, delta, angle).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -44,6 +45,7 @@ using Stroke = std::vector<Pt>;
 struct Glyph {
   bool defined = false;
   bool heavy = false;  // from a face with doubled stems and serifs
+  bool cell = false;   // fills its whole cell, edge to edge (box drawing): placed, not centred
 
   double left = 0, right = 0;
   std::vector<Stroke> strokes;
@@ -333,6 +335,197 @@ Face MakeAnsiFace(const std::vector<Glyph>& latin, const std::vector<Glyph>& cyr
   return f;
 }
 
+// ---------------------------------------------------------------------------------------------
+// 866's drawing characters 0xB0..0xDF, the same in every face: shades, single and double lines
+// through the middle of the cell and blocks. They are laid out on the .FNT grid (x 0..12, one
+// advance; y -3..12, the whole line) so that neighbours join, and the .CHR faces take them at
+// the same size in their units.
+
+// Arms up, down, left, right of 0xB3..0xDA, one hexadecimal digit each: 1 single, 2 double.
+constexpr uint16_t kBoxArms[0xDA - 0xB3 + 1] = {
+    0x1100, 0x1110, 0x1120, 0x2210, 0x0210, 0x0120, 0x2220, 0x2200, 0x0220, 0x2020,  // B3..BC
+    0x2010, 0x1020, 0x0110, 0x1001, 0x1011, 0x0111, 0x1101, 0x0011, 0x1111, 0x1102,  // BD..C6
+    0x2201, 0x2002, 0x0202, 0x2022, 0x0222, 0x2202, 0x0022, 0x2222, 0x1022, 0x2011,  // C7..D0
+    0x0122, 0x0211, 0x2001, 0x1002, 0x0102, 0x0201, 0x2211, 0x1122, 0x1010, 0x0101,  // D1..DA
+};
+
+constexpr int kCellLeft = 0, kCellRight = 12, kCellBottom = -3, kCellTop = 12, kMidX = 6, kMidY = 4;
+
+// A point of the .FNT grid (y up) in Hershey units (y down), as FntGlyph maps them back.
+Pt FromGrid(double gx, double gy) {
+  constexpr double unit = (kBase - kCapTop) / 9.0;
+  return {(gx - kMidX) * unit, kBase - gy * unit};
+}
+
+struct GridLine {
+  double x1, y1, x2, y2;
+};
+
+// Lines along one another that touch become one line, and lines that end where another
+// begins one stroke: a drawn stroke leaves out its last point, so a line drawn in pieces, or a
+// corner, would show a gap.
+std::vector<std::vector<std::pair<double, double>>> JoinedLines(std::vector<GridLine> lines) {
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const GridLine& l) { return l.x1 == l.x2 && l.y1 == l.y2; }),
+              lines.end());
+  for (GridLine& l : lines)
+    if (l.x1 > l.x2 || (l.x1 == l.x2 && l.y1 > l.y2)) l = {l.x2, l.y2, l.x1, l.y1};
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < lines.size() && !merged; ++i)
+      for (std::size_t j = i + 1; j < lines.size() && !merged; ++j) {
+        GridLine &a = lines[i], &b = lines[j];
+        const bool across = a.y1 == a.y2 && b.y1 == b.y2 && a.y1 == b.y1 && b.x1 <= a.x2 && a.x1 <= b.x2;
+        const bool down = a.x1 == a.x2 && b.x1 == b.x2 && a.x1 == b.x1 && b.y1 <= a.y2 && a.y1 <= b.y2;
+        if (!across && !down) continue;
+        a = {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+        lines.erase(lines.begin() + static_cast<long>(j));
+        merged = true;
+      }
+  }
+  std::vector<std::vector<std::pair<double, double>>> strokes;
+  std::vector<bool> used(lines.size(), false);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (used[i]) continue;
+    used[i] = true;
+    std::vector<std::pair<double, double>> run = {{lines[i].x1, lines[i].y1}, {lines[i].x2, lines[i].y2}};
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (std::size_t j = 0; j < lines.size() && !grown; ++j) {
+        if (used[j]) continue;
+        const std::pair<double, double> p{lines[j].x1, lines[j].y1}, q{lines[j].x2, lines[j].y2};
+        if (run.back() == p) run.push_back(q);
+        else if (run.back() == q) run.push_back(p);
+        else if (run.front() == p) run.insert(run.begin(), q);
+        else if (run.front() == q) run.insert(run.begin(), p);
+        else continue;
+        used[j] = grown = true;
+      }
+    }
+    strokes.push_back(std::move(run));
+  }
+  return strokes;
+}
+
+Glyph CellGlyph(const std::vector<GridLine>& lines) {
+  Glyph g;
+  g.defined = true;
+  g.cell = true;
+  for (const auto& run : JoinedLines(lines)) {
+    Stroke s;
+    for (const auto& [x, y] : run) s.push_back(FromGrid(x, y));
+    g.strokes.push_back(std::move(s));
+  }
+  g.left = FromGrid(kCellLeft, 0).x;
+  g.right = FromGrid(kCellRight, 0).x;
+  return g;
+}
+
+// ░ ▒ ▓: rising diagonals every fourth and every second unit, then both diagonals.
+Glyph Shade(int code) {
+  std::vector<GridLine> lines;
+  const int step = code == 0xB0 ? 4 : 2;
+  const int h = kCellTop - kCellBottom;
+  // The lines miss the cell's bottom left corner: that grid point's byte ends a glyph.
+  for (int c = step == 4 ? 1 - h : -h; c <= kCellRight; c += step) {
+    // Rising: y = x - c + bottom; falling: y = c + h - x + bottom, both kept in the cell.
+    const int x1 = std::max(kCellLeft, c), x2 = std::min(kCellRight, c + h);
+    if (x1 < x2) lines.push_back({double(x1), double(x1 - c + kCellBottom), double(x2), double(x2 - c + kCellBottom)});
+    if (code == 0xB2) {
+      const int f = c + h, u1 = std::max(kCellLeft, f - h), u2 = std::min(kCellRight, f);
+      if (u1 < u2)
+        lines.push_back({double(u1), double(f - u1 + kCellBottom), double(u2), double(f - u2 + kCellBottom)});
+    }
+  }
+  return CellGlyph(lines);
+}
+
+// █ ▄ ▌ ▐ ▀: the part of the cell filled with lines one unit apart, back and forth.
+Glyph Block(int code) {
+  int x1 = kCellLeft, x2 = kCellRight, y1 = kCellBottom, y2 = kCellTop;
+  if (code == 0xDC) y2 = kMidY;
+  if (code == 0xDD) x2 = kMidX;
+  if (code == 0xDE) x1 = kMidX;
+  if (code == 0xDF) y1 = kMidY + 1;
+  std::vector<GridLine> lines;
+  for (int y = y1; y <= y2; ++y) {
+    const bool back = (y - y1) % 2 != 0;
+    // The bottom left corner's grid point cannot be written (its byte ends a glyph).
+    const int from = y == kCellBottom && x1 == kCellLeft ? x1 + 1 : x1;
+    lines.push_back({double(back ? x2 : from), double(y), double(back ? from : x2), double(y)});
+    if (y < y2) lines.push_back({double(back ? x1 : x2), double(y), double(back ? x1 : x2), double(y + 1)});
+  }
+  return CellGlyph(lines);
+}
+
+// The lines of 0xB3..0xDA. A single line runs through the middle, a double one a unit either
+// side of it. Where lines of both kinds meet, a double arm ends at the single line; a single
+// arm ends at the near line of a double one it crosses into and reaches its far line at a
+// corner, so that the figure closes; one that goes on across is drawn through. Where only
+// double lines meet, each line ends where it meets the next one round the crossing.
+Glyph BoxLines(int code) {
+  const uint16_t a = kBoxArms[code - 0xB3];
+  const int up = a >> 12, down = (a >> 8) & 15, left = (a >> 4) & 15, right = a & 15;
+  const int vk = std::max(up, down), hk = std::max(left, right);
+  std::vector<GridLine> lines;
+  const auto vertical = [&](double x, double y1, double y2) { lines.push_back({x, y1, x, y2}); };
+  const auto horizontal = [&](double y, double x1, double x2) { lines.push_back({x1, y, x2, y}); };
+  if (vk != 1 && hk != 1) {
+    // Only double lines: the outline of the bands from the middle to each arm's edge. Each
+    // of an arm's two lines stops at the crossing arm on its side, goes on into the opposite
+    // arm, or else turns the corner at the far line.
+    for (int side : {-1, 1}) {
+      const double x = kMidX + side;
+      const bool towards = side < 0 ? left : right;  // the arm on this line's side
+      if (up) vertical(x, kCellTop, towards ? kMidY + 1 : down ? kMidY : kMidY - 1);
+      if (down) vertical(x, kCellBottom, towards ? kMidY - 1 : up ? kMidY : kMidY + 1);
+      const double y = kMidY + side;
+      const bool over = side < 0 ? down : up;
+      if (left) horizontal(y, kCellLeft, over ? kMidX - 1 : right ? kMidX : kMidX + 1);
+      if (right) horizontal(y, kCellRight, over ? kMidX + 1 : left ? kMidX : kMidX - 1);
+    }
+    return CellGlyph(lines);
+  }
+  // Single lines, or single lines meeting double ones.
+  // Vertical arms.
+  for (int dir : {1, -1}) {
+    const int kind = dir > 0 ? up : down;
+    if (!kind) continue;
+    const double edge = dir > 0 ? kCellTop : kCellBottom;
+    double end = kMidY;
+    if (kind == 1 && hk == 2 && !(up == 1 && down == 1))
+      end = (left && right) ? kMidY + dir : kMidY - dir;  // near line of a band across, far at a corner
+    if (kind == 2) {
+      vertical(kMidX - 1, edge, kMidY);
+      vertical(kMidX + 1, edge, kMidY);
+    } else {
+      vertical(kMidX, edge, end);
+    }
+  }
+  // Horizontal arms.
+  for (int dir : {1, -1}) {
+    const int kind = dir > 0 ? right : left;
+    if (!kind) continue;
+    const double edge = dir > 0 ? kCellRight : kCellLeft;
+    double end = kMidX;
+    if (kind == 1 && vk == 2 && !(left == 1 && right == 1))
+      end = (up && down) ? kMidX + dir : kMidX - dir;
+    if (kind == 2) {
+      horizontal(kMidY - 1, edge, kMidX);
+      horizontal(kMidY + 1, edge, kMidX);
+    } else {
+      horizontal(kMidY, edge, end);
+    }
+  }
+  return CellGlyph(lines);
+}
+
+Glyph BoxGlyph(int code) {
+  if (code <= 0xB2) return Shade(code);
+  if (code >= 0xDB) return Block(code);
+  return BoxLines(code);
+}
+
 Face MakeFace(const std::vector<Glyph>& latin, const std::vector<Glyph>& cyr) {
   const Face ansi = MakeAnsiFace(latin, cyr);
   Face f;
@@ -347,6 +540,29 @@ Face MakeFace(const std::vector<Glyph>& latin, const std::vector<Glyph>& cyr) {
         break;
       }
   }
+  for (int code = 0xB0; code <= 0xDF; ++code) f[code] = BoxGlyph(code);
+  const auto sized = [](Glyph g, double left, double right) {
+    g.left = left, g.right = right;
+    return g;
+  };
+  // The drawing signs the system's texts put among them (the DXF import's diameter, delta and
+  // angle signs): a circle crossed by a stroke, a triangle, an angle.
+  f[0xDE] = sized(Merge(Circle(0, -1.5, 7), Marks({{{-8, 8}, {8, -11}}})), -11, 11);
+  f[0xCC] = sized(Marks({{{-9, 9}, {0, -12}, {9, 9}, {-9, 9}}}), -12, 12);
+  f[0xC4] = sized(Marks({{{8, -11}, {-8, 9}, {9, 9}}}), -11, 12);
+  // The signs of 866 that 1251 lacks: the bullet, the root and the square; where 866 has the
+  // currency sign the system's texts put the superscript two (the DXF import's "²").
+  f[0xF9] = sized(Circle(0, -3, 1.5), -5, 5);
+  f[0xFB] = sized(Marks({{{-9, -1}, {-6, -2}, {-1, 9}, {5, -16}, {12, -16}}}), -12, 14);
+  const Glyph two = latin.at('2' - 32);
+  f[0xFD] = sized(Scale(two, 0.55, 0.55, 0, kCapTop), two.left * 0.55 - 1, two.right * 0.55 + 1);
+  Stroke square;
+  for (int y = -8; y <= 2; ++y) {
+    const double from = (y + 8) % 2 == 0 ? -5 : 5;
+    square.push_back({from, double(y)});
+    square.push_back({-from, double(y)});
+  }
+  f[0xFE] = sized(Marks({square}), -9, 9);
   return f;
 }
 
@@ -444,9 +660,10 @@ std::vector<uint8_t> FntGlyph(const Glyph& source) {
   double lo = 1e9, hi = -1e9;
   for (const auto& s : g.strokes)
     for (const auto& p : s) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-  // Wide glyphs are narrowed to the grid; each is centred in its 12-unit cell.
-  const double sx = (hi - lo) * k > 14 ? 14 / (hi - lo) : k;
-  const double mid = (lo + hi) / 2;
+  // Wide glyphs are narrowed to the grid; each is centred in its 12-unit cell, but for those
+  // laid out on the cell itself.
+  const double sx = !g.cell && (hi - lo) * k > 14 ? 14 / (hi - lo) : k;
+  const double mid = g.cell ? 0 : (lo + hi) / 2;
   std::set<std::pair<GridPt, GridPt>> drawn;
   auto place = [&](const Pt& p) {
     GridPt q{static_cast<int>(std::lround((p.x - mid) * sx + 6)),

@@ -3,7 +3,10 @@
 // height the formats scale by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -31,11 +34,54 @@ std::string MustDraw() {
   return platform::AnsiToOem(codes);
 }
 
-// 866's box-drawing places, where 1251 keeps capitals, draw nothing.
 bool DrawsNothing(TVectorFont& font, char ch) {
   test::RecordingPen pen;
   font.DrawText(std::string(1, ch), pen);
   return pen.segments.empty();
+}
+
+// 866's drawing characters 0xB0..0xDF draw, and their lines join the neighbours': both lines
+// of two "═" run unbroken over both advances and "│" stands taller than a capital. The signs
+// the system's texts put among them are signs: the diameter's stroke crosses its circle.
+void ExpectBoxGlyphsJoin(TVectorFont& font) {
+  for (int c = 0xB0; c <= 0xDF; ++c) EXPECT_FALSE(DrawsNothing(font, static_cast<char>(c))) << std::hex << c;
+  test::RecordingPen pen;
+  pen.height = 13;
+  font.DrawText("\xCD\xCD", pen);
+  ASSERT_FALSE(pen.segments.empty());
+  std::map<long, std::vector<std::pair<double, double>>> lines;  // by height, in 1/1000
+  for (const auto& g : pen.segments) {
+    EXPECT_NEAR(g.y0, g.y1, 1e-9);
+    lines[std::lround(g.y0 * 1000)].emplace_back(std::min(g.x0, g.x1), std::max(g.x0, g.x1));
+  }
+  EXPECT_EQ(lines.size(), 2u);
+  for (auto& [y, spans] : lines) {
+    std::sort(spans.begin(), spans.end());
+    double reach = spans[0].second;
+    for (const auto& [from, to] : spans) {
+      EXPECT_LE(from, reach + 1e-9) << "a gap in the line";
+      reach = std::max(reach, to);
+    }
+    EXPECT_NEAR(spans[0].first, 0, 1e-9);
+    EXPECT_NEAR(reach, 2 * font.CharWidth(0xCD, pen), 1e-6);
+  }
+  test::RecordingPen diameter;
+  diameter.height = 13;
+  font.DrawText("\xDE", diameter);
+  bool crossing = false;
+  for (const auto& g : diameter.segments)
+    crossing |= std::fabs(g.x1 - g.x0) > 3 && std::fabs(g.y1 - g.y0) > 3;
+  EXPECT_TRUE(crossing);
+  test::RecordingPen bar, capital;
+  bar.height = capital.height = 13;
+  font.DrawText("\xB3", bar);
+  font.DrawText("H", capital);
+  const auto extent = [](const test::RecordingPen& p) {
+    double lo = 1e9, hi = -1e9;
+    for (const auto& g : p.segments) lo = std::min({lo, g.y0, g.y1}), hi = std::max({hi, g.y0, g.y1});
+    return hi - lo;
+  };
+  EXPECT_GT(extent(bar), extent(capital) * 1.4);
 }
 
 double MeasuredHeight(TVectorFont& font, const char* text, double height) {
@@ -66,7 +112,7 @@ TEST_F(BuiltFonts, FntFacesDrawEveryLetter) {
     EXPECT_DOUBLE_EQ(MeasuredHeight(*font, "H", 13), 9);
     EXPECT_DOUBLE_EQ(MeasuredHeight(*font, "\x8D", 13), 9);  // 866 capitals
     EXPECT_DOUBLE_EQ(MeasuredHeight(*font, "\x98", 13), 9);
-    EXPECT_TRUE(DrawsNothing(*font, '\xCF'));
+    ExpectBoxGlyphsJoin(*font);
   }
 }
 
@@ -91,7 +137,7 @@ TEST_F(BuiltFonts, ChrFacesDrawEveryLetter) {
     }
     EXPECT_NEAR(MeasuredHeight(*font, "H", 21), 21, 1.5);
     EXPECT_NEAR(MeasuredHeight(*font, "\x8D", 21), 21, 1.5);
-    EXPECT_TRUE(DrawsNothing(*font, '\xCF'));
+    ExpectBoxGlyphsJoin(*font);
   }
   EXPECT_GT(faces, 0);
 }

@@ -302,6 +302,88 @@ TEST_F(InspectorElement, ClearingLeavesOneEmptyRowAndNoStrip) {
   EXPECT_EQ(form->LabelType.Caption(), "");
 }
 
+// More rows than the grids show: the value grid's scroll bar and the wheel bring the rows
+// below into sight, the name grid follows and a current row scrolled away moves with them.
+TEST_F(InspectorElement, RowsBeyondTheGridsAreReachedByTheScrollBarAndTheWheel) {
+  form->SetClientSize(256, 21 + 19 * 4);
+  form->LoadRows(true, true, -1, false);
+  TInspGrid& v = form->SG_Value;
+  TInspGrid& n = form->SG_Name;
+  ASSERT_EQ(v.RowCount(), 8);
+  ASSERT_EQ(v.VisibleRows(), 4);
+  ASSERT_TRUE(v.ScrollBarShown());
+  EXPECT_FALSE(n.ScrollBarShown());
+  EXPECT_EQ(v.CellWidth(), v.Width() - TInspGrid::kBarWidth);
+  // The strip leaves the bar free.
+  EXPECT_EQ(form->Panel1.Width(), n.Width() + v.CellWidth() + 3);
+  const platform::TRect down = v.DownArrowRect(), up = v.UpArrowRect();
+  const auto click = [](TInspGrid& g, const platform::TRect& r) {
+    g.DispatchMouseDown(platform::mbLeft, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    g.DispatchMouseUp(platform::mbLeft, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  // The down arrow a row at a time, no further than the last row.
+  for (int top : {1, 2, 3, 4, 4}) {
+    click(v, down);
+    EXPECT_EQ(v.TopRow, top);
+    EXPECT_EQ(n.TopRow, top);
+  }
+  // The current row, scrolled past upwards, is the first one shown; the strip lies over it.
+  EXPECT_EQ(v.Row, 4);
+  EXPECT_EQ(n.Row, 4);
+  EXPECT_TRUE(form->StripVisible);
+  EXPECT_EQ(form->Panel1.Top(), n.Top());
+  EXPECT_EQ(form->Label1, n.Cells[4]);
+  // The last row, now in sight, is chosen by a click on it.
+  v.DispatchMouseDown(platform::mbLeft, 0, 20, 3 * v.RowHeight + 5);
+  EXPECT_EQ(v.Row, 7);
+  EXPECT_EQ(form->Label1, U("Радиус"));
+  EXPECT_EQ(form->Edit1.Text(), "25");
+  EXPECT_EQ(form->Panel1.Top(), n.Top() + 3 * v.RowHeight);
+  // The wheel: three rows a notch, over either grid or the strip; the current row scrolled
+  // past downwards is the last one shown.
+  v.DispatchMouseWheel(1, 0, 20, 20);
+  EXPECT_EQ(v.TopRow, 1);
+  EXPECT_EQ(n.TopRow, 1);
+  EXPECT_EQ(v.Row, 4);
+  n.DispatchMouseWheel(-1, 0, 20, 20);
+  EXPECT_EQ(v.TopRow, 4);
+  form->Panel1.DispatchMouseWheel(5, 0, 20, 5);
+  EXPECT_EQ(v.TopRow, 0);
+  EXPECT_EQ(v.Row, 3);
+  click(v, up);
+  EXPECT_EQ(v.TopRow, 0);
+  // The track below the thumb pages down; the thumb dragged to the track's end shows the last.
+  platform::TRect thumb = v.ThumbRect();
+  v.DispatchMouseDown(platform::mbLeft, 0, thumb.left + 8, thumb.bottom + 2);
+  EXPECT_EQ(v.TopRow, 4);
+  click(v, v.ThumbRect());  // a click on the thumb alone moves nothing
+  EXPECT_EQ(v.TopRow, 4);
+  v.DispatchMouseDown(platform::mbLeft, 0, thumb.left + 8, up.bottom + 2);
+  v.DispatchMouseUp(platform::mbLeft, 0, thumb.left + 8, up.bottom + 2);
+  EXPECT_EQ(v.TopRow, 0);  // above the thumb: a page up
+  thumb = v.ThumbRect();
+  v.DispatchMouseDown(platform::mbLeft, 0, thumb.left + 8, thumb.top + 2);
+  v.DispatchMouseMove(platform::ssLeft, thumb.left + 8, down.top + 30);
+  EXPECT_EQ(v.TopRow, 4);
+  v.DispatchMouseMove(platform::ssLeft, thumb.left + 8, thumb.top + 2 + (v.DownArrowRect().top - v.UpArrowRect().bottom - (thumb.bottom - thumb.top)) / 2);
+  EXPECT_EQ(v.TopRow, 2);
+  v.DispatchMouseUp(platform::mbLeft, 0, thumb.left + 8, 0);
+  v.DispatchMouseMove(0, thumb.left + 8, down.top);
+  EXPECT_EQ(v.TopRow, 2);  // released: the pointer no longer drags it
+  // Grown tall enough for every row: no bar, no empty rows at the top.
+  form->SetClientSize(256, 463);
+  EXPECT_EQ(v.TopRow, 0);
+  EXPECT_EQ(n.TopRow, 0);
+  EXPECT_FALSE(v.ScrollBarShown());
+  EXPECT_EQ(v.CellWidth(), v.Width());
+}
+
+TEST_F(InspectorElement, TheScrolledCircleShowsItsScrollBar) {
+  test::ShowScrolledScene(*form);
+  EXPECT_EQ(form->SG_Value.TopRow, 4);
+  EXPECT_TRUE(kv::test::MatchesGolden(form->Form.Picture(), "kcad_inspector_scrolled.png"));
+}
+
 TEST_F(InspectorElement, TheCircleLooksAsItsGoldenPicture) {
   test::ShowCircleScene(*form);
   EXPECT_TRUE(kv::test::MatchesGolden(form->Form.Picture(), "kcad_inspector_circle.png"));

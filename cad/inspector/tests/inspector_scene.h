@@ -148,4 +148,18 @@ inline void ShowCircleScene(TFInspect& f) {
   f.Form.Show();
 }
 
+// The circle's eight rows in an inspector four rows high, scrolled to its last rows with the
+// radius row current: the value grid shows its scroll bar.
+inline void ShowScrolledScene(TFInspect& f) {
+  InstallFakeInspRunTime();
+  PutCircle();
+  LinkForTests(f);
+  f.Form.SetBounds(0, 0, 256, 21 + 19 * 4);
+  f.SetClientSize(256, 21 + 19 * 4);
+  f.LoadRows(true, true, -1, false);
+  f.SG_Value.Wheel(-2);
+  f.SelectGridRow(7);
+  f.Form.Show();
+}
+
 }  // namespace kv::cad::test

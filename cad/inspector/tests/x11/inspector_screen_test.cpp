@@ -34,5 +34,27 @@ TEST(InspectorOnTheScreen, TheCircleRowsShowAsDrawnOffscreen) {
       << "the screen never showed kcad_inspector_circle.png";
 }
 
+// Scrolled to its last rows by the wheel, the inspector shows the value grid's scroll bar with
+// its thumb at the end, as drawn offscreen.
+TEST(InspectorOnTheScreen, TheScrolledRowsShowTheScrollBarAsDrawnOffscreen) {
+  if (std::getenv("KV_INSPECTOR_SCROLLED_CHILD")) {
+    platform::SetCaretBlinking(false);
+    TFInspect form(nullptr, KV_LIBRARY_DIR);
+    ShowScrolledScene(form);
+    kv::test::ServeUntilEnded();
+  }
+  kv::test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_inspector_scrolled.png"));
+  // The title, the rows above the current one and the bar beside them with its thumb (the
+  // current row's line editor holds the window system's caret).
+  const platform::TBitmap part = kv::test::PicturePart(golden, 0, 0, golden.Width(), 21 + 19 * 3);
+  EXPECT_TRUE(kv::test::ChildShowsOnScreen(server.Display(), KV_IMPORT_PROGRAM,
+                                           "InspectorOnTheScreen.TheScrolledRowsShowTheScrollBarAsDrawnOffscreen",
+                                           "KV_INSPECTOR_SCROLLED_CHILD=1", part))
+      << "the screen never showed kcad_inspector_scrolled.png";
+}
+
 }  // namespace
 }  // namespace kv::cad::test

@@ -416,6 +416,77 @@ TEST_F(Highlight, ATangentsAngleTurnsWithTheSideOfItsCircle) {
   EXPECT_DOUBLE_EQ(values[0] - values[1], 180);  // the positive side turned by half a turn
 }
 
+// The definitions of contours turned or carried and of a point along a contour: the varied
+// value follows the cursor, and the element the line then defines lies where the cursor says.
+TEST_F(Highlight, ContoursTurnedOrCarriedAndPointsAlongAContourFollowTheCursor) {
+  const std::vector<std::string> contour = {"P11=X0,Y0", "P12=X10,Y0", "P13=X10,Y20", "K11=P11,P12,P13",
+                                            "P14=X50,Y20", "P15=X10,Y5"};
+  const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+  struct Case {
+    const char* line;
+    int32_t operation;
+    int button;
+    double cx, cy;
+    const char* varied;
+    // What the line then defines: a contour's vertex (its record from the first) or a point.
+    char kind;
+    int32_t number, vertex;
+    double x, y;
+  } cases[] = {
+      // Turned about P11 and carried to P14: it turns where it lands, towards the cursor above.
+      {"K12=K11,P11,P14,A(30)", 4200, kVaryA, 50, 40, "K12=K11,P11,P14,A(90.00)", 'K', 12, 1, 50, 30},
+      // Carried along the angle, seen from where the contour starts; a negative distance
+      // carries it the other way, so the angle takes half a turn more.
+      {"K12=K11,A(30),M(5)", 4416, kVaryA, -5, 5 * std::sqrt(3.0), "K12=K11,A(120.00),M(5)", 'K', 12, 0, -2.5,
+       2.5 * std::sqrt(3.0)},
+      {"K12=K11,A(30),M(-5)", 4416, kVaryA, -5, 5 * std::sqrt(3.0), "K12=K11,A(300.00),M(-5)", 'K', 12, 0, -2.5,
+       2.5 * std::sqrt(3.0)},
+      // The distance carried: the cursor's way along the angle from the contour's start.
+      {"K12=K11,A(30),M(5)", 4416, kVaryM, 8 * c - 0.5 * s, 8 * s + 0.5 * c, "K12=K11,A(30),M(8.00)", 'K', 12, 0,
+       8 * c, 8 * s},
+      {"K12=K11,A(30),M(5)", 4416, kVaryM, -3 * c - 0.5 * s, -3 * s + 0.5 * c, "K12=K11,A(30),M(-3.00)", 'K', 12, 0,
+       -3 * c, -3 * s},
+      // Offset to the cursor's side: the signed distance from the contour offset.
+      {"K12=K11,M(2)", 4352, kVaryM, 5, -3, "K12=K11,M(-3.00)", 'K', 12, 0, 0, -3},
+      {"K12=K11,M(2)", 4352, kVaryM, 5, 1.5, "K12=K11,M(1.50)", 'K', 12, 0, 0, 1.5},
+      // A point along the contour from a point on it: the way to where the cursor lies nearest,
+      // backwards when forwards lands elsewhere.
+      {"P16=K11,P11,M(4)", 4372, kVaryM, 10.5, 3, "P16=K11,P11,M(13.00)", 'P', 16, 0, 10, 3},
+      {"P16=K11,P15,M(4)", 4372, kVaryM, 6, -0.5, "P16=K11,P15,M(-9.00)", 'P', 16, 0, 6, 0},
+  };
+  TFKigiDeb& d = *KigiDeb();
+  const auto define = [&contour] {
+    for (const std::string& l : contour) ASSERT_EQ(KigiInterpretDefinition(l), 0) << l;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.line) + " varied by button " + std::to_string(k.button));
+    std::vector<std::string> lines = contour;
+    lines.push_back(k.line);
+    d.SetLines(lines);
+    define();
+    h->SB_XClick(k.button, true);
+    h->StartVariation(static_cast<int32_t>(lines.size() - 1));
+    ASSERT_TRUE(h->EditValEnabled);
+    EXPECT_EQ(h->Operation, k.operation);
+    define();
+    h->VaryParameter(k.cx, k.cy);
+    EXPECT_EQ(d.Lines().back(), k.varied);
+    define();
+    ASSERT_EQ(KigiInterpretDefinition(d.Lines().back()), 0) << d.Lines().back();
+    double x = 0, y = 0;
+    if (k.kind == 'P') {
+      x = KigiPointX(k.number), y = KigiPointY(k.number);
+    } else {
+      const auto* head = static_cast<const TGeo2dContourHead*>(Geo2dDefinedEntry(*KigiKontElemTable, k.number));
+      ASSERT_NE(head, nullptr);
+      const TGeo2dContourElem r = Geo2dGetRecord(head->First + k.vertex);
+      x = r.X, y = r.Y;
+    }
+    EXPECT_NEAR(x, k.x, 1e-2);
+    EXPECT_NEAR(y, k.y, 1e-2);
+  }
+}
+
 TEST_F(Highlight, AContourElementsAngleTurnsRadiansIntoDegreesByPi) {
   KigiDeb()->SetLines({"K11=...,A(10)"});
   h->SB_XClick(kVaryA, true);

@@ -3,6 +3,8 @@
 // special symbols' palette.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -135,10 +137,54 @@ TEST_F(NormalSizes, PresetChoosesTheNearestRa5ValueTheFirstOfTwoEquallyNear) {
   // The interval of 630 beside it.
   EXPECT_EQ(form.Ra10StringGrid.Cell(0, 1), "800");
   EXPECT_EQ(form.Ra40StringGrid.Cell(0, 7), "950");
-  EXPECT_EQ(form.RaExtStringGrid.Cell(0, 0), "");
+  EXPECT_EQ(form.RaExtStringGrid.Cell(0, 0), "650");
   form.Preset(50);
   EXPECT_EQ(form.Label2, "40");
   EXPECT_EQ(form.RaExtStringGrid.Cell(0, 7), "62");
+}
+
+// Values of the standard's printed table, a few in each field, read back from the table the
+// build wrote, through the alias: the series' rounded values (11.5 and 120 of Ra40, not the
+// Renard 11.8 and 118) and the additional sizes of both decades that have them.
+TEST_F(NormalSizes, TheBuiltTableHoldsTheStandardsPrintedValues) {
+  ASSERT_TRUE(test::UseGostAlias(dir.path(), std::string(KV_LIBRARY_DIR) + "/"));
+  TnormLSizeSetForm form;
+  ASSERT_TRUE(form.LoadTable());
+  const auto row = [&form](double ra5) -> const TNormSizeRow* {
+    for (const TNormSizeRow& r : form.Records)
+      if (std::fabs(r.Ra5 - ra5) < 1e-9) return &r;
+    return nullptr;
+  };
+  std::vector<double> ra5;
+  for (const TNormSizeRow& r : form.Records) ra5.push_back(r.Ra5);
+  EXPECT_EQ(ra5, (std::vector<double>{0.1, 0.16, 0.25, 0.4, 0.63, 1, 1.6, 2.5, 4, 6.3, 10, 16, 25, 40, 63, 100, 160,
+                                      250, 400, 630}));
+  struct Case {
+    double ra5;
+    std::array<double, 2> ra10;
+    std::array<double, 4> ra20;
+    std::array<double, 8> ra40, dop;
+  } cases[] = {
+      {0.25, {0.25, 0.32}, {0.25, 0.28, 0.32, 0.36}, {0.25, 0.26, 0.28, 0.3, 0.32, 0.34, 0.36, 0.38}, {}},
+      {2.5, {2.5, 3.2}, {2.5, 2.8, 3.2, 3.6}, {2.5, 2.6, 2.8, 3.0, 3.2, 3.4, 3.6, 3.8}, {}},
+      {4, {4, 5}, {4, 4.5, 5, 5.6}, {4, 4.2, 4.5, 4.8, 5, 5.3, 5.6, 6}, {}},
+      {6.3, {6.3, 8}, {6.3, 7.1, 8, 9}, {6.3, 6.7, 7.1, 7.5, 8, 8.5, 9, 9.5}, {}},
+      {10, {10, 12}, {10, 11, 12, 14}, {10, 10.5, 11, 11.5, 12, 13, 14, 15}, {10.2, 10.8, 11.2, 11.8, 12.5, 13.5, 14.5, 15.5}},
+      {25, {25, 32}, {25, 28, 32, 36}, {25, 26, 28, 30, 32, 34, 36, 38}, {27, 29, 31, 33, 35, 37, 39, 0}},
+      {100, {100, 125}, {100, 110, 125, 140}, {100, 105, 110, 120, 125, 130, 140, 150}, {102, 108, 112, 115, 118, 135, 145, 155}},
+      {160, {160, 200}, {160, 180, 200, 220}, {160, 170, 180, 190, 200, 210, 220, 240}, {165, 175, 185, 195, 205, 215, 230, 0}},
+      {400, {400, 500}, {400, 450, 500, 560}, {400, 420, 450, 480, 500, 530, 560, 600}, {410, 440, 460, 490, 515, 545, 580, 615}},
+      {630, {630, 800}, {630, 710, 800, 900}, {630, 670, 710, 750, 800, 850, 900, 950}, {650, 690, 730, 775, 825, 875, 925, 975}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ra5);
+    const TNormSizeRow* r = row(c.ra5);
+    ASSERT_NE(r, nullptr);
+    for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(r->Ra10[i], c.ra10[i], 1e-9) << "Ra10_" << i + 1;
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(r->Ra20[i], c.ra20[i], 1e-9) << "Ra20_" << i + 1;
+    for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(r->Ra40[i], c.ra40[i], 1e-9) << "Ra40_" << i + 1;
+    for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(r->RaDop[i], c.dop[i], 1e-9) << "RaDop_" << i + 1;
+  }
 }
 
 TEST_F(NormalSizes, AnEmptyFieldLeavesItsCellEmptyAndTheKeysMoveBetweenTheSeries) {
@@ -317,14 +363,39 @@ TEST(SpecialSymbols, TheButtonsShowTheVectorFontsGlyphs) {
     return n;
   };
   EXPECT_NE(FontManager().GetFont("FONT.FNT"), nullptr);
-  // The fonts are laid out in code page 866: 0xF8 the degree sign, 0xFC the numero sign, 0xC5
-  // a box-drawing cross.
+  // The fonts are laid out in code page 866: 0xF8 the degree sign, 0xFC the numero sign, 0xB0
+  // to 0xDF the drawing characters (0xC5 a cross, 0xDB the full block).
+  TVectorFont* font = FontManager().GetFont("FONT.FNT");
+  ASSERT_NE(font, nullptr);
   const platform::TBitmap degree = SpecSymGlyph(0xF8, 20), numero = SpecSymGlyph(0xFC, 20);
   EXPECT_GT(inked(degree), 4);
   EXPECT_GT(inked(numero), inked(degree));
+  for (int code = 176; code <= 223; ++code) {
+    struct TCount : TFont2ViewStub {
+      int lines = 0;
+      void MoveTo(double, double) override {}
+      void LineTo(double, double) override { ++lines; }
+    } strokes;
+    strokes.height = 10;
+    font->DrawText(std::string(1, static_cast<char>(code)), strokes);
+    EXPECT_GT(strokes.lines, 0) << code;
+    EXPECT_GT(inked(SpecSymGlyph(static_cast<uint8_t>(code), 20)), 8) << code;
+  }
+  // The cross: a column and a row inked over most of the cell.
   const platform::TBitmap cross = SpecSymGlyph(0xC5, 20);
-  EXPECT_EQ(cross.Pixel(10, 3) & 0xFFFFFF, 0u);  // its vertical arm
-  EXPECT_EQ(cross.Pixel(3, 10) & 0xFFFFFF, 0u);  // its horizontal arm
+  int longestColumn = 0, longestRow = 0;
+  for (int i = 0; i < 20; ++i) {
+    int column = 0, row = 0;
+    for (int j = 0; j < 20; ++j) {
+      column += (cross.Pixel(i, j) & 0xFFFFFF) == 0;
+      row += (cross.Pixel(j, i) & 0xFFFFFF) == 0;
+    }
+    longestColumn = std::max(longestColumn, column);
+    longestRow = std::max(longestRow, row);
+  }
+  EXPECT_GE(longestColumn, 12);
+  EXPECT_GE(longestRow, 10);
+  EXPECT_GT(inked(SpecSymGlyph(0xDB, 20)), inked(SpecSymGlyph(0xDC, 20)));  // a block, half a block
   EXPECT_EQ(inked(SpecSymGlyph(0xF8, 20, "NOSUCH.FNT")), 0);
   TFSelSpecSymNew palette;
   test::ShowSymbolsScene(palette);
