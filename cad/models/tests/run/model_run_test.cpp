@@ -204,7 +204,9 @@ TEST_F(ModelRun, AValueTypedIntoTheInspectorRunsTheModelAgainWithIt) {
 
 TEST_F(ModelRun, ReEditingAPlacedModelLeavesOneDrawingItsNewCallAndTheAttributeLines) {
   UseInspector();
-  KcadTabs() = {tTabArray{kPageBase}};
+  tTabArray page;
+  page.Kind = kPageBase;
+  KcadTabs() = {page};
   KcadCurrentPage() = 0;
   ASSERT_TRUE(w.SelectModelNode(lib + "\\" + U("Вал.s")));
   w.TB_RunClick();
