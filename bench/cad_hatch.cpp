@@ -91,7 +91,7 @@ void BM_GenAll(benchmark::State& state) {
   DogWalk.HatchRunning = 0;
   DogCloseBase(1);
 }
-BENCHMARK(BM_GenAll)->Name("genall")->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenAll)->Name("genall")->Arg(1'000)->Arg(3'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // The editor of this process over folders of its own, its hatches bound to the run-time in it.
 struct TEditor {
