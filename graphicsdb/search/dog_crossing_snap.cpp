@@ -54,8 +54,9 @@ void DogFindInArr(double x1, double y1, double x2, double y2, std::vector<TDogAd
   }
   FindStartSegmentWalk(true);
   int32_t polls = 0;
-  const TDogPickList* upTo =
-      !f.FindRangeL.Active && f.FindRangeR.Active ? DogPickCandidatesUpTo({f.FindRangeR.Page, f.FindRangeR.Offset}) : nullptr;
+  const TDogPickList* upTo = nullptr;
+  if (!f.FindRangeL.Active && f.FindRangeR.Active)
+    upTo = DogPickCandidatesUpTo({f.FindRangeR.Page, f.FindRangeR.Offset});
   if (!f.FindRangeL.Active && !f.FindRangeR.Active) {
     FindEachCandidate([&](uint8_t code) {
       if (FindPollBreak(polls)) return false;
