@@ -89,7 +89,8 @@ struct TPickIndex {
   std::vector<uint32_t> Always;  // indexes into Records of those without a box
   TDogBoxTree Boxes;             // the others, by their boxes
   std::vector<uint32_t> Hits;
-  TDogPickList List;  // Records of the last pick, the rest of the segment's
+  TDogPickList List;   // Records of the last pick, the rest of the segment's
+  TDogPickList UpTo;   // Records and End of the last search up to an address
 };
 
 TPickIndex gIndex;
@@ -166,12 +167,11 @@ void Fresh(TPickIndex& ix, bool held) {
 
 // The records in the search box, those without a box among them, in walk order; with `last`,
 // only those up to it.
-const TDogPickList* Candidates(TPickIndex& ix, const TDogAddress* last) {
+void Candidates(TPickIndex& ix, const TDogAddress* last, std::vector<TDogPickRecord>& out) {
   const TDogFindState& f = DogFind;
   ix.Hits.clear();
   ix.Boxes.Search(f.BoxXMin(), f.BoxYMin(), f.BoxXMax(), f.BoxYMax(), ix.Hits);
   std::sort(ix.Hits.begin(), ix.Hits.end());
-  std::vector<TDogPickRecord>& out = ix.List.Records;
   out.clear();
   size_t a = 0, h = 0;
   while (a < ix.Always.size() || h < ix.Hits.size()) {
@@ -182,7 +182,6 @@ const TDogPickList* Candidates(TPickIndex& ix, const TDogAddress* last) {
     if (last && Before(*last, r.At)) break;
     out.push_back(r);
   }
-  return &ix.List;
 }
 
 }  // namespace
@@ -191,8 +190,8 @@ const TDogPickList* DogPickCandidates() {
   TPickIndex& ix = gIndex;
   if (!DogPickIndexOn || Dog.Dirty || Dog.CurrentPage != Dog.Segment) return nullptr;
   Fresh(ix, false);
-  ix.List.End = ix.SegmentEnd;
-  return Candidates(ix, nullptr);
+  Candidates(ix, nullptr, ix.List.Records);
+  return &ix.List;
 }
 
 const TDogPickList* DogPickCandidatesUpTo(const TDogAddress& last) {
@@ -201,10 +200,10 @@ const TDogPickList* DogPickCandidatesUpTo(const TDogAddress& last) {
   if (!gHolding && Dog.Dirty) return nullptr;
   TPickIndex& ix = gHolding ? gHeld : gIndex;
   Fresh(ix, gHolding);
-  const TDogPickList* list = Candidates(ix, &last);
+  Candidates(ix, &last, ix.UpTo.Records);
   const auto stop = std::upper_bound(ix.Walk.begin(), ix.Walk.end(), last, Before);
-  ix.List.End = stop == ix.Walk.end() ? ix.SegmentEnd : *stop;
-  return list;
+  ix.UpTo.End = stop == ix.Walk.end() ? ix.SegmentEnd : *stop;
+  return &ix.UpTo;
 }
 
 void DogPickIndexHold(bool on) {
