@@ -171,16 +171,23 @@ void Candidates(TPickIndex& ix, const TDogAddress* last, std::vector<TDogPickRec
   const TDogFindState& f = DogFind;
   ix.Hits.clear();
   ix.Boxes.Search(f.BoxXMin(), f.BoxYMin(), f.BoxXMax(), f.BoxYMax(), ix.Hits);
+  // A segment's pages only go forward: the walk's addresses grow, and the records up to `last`
+  // are the ones before the first past it.
+  uint32_t end = static_cast<uint32_t>(ix.Records.size());
+  if (last) {
+    end = static_cast<uint32_t>(
+        std::upper_bound(ix.Records.begin(), ix.Records.end(), *last,
+                         [](const TDogAddress& a, const TDogPickRecord& r) { return Before(a, r.At); }) -
+        ix.Records.begin());
+    std::erase_if(ix.Hits, [end](uint32_t i) { return i >= end; });
+  }
   std::sort(ix.Hits.begin(), ix.Hits.end());
   out.clear();
   size_t a = 0, h = 0;
-  while (a < ix.Always.size() || h < ix.Hits.size()) {
-    const bool takeAlways = h == ix.Hits.size() || (a < ix.Always.size() && ix.Always[a] < ix.Hits[h]);
-    const TDogPickRecord& r = ix.Records[takeAlways ? ix.Always[a++] : ix.Hits[h++]];
-    // A segment's pages only go forward: the walk's addresses grow, and the records up to
-    // `last` are the ones before the first past it.
-    if (last && Before(*last, r.At)) break;
-    out.push_back(r);
+  while ((a < ix.Always.size() && ix.Always[a] < end) || h < ix.Hits.size()) {
+    const bool takeAlways =
+        h == ix.Hits.size() || (a < ix.Always.size() && ix.Always[a] < end && ix.Always[a] < ix.Hits[h]);
+    out.push_back(ix.Records[takeAlways ? ix.Always[a++] : ix.Hits[h++]]);
   }
 }
 
