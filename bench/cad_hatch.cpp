@@ -2,8 +2,8 @@
 // segments. "genall" is the run-time's GenAllHatch alone; "regenerate" is the view panel's
 // "Обновить штриховки" in an editor of this process, behind the hatch progress window started by
 // the main form's hook (the messages let in before every record, its 10 ms timer reading the
-// count). The run-time's search walks the segment for every hatch: the time grows as the
-// square of the count.
+// count). A hatch's boundary search stands on the pick index held for the run and the run knows
+// where the segment ends: the time grows with the count, not its square.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -91,7 +91,7 @@ void BM_GenAll(benchmark::State& state) {
   DogWalk.HatchRunning = 0;
   DogCloseBase(1);
 }
-BENCHMARK(BM_GenAll)->Name("genall")->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenAll)->Name("genall")->Arg(1'000)->Arg(3'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // The editor of this process over folders of its own, its hatches bound to the run-time in it.
 struct TEditor {

@@ -41,10 +41,12 @@ TKcadFolders KcadInitFolders(const TKcadFolderSources& sources, bool standalone,
   f.IdeDir = KcadIncludeBackslash(sources.IdeDir.empty() ? f.LibraryDir : sources.IdeDir);
   f.ProjectsDir = Settle(KcadIncludeBackslash(sources.DocumentsDir) + platform::FromUtf8("Проекты KavroCAD"), standalone,
                          f.ProgramDir);
-  f.ConfDir = Settle(KcadIncludeBackslash(sources.AppDataDir) + "KAVRO Technology", standalone, f.ProgramDir);
-  if (f.ConfDir != f.ProgramDir) f.ConfDir = Settle(f.ConfDir + "KavroCAD", standalone, f.ProgramDir);
-  if (f.ConfDir != f.ProgramDir) f.ConfDir = Settle(f.ConfDir + "Version 3", standalone, f.ProgramDir);
-  f.BlocksDir = Settle(f.ConfDir + "Blocks", standalone, f.ProgramDir);
+  // The settings, desk, undo and print files are the user's, whoever started the editor: the
+  // program's folder may be shared or not writable, and a host's settings would mix with them.
+  f.ConfDir = Settle(KcadIncludeBackslash(sources.AppDataDir) + "KAVRO Technology", true, f.ProgramDir);
+  f.ConfDir = Settle(f.ConfDir + "KavroCAD", true, f.ProgramDir);
+  f.ConfDir = Settle(f.ConfDir + "Version 3", true, f.ProgramDir);
+  f.BlocksDir = Settle(f.ConfDir + "Blocks", true, f.ProgramDir);
   return f;
 }
 

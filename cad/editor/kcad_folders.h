@@ -10,9 +10,9 @@
 //   KcadConfDir      application data + "KAVRO Technology/KavroCAD/Version 3/"
 //   KcadBlocksDir    KcadConfDir + "Blocks/"
 //
-// A folder that is missing is made by a standalone editor (one level, silently); an embedded
-// one (and model mode) falls back to KcadProgramDir instead, which also ends the descent of the
-// configuration folder's chain.
+// A folder that is missing is made (silently). The projects folder of an embedded editor (and
+// of model mode) falls back to KcadProgramDir instead; the configuration chain and the blocks
+// folder are made for every editor, so that no settings file lands beside the executable.
 #include <string>
 #include <string_view>
 
@@ -38,7 +38,8 @@ struct TKcadFolderSources {
 };
 
 // Steps 1 to 5 of the start: the six folders by the create-or-fall-back rule. `standalone`
-// creates what is missing; `fromStartDebug` reads the program folder from the registry.
+// creates a missing projects folder; `fromStartDebug` reads the program folder from the
+// registry.
 TKcadFolders KcadInitFolders(const TKcadFolderSources& sources, bool standalone, bool fromStartDebug);
 
 // The program folder model mode uses: the registry value, or `programDir` when the key
@@ -48,7 +49,7 @@ std::string KcadReadExecutablePath(std::string_view programDir);
 
 // Step 6: the default files of the library folder that the configuration folder lacks are
 // copied there. The library folder may be shared by every user, so nothing is deleted in it.
-// Nothing happens when the configuration folder fell back to the program folder.
+// Nothing happens when the configuration folder is the program folder.
 void KcadCopyDefaultFiles(const TKcadFolders& folders);
 
 // The sources of the running process (the library's folder, the shell folders).

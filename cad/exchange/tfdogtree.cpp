@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cad/editor/kcad_runtime.h"
+#include "cad/snap/snap_buttons.h"
 #include "core/short_string.h"
 #include "graphicsdb/xml/xb_segment_data.h"
 #include "graphicsdb/xml/xml_base.h"
@@ -83,12 +84,8 @@ TKcadFindFilters KcadSegmentFilters(const tXBSegmentData& segment) {
 }
 
 std::array<std::pair<std::string, bool>, 7> KcadSegmentSnapButtons(uint8_t snaps) {
-  static constexpr const char* kButtons[7] = {
-      "Привязка к геометрической точке", "Привязка к точке объекта", "Привязка к линии объекта",
-      "Привязка к середине объекта",     "Привязка к пересечению",   "Привязка к сетке",
-      "Динамическая привязка"};
   std::array<std::pair<std::string, bool>, 7> out;
-  for (int i = 0; i < 7; ++i) out[static_cast<size_t>(i)] = {U(kButtons[i]), (snaps >> i & 1) != 0};
+  for (size_t i = 0; i < out.size(); ++i) out[i] = {U(kKcadSnapButtons[i].Hint), (snaps >> i & 1) != 0};
   return out;
 }
 

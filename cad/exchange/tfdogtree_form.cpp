@@ -14,6 +14,7 @@
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/tdogpanel.h"
+#include "cad/snap/snap_buttons.h"
 #include "cad/views/kcad_documents.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
@@ -149,12 +150,8 @@ void KcadLoadProjectSegment() {
   }
   // The segment's snaps, applied as a press of a snap button applies them.
   if (view) {
-    static constexpr std::pair<const char*, uint8_t> kSnapButtons[] = {
-        {"SB_Catch3", kSnapGeomPoint},    {"SB_Catch1", kSnapEndLine},      {"SB_Catch2", kSnapObjectLine},
-        {"SB_Catch5", kSnapMiddleObject}, {"SB_Catch6", kSnapIntersection}, {"SB_Catch4", kSnapGrid},
-        {"smartSnapToolButton", kSnapSmart}};
     const uint8_t snaps = segment->Snaps();
-    for (const auto& [button, bit] : kSnapButtons) view->SetDown(button, (snaps & bit) != 0);
+    for (size_t i = 0; i < kKcadSnapButtons.size(); ++i) view->SetDown(kKcadSnapButtons[i].Name, (snaps >> i & 1) != 0);
     const TKtToolButton* grid = view->Button("SB_Catch4");
     view->SB_Catch4Click(grid ? grid->Tag : 4);
   }

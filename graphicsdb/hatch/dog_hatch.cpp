@@ -17,6 +17,7 @@
 #include "graphicsdb/hatch/dog_hatch_cuts.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/search/dog_pick_index.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -77,8 +78,19 @@ bool Generate(const TDogHatch& h, const TDogAddress& at, uint8_t mode, int32_t c
   const double a = D(h.Angle), c = std::cos(a), s = std::sin(a);
   const double anchor = std::nearbyint((xMax * s + yMax * c) / kDogGridUnits);
   if (!(std::fabs(anchor) < 1e15)) return h.Generated == 1;
-  DogRedrawHatchCuts(at.Page, at.Offset, false, 255);
-  DogDeleteHatchCutsAt(at.Page, at.Offset, true);
+  TDogHatchRun& run = DogHatchRun;
+  if (run.HasNoCuts(at.Page, at.Offset)) {
+    DogFlushPage();
+  } else {
+    DogRedrawHatchCuts(at.Page, at.Offset, false, 255);
+    DogDeleteHatchCutsAt(at.Page, at.Offset, true);
+    if (run.Active) {
+      // Deleted cuts may have moved the end or dropped pages.
+      run.Owners.erase(TDogHatchRun::Key(at.Page, at.Offset));
+      run.End = {-1, 0};
+      DogPickIndexHeldStale();
+    }
+  }
   TDogHatchLine cut{};
   cut.Code = kDogHatchLine;
   cut.Length = sizeof(TDogHatchLine);
@@ -110,8 +122,12 @@ bool Generate(const TDogHatch& h, const TDogAddress& at, uint8_t mode, int32_t c
   DogSetLineStyle(2);
   const int64_t w = static_cast<int64_t>(anchor);
   int64_t row = w - rowStep * ((w - list.YMax) / rowStep - 1);
-  DogSetPointer(at.Page, at.Offset);
-  DogSegmEnd();
+  if (run.Active && run.End.Page >= 0 && DogSetPointer(run.End.Page, run.End.Offset) && DogCode() == kDogEnd) {
+    // The run put the end there.
+  } else {
+    DogSetPointer(at.Page, at.Offset);
+    DogSegmEnd();
+  }
   int64_t drawn = 0;
   const double g = kDogGridUnits;
   for (;;) {
@@ -132,6 +148,12 @@ bool Generate(const TDogHatch& h, const TDogAddress& at, uint8_t mode, int32_t c
       ++drawn;
     }
     if (row < list.YMin) break;
+  }
+  if (run.Active) {
+    DogSegmEnd();
+    run.End = {Dog.CurrentPage, Dog.Offset};
+    // Drawn again inside the run (a repaint while it lets messages in), the hatch has cuts.
+    if (store && drawn > 0) run.Owners.insert(TDogHatchRun::Key(at.Page, at.Offset));
   }
   DogFlushPage();
   if (drawn == 0) SetSuccess(at.Page, at.Offset, 0);

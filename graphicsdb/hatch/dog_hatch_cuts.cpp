@@ -8,12 +8,14 @@
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/hatch/dog_hatch.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/search/dog_pick_index.h"
 #include "graphicsdb/store/dog_store.h"
 #include "runtime/vm/console.h"
 
 namespace kv {
 
 TDogHatchCutState DogHatchCuts;
+TDogHatchRun DogHatchRun;
 
 namespace {
 
@@ -160,11 +162,45 @@ void HCutsTrunc(int32_t page, int32_t offset) {
   DogSetPointer(page, offset);
 }
 
+namespace {
+
+// The run's knowledge from one walk of the segment; the position goes back to the header.
+void StartRun() {
+  TDogHatchRun& run = DogHatchRun;
+  run = {};
+  if (!DogPickIndexOn) return;
+  SegmentStart();
+  for (uint8_t code = DogStep(); code != kDogEnd; code = DogStep())
+    if (code == kDogHatchLine) {
+      const uint8_t* r = DogRecordPtr();
+      run.Owners.insert(TDogHatchRun::Key(TDogHatchLineView(r).OwnerPage(), TDogHatchLineView(r).OwnerOffset()));
+    }
+  run.End = {Dog.CurrentPage, Dog.Offset};
+  run.Active = true;
+  // The boundaries are searched among what stands before each hatch: what the run writes
+  // (cuts behind the end, success bytes) never changes that.
+  DogPickIndexHold(true);
+}
+
+// Ends the run however the regeneration leaves.
+struct TRunScope {
+  TRunScope() { StartRun(); }
+  ~TRunScope() {
+    DogHatchRun = {};
+    DogPickIndexHold(false);
+  }
+  TRunScope(const TRunScope&) = delete;
+  TRunScope& operator=(const TRunScope&) = delete;
+};
+
+}  // namespace
+
 void GenAllHatch() {
   DogHatchCuts.CurrentHatch = 0;
   DogWalk.HatchGeneration = 1;
   DogWalk.HatchExists = 0;
   const bool killed = HCutsKillAll();
+  const TRunScope run;
   const TLayers layers = SegmentStart();
   const uint8_t autoUndo = Dog.AutoUndo;
   Dog.AutoUndo = 0;

@@ -54,12 +54,27 @@ void DogFindInArr(double x1, double y1, double x2, double y2, std::vector<TDogAd
   }
   FindStartSegmentWalk(true);
   int32_t polls = 0;
+  const TDogPickList* upTo = nullptr;
+  if (!f.FindRangeL.Active && f.FindRangeR.Active)
+    upTo = DogPickCandidatesUpTo({f.FindRangeR.Page, f.FindRangeR.Offset});
   if (!f.FindRangeL.Active && !f.FindRangeR.Active) {
     FindEachCandidate([&](uint8_t code) {
       if (FindPollBreak(polls)) return false;
       if (FindRecordTakesPart(code) && ElementInFindBox()) out.push_back({Dog.CurrentPage, Dog.Offset});
       return true;
     });
+  } else if (upTo) {
+    // The walk's stop is where the list ends it.
+    bool broke = false;
+    for (const TDogPickRecord& r : upTo->Records) {
+      if (!DogSetPointer(r.At.Page, r.At.Offset)) continue;
+      if (FindPollBreak(polls)) {
+        broke = true;
+        break;
+      }
+      if (FindRecordTakesPart(DogCode()) && ElementInFindBox()) out.push_back(r.At);
+    }
+    if (!broke) DogSetPointer(upTo->End.Page, upTo->End.Offset);
   } else {
     for (;;) {
       const uint8_t code = DogStep();

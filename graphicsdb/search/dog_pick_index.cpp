@@ -84,17 +84,27 @@ struct TPickIndex {
   uint64_t Changes = 0;
   TDogFontTable Fonts{};
   std::vector<TDogPickRecord> Records;    // every record a pick may concern, in walk order
+  std::vector<TDogAddress> Walk;          // every record the walk meets, in walk order
+  TDogAddress SegmentEnd{-1, 0};
   std::vector<uint32_t> Always;  // indexes into Records of those without a box
   TDogBoxTree Boxes;             // the others, by their boxes
   std::vector<uint32_t> Hits;
-  TDogPickList List;  // Records of the last pick, the rest of the segment's
+  TDogPickList List;   // Records of the last pick, the rest of the segment's
+  TDogPickList UpTo;   // Records and End of the last search up to an address
 };
 
 TPickIndex gIndex;
+TPickIndex gHeld;  // for the searches up to an address while held
+bool gHolding = false;
+
+bool Before(const TDogAddress& a, const TDogAddress& b) {
+  return a.Page < b.Page || (a.Page == b.Page && a.Offset < b.Offset);
+}
 
 // One walk of the current segment from its header.
 void Make(TPickIndex& ix) {
   ix.Records.clear();
+  ix.Walk.clear();
   ix.Always.clear();
   ix.Boxes.Clear();
   TDogPickList& list = ix.List;
@@ -105,10 +115,12 @@ void Make(TPickIndex& ix) {
     const uint8_t code = DogStep();
     const TDogAddress at{Dog.CurrentPage, Dog.Offset};
     if (code == kDogEnd) {
+      ix.SegmentEnd = at;
       list.End = at;
       list.EndModel = model;
       break;
     }
+    ix.Walk.push_back(at);
     const uint8_t* r = DogRecordPtr();
     if (code == kDogModel) {
       list.Models.push_back({TDogModelView(r).Id(), TDogModelView(r).Name().Str()});
@@ -136,36 +148,76 @@ void Make(TPickIndex& ix) {
   ix.Boxes.Pack();
 }
 
+// The index of the segment the search walks, made again when it no longer tells the store.
+void Fresh(TPickIndex& ix, bool held) {
+  const bool same = ix.Made && ix.Base == Dog.CurrentBase && ix.Segment == Dog.Segment;
+  if (same && (held || (ix.Changes == Dog.Changes && std::memcmp(&ix.Fonts, &Dog.FontTable, sizeof ix.Fonts) == 0)))
+    return;
+  const TDogAddress header{Dog.CurrentPage, Dog.Offset};
+  Make(ix);
+  // Stepping over damage ends the segment there and writes that page: the index is of what
+  // the walk meets from now on.
+  ix.Made = true;
+  ix.Base = Dog.CurrentBase;
+  ix.Segment = Dog.Segment;
+  ix.Changes = Dog.Changes;
+  std::memcpy(&ix.Fonts, &Dog.FontTable, sizeof ix.Fonts);
+  DogSetPointer(header.Page, header.Offset);
+}
+
+// The records in the search box, those without a box among them, in walk order; with `last`,
+// only those up to it.
+void Candidates(TPickIndex& ix, const TDogAddress* last, std::vector<TDogPickRecord>& out) {
+  const TDogFindState& f = DogFind;
+  ix.Hits.clear();
+  ix.Boxes.Search(f.BoxXMin(), f.BoxYMin(), f.BoxXMax(), f.BoxYMax(), ix.Hits);
+  // A segment's pages only go forward: the walk's addresses grow, and the records up to `last`
+  // are the ones before the first past it.
+  uint32_t end = static_cast<uint32_t>(ix.Records.size());
+  if (last) {
+    end = static_cast<uint32_t>(
+        std::upper_bound(ix.Records.begin(), ix.Records.end(), *last,
+                         [](const TDogAddress& a, const TDogPickRecord& r) { return Before(a, r.At); }) -
+        ix.Records.begin());
+    std::erase_if(ix.Hits, [end](uint32_t i) { return i >= end; });
+  }
+  std::sort(ix.Hits.begin(), ix.Hits.end());
+  out.clear();
+  size_t a = 0, h = 0;
+  while ((a < ix.Always.size() && ix.Always[a] < end) || h < ix.Hits.size()) {
+    const bool takeAlways =
+        h == ix.Hits.size() || (a < ix.Always.size() && ix.Always[a] < end && ix.Always[a] < ix.Hits[h]);
+    out.push_back(ix.Records[takeAlways ? ix.Always[a++] : ix.Hits[h++]]);
+  }
+}
+
 }  // namespace
 
 const TDogPickList* DogPickCandidates() {
   TPickIndex& ix = gIndex;
   if (!DogPickIndexOn || Dog.Dirty || Dog.CurrentPage != Dog.Segment) return nullptr;
-  if (!ix.Made || ix.Base != Dog.CurrentBase || ix.Segment != Dog.Segment || ix.Changes != Dog.Changes ||
-      std::memcmp(&ix.Fonts, &Dog.FontTable, sizeof ix.Fonts) != 0) {
-    const TDogAddress header{Dog.CurrentPage, Dog.Offset};
-    Make(ix);
-    // Stepping over damage ends the segment there and writes that page: the index is of what
-    // the walk meets from now on.
-    ix.Made = true;
-    ix.Base = Dog.CurrentBase;
-    ix.Segment = Dog.Segment;
-    ix.Changes = Dog.Changes;
-    std::memcpy(&ix.Fonts, &Dog.FontTable, sizeof ix.Fonts);
-    DogSetPointer(header.Page, header.Offset);
-  }
-  const TDogFindState& f = DogFind;
-  ix.Hits.clear();
-  ix.Boxes.Search(f.BoxXMin(), f.BoxYMin(), f.BoxXMax(), f.BoxYMax(), ix.Hits);
-  std::sort(ix.Hits.begin(), ix.Hits.end());
-  std::vector<TDogPickRecord>& out = ix.List.Records;
-  out.clear();
-  size_t a = 0, h = 0;
-  while (a < ix.Always.size() || h < ix.Hits.size()) {
-    const bool takeAlways = h == ix.Hits.size() || (a < ix.Always.size() && ix.Always[a] < ix.Hits[h]);
-    out.push_back(ix.Records[takeAlways ? ix.Always[a++] : ix.Hits[h++]]);
-  }
+  Fresh(ix, false);
+  Candidates(ix, nullptr, ix.List.Records);
   return &ix.List;
 }
+
+const TDogPickList* DogPickCandidatesUpTo(const TDogAddress& last) {
+  if (!DogPickIndexOn || Dog.CurrentPage != Dog.Segment) return nullptr;
+  // Held, the work page may hold the run's own changes unwritten.
+  if (!gHolding && Dog.Dirty) return nullptr;
+  TPickIndex& ix = gHolding ? gHeld : gIndex;
+  Fresh(ix, gHolding);
+  Candidates(ix, &last, ix.UpTo.Records);
+  const auto stop = std::upper_bound(ix.Walk.begin(), ix.Walk.end(), last, Before);
+  ix.UpTo.End = stop == ix.Walk.end() ? ix.SegmentEnd : *stop;
+  return &ix.UpTo;
+}
+
+void DogPickIndexHold(bool on) {
+  gHolding = on;
+  gHeld = TPickIndex{};
+}
+
+void DogPickIndexHeldStale() { gHeld.Made = false; }
 
 }  // namespace kv

@@ -20,7 +20,8 @@
 
 namespace kv {
 
-// False: every pick walks the whole segment (the searches' tests compare both ways).
+// False: every pick walks the whole segment, and so does the hatch generator for every hatch
+// (the tests compare both ways).
 extern bool DogPickIndexOn;
 
 struct TDogPickModel {
@@ -46,6 +47,19 @@ struct TDogPickList {
 // After FindStartSegmentWalk and FindPrepareZone: what a pick in the search box stands on;
 // null when the pick must walk.
 const TDogPickList* DogPickCandidates();
+
+// The same for a search that the walk ends at the first record past `last` (FindRangeR): the
+// records up to there, End the record the walk stops on. While the index is held, this answers
+// from the index made when the hold began.
+const TDogPickList* DogPickCandidatesUpTo(const TDogAddress& last);
+
+// A run that only appends records behind the segment's end and changes records of kinds its
+// searches up to an address never ask about (the hatch generator: cuts behind the end, the
+// hatches' success bytes) holds the index for those searches instead of having it made again
+// after every page it writes. Released, the next pick makes it again. Stale: the held index is
+// made again at its next search (the run changed more than that).
+void DogPickIndexHold(bool on);
+void DogPickIndexHeldStale();
 
 // The records a pick in the search box may concern, each made the current record in walk
 // order and handed to fn with its code (fn may move the position, and stops the walk by

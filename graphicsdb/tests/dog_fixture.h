@@ -3,6 +3,7 @@
 // the stand-in editor library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include "core/error_byte.h"
 #include "core/real48.h"
 #include "core/unaligned.h"
+#include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/library.h"
@@ -134,9 +136,44 @@ inline std::vector<int> ElementCodes() {
   return out;
 }
 
+// What the later parts of the base hook into the store and the drawing dispatch. Starting the
+// statement module fills them for the process; a test puts back what it found, so that the
+// next one meets the store it would meet alone.
+struct TDogHooks {
+  TDogRecordDrawer Drawers[kDogCodeCount];
+  TDogHatchDrawer Hatch;
+  TDogBitmapDrawer Bitmap;
+  void (*Model)(uint8_t, int32_t);
+  TDogHatchCutsHook HatchCuts;
+  TDogEraseModelHook ModelEraser;
+  TDogBaseChangeHook BaseChanged;
+
+  static TDogHooks Now() {
+    TDogHooks h;
+    std::copy(std::begin(DogRecordDrawers), std::end(DogRecordDrawers), h.Drawers);
+    h.Hatch = DrawHatch;
+    h.Bitmap = DogDrawBitmapRecord;
+    h.Model = drawCurrentModel;
+    h.HatchCuts = DogDeleteHatchCuts;
+    h.ModelEraser = EraseModel;
+    h.BaseChanged = DogWorkBaseChanged;
+    return h;
+  }
+  void Restore() const {
+    std::copy(std::begin(Drawers), std::end(Drawers), DogRecordDrawers);
+    DrawHatch = Hatch;
+    DogDrawBitmapRecord = Bitmap;
+    drawCurrentModel = Model;
+    DogDeleteHatchCuts = HatchCuts;
+    EraseModel = ModelEraser;
+    DogWorkBaseChanged = BaseChanged;
+  }
+};
+
 class DogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    hooks_ = TDogHooks::Now();
     ApIInsideCad = 0;
     EditorLibrary = nullptr;
     KcadToolsRelease();
@@ -159,6 +196,7 @@ class DogTest : public ::testing::Test {
       platform::FreeLibrary(stub_);
       stub_ = nullptr;
     }
+    hooks_.Restore();
   }
 
   // Reopens base 1 from its file.
@@ -190,6 +228,7 @@ class DogTest : public ::testing::Test {
   TempDir dir_;
   std::string file_;
   void* stub_ = nullptr;
+  TDogHooks hooks_{};
 };
 
 }  // namespace kv::test

@@ -5,9 +5,11 @@
 
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/hatch/dog_hatch.h"
 #include "graphicsdb/hatch/dog_hatch_boundary.h"
 #include "graphicsdb/hatch/dog_hatch_cuts.h"
+#include "graphicsdb/search/dog_pick_index.h"
 #include "graphicsdb/tests/vez_fixture.h"
 
 namespace kv::test {
@@ -324,6 +326,121 @@ TEST_F(HatchCuts, AWindowNoRowCanBePlacedByChangesNothing) {
   EXPECT_TRUE(DogDrawHatch(record, 0, 3));
   EXPECT_EQ(CutsOf(h[0]), 11u);
   EXPECT_EQ(Success(h[0]), 1);
+}
+
+// A drawing the generator meets in use: rows of squares, each with its hatch, a ring with its
+// island, a hatch in the open, and a hatch moved onto a shown layer whose old cuts stay on a
+// hidden one; pages enough that a walk of the segment costs.
+class HatchRuns : public Hatches {
+ protected:
+  void SetUp() override {
+    Hatches::SetUp();
+    DogWalk.HatchRunning = 1;
+    view->SetWindow(-20, -20, 260, 120);
+  }
+  void TearDown() override {
+    DogPickIndexOn = true;
+    Hatches::TearDown();
+  }
+  TDogAddress Hatch(double x, double y, uint8_t layer = 1) {
+    TDogHatch h{};
+    h.Head.Code = kDogHatch;
+    h.Head.Length = sizeof h;
+    h.Head.Layer = layer;
+    h.Head.Color = 3;
+    h.X = Real48Encode(x), h.Y = Real48Encode(y);
+    h.Angle = Real48Encode(0.5), h.Step = Real48Encode(0.7), h.One = Real48Encode(1);
+    return Append(h);
+  }
+  void Square(double x, double y, double side) {
+    Append(Line(x, y, x + side, y));
+    Append(Line(x + side, y, x + side, y + side));
+    Append(Line(x + side, y + side, x, y + side));
+    Append(Line(x, y + side, x, y));
+  }
+  void Drawing(int squares) {
+    DogReadPage(0);
+    Dog.Segment = 0;
+    DogSegmEnd();
+    // The moved hatch: generated on layer 2, then put on layer 1 with layer 2 hidden.
+    Square(-15, -15, 10);
+    const TDogAddress moved = Hatch(-10, -10, 2);
+    DogFlushPage();
+    DogSetShell(-20, -20, 260, 120);
+    GenAllHatch();
+    ASSERT_TRUE(DogSetPointer(moved.Page, moved.Offset));
+    DogRecordPtr()[5] = 1;
+    Dog.Dirty = 1;
+    DogReadPage(0);
+    TDogSegmentHeaderEdit(Dog.Page).VisibleAt()[0] &= static_cast<uint8_t>(~(1 << 2));
+    Dog.Dirty = 1;
+    DogSegmEnd();
+    for (int i = 0; i < squares; ++i) {
+      const double x = (i % 20) * 12.0, y = (i / 20) * 12.0;
+      Square(x, y, 10);
+      Hatch(x + 5, y + 5);
+    }
+    Append(CircleOf(100, -10, 8));
+    Append(CircleOf(100, -10, 3));
+    Hatch(100, -4.5);
+    Hatch(250, 110);  // nothing closes it
+    DogFlushPage();
+  }
+  void DogSetShell(double x1, double y1, double x2, double y2) {
+    const double shell[4] = {x1, y1, x2, y2};
+    for (int k = 0; k < 4; ++k) Dog.Shell[k] = Real48Encode(shell[k]);
+  }
+  // The base's bytes and what was drawn after GenAllHatch from the drawing's file.
+  std::pair<std::string, std::vector<std::string>> Generated(const std::string& start) {
+    const std::string file = Dog.Base[1].FileName;
+    DogCloseBase(1);
+    WriteFileBytes(file, start);
+    DogOpenBase(1, file);
+    DogReadPage(0);
+    Dog.Segment = 0;
+    DogSetShell(-20, -20, 260, 120);
+    log.items.clear();
+    GenAllHatch();
+    DogFlushPage();
+    return {ReadFileBytes(Dog.Base[1].FileName), log.items};
+  }
+};
+
+TEST_F(HatchRuns, GenAllHatchWritesAndDrawsWhatTheWalkForEveryHatchDoes) {
+  Drawing(130);
+  ASSERT_GT(DogPageCount(), 4);
+  const std::string start = ReadFileBytes(Dog.Base[1].FileName);
+  LogExports();
+  DogPickIndexOn = false;
+  const auto walked = Generated(start);
+  DogPickIndexOn = true;
+  const auto indexed = Generated(start);
+  EXPECT_EQ(getCurHatchNumber(), 133);
+  EXPECT_TRUE(indexed.first == walked.first) << "the base's bytes differ";
+  EXPECT_EQ(indexed.second, walked.second);
+  // The squares, the ring and the moved hatch got their cuts; the old ones of the moved hatch
+  // are gone; the open one failed.
+  const std::vector<TDogAddress> h = HatchRecords();
+  ASSERT_EQ(h.size(), 133u);
+  EXPECT_EQ(Success(h.front()), 1);
+  EXPECT_EQ(Success(h.back()), 0);
+  EXPECT_EQ(Success(h[h.size() - 2]), 1);
+  size_t hidden = 0;
+  for (const TCut& c : Cuts()) hidden += c.Owner.Page == h.front().Page && c.Owner.Offset == h.front().Offset;
+  EXPECT_GT(hidden, 0u);
+  EXPECT_GT(Cuts().size(), 130u * 10);
+}
+
+TEST_F(HatchRuns, GenAllHatchReadsAFewPagesForEachHatchNotTheWholeSegment) {
+  Drawing(200);
+  const uint64_t before = Dog.PageLoads;
+  GenAllHatch();
+  const uint64_t loads = Dog.PageLoads - before;
+  const int32_t pages = DogPageCount();
+  ASSERT_GT(pages, 10);
+  // A walk of the segment for every hatch reads every page behind it each time (47103 loads
+  // here); the boundary boxes, the hatch's page and the end's take some 15 a hatch.
+  EXPECT_LT(loads, 20u * 203) << pages << " pages";
 }
 
 }  // namespace

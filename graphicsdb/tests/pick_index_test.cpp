@@ -312,5 +312,61 @@ TEST_F(PickIndex, ALineMovedUnderThePickIsFoundThere) {
   EXPECT_DOUBLE_EQ(d, 1);
 }
 
+// The area search the hatch boundary makes, up to the record before which it looks: the
+// same records and the same stop as the walk, from the index as made and as held.
+TEST_F(PickIndex, AreaSearchesUpToARecordFindWhatTheWalkFinds) {
+  Fill(2500);
+  auto search = [&](double x, double y, double side, const TDogAddress& last, TDogAddress& stop) {
+    DogFind.FindRangeR = {true, last.Page, last.Offset};
+    std::vector<TDogAddress> found;
+    DogFindInArr(x, y, x + side, y + side, found);
+    DogFind.FindRangeR = {};
+    stop = {Dog.CurrentPage, Dog.Offset};
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const TDogAddress& a : found) out.emplace_back(a.Page, a.Offset);
+    return out;
+  };
+  const TDogCodeSet boundary = TDogCodeSet::Of({kDogCut, kDogCrk, kDogArc, kDogBox, kDogKont});
+  size_t met = 0;
+  for (int held = 0; held < 2; ++held) {
+    DogPickIndexHold(held == 1);
+    for (int i = 0; i < 200; ++i) {
+      const double x = U(-50, 1000), y = U(-50, 1000), side = U(1, 80);
+      // A recorded place, or one past the end of a page's records.
+      TDogAddress last = all_[static_cast<size_t>(N(0, static_cast<int>(all_.size()) - 1))];
+      if (i % 7 == 0) last.Offset = kDogPageSize - 1;
+      DogFind.FindCodes = i % 2 ? boundary : TDogCodeSet::All();
+      TDogAddress walkedStop{}, indexedStop{};
+      DogPickIndexOn = false;
+      const auto walked = search(x, y, side, last, walkedStop);
+      DogPickIndexOn = true;
+      const uint64_t loads = Dog.PageLoads;
+      const auto indexed = search(x, y, side, last, indexedStop);
+      ASSERT_EQ(indexed, walked) << "search " << i << (held ? " held" : "");
+      EXPECT_EQ(indexedStop.Page, walkedStop.Page) << i;
+      EXPECT_EQ(indexedStop.Offset, walkedStop.Offset) << i;
+      if (i > 0) EXPECT_LT(Dog.PageLoads - loads, 40u) << i;
+      met += !walked.empty();
+    }
+    // Held, records behind the end are not asked about by such a search: a cut there changes
+    // nothing that is found.
+    if (!held) continue;
+    DogReadPage(0);
+    DogSegmEnd();
+    TDogHatchLine cut = HatchLineOf(all_.front());
+    cut.X1 = Real48Encode(500), cut.Y1 = Real48Encode(500), cut.X2 = Real48Encode(510), cut.Y2 = Real48Encode(510);
+    Append(cut);
+    DogFlushPage();
+    DogFind.FindCodes = boundary;
+    TDogAddress walkedStop{}, indexedStop{};
+    DogPickIndexOn = false;
+    const auto walked = search(490, 490, 30, all_.back(), walkedStop);
+    DogPickIndexOn = true;
+    EXPECT_EQ(search(490, 490, 30, all_.back(), indexedStop), walked);
+  }
+  DogPickIndexHold(false);
+  EXPECT_GT(met, 60u);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -34,6 +34,33 @@ TEST_F(Vez, ModuleIsEntrySixAndAnswers55ForWhatItDoesNotDo) {
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase()) << "the operands are consumed";
 }
 
+// Starting the module hooks the model eraser and the hatch parts into the store; a test that
+// ran it hands the next one the store it found (a later pick test erasing a model header
+// would otherwise erase to the segment's end through a hook it never asked for).
+TEST(VezHooks, ATestThatStartsTheModuleLeavesTheStoreAsItFoundIt) {
+  struct TOne : VezTest {
+    void TestBody() override {}
+    using VezTest::SetUp;
+    using VezTest::TearDown;
+  };
+  const TDogHooks before = TDogHooks::Now();
+  DogDeleteHatchCuts = nullptr;
+  EraseModel = nullptr;
+  DrawHatch = nullptr;
+  {
+    TOne one;
+    one.SetUp();
+    EXPECT_NE(EraseModel, nullptr);
+    EXPECT_NE(DogDeleteHatchCuts, nullptr);
+    EXPECT_NE(DrawHatch, nullptr);
+    one.TearDown();
+  }
+  EXPECT_EQ(EraseModel, nullptr);
+  EXPECT_EQ(DogDeleteHatchCuts, nullptr);
+  EXPECT_EQ(DrawHatch, nullptr);
+  before.Restore();
+}
+
 TEST_F(Vez, CutWritesAndRecordsEachPairWithItsOwnNumber) {
   LogExports();
   view->SetLineStyle(3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_editor.h"
@@ -193,9 +194,9 @@ TEST_F(KcadEditorRun, TheEmbeddedEditorTakesTheRunTimesCommands) {
   TKcadEditor* e = KcadEditor();
   ASSERT_TRUE(e);
   EXPECT_FALSE(e->Main->Standalone);
-  // No folder made: the configuration falls back to the program folder.
-  EXPECT_EQ(KcadFolders().ConfDir, KcadFolders().ProgramDir);
-  EXPECT_FALSE(fs::exists(tmp / "data" / "KAVRO Technology"));
+  // The user's configuration folder is made; the projects folder falls back.
+  EXPECT_EQ(KcadFolders().ConfDir, (tmp / "data").string() + "/KAVRO Technology/KavroCAD/Version 3/");
+  EXPECT_EQ(KcadFolders().ProjectsDir, KcadFolders().ProgramDir);
   ASSERT_EQ(KcadTabs().size(), 1u);
   EXPECT_EQ(KcadTabs()[0].Kind, 3);
   KCAD_Visible(1);
@@ -210,6 +211,33 @@ TEST_F(KcadEditorRun, TheEmbeddedEditorTakesTheRunTimesCommands) {
   LongStrRelease(caption);
   GetCommand(2, nullptr, 0);
   EXPECT_EQ(KcadEditor(), nullptr);  // closed and freed
+}
+
+// An editor embedded in a host, for a user whose configuration folder is not there yet: its
+// settings, tool panels and desk go to that folder, and nothing is written beside the program.
+TEST_F(KcadEditorRun, AnEmbeddedEditorKeepsItsSettingsInTheUsersFolder) {
+  const char* home = std::getenv("HOME");
+  const std::string ownHome = home ? home : "";
+  setenv("HOME", tmp.path().c_str(), 1);
+  const fs::path program(platform::NativePath(platform::ExecutableFolder()));
+  std::map<std::string, std::string> beside;
+  for (const char* name : {"kcad33.ini", "kcad33tool.ini", "kcad.dsk", "KCAD.~u1"})
+    if (fs::exists(program / name)) beside[name] = test::ReadFileBytes(program / name);
+  KcadCall(nullptr, false);
+  ASSERT_TRUE(KcadEditor());
+  const fs::path conf = tmp / "data" / "KAVRO Technology" / "KavroCAD" / "Version 3";
+  EXPECT_EQ(fs::path(platform::NativePath(KcadFolders().ConfDir)), conf / "");
+  EXPECT_TRUE(fs::exists(conf / "kcad33.ini"));  // the page list is stored at the start
+  GetCommand(2, nullptr, 0);                     // the host closes it
+  ASSERT_EQ(KcadEditor(), nullptr);
+  for (const char* name : {"kcad33.ini", "kcad33tool.ini"}) EXPECT_TRUE(fs::exists(conf / name)) << name;
+  for (const char* name : {"kcad33.ini", "kcad33tool.ini", "kcad.dsk", "KCAD.~u1"}) {
+    const auto was = beside.find(name);
+    if (was == beside.end()) EXPECT_FALSE(fs::exists(program / name)) << name;
+    else EXPECT_EQ(test::ReadFileBytes(program / name), was->second) << name;
+  }
+  if (home) setenv("HOME", ownHome.c_str(), 1);
+  else unsetenv("HOME");
 }
 
 // Records of command 6 as the run-time packs them.

@@ -49,25 +49,25 @@ TEST_F(FoldersFixture, AStandaloneFirstStartMakesTheChainAndCopiesDefaultsOnly) 
   EXPECT_EQ(test::ReadFileBytes(fs::path(f.ConfDir) / "kcad33.ini"), "mine");
 }
 
-TEST_F(FoldersFixture, AnEmbeddedStartFallsBackToTheProgramFolderAndCopiesNothing) {
+// The settings are the user's whoever started the editor: an embedded editor (and model mode)
+// makes the configuration chain as a standalone one does, and never writes beside the
+// program. Only its projects folder falls back to the program's.
+TEST_F(FoldersFixture, AnEmbeddedStartMakesTheConfigurationChainAndKeepsOutOfTheProgramFolder) {
+  setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
   test::WriteFileBytes(tmp / "lib" / "kcad33.ini", "x");
-  const TKcadFolders f = KcadInitFolders(sources, false, false);
-  EXPECT_EQ(f.ProjectsDir, f.ProgramDir);
-  EXPECT_EQ(f.ConfDir, f.ProgramDir);
-  EXPECT_EQ(f.BlocksDir, f.ProgramDir);
-  EXPECT_FALSE(fs::exists(tmp / "appdata" / "KAVRO Technology"));
-  KcadCopyDefaultFiles(f);
-  EXPECT_FALSE(fs::exists(tmp / "bin" / "kcad33.ini"));
-}
-
-TEST_F(FoldersFixture, AnEmbeddedStartUsesTheFoldersThatExistUpToTheFirstMissingOne) {
+  // One start with part of the chain there, one from nothing, one in model mode.
   fs::create_directories(tmp / "appdata" / "KAVRO Technology" / "KavroCAD");
-  const TKcadFolders f = KcadInitFolders(sources, false, false);
-  // "Version 3" is missing: the descent stops at the program folder.
-  EXPECT_EQ(f.ConfDir, f.ProgramDir);
-  fs::create_directories(tmp / "appdata" / "KAVRO Technology" / "KavroCAD" / "Version 3" / "Blocks");
-  EXPECT_EQ(KcadInitFolders(sources, false, false).BlocksDir,
-            (tmp / "appdata").string() + "/KAVRO Technology/KavroCAD/Version 3/Blocks/");
+  for (const bool debug : {false, false, true}) {
+    const TKcadFolders f = KcadInitFolders(sources, false, debug);
+    EXPECT_EQ(f.ConfDir, (tmp / "appdata").string() + "/KAVRO Technology/KavroCAD/Version 3/") << debug;
+    EXPECT_EQ(f.BlocksDir, f.ConfDir + "Blocks/");
+    EXPECT_TRUE(platform::DirectoryExists(f.BlocksDir));
+    EXPECT_EQ(f.ProjectsDir, f.ProgramDir);
+    KcadCopyDefaultFiles(f);
+    EXPECT_EQ(test::ReadFileBytes(fs::path(f.ConfDir) / "kcad33.ini"), "x");
+    EXPECT_FALSE(fs::exists(tmp / "bin" / "kcad33.ini"));
+    fs::remove_all(tmp / "appdata" / "KAVRO Technology");
+  }
 }
 
 TEST_F(FoldersFixture, ModelModeReadsTheProgramFolderFromTheRegistryOrKeepsTheProgramsOwn) {

@@ -326,13 +326,13 @@ TEST_F(HookRun, TheHookStartsTheJobBehindTheProgressWindowAndEscStopsIt) {
 // The editor as a new user starts it, driven by keys.
 struct KavrocadKeys : ::testing::Test {
   kv::test::TempDir tmp;
-  std::string Run(const std::string& keys, int& code) {
+  std::string Run(const std::string& keys, int& code, const std::string& more = "") {
     namespace fs = std::filesystem;
     for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
     const std::string env = "HOME=" + tmp.path().string() + " XDG_DATA_HOME=" + (tmp / "data").string() +
                             " XDG_CONFIG_HOME=" + (tmp / "config").string() +
                             " XDG_DOCUMENTS_DIR=" + (tmp / "docs").string() + " QT_QPA_PLATFORM=offscreen";
-    return kv::test::CommandOutput("env " + env + " KV_KEYS='" + keys + "' " + KV_KAVROCAD, code);
+    return kv::test::CommandOutput("env " + env + " " + more + " KV_KEYS='" + keys + "' " + KV_KAVROCAD, code);
   }
 };
 
@@ -342,6 +342,16 @@ TEST_F(KavrocadKeys, ANewUsersEditorRunsTheShortcutsAndQuits) {
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("Фильтр"), std::string::npos) << out;  // Ctrl+F showed the filter
   EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
+}
+
+// Ctrl+P in a new, empty project: the print dialog, whose output button prints the page.
+TEST_F(KavrocadKeys, CtrlPInANewProjectOpensThePrintDialog) {
+  int code = -1;
+  const std::string pdf = (tmp / "page.pdf").string();
+  const std::string out = Run("{Ctrl+N}{Ctrl+P}{Press вывод}", code, "KV_ANSWERS='" + pdf + "'");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out.find("nothing to press"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(pdf)) << out;
 }
 
 TEST_F(KavrocadKeys, CtrlQOfARussianLayoutEndsTheEditorAtOnce) {
