@@ -7,6 +7,7 @@
 #include "core/real48.h"
 #include "core/short_string.h"
 #include "graphicsdb/format/dog_records.h"
+#include "platform/library.h"
 
 namespace kv::cad {
 
@@ -92,6 +93,21 @@ struct TKcadRuntime {
   void (*KV_BreakQEL)() = nullptr;
   uint8_t (*SetKCADInspFlag)(uint8_t flag) = nullptr;
 };
+
+// Where an entry of the run-time (or of another library the editor calls into) is found. A
+// program that carries the run-time itself (kvrun, a host, a test) exports its functions.
+enum class TEntrySource {
+  Library,              // the library's only
+  HostFirst,            // the executable's export, else the library's
+  HostFirstNotEditors,  // the same, but an export of the editor's own module of that name
+                        // (GetCommand) is not the run-time's
+};
+// Null when neither has it (or `library` is null and the host has none).
+void* KcadEntry(platform::HMODULE library, const char* name, TEntrySource source);
+template <class F>
+void KcadBind(platform::HMODULE library, F& entry, const char* name, TEntrySource source) {
+  entry = reinterpret_cast<F>(KcadEntry(library, name, source));
+}
 
 // Binds the table (again) from the loaded run-time library.
 const TKcadRuntime& KcadBindRuntime();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_geometry_command.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "platform/ini_file.h"
@@ -17,12 +18,6 @@ namespace {
 
 TInspRunTime gRunTime;
 TFInspect* gInspect = nullptr;
-
-template <class F>
-void Bind(platform::HMODULE lib, F& f, const char* name) {
-  void* own = platform::GetProcAddress(platform::ExecutableModule(), name);
-  f = reinterpret_cast<F>(own ? own : platform::GetProcAddress(lib, name));
-}
 
 // A whole number of the text; false when the text is not one.
 bool ToInt(const std::string& s, long long& v) {
@@ -62,22 +57,22 @@ TInspRunTime& KcadInspRunTime() { return gRunTime; }
 void KcadBindInspRunTime() {
   gRunTime = {};
   platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
-  Bind(lib, gRunTime.SetPointer, "SetPointer");
-  Bind(lib, gRunTime.GetBaseAdr, "GetBaseAdr");
-  Bind(lib, gRunTime.GetBuff, "GetBuff");
-  Bind(lib, gRunTime.PutBuff, "PutBuff");
-  Bind(lib, gRunTime.Draw_elem, "Draw_elem");
-  Bind(lib, gRunTime.UpdateStruct, "UpdateStruct");
-  Bind(lib, gRunTime.DrawActivePoints, "DrawActivePoints");
-  Bind(lib, gRunTime.SetInsertModelFlag, "SetInsertModelFlag");
-  Bind(lib, gRunTime.GetUStrokeKoef, "GetUStrokeKoef");
-  Bind(lib, gRunTime.ResetKey, "ResetKey");
-  Bind(lib, gRunTime.TransformPoint, "TransformPoint");
-  Bind(lib, gRunTime.TransformPointBack, "TransformPointBack");
-  Bind(lib, gRunTime.GetSetSize, "GetSetSize");
-  Bind(lib, gRunTime.GetSetEl, "GetSetEl");
-  Bind(lib, gRunTime.PutSetEl, "PutSetEl");
-  Bind(lib, gRunTime.kcadGetComboFillSet, "kcadGetComboFillSet");
+  KcadBind(lib, gRunTime.SetPointer, "SetPointer", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetBaseAdr, "GetBaseAdr", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetBuff, "GetBuff", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.PutBuff, "PutBuff", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.Draw_elem, "Draw_elem", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.UpdateStruct, "UpdateStruct", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.DrawActivePoints, "DrawActivePoints", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.SetInsertModelFlag, "SetInsertModelFlag", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetUStrokeKoef, "GetUStrokeKoef", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.ResetKey, "ResetKey", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.TransformPoint, "TransformPoint", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.TransformPointBack, "TransformPointBack", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetSetSize, "GetSetSize", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetSetEl, "GetSetEl", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.PutSetEl, "PutSetEl", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.kcadGetComboFillSet, "kcadGetComboFillSet", TEntrySource::HostFirst);
 }
 
 TFInspect* KcadInspect() { return gInspect; }

@@ -60,12 +60,6 @@ struct TModelRuntime {
 };
 TModelRuntime gRt;
 
-template <class F>
-void Bind(F& f, const char* name) {
-  void* own = platform::GetProcAddress(platform::ExecutableModule(), name);
-  f = reinterpret_cast<F>(own ? own : platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), name));
-}
-
 // The records of the current segment from its start, the base's position kept.
 template <class F>
 void WalkSegment(F&& f) {
@@ -117,16 +111,16 @@ int32_t CallSub(const std::string& codeFile, const std::vector<TModelsHost::TArg
 }  // namespace
 
 void KcadBindModelsHost(TFModels& w) {
-  Bind(gRt.TruncBase, "TruncBase");
-  Bind(gRt.GetLastModelID, "GetLastModelID");
-  Bind(gRt.setLastModelId, "setLastModelId");
-  Bind(gRt.GetData1, "GetData1");
-  Bind(gRt.GetBaseAdr, "GetBaseAdr");
-  Bind(gRt.SetNextRecord, "SetNextRecord");
-  Bind(gRt.SetPointer, "SetPointer");
-  Bind(gRt.GetBuffByAdr, "GetBuffByAdr");
-  Bind(gRt.GetBaseInfo, "GetBaseInfo");
-  Bind(gRt.deleteRecordsInRange, "deleteRecordsInRange");
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.TruncBase, "TruncBase", TEntrySource::HostFirst);
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.GetLastModelID, "GetLastModelID", TEntrySource::HostFirst);
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.setLastModelId, "setLastModelId", TEntrySource::HostFirst);
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.GetData1, "GetData1", TEntrySource::HostFirst);
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.GetBaseAdr, "GetBaseAdr", TEntrySource::HostFirst);
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.SetNextRecord, "SetNextRecord", TEntrySource::HostFirst);
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.SetPointer, "SetPointer", TEntrySource::HostFirst);
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.GetBuffByAdr, "GetBuffByAdr", TEntrySource::HostFirst);
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.GetBaseInfo, "GetBaseInfo", TEntrySource::HostFirst);
+  KcadBind(platform::GetModuleHandle("Qel3.dll"), gRt.deleteRecordsInRange, "deleteRecordsInRange", TEntrySource::HostFirst);
   TModelsHost& h = w.Host;
   h.ProgramLines = [] { return KigiDeb() ? KigiDeb()->Lines() : std::vector<std::string>{}; };
   h.SetProgramLine = [](int32_t line, const std::string& text) {

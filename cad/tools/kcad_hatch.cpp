@@ -34,14 +34,6 @@ namespace {
 TKcadHatchRuntime gRuntime;
 std::unique_ptr<TKcadHatchTools> gTools;
 
-template <class F>
-void Bind(platform::HMODULE lib, F& f, const char* name) {
-  void* own = platform::GetProcAddress(platform::ExecutableModule(), name);
-  if (own && platform::ModuleFileOf(own) == platform::ModuleFileOf(reinterpret_cast<const void*>(&KcadHatchRuntime)))
-    own = nullptr;
-  f = reinterpret_cast<F>(own ? own : (lib ? platform::GetProcAddress(lib, name) : nullptr));
-}
-
 // Segments, circles, arcs, boxes and contours: what a boundary is made of.
 struct TPickFilter {
   uint8_t Bits[32] = {};
@@ -79,23 +71,23 @@ TKcadHatchRuntime& KcadHatchRuntime() { return gRuntime; }
 void KcadBindHatchRuntime() {
   gRuntime = {};
   platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
-  Bind(lib, gRuntime.PrepareFind, "PrepareFind");
-  Bind(lib, gRuntime.FindElement, "FindElement");
-  Bind(lib, gRuntime.GetFinded, "GetFinded");
-  Bind(lib, gRuntime.FindInArr, "FindInArr");
-  Bind(lib, gRuntime.FindStrokes, "FindStrokes");
-  Bind(lib, gRuntime.DOG_DRAW, "DOG_DRAW");
-  Bind(lib, gRuntime.SetPointer, "SetPointer");
-  Bind(lib, gRuntime.Draw_elem, "Draw_elem");
-  Bind(lib, gRuntime.deleteRecord, "deleteRecord");
-  Bind(lib, gRuntime.DrawActivePoints, "DrawActivePoints");
-  Bind(lib, gRuntime.GenAllHatch, "GenAllHatch");
-  Bind(lib, gRuntime.quantityHatch, "quantityHatch");
-  Bind(lib, gRuntime.getCurHatchNumber, "getCurHatchNumber");
-  Bind(lib, gRuntime.setMessagesFlag, "setMessagesFlag");
-  Bind(lib, gRuntime.GetUStrokeKoef, "GetUStrokeKoef");
-  Bind(lib, gRuntime.PointShell, "PointShell");
-  Bind(lib, gRuntime.ArcShell, "ArcShell");
+  KcadBind(lib, gRuntime.PrepareFind, "PrepareFind", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.FindElement, "FindElement", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.GetFinded, "GetFinded", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.FindInArr, "FindInArr", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.FindStrokes, "FindStrokes", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.DOG_DRAW, "DOG_DRAW", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.SetPointer, "SetPointer", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.Draw_elem, "Draw_elem", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.deleteRecord, "deleteRecord", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.DrawActivePoints, "DrawActivePoints", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.GenAllHatch, "GenAllHatch", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.quantityHatch, "quantityHatch", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.getCurHatchNumber, "getCurHatchNumber", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.setMessagesFlag, "setMessagesFlag", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.GetUStrokeKoef, "GetUStrokeKoef", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.PointShell, "PointShell", TEntrySource::HostFirstNotEditors);
+  KcadBind(lib, gRuntime.ArcShell, "ArcShell", TEntrySource::HostFirstNotEditors);
 }
 
 // --- helpers ---

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_model_aliases.h"
@@ -25,11 +26,6 @@ struct TCursor {
   void (*SetPointer)(int32_t page, int32_t offset) = nullptr;
   void (*GetSegmHeader)(int32_t page, TDogSegmentHeader* header) = nullptr;
 };
-
-template <class F>
-void Bind(platform::HMODULE lib, F& f, const char* name) {
-  f = lib ? reinterpret_cast<F>(platform::GetProcAddress(lib, name)) : nullptr;
-}
 
 void Walk(const TCursor& c, int32_t page, std::set<int32_t>& seen, std::vector<TSegmentModelCalls>& out) {
   if (page < 0 || !seen.insert(page).second || seen.size() > 4096) return;
@@ -60,12 +56,12 @@ void Walk(const TCursor& c, int32_t page, std::set<int32_t>& seen, std::vector<T
 std::vector<TSegmentModelCalls> BaseSegments() {
   TCursor c;
   platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
-  Bind(lib, c.GetData1, "GetData1");
-  Bind(lib, c.SetNextRecord, "SetNextRecord");
-  Bind(lib, c.GetBuff, "GetBuff");
-  Bind(lib, c.GetBaseAdr, "GetBaseAdr");
-  Bind(lib, c.SetPointer, "SetPointer");
-  Bind(lib, c.GetSegmHeader, "GetSegmHeader");
+  KcadBind(lib, c.GetData1, "GetData1", TEntrySource::Library);
+  KcadBind(lib, c.SetNextRecord, "SetNextRecord", TEntrySource::Library);
+  KcadBind(lib, c.GetBuff, "GetBuff", TEntrySource::Library);
+  KcadBind(lib, c.GetBaseAdr, "GetBaseAdr", TEntrySource::Library);
+  KcadBind(lib, c.SetPointer, "SetPointer", TEntrySource::Library);
+  KcadBind(lib, c.GetSegmHeader, "GetSegmHeader", TEntrySource::Library);
   std::vector<TSegmentModelCalls> out;
   if (!c.GetData1 || !c.SetNextRecord || !c.GetBuff || !c.GetBaseAdr || !c.SetPointer || !c.GetSegmHeader) return out;
   int32_t page = 0, offset = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/editor/kcad_runtime.h"
 #include "cad/base/geo2d_tables.h"
 #include "cad/base/xb_program_text.h"
 #include "cad/editor/kcad_editor.h"
@@ -55,12 +56,6 @@ std::string ParameterError(const std::string& name) {
 
 const char* const kHeader[] = {"sub", "system kgr", "system gps", "system dog", "positiv off", "messages off"};
 
-template <class F>
-void Bind(platform::HMODULE lib, F& f, const char* name) {
-  void* own = platform::GetProcAddress(platform::ExecutableModule(), name);
-  f = reinterpret_cast<F>(own ? own : platform::GetProcAddress(lib, name));
-}
-
 }  // namespace
 
 TKigiRunTime& KigiRunTime() { return gRunTime; }
@@ -68,18 +63,18 @@ TKigiRunTime& KigiRunTime() { return gRunTime; }
 void KigiBindRunTime() {
   gRunTime = {};
   platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
-  Bind(lib, gRunTime.KCADCallSub, "KCADCallSub");
-  Bind(lib, gRunTime.KV_BreakQEL, "KV_BreakQEL");
-  Bind(lib, gRunTime.ResetEndWork, "ResetEndWork");
-  Bind(lib, gRunTime.TruncGpsFile, "TruncGpsFile");
-  Bind(lib, gRunTime.GetDogLayer, "GetDogLayer");
-  Bind(lib, gRunTime.ResetEl, "ResetEl");
-  Bind(lib, gRunTime.GetMessagesFlag, "GetMessagesFlag");
-  Bind(lib, gRunTime.GetGpsPosition, "GetGpsPosition");
-  Bind(lib, gRunTime.KCAD_PutVar, "KCAD_PutVar");
-  Bind(lib, gRunTime.KCAD_PutStr, "KCAD_PutStr");
-  Bind(lib, gRunTime.kcadToolsOnGPS, "kcadToolsOnGPS");
-  Bind(lib, gRunTime.GetKontEL, "GetKontEL");
+  KcadBind(lib, gRunTime.KCADCallSub, "KCADCallSub", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.KV_BreakQEL, "KV_BreakQEL", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.ResetEndWork, "ResetEndWork", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.TruncGpsFile, "TruncGpsFile", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetDogLayer, "GetDogLayer", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.ResetEl, "ResetEl", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetMessagesFlag, "GetMessagesFlag", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetGpsPosition, "GetGpsPosition", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.KCAD_PutVar, "KCAD_PutVar", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.KCAD_PutStr, "KCAD_PutStr", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.kcadToolsOnGPS, "kcadToolsOnGPS", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetKontEL, "GetKontEL", TEntrySource::HostFirst);
 }
 
 TFKigiDeb* KigiDeb() { return gDebugger.get(); }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/editor/kcad_runtime.h"
 #include "cad/base/xb_opened_bases.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_pages.h"
@@ -27,11 +28,6 @@ using platform::FromUtf8;
 namespace {
 
 TLayerRunTime gRunTime;
-
-template <class F>
-void Bind(platform::HMODULE lib, F& f, const char* name) {
-  f = lib ? reinterpret_cast<F>(platform::GetProcAddress(lib, name)) : nullptr;
-}
 
 std::string DefaultName(int32_t n) { return FromUtf8("Слой ") + std::to_string(n); }
 
@@ -64,18 +60,18 @@ TLayerRunTime& KcadLayerRunTime() { return gRunTime; }
 void KcadBindLayerRunTime() {
   gRunTime = {};
   platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
-  Bind(lib, gRunTime.GetSegmHeader, "GetSegmHeader");
-  Bind(lib, gRunTime.PutSegmHeader, "PutSegmHeader");
-  Bind(lib, gRunTime.getExtLayers, "getExtLayers");
-  Bind(lib, gRunTime.saveLayer, "saveLayer");
-  Bind(lib, gRunTime.saveLayers, "saveLayers");
-  Bind(lib, gRunTime.ClearLayer, "ClearLayer");
-  Bind(lib, gRunTime.ChangeLayerColor, "ChangeLayerColor");
-  Bind(lib, gRunTime.ChangeLayerLine, "ChangeLayerLine");
-  Bind(lib, gRunTime.AddAllLayers, "AddAllLayers");
-  Bind(lib, gRunTime.getFilters, "getFilters");
-  Bind(lib, gRunTime.setFilters, "setFilters");
-  Bind(lib, gRunTime.GetBaseInfo, "GetBaseInfo");
+  KcadBind(lib, gRunTime.GetSegmHeader, "GetSegmHeader", TEntrySource::Library);
+  KcadBind(lib, gRunTime.PutSegmHeader, "PutSegmHeader", TEntrySource::Library);
+  KcadBind(lib, gRunTime.getExtLayers, "getExtLayers", TEntrySource::Library);
+  KcadBind(lib, gRunTime.saveLayer, "saveLayer", TEntrySource::Library);
+  KcadBind(lib, gRunTime.saveLayers, "saveLayers", TEntrySource::Library);
+  KcadBind(lib, gRunTime.ClearLayer, "ClearLayer", TEntrySource::Library);
+  KcadBind(lib, gRunTime.ChangeLayerColor, "ChangeLayerColor", TEntrySource::Library);
+  KcadBind(lib, gRunTime.ChangeLayerLine, "ChangeLayerLine", TEntrySource::Library);
+  KcadBind(lib, gRunTime.AddAllLayers, "AddAllLayers", TEntrySource::Library);
+  KcadBind(lib, gRunTime.getFilters, "getFilters", TEntrySource::Library);
+  KcadBind(lib, gRunTime.setFilters, "setFilters", TEntrySource::Library);
+  KcadBind(lib, gRunTime.GetBaseInfo, "GetBaseInfo", TEntrySource::Library);
 }
 
 TDogLayerRecord KcadDefaultLayer(int32_t n) {

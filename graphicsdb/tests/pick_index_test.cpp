@@ -345,7 +345,9 @@ TEST_F(PickIndex, AreaSearchesUpToARecordFindWhatTheWalkFinds) {
       ASSERT_EQ(indexed, walked) << "search " << i << (held ? " held" : "");
       EXPECT_EQ(indexedStop.Page, walkedStop.Page) << i;
       EXPECT_EQ(indexedStop.Offset, walkedStop.Offset) << i;
-      if (i > 0) EXPECT_LT(Dog.PageLoads - loads, 40u) << i;
+      if (i > 0) {
+        EXPECT_LT(Dog.PageLoads - loads, 40u) << i;
+      }
       met += !walked.empty();
     }
     // Held, records behind the end are not asked about by such a search: a cut there changes
