@@ -299,7 +299,7 @@ void TFModels::Select(platform::TTreeNode* node) {
   AddModelEnabled = false;
   SelectedFile = d.Path;
   DescriptionText = " " + d.Description;
-  if (!Inserting && !Busy) OpenSelectedModel();
+  if (!Inserting && !Busy && !SelectQuietly) OpenSelectedModel();
 }
 
 // --- groups ---

@@ -183,6 +183,11 @@ class TFModels {
   std::string SavedLine;
   bool Inserting = false, ConfirmPending = false, HeaderFailed = false, BlockMode = false, External = false,
        Shown = false, Busy = false, ReRun = false;
+  // A placed model's kept setup is being made the drawing's (no re-run for each box it changes).
+  bool ApplyingSetup = false;
+  // The node of a placed model selected for its edit is not shown first: the model runs once,
+  // with the instance's values.
+  bool SelectQuietly = false;
   // The parameters are the inspector's rows: each run takes the values the rows hold.
   bool ParamsShown = false;
   std::optional<TModelSource> Source;
@@ -268,5 +273,10 @@ TFModels* KcadModels();
 void KcadBindModelsHost(TFModels& w);
 // The editor core's library hooks (run, confirm, reset, the inspector's re-runs) on the window.
 void KcadBindModelsLibrary(TFModels& w);
+// CallEditModel on a call line of the program over the bound window, the core told of the edit.
+int32_t KcadEditModelCall(int32_t line);
+// While a tool program runs: the edit of that call line is requested (the program broken), to
+// be made by the view panel once the program returns; false when no tool program runs.
+bool KcadRequestModelCallEdit(int32_t line);
 
 }  // namespace kv::cad

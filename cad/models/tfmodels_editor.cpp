@@ -18,6 +18,7 @@
 #include "cad/editor/tdogpanel.h"
 #include "cad/inspector/tfinspect.h"
 #include "cad/models/kcad_model_exports.h"
+#include "cad/models/model_call.h"
 #include "cad/models/model_obj_file.h"
 #include "cad/models/model_records.h"
 #include "cad/models/tfmodels_form.h"
@@ -44,6 +45,8 @@ std::unique_ptr<TFModels> gModels;
 std::unique_ptr<TFModelsForm> gForm;
 // The window the core's library hooks work on.
 TFModels* gBound = nullptr;
+// The call line a tool program asked to edit (KCADMODEL): edited once the program has returned.
+int32_t gEditLine = 0;
 
 // The graphics base's model functions, bound by name from the run-time.
 struct TModelRuntime {
@@ -401,6 +404,7 @@ void Sync() {
   if (!gBound) return;
   TKcadModelLibrary& lib = KcadModelLibrary();
   lib.Inserting = gBound->Inserting;
+  if (!gBound->Inserting) lib.EditModel = false;
   lib.Running = gBound->Busy;
   lib.SelectedModelFile = gBound->SelectedFile;
   lib.AliasIndex = gBound->AliasIndex;
@@ -423,6 +427,25 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     w.TB_OkClick();
     return true;
   }
+  // A parameter's row in the inspector: its name clicked, then its value's editor, as a user
+  // picks a value to change (the keys typed next are the editor's).
+  if (w.ParamsShown)
+    if (TFInspect* i = KcadInspect()) {
+      TInspGrid& names = i->SG_Name;
+      for (int g = names.TopRow; g < static_cast<int>(names.Cells.size()) && g < names.TopRow + names.VisibleRows(); ++g)
+        if (names.Cells[static_cast<size_t>(g)] == caption) {
+          const int y = (g - names.TopRow) * names.RowHeight + names.RowHeight / 2;
+          names.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 2, y);
+          names.DispatchMouseUp(platform::mbLeft, 0, 2, y);
+          if (i->Edit1.Visible()) {
+            i->Edit1.SetFocus();
+            i->Edit1.CaretToEnd();
+          } else if (i->ComboBox1.Visible()) {
+            i->ComboBox1.SetFocus();
+          }
+          return true;
+        }
+    }
   for (platform::TTreeNode* n : w.AllNodes())
     if (n->Text == caption) {
       for (platform::TTreeNode* p = n->Parent; p; p = p->Parent) p->Expanded = true;
@@ -549,6 +572,28 @@ void KcadBindModelsLibrary(TFModels& w) {
     gBound->RunModel(translate, false, true);
     Refresh();
   };
+  lib.EditModelCall = [] {
+    const int32_t line = gEditLine;
+    gEditLine = 0;
+    KcadEditModelCall(line);
+  };
+}
+
+int32_t KcadEditModelCall(int32_t line) {
+  if (!gBound) return 0;
+  const int32_t rc = gBound->CallEditModel(line);
+  if (rc == 1) KcadModelLibrary().EditModel = true;
+  Refresh();
+  return rc;
+}
+
+bool KcadRequestModelCallEdit(int32_t line) {
+  TKcadEditor* e = KcadEditor();
+  if (!gBound || !e || !e->Dog || !e->Dog->ToolRunning) return false;
+  gEditLine = line;
+  KcadModelLibrary().ModelCallEditRequest = true;
+  if (const auto brk = KcadRuntime().KV_BreakQEL) brk();
+  return true;
 }
 
 TFModels* KcadModels() { return gModels.get(); }
@@ -579,7 +624,15 @@ KV_EXPORT int32_t CallEditModel(kv::PLongStr, int32_t line, int32_t set) {
   try {
     kv::cad::TFModels* w = kv::cad::KcadModels();
     if (!w) return 0;
-    if (line != 0) return w->CallEditModel(line);
+    if (line != 0) {
+      // Asked by a tool program: a line without a model call is refused now, the edit itself
+      // waits until the program has returned (a model never runs inside a running program).
+      const std::vector<std::string> lines = w->Host.ProgramLines ? w->Host.ProgramLines() : std::vector<std::string>{};
+      if (line < 0 || static_cast<size_t>(line) >= lines.size() || !kv::cad::ParseModelCall(lines[static_cast<size_t>(line)]))
+        return 0;
+      if (kv::cad::KcadRequestModelCallEdit(line)) return 1;
+      return kv::cad::KcadEditModelCall(line);
+    }
     if (set <= 0) return 1;
     // The set's elements through the run-time's sets module.
     using TGetSize = int32_t (*)(int32_t);

@@ -414,7 +414,12 @@ bool TFModels::EditModelInstance() {
   }
   Source->PackRawValues();
   PrepareModelRun(false, false, false);
-  if (Host.ProjectPage && Host.ProjectPage() && Host.RestoreModelSetup) Host.RestoreModelSetup(ModelLine);
+  if (Host.ProjectPage && Host.ProjectPage() && Host.RestoreModelSetup) {
+    // The panel's boxes take the kept setup one by one; the model runs once, with all of it.
+    ApplyingSetup = true;
+    Host.RestoreModelSetup(ModelLine);
+    ApplyingSetup = false;
+  }
   if (Host.StatusText) Host.StatusText(Selected && !Data(Selected).Description.empty() ? Data(Selected).Description : NameOf(SelectedFile));
   Shown = true;
   OkEnabled = true;
@@ -454,7 +459,9 @@ int32_t TFModels::CallEditModel(int32_t line) {
   }
   BlockMode = block;
   SelectedFile = *file;
+  SelectQuietly = true;
   SelectModelNode(*file);
+  SelectQuietly = false;
   SelectedFile = *file;
   ModelLine = line;
   const bool ok = EditModelInstance();
@@ -533,7 +540,7 @@ int32_t TFModels::RunExternalModels(const std::vector<TSetElement>& elements) {
 }
 
 void TFModels::RerunOnParamChange() {
-  if (!Inserting || !Host.ChangeParSubscribed || !Host.ChangeParSubscribed()) return;
+  if (!Inserting || ApplyingSetup || !Host.ChangeParSubscribed || !Host.ChangeParSubscribed()) return;
   ChangedVar = "CHANGEPAR";
   RunModel(false, false, false);
   ChangedVar.clear();
