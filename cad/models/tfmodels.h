@@ -113,8 +113,10 @@ struct TModelsHost {
   std::function<void(const std::string& text)> StatusText;
   // The editor's insertion point and the drawing panel's origin offsets.
   double InsertX = 0, InsertY = 0, OriginX = 0, OriginY = 0;
-  // The centre of the drawing view, snapped: the base point of a model shown in the library.
+  // The centre of the drawing view, snapped: the base point of a model shown in the library;
+  // taken from ViewCentre (when there is one) each time a model's parameters are loaded.
   double ViewX = 0, ViewY = 0;
+  std::function<bool(double& x, double& y)> ViewCentre;
 };
 
 class TFModels {

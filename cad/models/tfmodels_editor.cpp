@@ -1,6 +1,7 @@
 // The library window in the editor: its dock, its run host over the debugger and the run-time,
 // the model-library hooks of the editor's core and the exports.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -391,6 +392,17 @@ void KcadBindModelsHost(TFModels& w) {
     initKcad();
     return true;
   };
+  h.ViewCentre = [](double& x, double& y) {
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->View || e->View->Width() <= 0 || e->View->Height() <= 0) return false;
+    e->View->PixelToWorld(e->View->Width() / 2, e->View->Height() / 2, x, y);
+    // Snapped to the grid's step, as a point picked with the grid snap.
+    if (const double step = KcadSetUp().GridStep; step > 0) {
+      x = std::round(x / step) * step;
+      y = std::round(y / step) * step;
+    }
+    return true;
+  };
   h.LastModelId = [] { return gRt.GetLastModelID ? static_cast<int32_t>(gRt.GetLastModelID()) : 0; };
   h.SetLastModelId = [](int32_t id) {
     if (gRt.setLastModelId) gRt.setLastModelId(id);
@@ -569,6 +581,8 @@ void KcadBindModelsLibrary(TFModels& w) {
     return found;
   };
   lib.RunModel = [](bool translate, bool) {
+    // Only a model shown or being inserted runs again; a confirmed one is the program's.
+    if (!gBound->Shown && !gBound->Inserting) return;
     gBound->RunModel(translate, false, true);
     Refresh();
   };

@@ -42,6 +42,7 @@ std::string ReadText(const std::string& file) {
 bool TFModels::LoadModelParams(bool outside) {
   if (SelectedFile.empty() || !platform::FileExists(SelectedFile)) return false;
   const std::vector<std::string> lines = SplitModelLines(ReadText(SelectedFile));
+  if (!outside && Host.ViewCentre) Host.ViewCentre(Host.ViewX, Host.ViewY);
   const double x = outside ? Host.InsertX : Host.ViewX, y = outside ? Host.InsertY : Host.ViewY;
   Source = ParseModelSource(lines, x, y, ExternalModel);
   if (!Source) {

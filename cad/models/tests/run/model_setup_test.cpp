@@ -211,6 +211,12 @@ TEST_F(ModelSetupInEditor, APlacedModelKeepsThePanelsSetupInItsSegmentAndGetsItB
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->Setup.Color, 12);
   EXPECT_EQ(segment->ModelCount(), 1);
+  // Confirmed, the model runs no more: a key still typed into its row draws nothing.
+  runs = 0;
+  Type(0, "90");
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(Count(kModelHeaderCode), 1);
+  EXPECT_FALSE(w->HasPreview);
   EXPECT_TRUE(boxes.empty());
 }
 
