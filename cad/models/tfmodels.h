@@ -109,6 +109,8 @@ struct TModelsHost {
   // (KCADInspChange), read and cleared.
   std::function<bool(const TModelSource& source, std::vector<uint8_t>& raw)> InspectorValues;
   std::function<bool()> TakeInspectorChange;
+  // The drawing panel shows the base's records again (what a run drew or dropped, a confirmed model).
+  std::function<void()> RedrawBase;
   // The main form's status line.
   std::function<void(const std::string& text)> StatusText;
   // The editor's insertion point and the drawing panel's origin offsets.

@@ -274,6 +274,9 @@ void KcadBindModelsHost(TFModels& w) {
   h.ResetFindRange = [] {
     if (const auto reset = KcadRuntime().ResetFindRange) reset();
   };
+  h.RedrawBase = [] {
+    if (TKcadEditor* e = KcadEditor(); e && e->Dog) e->Dog->RedrawBase(true);
+  };
   h.StatusText = [](const std::string& text) {
     if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->SetStatusText(text);
   };

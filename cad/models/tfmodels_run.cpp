@@ -220,6 +220,8 @@ bool TFModels::RunModel(bool translate, bool newId, bool preview) {
     if (preview && !RunDown) DropModelOutput();
   } while (ReRun);
   Busy = false;
+  // The drawing shows this pass's records, or none of them when they were dropped.
+  if (Host.RedrawBase) Host.RedrawBase();
   if (ok && ConfirmPending) {
     ConfirmPending = false;
     TB_OkClick();
@@ -307,6 +309,7 @@ bool TFModels::ConfirmModel() {
   if (Host.GenHatchFromAdr && StartPage + StartOffset > 0) Host.GenHatchFromAdr(StartPage, StartOffset);
   if (Host.ResetFindRange) Host.ResetFindRange();
   OkEnabled = false;
+  if (Host.RedrawBase) Host.RedrawBase();
   RunDown = false;
   // The next model starts behind this one.
   StartPage = StartOffset = 0;
@@ -324,6 +327,7 @@ void TFModels::TB_OkClick() {
 }
 
 void TFModels::ResetRunState() {
+  const bool inserting = Inserting;
   if (Inserting) DropModelOutput();
   ClearPreview();
   Inserting = false;
@@ -332,6 +336,7 @@ void TFModels::ResetRunState() {
   OkEnabled = false;
   ParamsShown = false;
   if (Source) Source->Params.clear();
+  if (inserting && Host.RedrawBase) Host.RedrawBase();
 }
 
 void TFModels::RemoveModelLine() {
