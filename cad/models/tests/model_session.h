@@ -1,8 +1,9 @@
 #pragma once
 // A user's session of a placed model in kavrocad: a model library of one frame model in the
-// user's settings, a tool button whose program hands the page's second line to the library's
-// edit (KCADMODEL 1), and the page's program. The script places the frame, edits it from its
-// call line, types its new length into the object inspector and confirms.
+// user's settings, a tool button whose program hands a call line to the library's edit
+// (KCADMODEL with the line's number; the page's second line unless told), and the page's
+// program. The script places the frame, edits it from its call line, types its new length into
+// the object inspector and confirms.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct TModelSession {
       "{Backspace}{Backspace}70{Press Подтвердить модель}";
 
   // Its files below `root`, which becomes the user's home; false when the tool's library was not packed.
-  bool Make(const std::filesystem::path& root, const std::string& kvrun) {
+  bool Make(const std::filesystem::path& root, const std::string& kvrun, int editLine = 1) {
     namespace fs = std::filesystem;
     home = root;
     lib = root / "lib";
@@ -37,7 +38,7 @@ struct TModelSession {
                                               "cut n.4, p[x(XX), y(YY + HH)], p[x(XX), y(YY)]\r\n");
     kv::test::WriteFileBytes(Conf() / "kcad33.ini", "[Main]\r\nSetUpVersion=10047\r\n[ModelAliases]\r\nCount=1\r\n"
                                                     "Current=0\r\nAlias1Name=Parts\r\nAlias1Path=" + lib.string() + "\r\n");
-    kv::test::WriteFileBytes(root / "EDM.kav", "SUB EDM\nSYSTEM DOG\nKCADMODEL 1\nSUBEND\n");
+    kv::test::WriteFileBytes(root / "EDM.kav", "SUB EDM\nSYSTEM DOG\nKCADMODEL " + std::to_string(editLine) + "\nSUBEND\n");
     const int64_t pid = platform::StartProcess({kvrun, "--lib", (root / "TOOLS.KVL").string(), (root / "EDM.kav").string()});
     if (pid <= 0 || platform::WaitProcess(pid, 100, {}) != 0) return false;
     kv::test::WriteFileBytes(Conf() / "kcad33tool.ini",
@@ -48,12 +49,15 @@ struct TModelSession {
     return true;
   }
   std::filesystem::path Conf() const { return home / "data" / "KAVRO Technology" / "KavroCAD" / "Version 3"; }
-  // kavrocad on the page with the keys (and the answers) given, to its end; its exit code. A
-  // tool run again and again (the fault this session once showed) ends with the time limit.
-  int Run(const std::string& kavrocad, const std::string& keys, const std::string& answers) const {
+  // kavrocad (on the page, or on the pages it opens itself) with the keys and answers given, to
+  // its end; its exit code. A tool run again and again (the fault this session once showed)
+  // ends with the time limit.
+  int Run(const std::string& kavrocad, const std::string& keys, const std::string& answers, bool onPage = true) const {
     setenv("KV_KEYS", keys.c_str(), 1);
     setenv("KV_ANSWERS", answers.c_str(), 1);
-    const int64_t pid = platform::StartProcess({"/usr/bin/timeout", "120", kavrocad, "model=" + page.string()});
+    std::vector<std::string> argv = {"/usr/bin/timeout", "120", kavrocad};
+    if (onPage) argv.push_back("model=" + page.string());
+    const int64_t pid = platform::StartProcess(argv);
     unsetenv("KV_KEYS");
     unsetenv("KV_ANSWERS");
     return pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;

@@ -15,6 +15,7 @@
 #include "cad/models/tests/model_session.h"
 #include "core/real48.h"
 #include "platform/codepage.h"
+#include "platform/xml_document.h"
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,10 +61,7 @@ TEST(ModelInEditor, ChosenRunAndConfirmedTheModelsCallIsInTheSavedProgram) {
 // it, the program saved from the page its new call.
 class ModelSession : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ASSERT_TRUE(session.Make(tmp.path(), KV_KVRUN));
-  }
+  void SetUp() override { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
   // The records of the base's first segment that are not fillers: their codes, and of each
   // segment its x1 and x2.
   struct TRecord {
@@ -95,6 +93,7 @@ class ModelSession : public ::testing::Test {
 };
 
 TEST_F(ModelSession, APlacedModelEditedInTheInspectorIsDrawnOnceWithItsNewCall) {
+  ASSERT_TRUE(session.Make(tmp.path(), KV_KVRUN));
   const fs::path saved = tmp / "SAVED.s";
   ASSERT_EQ(session.Run(KV_KAVROCAD, std::string(TModelSession::kKeys) + "{Press Сохранить модель в формате Kavro}",
                         saved.string() + ",6,6"),
@@ -119,6 +118,41 @@ TEST_F(ModelSession, APlacedModelEditedInTheInspectorIsDrawnOnceWithItsNewCall) 
   ASSERT_EQ(end - header, 5) << codes;
   EXPECT_EQ(count(kDogCut), 5) << codes;  // the page's own segment and the frame's four
   EXPECT_EQ((header + 1)->X2 - (header + 1)->X1, 70);
+}
+
+// On a project page of its own: two frames placed, the second edited. The saved project keeps
+// both with their setup and attribute lines, the second with its new length; the page's base
+// holds each drawing once.
+TEST_F(ModelSession, OnAProjectPageTheEditedModelIsSavedWithItsSetupAndDrawnOnce) {
+  ASSERT_TRUE(session.Make(tmp.path(), KV_KVRUN, 6));  // the second call, behind the first's attribute lines
+  const fs::path saved = tmp / "PLATE.sgb";
+  const std::string place = "{Press frame}{Press Выполнить модель}{Press Подтвердить модель}";
+  ASSERT_EQ(session.Run(KV_KAVROCAD,
+                        "{Press Создать проект}" + place + place +
+                            "{Press Edit model}{Press Length}{Backspace}{Backspace}70{Press Подтвердить модель}{Press Сохранить}",
+                        saved.string() + ",6,6", false),
+            0);
+  platform::TXmlDocument xml;
+  ASSERT_NO_THROW(xml.LoadFromFile(saved.string())) << saved;
+  const std::string base = kv::test::ReadFileBytes(saved);
+  const auto count = [&base](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = base.find(what); at != std::string::npos; at = base.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<ModelData modelName=\"{Parts}\\frame\""), 2u) << base;
+  EXPECT_NE(base.find("<ModelData modelName=\"{Parts}\\frame\" modelLine=\"6\">"), std::string::npos) << base;
+  EXPECT_EQ(count("<ModelSetup lineStyle=\"1\" color=\"15\""), 2u) << base;
+  EXPECT_EQ(count("call &quot;{Parts}\\frame&quot;(40, 20, "), 1u) << base;
+  EXPECT_EQ(count("call &quot;{Parts}\\frame&quot;(70, 20, "), 1u) << base;
+  EXPECT_EQ(count("\nsetLine 1\ngrCol 15\n"), 2u) << base;
+  const std::vector<TRecord> records = Records(session.Conf() / "noname.dog");
+  std::string codes;
+  for (const TRecord& r : records) codes += std::to_string(r.Code) + " ";
+  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const TRecord& r) { return r.Code == kModelHeaderCode; }), 2)
+      << codes;
+  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const TRecord& r) { return r.Code == kModelEndCode; }), 2)
+      << codes;
 }
 
 }  // namespace
