@@ -262,7 +262,7 @@ bool TFModels::CheckReadOnly(const std::string& file) {
 
 void TFModels::Select(platform::TTreeNode* node) {
   // Another selection ends an insertion that was not confirmed.
-  if (Inserting && node != Selected) ResetRunState();
+  if (Inserting && node != Selected) CancelInsert();
   Selected = node;
   if (!node || Data(node).IsFolder) {
     ResetMenus();

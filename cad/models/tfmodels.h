@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cad/editor/kcad_model_aliases.h"
+#include "cad/models/model_call.h"
 #include "cad/models/model_records.h"
 #include "cad/models/model_source.h"
 #include "graphicsdb/xml/xb_models.h"
@@ -192,6 +193,8 @@ class TFModels {
   // The node of a placed model selected for its edit is not shown first: the model runs once,
   // with the instance's values.
   bool SelectQuietly = false;
+  // The insertion edits a placed model whose records were deleted for it.
+  bool EditingInstance = false;
   // The parameters are the inspector's rows: each run takes the values the rows hold.
   bool ParamsShown = false;
   std::optional<TModelSource> Source;
@@ -223,6 +226,9 @@ class TFModels {
   void TB_OkClick();
   bool ConfirmModel();
   void ResetRunState();
+  // The insertion given up ("Отказ (Esc)", another selection): a placed model being edited is
+  // drawn again as its call line has it; then ResetRunState.
+  void CancelInsert();
   std::optional<std::string> MakeModelCall() const;
   bool EditModelInstance();
   // The records of the placed model the model line calls deleted (the line's k-th call of that
@@ -262,6 +268,8 @@ class TFModels {
   int LastHelpContext = 0;
 
  private:
+  // The values of a call line into the parameters and their raw values.
+  void TakeCallArguments(const TModelCallLine& call);
   platform::TTreeNode* AddNode(platform::TTreeNode* parent, std::string_view text, tTNData data, int image, int selected);
   void FreeNodes(platform::TTreeNode* node);
   std::string AliasFolder() const;

@@ -562,7 +562,7 @@ void KcadBindModelsLibrary(TFModels& w) {
   lib.TB_OkClick = [] { gBound->TB_OkClick(), Refresh(); };
   lib.ConfirmInsertion = lib.TB_OkClick;
   lib.ResetRunState = [] { gBound->ResetRunState(), Refresh(); };
-  lib.CancelInsert = lib.ResetRunState;
+  lib.CancelInsert = [] { gBound->CancelInsert(), Refresh(); };
   lib.FillModelTree = [] {
     // The view panel names the alias of a tool's model before it asks for the tree.
     if (KcadModelLibrary().AliasIndex >= 0) gBound->AliasIndex = KcadModelLibrary().AliasIndex;

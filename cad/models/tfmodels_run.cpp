@@ -109,7 +109,8 @@ void TFModels::DropModelOutput() {
 
 bool TFModels::WriteModelHeader(bool newId) {
   HeaderFailed = true;
-  if (!Source || (!Selected && !External)) return false;
+  // A new header names the selected node's file; a kept one its own name, whatever is selected now.
+  if (!Source || (newId && !Selected && !External)) return false;
   if (newId) {
     // The run-time's counter moves on with every id given: two models never share one.
     ModelId = (Host.LastModelId ? Host.LastModelId() : ModelId) + 1;
@@ -256,6 +257,9 @@ void TFModels::TB_RunClick() {
   SelectedFile = d.Path;
   BlockMode = d.IsBlock != 0;
   SetModelLine();
+  // A new insertion: no line of the program is to be put back when it is given up.
+  SavedLine.clear();
+  EditingInstance = false;
   RunDown = true;
   Inserting = true;
   OkEnabled = true;
@@ -328,6 +332,7 @@ void TFModels::TB_OkClick() {
 
 void TFModels::ResetRunState() {
   const bool inserting = Inserting;
+  EditingInstance = false;
   if (Inserting) DropModelOutput();
   ClearPreview();
   Inserting = false;
@@ -402,23 +407,9 @@ bool TFModels::EditModelInstance() {
   }
   Inserting = true;
   // The instance is drawn anew at the segment's end.
-  DeleteInstanceRecords(call->Name);
+  EditingInstance = DeleteInstanceRecords(call->Name);
   StartPage = StartOffset = 0;
-  for (size_t i = 0; i < Source->Params.size() && i < call->Args.size(); ++i) {
-    TModelParam& p = Source->Params[i];
-    const TModelCallArg& a = call->Args[i];
-    if (p.Type == kParamText) {
-      p.Text = a.Value;
-    } else if (p.Type == kParamList) {
-      const auto it = std::find(p.List.Items.begin(), p.List.Items.end(), a.Value);
-      if (it != p.List.Items.end()) p.List.Index = static_cast<int>(it - p.List.Items.begin());
-    } else {
-      double v = 0;
-      int code = 0;
-      if (ValReal(a.Value, v, code)) p.Number = v - (p.Mark == kMarkX ? Host.OriginX : p.Mark == kMarkY ? Host.OriginY : 0);
-    }
-  }
-  Source->PackRawValues();
+  TakeCallArguments(*call);
   PrepareModelRun(false, false, false);
   if (Host.ProjectPage && Host.ProjectPage() && Host.RestoreModelSetup) {
     // The panel's boxes take the kept setup one by one; the model runs once, with all of it.
@@ -435,6 +426,39 @@ bool TFModels::EditModelInstance() {
   const bool ok = RunModel(true, ModelId == 0, true);
   ChangedVar.clear();
   return ok;
+}
+
+void TFModels::TakeCallArguments(const TModelCallLine& call) {
+  for (size_t i = 0; i < Source->Params.size() && i < call.Args.size(); ++i) {
+    TModelParam& p = Source->Params[i];
+    const TModelCallArg& a = call.Args[i];
+    if (p.Type == kParamText) {
+      p.Text = a.Value;
+    } else if (p.Type == kParamList) {
+      const auto it = std::find(p.List.Items.begin(), p.List.Items.end(), a.Value);
+      if (it != p.List.Items.end()) p.List.Index = static_cast<int>(it - p.List.Items.begin());
+    } else {
+      double v = 0;
+      int code = 0;
+      if (ValReal(a.Value, v, code)) p.Number = v - (p.Mark == kMarkX ? Host.OriginX : p.Mark == kMarkY ? Host.OriginY : 0);
+    }
+  }
+  Source->PackRawValues();
+}
+
+void TFModels::CancelInsert() {
+  if (Inserting && EditingInstance && Source) {
+    // An edit given up: its records went when it began, so the instance is drawn again as its
+    // call line still has it, with its own id, and stays.
+    if (const auto call = ParseModelCall(SavedLine)) {
+      TakeCallArguments(*call);
+      ParamsShown = false;  // the rows' edits are not what is drawn
+      RunDown = true;
+      ChangedVar.clear();
+      if (RunModel(false, false, false)) StartPage = StartOffset = 0;
+    }
+  }
+  ResetRunState();
 }
 
 int32_t TFModels::CallEditModel(int32_t line) {

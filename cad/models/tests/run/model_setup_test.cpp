@@ -26,6 +26,7 @@
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/store/dog_store.h"
 #include "graphicsdb/xml/xb_segment_data.h"
+#include "core/real48.h"
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
@@ -127,6 +128,21 @@ class ModelSetupInEditor : public KcadEditorRun {
     for (GetBaseAdr(&page, &offset, &c); c != kDogEnd; c = SetNextRecord()) n += c == code ? 1 : 0;
     return n;
   }
+  // The lengths of the segments of segment 0 that are not deleted.
+  static std::vector<double> CutLengths() {
+    std::vector<double> lengths;
+    GetData1(0);
+    int32_t page = 0, offset = 0;
+    uint8_t c = 0;
+    for (GetBaseAdr(&page, &offset, &c); c != kDogEnd; c = SetNextRecord()) {
+      GetBaseAdr(&page, &offset, &c);
+      if (c != kDogCut) continue;
+      TDogCut cut{};
+      getCut(&cut, page, offset);
+      lengths.push_back(Real48Decode(cut.X2) - Real48Decode(cut.X1));
+    }
+    return lengths;
+  }
   // The call's line placed with the panel's current setup.
   int32_t Place() {
     EXPECT_TRUE(w->SelectModelNode(lib + "\\shaft.s"));
@@ -217,6 +233,36 @@ TEST_F(ModelSetupInEditor, APlacedModelKeepsThePanelsSetupInItsSegmentAndGetsItB
   EXPECT_EQ(runs, 0);
   EXPECT_EQ(Count(kModelHeaderCode), 1);
   EXPECT_FALSE(w->HasPreview);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ModelSetupInEditor, AnEditGivenUpLeavesThePlacedModelDrawnAsItsLineHasIt) {
+  const int32_t line = Place();
+  ASSERT_EQ(line, 1);
+  const std::vector<std::string> program = d->Lines();
+  ASSERT_EQ(CutLengths(), (std::vector<double>{40}));
+  const int32_t id = static_cast<int32_t>(Dog.LastModelId);
+  ASSERT_EQ(w->CallEditModel(line), 1);
+  Type(0, "70");
+  ASSERT_EQ(CutLengths(), (std::vector<double>{70}));
+  // (The page's own line is not run here: the model's segments are the only ones.)
+  // "Отказ (Esc)": the placed model is there again, once, with its own id and length.
+  p->AbortButtonClick();
+  EXPECT_FALSE(w->Inserting);
+  EXPECT_EQ(CutLengths(), (std::vector<double>{40}));
+  EXPECT_EQ(Count(kModelHeaderCode), 1);
+  EXPECT_EQ(Count(kModelEndCode), 1);
+  EXPECT_EQ(static_cast<int32_t>(Dog.LastModelId), id);
+  EXPECT_EQ(d->Lines(), program);
+  // Given up by choosing another model in the library, the same.
+  ASSERT_EQ(w->CallEditModel(line), 1);
+  Type(0, "55");
+  kv::test::WriteFileBytes(tmp / "lib" / "other.s", "{$DEFVAR}\r\nLL = 5\r\n{$ENDDEF}\r\n");
+  w->FillModelTree();
+  ASSERT_TRUE(w->SelectModelNode(lib + "\\other.s"));
+  EXPECT_EQ(CutLengths(), (std::vector<double>{40}));
+  EXPECT_EQ(Count(kModelHeaderCode), 1);
+  EXPECT_EQ(d->Lines(), program);
   EXPECT_TRUE(boxes.empty());
 }
 
