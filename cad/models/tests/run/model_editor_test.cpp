@@ -155,5 +155,26 @@ TEST_F(ModelSession, OnAProjectPageTheEditedModelIsSavedWithItsSetupAndDrawnOnce
       << codes;
 }
 
+// The edit given up with "Отказ (Esc)" after the length was typed: the program and the base
+// keep the placed frame as it was.
+TEST_F(ModelSession, AnEditGivenUpKeepsThePlacedModelInTheProgramAndTheBase) {
+  ASSERT_TRUE(session.Make(tmp.path(), KV_KVRUN));
+  const fs::path saved = tmp / "SAVED.s";
+  ASSERT_EQ(session.Run(KV_KAVROCAD,
+                        "{Press frame}{Press Выполнить модель}{Press Подтвердить модель}{Press Edit model}{Press Length}"
+                        "{Backspace}{Backspace}70{Press Отказ (Esc)}{Press Сохранить модель в формате Kavro}",
+                        saved.string() + ",6,6"),
+            0);
+  const std::string program = kv::test::ReadFileBytes(saved);
+  EXPECT_NE(program.find("call \"{Parts}\\frame\"(40, 20, "), std::string::npos) << program;
+  EXPECT_EQ(program.find("(70"), std::string::npos) << program;
+  const std::vector<TRecord> records = Records(session.Conf() / "noname.dog");
+  const auto header = std::find_if(records.begin(), records.end(), [](const TRecord& r) { return r.Code == kModelHeaderCode; });
+  ASSERT_NE(header, records.end());
+  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const TRecord& r) { return r.Code == kModelHeaderCode; }), 1);
+  ASSERT_EQ((header + 1)->Code, kDogCut);
+  EXPECT_EQ((header + 1)->X2 - (header + 1)->X1, 40);
+}
+
 }  // namespace
 }  // namespace kv::cad
