@@ -26,6 +26,7 @@
 #include "cad/views/kcad_translation.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/kigi_debugger_exports.h"
+#include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "cad/views/kigi_line_data.h"
 #include "graphicsdb/format/dog_records.h"
@@ -235,15 +236,20 @@ void KcadBindModelsHost(TFModels& w) {
       p->CB_FontSize.SetText(text);
       p->CB_ColorChange(false);
     }
-    const int layers = static_cast<int>(p->CB_Layer.Items().size());
-    const int layer = s.Layer >= 1 && s.Layer <= layers ? s.Layer : 1;
+    // The kept layer by its number: the layer box lists the defined layers by name, numbered as
+    // the segment numbers them (not 1, 2, ... in its order); one no longer defined is layer 1.
+    TFLayer* layerForm = KcadLayers();
+    int layer = s.Layer >= 1 && s.Layer <= 255 ? s.Layer : 1;
+    if (layerForm && !layerForm->Layers[static_cast<size_t>(layer)].InUse) layer = 1;
+    if (!layerForm && layer > static_cast<int>(p->CB_Layer.Items().size())) layer = 1;
     if (layer != p->Layer) {
       TKcadLayerForm& form = KcadLayerForm();
       form.CurrentLayer = layer - 1;
       if (form.SelectLayer) form.SelectLayer(layer - 1);
-      if (layer - 1 < layers) p->CB_Layer.SetItemIndex(layer - 1);
-      p->Layer = layer;
+      if (layerForm) p->SelectComboItem(layerForm->Layers[static_cast<size_t>(layer)].Name.Str());
+      else p->CB_Layer.SetItemIndex(layer - 1);
       p->CB_LayerChange(false);
+      p->Layer = layer;
     }
   };
   h.InspectorValues = [](const TModelSource& source, std::vector<uint8_t>& raw) {

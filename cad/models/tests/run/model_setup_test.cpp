@@ -21,6 +21,7 @@
 #include "cad/models/tfmodels.h"
 #include "cad/views/kcad_documents.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_records.h"
@@ -264,6 +265,41 @@ TEST_F(ModelSetupInEditor, AnEditGivenUpLeavesThePlacedModelDrawnAsItsLineHasIt)
   EXPECT_EQ(Count(kModelHeaderCode), 1);
   EXPECT_EQ(d->Lines(), program);
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ModelSetupInEditor, APlacedModelsLayerIsMadeCurrentAgainByItsNumber) {
+  // The segment's layers 1, 2 and 5: the layer box lists their names.
+  segment->AddLayer(2);
+  segment->AddLayer(5);
+  TFLayer* layers = KcadLayers();
+  ASSERT_NE(layers, nullptr);
+  layers->LoadLayers(0, nullptr);
+  const std::string fifth = layers->Layers[5].Name.Str();
+  ASSERT_FALSE(fifth.empty());
+  p->SelectComboItem(fifth);
+  p->CB_LayerChange(true);
+  ASSERT_EQ(p->Layer, 5);
+  const int32_t line = Place();
+  ASSERT_GE(line, 0);
+  ASSERT_NE(segment->FindModel(line), nullptr);
+  EXPECT_EQ(segment->FindModel(line)->Setup.Layer, 5);
+  EXPECT_EQ(d->Lines()[static_cast<size_t>(line) + 1], "layer n.5");
+  p->SelectComboItem(layers->Layers[1].Name.Str());
+  p->CB_LayerChange(true);
+  ASSERT_EQ(p->Layer, 1);
+  ASSERT_EQ(w->CallEditModel(line), 1);
+  EXPECT_EQ(p->Layer, 5);
+  EXPECT_EQ(p->CB_Layer.Text(), fifth);
+  EXPECT_EQ(segment->GetCurrentLayer(), 5);
+  w->TB_OkClick();
+  EXPECT_EQ(segment->FindModel(line)->Setup.Layer, 5);
+  // A kept layer the segment no longer defines: layer 1.
+  tModelSetup gone = segment->FindModel(line)->Setup;
+  gone.Layer = 4;
+  segment->FindModel(line)->SetSetup(gone);
+  ASSERT_EQ(w->CallEditModel(line), 1);
+  EXPECT_EQ(p->Layer, 1);
+  EXPECT_EQ(p->CB_Layer.Text(), layers->Layers[1].Name.Str());
 }
 
 TEST_F(ModelSetupInEditor, AKeptSetupOutOfRangeIsMadeTheDrawingsInRange) {
