@@ -262,7 +262,7 @@ bool TFModels::CheckReadOnly(const std::string& file) {
 
 void TFModels::Select(platform::TTreeNode* node) {
   // Another selection ends an insertion that was not confirmed.
-  if (Inserting && node != Selected) ResetRunState();
+  if (Inserting && node != Selected) CancelInsert();
   Selected = node;
   if (!node || Data(node).IsFolder) {
     ResetMenus();
@@ -299,7 +299,7 @@ void TFModels::Select(platform::TTreeNode* node) {
   AddModelEnabled = false;
   SelectedFile = d.Path;
   DescriptionText = " " + d.Description;
-  if (!Inserting && !Busy) OpenSelectedModel();
+  if (!Inserting && !Busy && !SelectQuietly) OpenSelectedModel();
 }
 
 // --- groups ---

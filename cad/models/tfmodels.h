@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cad/editor/kcad_model_aliases.h"
+#include "cad/models/model_call.h"
 #include "cad/models/model_records.h"
 #include "cad/models/model_source.h"
 #include "graphicsdb/xml/xb_models.h"
@@ -109,12 +110,16 @@ struct TModelsHost {
   // (KCADInspChange), read and cleared.
   std::function<bool(const TModelSource& source, std::vector<uint8_t>& raw)> InspectorValues;
   std::function<bool()> TakeInspectorChange;
+  // The drawing panel shows the base's records again (what a run drew or dropped, a confirmed model).
+  std::function<void()> RedrawBase;
   // The main form's status line.
   std::function<void(const std::string& text)> StatusText;
   // The editor's insertion point and the drawing panel's origin offsets.
   double InsertX = 0, InsertY = 0, OriginX = 0, OriginY = 0;
-  // The centre of the drawing view, snapped: the base point of a model shown in the library.
+  // The centre of the drawing view, snapped: the base point of a model shown in the library;
+  // taken from ViewCentre (when there is one) each time a model's parameters are loaded.
   double ViewX = 0, ViewY = 0;
+  std::function<bool(double& x, double& y)> ViewCentre;
 };
 
 class TFModels {
@@ -183,6 +188,13 @@ class TFModels {
   std::string SavedLine;
   bool Inserting = false, ConfirmPending = false, HeaderFailed = false, BlockMode = false, External = false,
        Shown = false, Busy = false, ReRun = false;
+  // A placed model's kept setup is being made the drawing's (no re-run for each box it changes).
+  bool ApplyingSetup = false;
+  // The node of a placed model selected for its edit is not shown first: the model runs once,
+  // with the instance's values.
+  bool SelectQuietly = false;
+  // The insertion edits a placed model whose records were deleted for it.
+  bool EditingInstance = false;
   // The parameters are the inspector's rows: each run takes the values the rows hold.
   bool ParamsShown = false;
   std::optional<TModelSource> Source;
@@ -214,6 +226,9 @@ class TFModels {
   void TB_OkClick();
   bool ConfirmModel();
   void ResetRunState();
+  // The insertion given up ("Отказ (Esc)", another selection): a placed model being edited is
+  // drawn again as its call line has it; then ResetRunState.
+  void CancelInsert();
   std::optional<std::string> MakeModelCall() const;
   bool EditModelInstance();
   // The records of the placed model the model line calls deleted (the line's k-th call of that
@@ -253,6 +268,8 @@ class TFModels {
   int LastHelpContext = 0;
 
  private:
+  // The values of a call line into the parameters and their raw values.
+  void TakeCallArguments(const TModelCallLine& call);
   platform::TTreeNode* AddNode(platform::TTreeNode* parent, std::string_view text, tTNData data, int image, int selected);
   void FreeNodes(platform::TTreeNode* node);
   std::string AliasFolder() const;
@@ -268,5 +285,10 @@ TFModels* KcadModels();
 void KcadBindModelsHost(TFModels& w);
 // The editor core's library hooks (run, confirm, reset, the inspector's re-runs) on the window.
 void KcadBindModelsLibrary(TFModels& w);
+// CallEditModel on a call line of the program over the bound window, the core told of the edit.
+int32_t KcadEditModelCall(int32_t line);
+// While a tool program runs: the edit of that call line is requested (the program broken), to
+// be made by the view panel once the program returns; false when no tool program runs.
+bool KcadRequestModelCallEdit(int32_t line);
 
 }  // namespace kv::cad

@@ -1,6 +1,7 @@
 // The library window in the editor: its dock, its run host over the debugger and the run-time,
 // the model-library hooks of the editor's core and the exports.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -18,12 +19,14 @@
 #include "cad/editor/tdogpanel.h"
 #include "cad/inspector/tfinspect.h"
 #include "cad/models/kcad_model_exports.h"
+#include "cad/models/model_call.h"
 #include "cad/models/model_obj_file.h"
 #include "cad/models/model_records.h"
 #include "cad/models/tfmodels_form.h"
 #include "cad/views/kcad_translation.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/kigi_debugger_exports.h"
+#include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "cad/views/kigi_line_data.h"
 #include "graphicsdb/format/dog_records.h"
@@ -44,6 +47,8 @@ std::unique_ptr<TFModels> gModels;
 std::unique_ptr<TFModelsForm> gForm;
 // The window the core's library hooks work on.
 TFModels* gBound = nullptr;
+// The call line a tool program asked to edit (KCADMODEL): edited once the program has returned.
+int32_t gEditLine = 0;
 
 // The graphics base's model functions, bound by name from the run-time.
 struct TModelRuntime {
@@ -225,15 +230,20 @@ void KcadBindModelsHost(TFModels& w) {
       p->CB_FontSize.SetText(text);
       p->CB_ColorChange(false);
     }
-    const int layers = static_cast<int>(p->CB_Layer.Items().size());
-    const int layer = s.Layer >= 1 && s.Layer <= layers ? s.Layer : 1;
+    // The kept layer by its number: the layer box lists the defined layers by name, numbered as
+    // the segment numbers them (not 1, 2, ... in its order); one no longer defined is layer 1.
+    TFLayer* layerForm = KcadLayers();
+    int layer = s.Layer >= 1 && s.Layer <= 255 ? s.Layer : 1;
+    if (layerForm && !layerForm->Layers[static_cast<size_t>(layer)].InUse) layer = 1;
+    if (!layerForm && layer > static_cast<int>(p->CB_Layer.Items().size())) layer = 1;
     if (layer != p->Layer) {
       TKcadLayerForm& form = KcadLayerForm();
       form.CurrentLayer = layer - 1;
       if (form.SelectLayer) form.SelectLayer(layer - 1);
-      if (layer - 1 < layers) p->CB_Layer.SetItemIndex(layer - 1);
-      p->Layer = layer;
+      if (layerForm) p->SelectComboItem(layerForm->Layers[static_cast<size_t>(layer)].Name.Str());
+      else p->CB_Layer.SetItemIndex(layer - 1);
       p->CB_LayerChange(false);
+      p->Layer = layer;
     }
   };
   h.InspectorValues = [](const TModelSource& source, std::vector<uint8_t>& raw) {
@@ -263,6 +273,9 @@ void KcadBindModelsHost(TFModels& w) {
   };
   h.ResetFindRange = [] {
     if (const auto reset = KcadRuntime().ResetFindRange) reset();
+  };
+  h.RedrawBase = [] {
+    if (TKcadEditor* e = KcadEditor(); e && e->Dog) e->Dog->RedrawBase(true);
   };
   h.StatusText = [](const std::string& text) {
     if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->SetStatusText(text);
@@ -382,6 +395,17 @@ void KcadBindModelsHost(TFModels& w) {
     initKcad();
     return true;
   };
+  h.ViewCentre = [](double& x, double& y) {
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->View || e->View->Width() <= 0 || e->View->Height() <= 0) return false;
+    e->View->PixelToWorld(e->View->Width() / 2, e->View->Height() / 2, x, y);
+    // Snapped to the grid's step, as a point picked with the grid snap.
+    if (const double step = KcadSetUp().GridStep; step > 0) {
+      x = std::round(x / step) * step;
+      y = std::round(y / step) * step;
+    }
+    return true;
+  };
   h.LastModelId = [] { return gRt.GetLastModelID ? static_cast<int32_t>(gRt.GetLastModelID()) : 0; };
   h.SetLastModelId = [](int32_t id) {
     if (gRt.setLastModelId) gRt.setLastModelId(id);
@@ -395,6 +419,7 @@ void Sync() {
   if (!gBound) return;
   TKcadModelLibrary& lib = KcadModelLibrary();
   lib.Inserting = gBound->Inserting;
+  if (!gBound->Inserting) lib.EditModel = false;
   lib.Running = gBound->Busy;
   lib.SelectedModelFile = gBound->SelectedFile;
   lib.AliasIndex = gBound->AliasIndex;
@@ -417,6 +442,25 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     w.TB_OkClick();
     return true;
   }
+  // A parameter's row in the inspector: its name clicked, then its value's editor, as a user
+  // picks a value to change (the keys typed next are the editor's).
+  if (w.ParamsShown)
+    if (TFInspect* i = KcadInspect()) {
+      TInspGrid& names = i->SG_Name;
+      for (int g = names.TopRow; g < static_cast<int>(names.Cells.size()) && g < names.TopRow + names.VisibleRows(); ++g)
+        if (names.Cells[static_cast<size_t>(g)] == caption) {
+          const int y = (g - names.TopRow) * names.RowHeight + names.RowHeight / 2;
+          names.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 2, y);
+          names.DispatchMouseUp(platform::mbLeft, 0, 2, y);
+          if (i->Edit1.Visible()) {
+            i->Edit1.SetFocus();
+            i->Edit1.CaretToEnd();
+          } else if (i->ComboBox1.Visible()) {
+            i->ComboBox1.SetFocus();
+          }
+          return true;
+        }
+    }
   for (platform::TTreeNode* n : w.AllNodes())
     if (n->Text == caption) {
       for (platform::TTreeNode* p = n->Parent; p; p = p->Parent) p->Expanded = true;
@@ -518,7 +562,7 @@ void KcadBindModelsLibrary(TFModels& w) {
   lib.TB_OkClick = [] { gBound->TB_OkClick(), Refresh(); };
   lib.ConfirmInsertion = lib.TB_OkClick;
   lib.ResetRunState = [] { gBound->ResetRunState(), Refresh(); };
-  lib.CancelInsert = lib.ResetRunState;
+  lib.CancelInsert = [] { gBound->CancelInsert(), Refresh(); };
   lib.FillModelTree = [] {
     // The view panel names the alias of a tool's model before it asks for the tree.
     if (KcadModelLibrary().AliasIndex >= 0) gBound->AliasIndex = KcadModelLibrary().AliasIndex;
@@ -540,9 +584,33 @@ void KcadBindModelsLibrary(TFModels& w) {
     return found;
   };
   lib.RunModel = [](bool translate, bool) {
+    // Only a model shown or being inserted runs again; a confirmed one is the program's.
+    if (!gBound->Shown && !gBound->Inserting) return;
     gBound->RunModel(translate, false, true);
     Refresh();
   };
+  lib.EditModelCall = [] {
+    const int32_t line = gEditLine;
+    gEditLine = 0;
+    KcadEditModelCall(line);
+  };
+}
+
+int32_t KcadEditModelCall(int32_t line) {
+  if (!gBound) return 0;
+  const int32_t rc = gBound->CallEditModel(line);
+  if (rc == 1) KcadModelLibrary().EditModel = true;
+  Refresh();
+  return rc;
+}
+
+bool KcadRequestModelCallEdit(int32_t line) {
+  TKcadEditor* e = KcadEditor();
+  if (!gBound || !e || !e->Dog || !e->Dog->ToolRunning) return false;
+  gEditLine = line;
+  KcadModelLibrary().ModelCallEditRequest = true;
+  if (const auto brk = KcadRuntime().KV_BreakQEL) brk();
+  return true;
 }
 
 TFModels* KcadModels() { return gModels.get(); }
@@ -573,7 +641,15 @@ KV_EXPORT int32_t CallEditModel(kv::PLongStr, int32_t line, int32_t set) {
   try {
     kv::cad::TFModels* w = kv::cad::KcadModels();
     if (!w) return 0;
-    if (line != 0) return w->CallEditModel(line);
+    if (line != 0) {
+      // Asked by a tool program: a line without a model call is refused now, the edit itself
+      // waits until the program has returned (a model never runs inside a running program).
+      const std::vector<std::string> lines = w->Host.ProgramLines ? w->Host.ProgramLines() : std::vector<std::string>{};
+      if (line < 0 || static_cast<size_t>(line) >= lines.size() || !kv::cad::ParseModelCall(lines[static_cast<size_t>(line)]))
+        return 0;
+      if (kv::cad::KcadRequestModelCallEdit(line)) return 1;
+      return kv::cad::KcadEditModelCall(line);
+    }
     if (set <= 0) return 1;
     // The set's elements through the run-time's sets module.
     using TGetSize = int32_t (*)(int32_t);

@@ -42,6 +42,7 @@ std::string ReadText(const std::string& file) {
 bool TFModels::LoadModelParams(bool outside) {
   if (SelectedFile.empty() || !platform::FileExists(SelectedFile)) return false;
   const std::vector<std::string> lines = SplitModelLines(ReadText(SelectedFile));
+  if (!outside && Host.ViewCentre) Host.ViewCentre(Host.ViewX, Host.ViewY);
   const double x = outside ? Host.InsertX : Host.ViewX, y = outside ? Host.InsertY : Host.ViewY;
   Source = ParseModelSource(lines, x, y, ExternalModel);
   if (!Source) {
@@ -108,7 +109,8 @@ void TFModels::DropModelOutput() {
 
 bool TFModels::WriteModelHeader(bool newId) {
   HeaderFailed = true;
-  if (!Source || (!Selected && !External)) return false;
+  // A new header names the selected node's file; a kept one its own name, whatever is selected now.
+  if (!Source || (newId && !Selected && !External)) return false;
   if (newId) {
     // The run-time's counter moves on with every id given: two models never share one.
     ModelId = (Host.LastModelId ? Host.LastModelId() : ModelId) + 1;
@@ -219,6 +221,8 @@ bool TFModels::RunModel(bool translate, bool newId, bool preview) {
     if (preview && !RunDown) DropModelOutput();
   } while (ReRun);
   Busy = false;
+  // The drawing shows this pass's records, or none of them when they were dropped.
+  if (Host.RedrawBase) Host.RedrawBase();
   if (ok && ConfirmPending) {
     ConfirmPending = false;
     TB_OkClick();
@@ -253,6 +257,9 @@ void TFModels::TB_RunClick() {
   SelectedFile = d.Path;
   BlockMode = d.IsBlock != 0;
   SetModelLine();
+  // A new insertion: no line of the program is to be put back when it is given up.
+  SavedLine.clear();
+  EditingInstance = false;
   RunDown = true;
   Inserting = true;
   OkEnabled = true;
@@ -306,6 +313,7 @@ bool TFModels::ConfirmModel() {
   if (Host.GenHatchFromAdr && StartPage + StartOffset > 0) Host.GenHatchFromAdr(StartPage, StartOffset);
   if (Host.ResetFindRange) Host.ResetFindRange();
   OkEnabled = false;
+  if (Host.RedrawBase) Host.RedrawBase();
   RunDown = false;
   // The next model starts behind this one.
   StartPage = StartOffset = 0;
@@ -323,6 +331,8 @@ void TFModels::TB_OkClick() {
 }
 
 void TFModels::ResetRunState() {
+  const bool inserting = Inserting;
+  EditingInstance = false;
   if (Inserting) DropModelOutput();
   ClearPreview();
   Inserting = false;
@@ -331,6 +341,7 @@ void TFModels::ResetRunState() {
   OkEnabled = false;
   ParamsShown = false;
   if (Source) Source->Params.clear();
+  if (inserting && Host.RedrawBase) Host.RedrawBase();
 }
 
 void TFModels::RemoveModelLine() {
@@ -396,11 +407,31 @@ bool TFModels::EditModelInstance() {
   }
   Inserting = true;
   // The instance is drawn anew at the segment's end.
-  DeleteInstanceRecords(call->Name);
+  EditingInstance = DeleteInstanceRecords(call->Name);
   StartPage = StartOffset = 0;
-  for (size_t i = 0; i < Source->Params.size() && i < call->Args.size(); ++i) {
+  TakeCallArguments(*call);
+  PrepareModelRun(false, false, false);
+  if (Host.ProjectPage && Host.ProjectPage() && Host.RestoreModelSetup) {
+    // The panel's boxes take the kept setup one by one; the model runs once, with all of it.
+    ApplyingSetup = true;
+    Host.RestoreModelSetup(ModelLine);
+    ApplyingSetup = false;
+  }
+  if (Host.StatusText) Host.StatusText(Selected && !Data(Selected).Description.empty() ? Data(Selected).Description : NameOf(SelectedFile));
+  Shown = true;
+  OkEnabled = true;
+  RunEnabled = true;
+  RunDown = true;
+  ChangedVar = "BEGINWORK";
+  const bool ok = RunModel(true, ModelId == 0, true);
+  ChangedVar.clear();
+  return ok;
+}
+
+void TFModels::TakeCallArguments(const TModelCallLine& call) {
+  for (size_t i = 0; i < Source->Params.size() && i < call.Args.size(); ++i) {
     TModelParam& p = Source->Params[i];
-    const TModelCallArg& a = call->Args[i];
+    const TModelCallArg& a = call.Args[i];
     if (p.Type == kParamText) {
       p.Text = a.Value;
     } else if (p.Type == kParamList) {
@@ -413,17 +444,21 @@ bool TFModels::EditModelInstance() {
     }
   }
   Source->PackRawValues();
-  PrepareModelRun(false, false, false);
-  if (Host.ProjectPage && Host.ProjectPage() && Host.RestoreModelSetup) Host.RestoreModelSetup(ModelLine);
-  if (Host.StatusText) Host.StatusText(Selected && !Data(Selected).Description.empty() ? Data(Selected).Description : NameOf(SelectedFile));
-  Shown = true;
-  OkEnabled = true;
-  RunEnabled = true;
-  RunDown = true;
-  ChangedVar = "BEGINWORK";
-  const bool ok = RunModel(true, ModelId == 0, true);
-  ChangedVar.clear();
-  return ok;
+}
+
+void TFModels::CancelInsert() {
+  if (Inserting && EditingInstance && Source) {
+    // An edit given up: its records went when it began, so the instance is drawn again as its
+    // call line still has it, with its own id, and stays.
+    if (const auto call = ParseModelCall(SavedLine)) {
+      TakeCallArguments(*call);
+      ParamsShown = false;  // the rows' edits are not what is drawn
+      RunDown = true;
+      ChangedVar.clear();
+      if (RunModel(false, false, false)) StartPage = StartOffset = 0;
+    }
+  }
+  ResetRunState();
 }
 
 int32_t TFModels::CallEditModel(int32_t line) {
@@ -454,7 +489,9 @@ int32_t TFModels::CallEditModel(int32_t line) {
   }
   BlockMode = block;
   SelectedFile = *file;
+  SelectQuietly = true;
   SelectModelNode(*file);
+  SelectQuietly = false;
   SelectedFile = *file;
   ModelLine = line;
   const bool ok = EditModelInstance();
@@ -533,7 +570,7 @@ int32_t TFModels::RunExternalModels(const std::vector<TSetElement>& elements) {
 }
 
 void TFModels::RerunOnParamChange() {
-  if (!Inserting || !Host.ChangeParSubscribed || !Host.ChangeParSubscribed()) return;
+  if (!Inserting || ApplyingSetup || !Host.ChangeParSubscribed || !Host.ChangeParSubscribed()) return;
   ChangedVar = "CHANGEPAR";
   RunModel(false, false, false);
   ChangedVar.clear();

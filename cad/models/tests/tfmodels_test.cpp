@@ -426,7 +426,9 @@ TEST(TFModelsRun, ReEditingAPlacedModelDrawsItAnewInPlaceOfItsRecords) {
   // Drawn anew with the instance's id.
   EXPECT_EQ(host.records.back(), ModelEndRecord(9));
   EXPECT_NE(host.records.front().find(platform::AnsiToOem(U("Вал.s"))), std::string::npos);
-  EXPECT_EQ(host.lastId, 5);  // no new id was taken
+  // No new id was taken, and the model ran once: its node was selected for the edit, not shown.
+  EXPECT_EQ(host.lastId, 4);
+  EXPECT_EQ(host.calls.size(), 1u);
   l.w.TB_OkClick();
   ASSERT_EQ(host.program.size(), 14u);
   EXPECT_EQ(host.program[8], call + "(66)");
