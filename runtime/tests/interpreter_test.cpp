@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1129,11 +1131,17 @@ TEST_F(InterpreterRunTest, ANumberLoopEndsAtItsJumpWhenTheEndIsAsked) {
   b.Op(1603).Num(1).Op(Add).Assign(1603);
   b.Jump(loop);
   b.End();
-  std::thread asker([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    KV_BreakQEL();
+  // Asked again until the run is over: an ask before the run starts is cleared by its start
+  // (a loaded machine may start it late).
+  std::atomic<bool> over{false};
+  std::thread asker([&over] {
+    while (!over) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      KV_BreakQEL();
+    }
   });
   RunImage(Image("PROG", b));
+  over = true;
   asker.join();
   EXPECT_GT(QelGetNumber(1603), 0);
   QelStop();

@@ -40,7 +40,6 @@
 namespace kv::cad::test {
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
 
 class ModelSetupInEditor : public KcadEditorRun {
  protected:
