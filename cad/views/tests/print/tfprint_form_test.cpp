@@ -2,6 +2,7 @@
 // with border snapping, overlapping drawings, printing the sheet and its picture.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "cad/editor/kcad_ini.h"
@@ -176,6 +177,12 @@ TEST(PrintDialogPicture, TwoDrawingsOnTheSheet) {
   test::ShowPrintDialogScene(dialog);
   EXPECT_EQ(dialog.List.Count(), 2);
   EXPECT_TRUE(kv::test::MatchesGolden(dialog.Form.Picture(), "kcad_print_dialog.png"));
+  // The drawings came through the run-time's draw list: the list's own entries, byte for byte,
+  // and the sheet's window with its margin.
+  ASSERT_EQ(DogDrawList.LastIndex, 1);
+  EXPECT_EQ(std::memcmp(&DogDrawList.Entries[1], &dialog.List[1].item, sizeof(tPrintItem)), 0);
+  EXPECT_DOUBLE_EQ(DogDrawList.X1, -SheetMargin(dialog.Metrics));
+  EXPECT_DOUBLE_EQ(DogDrawList.X2, dialog.Metrics.printableWidth + SheetMargin(dialog.Metrics));
   dialog.FormClose();
   if (Dog.Base[1].Open) DogCloseBase(1);
 }
