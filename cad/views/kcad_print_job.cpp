@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
+#include "platform/printers.h"
 #include "platform/scratch_folder.h"
 
 namespace kv::cad {
@@ -110,10 +111,15 @@ TPrintBaseReplay RunTimePrintReplay() {
 
 bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPrintBaseReplay& replay) {
   std::string error;
+  // A named file is written as it stands; otherwise the document goes to the default printer.
+  const bool toDefault = job.PdfFile.empty();
   if (!replay.Open || !replay.Draw) error = "no run-time to draw the print bases";
+  else if (toDefault) platform::BeginDefaultPrinterDoc(printer, "KAVRO-CAD", &error);
   else printer.BeginDoc(job.PdfFile, job.Page, &error);
   if (!printer.Printing()) {
-    platform::MessageBox(platform::FromUtf8(kPrinterOpenError) + error, "", platform::MB_OKCANCEL | platform::MB_ICONERROR);
+    // A PDF file the user declined to name is no error.
+    if (!error.empty())
+      platform::MessageBox(platform::FromUtf8(kPrinterOpenError) + error, "", platform::MB_OKCANCEL | platform::MB_ICONERROR);
     return false;
   }
   const TPrintSetupRecord setup = ClampedSetup(job.Setup);
@@ -164,7 +170,8 @@ bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPr
     if (printer.Aborted()) break;
   }
   const bool cancelled = view.OutputCancelled;
-  if (cancelled) printer.Abort();
+  if (cancelled) toDefault ? platform::AbortDefaultPrinterDoc(printer) : printer.Abort();
+  else if (toDefault) platform::EndDefaultPrinterDoc(printer);
   else printer.EndDoc();
   if (replay.RestoreGR) replay.RestoreGR(&view);
   PrintView() = nullptr;

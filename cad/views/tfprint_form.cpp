@@ -6,7 +6,7 @@
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
-#include "cad/views/kcad_printer_link.h"
+#include "platform/printers.h"
 #include "cad/views/tprint_progress_form.h"
 #include "core/real48.h"
 #include "core/string_helpers.h"
@@ -240,7 +240,7 @@ TFPrint::TFPrint(TPrintSetUp& setup) : SetUp(setup), Panel3(*this) {
       {catchBtn, "Привязка", 70, [this] { Snapping = !Snapping; }},
       {Key_SetUp, "Установки", 76, [this] { SetUp.Execute(); }},
       {Key_PrinterSetUp, "Принтер", 66, [this] {
-         if (KcadPrinterLink().SetupDialog) KcadPrinterLink().SetupDialog();
+         platform::RunPrinterSetupDialog();
          ReadPrinterMetrics();
          Redraw();
        }},
@@ -299,7 +299,7 @@ TFPrint::~TFPrint() {
 }
 
 void TFPrint::ReadPrinterMetrics() {
-  Metrics = cad::ReadPrinterMetrics(platform::PrinterCapsOf(KcadDefaultPrinterPage()));
+  Metrics = cad::ReadPrinterMetrics(platform::PrinterCapsOf(platform::DefaultPrinterPage()));
 }
 
 void TFPrint::SetSegments(std::vector<TPrintSegment> segments) {
@@ -465,25 +465,11 @@ bool TFPrint::Key_OutToPrinterClick() {
   ReadPrinterMetrics();
   SetUp.Metrics = Metrics;
   SetUp.MakeStructByForm();
-  std::optional<std::string> pdf;
-  if (KcadPrinterLink().AskPdfFile) {
-    pdf = KcadPrinterLink().AskPdfFile();
-  } else {
-    platform::TFileDialogRequest r;
-    r.Save = true;
-    r.FileName = "print.pdf";
-    r.Filter = "PDF (*.pdf)|*.pdf";
-    r.DefaultExt = "pdf";
-    r.Options |= platform::OFN_OVERWRITEPROMPT;
-    pdf = platform::RunFileDialog(r);
-  }
-  if (!pdf || pdf->empty()) return false;
   TPrintJobInput job;
   job.List = &List;
   job.Setup = SetUp.Rec;
   job.Metrics = Metrics;
-  job.Page = KcadDefaultPrinterPage();
-  job.PdfFile = platform::ToUtf8(*pdf);
+  job.Page = platform::DefaultPrinterPage();  // the default printer's; the PDF printer asks for its file
   platform::TPrinterCanvas printer;
   bool printed = false;
   TPrintProgress progress;

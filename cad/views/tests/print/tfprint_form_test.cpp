@@ -7,8 +7,9 @@
 
 #include "cad/editor/kcad_ini.h"
 #include "cad/views/kcad_print_exports.h"
-#include "cad/views/kcad_printer_link.h"
+#include "platform/printers.h"
 #include "cad/views/tests/print/print_dialog_scene.h"
+#include "platform/file_dialog.h"
 #include "platform/library.h"
 #include "platform/modal_form.h"
 #include "tests/support/command_output.h"
@@ -137,9 +138,17 @@ TEST_F(PrintDialog, APressOnOverlappingDrawingsTakesTheEarlierOneToTheTop) {
 TEST_F(PrintDialog, OutputPrintsTheSheetOnOnePage) {
   Add(0, 100, 50);
   const auto pdf = dir / "sheet.pdf";
-  KcadPrinterLink().AskPdfFile = [&] { return std::optional<std::string>(pdf.string()); };
+  // The default printer is the PDF printer: it asks for its file when the document begins.
+  ASSERT_EQ(platform::DefaultPrinter(), -1);
+  int asked = 0;
+  auto was = platform::SetFileDialogResponder([&](const platform::TFileDialogRequest& r) {
+    ++asked;
+    EXPECT_TRUE(r.Save);
+    return std::optional<std::string>(pdf.string());
+  });
   EXPECT_TRUE(dialog.Key_OutToPrinterClick());
-  KcadPrinterLink().AskPdfFile = nullptr;
+  platform::SetFileDialogResponder(was);
+  EXPECT_EQ(asked, 1);
   int code = -1;
   const std::string info = kv::test::CommandOutput(std::string(PDFINFO) + " '" + pdf.string() + "'", code);
   EXPECT_EQ(code, 0) << info;
