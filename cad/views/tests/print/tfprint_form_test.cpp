@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cad/editor/kcad_ini.h"
+#include "cad/editor/kcad_undo.h"
 #include "cad/views/kcad_print_exports.h"
 #include "platform/printers.h"
 #include "cad/views/tests/print/print_dialog_scene.h"
@@ -66,6 +67,21 @@ TEST_F(PrintDialog, TheTwentySecondDrawingIsRefused) {
   EXPECT_EQ(dialog.List.Count(), 0);
   EXPECT_FALSE(std::filesystem::exists(PrintBaseFile("prn1")));
   EXPECT_FALSE(std::filesystem::exists(PrintBaseFile("prn21")));
+}
+
+TEST_F(PrintDialog, MakingAPrintBaseKeepsNoUndo) {
+  KcadCreateUndo(dir.path().string() + "/");
+  // The run-time asks for an undo step before each record a program adds.
+  dialog.Loader.CallSub = [](const std::string&) {
+    KcadCallMakeUndo();
+    return 0;
+  };
+  Add(0, 10, 10);
+  ASSERT_EQ(dialog.List.Count(), 1);
+  EXPECT_TRUE(KcadUndo()->UndoFile().IsEmpty());
+  KcadCallMakeUndo();  // an edit of the drawing keeps its step
+  EXPECT_FALSE(KcadUndo()->UndoFile().IsEmpty());
+  KcadFreeUndo();
 }
 
 TEST_F(PrintDialog, NoSegmentChosenIsSaid) {
