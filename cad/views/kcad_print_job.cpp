@@ -135,14 +135,28 @@ bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPr
   const TPrintList& list = *job.List;
   TPrintCounters& c = PrintCounters();
   c = {};
-  for (int i = 0; i < list.Count(); ++i)
-    if (replay.Count && replay.Open(PrintBaseFile(PrintBaseName(list[i].item.segment)))) c.PrintElemTotal += replay.Count();
+  // Opening a base closes the one before, which the run-time compacts: the base open already
+  // is read from its header again instead. Counted from the last drawing to the first, which
+  // then stays open for its drawing.
+  std::filesystem::path current = job.OpenBase;
+  const auto open = [&](const std::filesystem::path& file) {
+    if (file == current && replay.Rewind) {
+      replay.Rewind();
+      return true;
+    }
+    current.clear();
+    if (!replay.Open(file)) return false;
+    current = file;
+    return true;
+  };
+  for (int i = list.Count() - 1; i >= 0; --i)
+    if (replay.Count && open(PrintBaseFile(PrintBaseName(list[i].item.segment)))) c.PrintElemTotal += replay.Count();
   if (c.PrintElemTotal > 0) c.PrintPercentStep = 100.0 / c.PrintElemTotal;
   if (TPrintProgress* w = PrintProgressWindow()) w->ProgressBar.Max = c.PrintElemTotal;
 
   for (int i = 0; i < list.Count() && !view.OutputCancelled; ++i) {
     const tPrintItem& item = list[i].item;
-    if (!replay.Open(PrintBaseFile(PrintBaseName(item.segment)))) continue;
+    if (!open(PrintBaseFile(PrintBaseName(item.segment)))) continue;
     // Counting takes this drawing's visible layers; then from its header again.
     if (replay.Count && replay.Rewind) {
       replay.Count();

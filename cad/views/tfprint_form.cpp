@@ -161,6 +161,19 @@ void TFPrint::DrawSheetAndFrames() {
   if (CurrentIndex >= 0 && CurrentIndex < List.Count()) frame(CurrentIndex, SettingColor(s.CatchCol));
 }
 
+bool TFPrint::OpenPrintBase(const std::filesystem::path& file) {
+  // The base the preview opened last, still open, is read from its header again: opening it
+  // anew would close it first, which compacts it.
+  if (file == openBase_ && Replay.Rewind) {
+    Replay.Rewind();
+    return true;
+  }
+  openBase_.clear();
+  if (!Replay.Open || !Replay.Open(file)) return false;
+  openBase_ = file;
+  return true;
+}
+
 const platform::TBitmap& TFPrint::DrawPreview() {
   TKGRView& v = SheetView();
   platform::TBitmap& picture = v.BackBuffer().Bitmap();
@@ -186,10 +199,10 @@ const platform::TBitmap& TFPrint::DrawPreview() {
     if (ShowDrawings && Preview.DrawList && Replay.Open) {
       colorMode(SetUp.Rec.outInColor ? 1 : 0);
       for (int i = 0; i < List.Count(); ++i)
-        if (Replay.Open(PrintBaseFile(PrintBaseName(List[i].item.segment)))) Preview.DrawList(List[i].item);
+        if (OpenPrintBase(PrintBaseFile(PrintBaseName(List[i].item.segment)))) Preview.DrawList(List[i].item);
       colorMode(1);
     }
-  } else if (Browsing && Preview.DrawSegment && Replay.Open && Replay.Open(BrowseBaseFile())) {
+  } else if (Browsing && Preview.DrawSegment && Replay.Open && OpenPrintBase(BrowseBaseFile())) {
     // Browse mode: the chosen segment alone, fitted.
     colorMode(SetUp.Rec.outInColor ? 1 : 0);
     const TSheetRect& a = BrowseArea;
@@ -354,6 +367,7 @@ void TFPrint::BaseTreeChange() {
   if (node < 0 || node >= static_cast<int>(Segments.size())) return;
   TPrintExtents e{1, 1, 0, 0};
   if (PreviewView) PreviewView->LockScreen();
+  openBase_.clear();
   Browsing = LoadSegmentToBase(Segments[node].program, "noname", Loader, nullptr, Fonts);
   if (PreviewView) PreviewView->UnlockScreen();
   if (Browsing && Loader.MeasureExtents) e = Loader.MeasureExtents();
@@ -378,6 +392,8 @@ void TFPrint::Key_AddDrawClick() {
   TPrintExtents e;
   // The program draws on the run-time's current view, the preview: not on its screen.
   if (PreviewView) PreviewView->LockScreen();
+  openBase_.clear();
+  // The program may have opened a base of its own: the preview opens the print base again.
   const bool loaded = LoadSegmentToBase(s.program, PrintBaseName(number), Loader, &e, Fonts);
   if (PreviewView) PreviewView->UnlockScreen();
   if (!loaded) return;
@@ -473,12 +489,15 @@ bool TFPrint::Key_OutToPrinterClick() {
   platform::TPrinterCanvas printer;
   bool printed = false;
   TPrintProgress progress;
+  job.OpenBase = openBase_;
+  openBase_.clear();  // the job opens the bases itself
   progress.Job = [&] { printed = PrintList(printer, job, Replay); };
   progress.ShowModal();
   return printed;
 }
 
 void TFPrint::FormClose() {
+  openBase_.clear();
   RemovePrintBases(List, &Replay);
   ListBox_ToPrinter.SetItems({});
   CurrentIndex = -1;

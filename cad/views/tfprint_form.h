@@ -3,6 +3,7 @@
 // each run once into its print base, placed, scaled and turned on the sheet preview (dragged
 // with the mouse, snapped to the sheet's and each other's borders), then sent to the printer
 // with the progress window; browse mode shows one segment at a time.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -138,6 +139,9 @@ class TFPrint {
   void EnableItemButtons(bool on);
   void ShowScale();
   void PixelRect(double x1, double y1, double x2, double y2);
+  // The print base the preview opened; emptied when anything else may open one.
+  bool OpenPrintBase(const std::filesystem::path& file);
+  std::filesystem::path openBase_;
   std::unique_ptr<TKGRView> ownView_;
   bool drawing_ = false;  // the run-time's walk handles messages: no drawing inside a drawing
   bool drawAgain_ = false;
