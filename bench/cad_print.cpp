@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -128,7 +131,14 @@ void BM_BatchPrint(benchmark::State& state) {
   const fs::path dog = dir / "FIX.dog", pdf = dir / "fix.pdf";
   bench::MakePeerDrawing(dog.string(), n);
   DogCloseBase(1);
-  // A user of its own: the editor's settings start afresh in every run.
+  // A user of its own: the editor's settings start afresh in every run. The benchmark's own
+  // environment comes back afterwards.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "QT_QPA_PLATFORM", "KV_KEYS",
+                           "KV_ANSWERS"}) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+  }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("KV_KEYS", "{Press вывод}", 1);
   setenv("KV_ANSWERS", pdf.c_str(), 1);
@@ -152,6 +162,9 @@ void BM_BatchPrint(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * (n + n / 5));
   fs::remove_all(dir);
+  for (const auto& [name, value] : saved)
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
 }
 
 }  // namespace
