@@ -241,6 +241,30 @@ TEST_F(PrintViewTest, ABitmapOfATurnedDrawingTurnsWithIt) {
   view.quarterTurn = false;
 }
 
+TEST(PrintPreviewBitmap, ATurnedDrawingsBitmapTurnsOnThePreviewToo) {
+  TKGRView view;
+  view.SetSize(201, 201);
+  view.ReinitBuffers();
+  view.SetViewport(0, 0, 1, 1);
+  view.SetWindow(0, 0, 200, 200);
+  view.SetBackColorRGB(platform::RGB(255, 255, 255));
+  view.LockScreen();
+  view.ClearView();
+  platform::TBitmap bitmap(20, 10);
+  bitmap.SetPixel(0, 0, platform::RGB(255, 0, 0));
+  view.quarterTurn = true;
+  view.pivotX = view.pivotY = 100;
+  view.DrawBitmap(bitmap, 120, 60);
+  // The top left pixel lies where the turn puts the plain drawing's pixel (120, 60).
+  double wx, wy;
+  view.PixelToWorld(120, 60, wx, wy);
+  int tx, ty;
+  view.WorldToPixel(tx, ty, wx, wy);
+  const platform::TBitmap& b = view.BackBuffer().Bitmap();
+  EXPECT_EQ(b.Pixel(tx, ty), platform::RGB(255, 0, 0)) << tx << "," << ty;
+  EXPECT_EQ(b.Pixel(120, 60), platform::RGB(255, 255, 255));  // not where it lies unturned
+}
+
 TEST_F(PrintViewTest, TextBarIsInvertedThroughABand) {
   view.InvertTextBar(30, 40, 25, 0x00FF00);
   ASSERT_EQ(page.Log.size(), 1u);
