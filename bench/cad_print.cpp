@@ -1,13 +1,20 @@
 // The print job replaying a print base of the peers' drawing (n lines, n/10 circles, n/10
 // texts) onto a PDF page through the printing surface, counting its elements, beside LibreCAD
-// opening the same drawing as an ASCII DXF and printing it to PDF.
+// opening the same drawing as an ASCII DXF and printing it to PDF. BatchPrint is the whole
+// run a user makes: `kavrocad base=FIX.dog print` with "{Press вывод}" and the PDF's name as
+// the answer, the editor's start, the base's opening, the print base made and printed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #include "bench/peer_drawing.h"
 #include "cad/views/kcad_print_exports.h"
@@ -18,6 +25,7 @@
 #include "graphicsdb/statements/vez_bases.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/library.h"
+#include "platform/process.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
 
@@ -116,7 +124,51 @@ void BM_LibreCADPrint(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+void BM_BatchPrint(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const fs::path dir = fs::temp_directory_path() / ("kv_bench_batch_print_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path dog = dir / "FIX.dog", pdf = dir / "fix.pdf";
+  bench::MakePeerDrawing(dog.string(), n);
+  DogCloseBase(1);
+  // A user of its own: the editor's settings start afresh in every run. The benchmark's own
+  // environment comes back afterwards.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "QT_QPA_PLATFORM", "KV_KEYS",
+                           "KV_ANSWERS"}) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("KV_KEYS", "{Press вывод}", 1);
+  setenv("KV_ANSWERS", pdf.c_str(), 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path home = dir / "home";
+    fs::remove_all(home);
+    for (const char* d : {"data", "docs", "config"}) fs::create_directories(home / d);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (home / "docs").c_str(), 1);
+    fs::remove(pdf);
+    state.ResumeTiming();
+    const int64_t pid = platform::StartProcess({KV_KAVROCAD, "base=" + dog.string(), "print"});
+    const int rc = pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;
+    if (rc != 0 || !fs::exists(pdf)) {
+      state.SkipWithError("the editor printed nothing");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * (n + n / 5));
+  fs::remove_all(dir);
+  for (const auto& [name, value] : saved)
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(BM_BatchPrint)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Replay)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibreCADPrint)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -812,7 +812,29 @@ void TKGRView::FillRectGradient(std::int32_t x1, std::int32_t y1, std::int32_t x
 
 void TKGRView::SetBrushClear() { Canvas().Brush().style = TBrushStyle::bsClear; }
 
+platform::TBitmap TKGRView::QuarterTurned(const platform::TBitmap& bitmap, std::int32_t& x, std::int32_t& y) {
+  const int w = bitmap.Width(), h = bitmap.Height();
+  const std::int32_t bx = WorldToPixelX(pivotX), by = WorldToPixelY(pivotY);
+  // Pixel (x + i, y + j) goes to (bx + (y + j - by), by - (x + i - bx)).
+  platform::TBitmap turned(h, w);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) turned.SetPixel(j, w - 1 - i, bitmap.Pixel(i, j));
+  turned.SetTransparent(bitmap.Transparent());
+  turned.SetTransparentColor(bitmap.TransparentColor());
+  const std::int32_t left = bx + (y - by), top = by - (x + w - 1 - bx);
+  x = left;
+  y = top;
+  return turned;
+}
+
 void TKGRView::DrawBitmap(platform::TBitmap& bitmap, std::int32_t x, std::int32_t y) {
+  if (quarterTurn && !bitmap.Empty()) {
+    platform::TBitmap turned = QuarterTurned(bitmap, x, y);
+    const bool c = ClipToViewport();
+    OnBoth(true, [&](TCanvas& cv) { cv.Draw(x, y, turned); });
+    if (c) RestoreClip();
+    return;
+  }
   const bool c = ClipToViewport();
   OnBoth(true, [&](TCanvas& cv) { cv.Draw(x, y, bitmap); });
   if (c) RestoreClip();

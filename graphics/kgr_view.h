@@ -157,6 +157,9 @@ class TKGRView : public platform::TCanvasControl {
   // cancel flag stops a printing walk.
   virtual std::string_view ViewClassName() const { return "TKGRView"; }
   virtual bool PrintCancelled() const { return false; }
+  // The bitmap whose top left corner lies at pixel (x, y) as the quarter turn puts it: turned
+  // a quarter counter-clockwise about the turn centre's pixel, (x, y) its new top left corner.
+  platform::TBitmap QuarterTurned(const platform::TBitmap& bitmap, std::int32_t& x, std::int32_t& y);
   void GetWorldWindow(double& xMin, double& xMax, double& yMin, double& yMax) const;
   void GetViewportFractions(double& left, double& right, double& bottom, double& top) const;
   void SetShowCursor(bool value);

@@ -1,8 +1,11 @@
 #include "platform/printers.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "platform/ansi_text.h"
+#include "platform/file_dialog.h"
+#include "platform/scripted_answers.h"
 
 namespace kv::platform {
 
@@ -16,6 +19,30 @@ struct TInstalled {
 std::vector<TInstalled>& Installed() {
   static std::vector<TInstalled> printers;
   return printers;
+}
+
+struct TDefault {
+  std::string Chosen;  // the printer chosen last, by name: indices move when one is removed
+  TPrinterPage Page{210, 297, 5, 600, false};
+  TPrinterSetupResponder Responder;
+};
+
+TDefault& Default() {
+  static TDefault d;
+  return d;
+}
+
+// The document of the default printer being printed.
+struct TOpenDoc {
+  TPrinterCanvas* Canvas = nullptr;
+  int Printer = -1;
+  std::string Title;
+  TPrinterPage Page;
+};
+
+TOpenDoc& OpenDoc() {
+  static TOpenDoc d;
+  return d;
 }
 
 }  // namespace
@@ -55,6 +82,110 @@ bool SendToPrinter(int index, TPrintJob job) {
   const TPrinterDriver driver = all[static_cast<size_t>(index)].Driver;
   driver(std::move(job));
   return true;
+}
+
+int DefaultPrinter() {
+  const std::string& chosen = Default().Chosen;
+  if (chosen == "PDF") return -1;
+  if (!chosen.empty())
+    if (const int at = PrinterIndex(chosen); at >= 0) return at;
+  return Installed().empty() ? -1 : 0;
+}
+
+void SetDefaultPrinter(int index) {
+  const auto& all = Installed();
+  Default().Chosen = index >= 0 && static_cast<size_t>(index) < all.size() ? all[static_cast<size_t>(index)].Name : "PDF";
+}
+
+std::string DefaultPrinterName() {
+  const int at = DefaultPrinter();
+  return at < 0 ? "PDF" : Installed()[static_cast<size_t>(at)].Name;
+}
+
+TPrinterPage DefaultPrinterPage() { return Default().Page; }
+void SetDefaultPrinterPage(const TPrinterPage& page) { Default().Page = page; }
+
+TPrinterSetupResponder SetPrinterSetupResponder(TPrinterSetupResponder responder) {
+  return std::exchange(Default().Responder, std::move(responder));
+}
+
+bool RunPrinterSetupDialog() {
+  TPrinterSetup setup{DefaultPrinter(), DefaultPrinterPage()};
+  if (Default().Responder) {
+    if (!Default().Responder(setup)) return false;
+  } else if (std::optional<std::string> answer = NextScriptedText()) {
+    if (answer->empty()) return false;
+    const size_t semi = answer->find(';');
+    const std::string orientation = answer->substr(0, semi);
+    if (AnsiSameText(orientation, "landscape")) setup.Page.landscape = true;
+    else if (AnsiSameText(orientation, "portrait")) setup.Page.landscape = false;
+    else return false;
+    if (semi != std::string::npos) {
+      const std::string name = answer->substr(semi + 1);
+      if (AnsiSameText(name, "PDF")) setup.Printer = -1;
+      else if ((setup.Printer = PrinterIndex(name)) < 0) return false;
+    }
+  } else {
+    std::fprintf(stderr, "printer set-up: no answer, cancelled\n");
+    return false;
+  }
+  SetDefaultPrinter(setup.Printer);
+  SetDefaultPrinterPage(setup.Page);
+  return true;
+}
+
+std::optional<std::string> AskPdfPrinterFile(const std::string& proposed) {
+  TFileDialogRequest r;
+  r.Save = true;
+  r.FileName = proposed;
+  r.Filter = "PDF (*.pdf)|*.pdf";
+  r.DefaultExt = "pdf";
+  r.Options |= OFN_OVERWRITEPROMPT;
+  std::optional<std::string> file = RunFileDialog(r);
+  if (file && file->empty()) file.reset();
+  return file;
+}
+
+bool BeginDefaultPrinterDoc(TPrinterCanvas& canvas, const std::string& title, std::string* error,
+                            const std::string& pdfFile) {
+  if (error) error->clear();
+  if (canvas.Printing()) {
+    if (error) *error = "a document is being printed";
+    return false;
+  }
+  const TPrinterPage page = DefaultPrinterPage();
+  const int printer = pdfFile.empty() ? DefaultPrinter() : -1;
+  if (printer >= 0) {
+    if (!canvas.BeginRecording(page)) {
+      if (error) *error = "the printer cannot record the document";
+      return false;
+    }
+  } else {
+    std::string file = pdfFile;
+    if (file.empty()) {
+      std::optional<std::string> asked = AskPdfPrinterFile();
+      if (!asked) return false;
+      file = *asked;
+    }
+    if (!canvas.BeginDoc(file, page, error)) return false;
+  }
+  OpenDoc() = {&canvas, printer, title, page};
+  return true;
+}
+
+bool EndDefaultPrinterDoc(TPrinterCanvas& canvas) {
+  TOpenDoc doc = OpenDoc();
+  if (doc.Canvas != &canvas) return false;
+  OpenDoc() = {};
+  if (doc.Printer < 0) return canvas.EndDoc();
+  TRecordedPages pages = canvas.EndRecording();
+  if (pages.empty()) return false;
+  return SendToPrinter(doc.Printer, {doc.Title, doc.Page, std::move(pages)});
+}
+
+void AbortDefaultPrinterDoc(TPrinterCanvas& canvas) {
+  if (OpenDoc().Canvas == &canvas) OpenDoc() = {};
+  canvas.Abort();
 }
 
 }  // namespace kv::platform

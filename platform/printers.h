@@ -2,7 +2,12 @@
 // The machine's printers as programs pick them by index. Nothing prints on paper here: a
 // printer is a driver installed in the process (the PDF printer of pdf_server.h is one), which
 // takes each job as recorded pages. Index 0 is the first printer installed.
+//
+// The default printer is the one chosen last, else the first installed; with none installed it
+// is the process's own PDF printer (index -1), which asks for the file to write when a
+// document begins.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +31,43 @@ int InstallPrinter(const std::string& name, TPrinterDriver driver);
 void RemovePrinter(const std::string& name);
 // Hands the job to the printer; false when there is none of that index.
 bool SendToPrinter(int index, TPrintJob job);
+
+// The default printer's index, -1 for the PDF printer.
+int DefaultPrinter();
+// An index out of range (-1 too) makes the PDF printer the default.
+void SetDefaultPrinter(int index);
+// "PDF" for the PDF printer.
+std::string DefaultPrinterName();
+// The default printer's page as its set-up left it: A4 portrait, 600 dpi, 5 mm margins at first.
+TPrinterPage DefaultPrinterPage();
+void SetDefaultPrinterPage(const TPrinterPage& page);
+
+// The printer set-up dialog: the default printer and its page. Answerable without a person: a
+// responder installed by a test (it may change both; false cancels), else a scripted answer
+// (KV_ANSWERS: "portrait" or "landscape", optionally followed by ";" and an installed
+// printer's name or "PDF"; an empty item cancels), else it is cancelled (the question goes to
+// standard error). False when cancelled or the answer names no printer.
+struct TPrinterSetup {
+  int Printer = -1;
+  TPrinterPage Page;
+};
+using TPrinterSetupResponder = std::function<bool(TPrinterSetup& setup)>;
+TPrinterSetupResponder SetPrinterSetupResponder(TPrinterSetupResponder responder);
+bool RunPrinterSetupDialog();
+
+// The file the PDF printer writes: a save dialog (a responder, KV_ANSWERS, the screen's;
+// platform/file_dialog.h); nothing when cancelled.
+std::optional<std::string> AskPdfPrinterFile(const std::string& proposed = "print.pdf");
+
+// A document of the default printer on `canvas` (its page the default page): an installed
+// printer's pages are recorded and handed to it at the end; the PDF printer asks for its file
+// first, unless `pdfFile` names one. False when it cannot begin: `error` says why, and is
+// empty when the user cancelled the file.
+bool BeginDefaultPrinterDoc(TPrinterCanvas& canvas, const std::string& title, std::string* error = nullptr,
+                            const std::string& pdfFile = {});
+// Ends it: the PDF written or the pages sent; false when nothing was begun or it failed.
+bool EndDefaultPrinterDoc(TPrinterCanvas& canvas);
+// Drops it: nothing is written or sent.
+void AbortDefaultPrinterDoc(TPrinterCanvas& canvas);
 
 }  // namespace kv::platform

@@ -60,9 +60,73 @@ struct TPrinterCanvas::Impl {
   bool clip = false;
   QRegion clipRegion;
 
+  // The pen and brush the painter holds, so that a drawing of many lines in one pen sets it
+  // once: each change is a state change of the page.
+  bool penKnown = false, noBrush = false;
+  TPen penSet;
+  void Forget() { penKnown = noBrush = false; }
+
+  // Lines of one pen and pixels of its colour not yet given to the painter: many short
+  // strokes (vector text, hatching) and their end pixels go out under one graphics state of
+  // the page instead of a change of state apiece. The marks waiting all have one colour, so their order
+  // among themselves shows nowhere; anything else drawn, a clip or a page's end flushes them.
+  std::vector<QLine> lines;
+  std::vector<QRect> pixels;
+  TPen linesPen;
+  TColor pixelsColor = 0;
+  static constexpr size_t kWaitingMax = 4096;
+
+  static bool SamePen(const TPen& a, const TPen& b) {
+    return a.color == b.color && a.width == b.width && a.style == b.style;
+  }
+  void AddLine(const TPen& pen, int x1, int y1, int x2, int y2) {
+    if ((!lines.empty() && !SamePen(pen, linesPen)) || (!pixels.empty() && pixelsColor != pen.color) ||
+        lines.size() >= kWaitingMax)
+      Flush();
+    linesPen = pen;
+    lines.emplace_back(x1, y1, x2, y2);
+  }
+  void AddPixel(TColor color, int x, int y) {
+    if ((!pixels.empty() && pixelsColor != color) || (!lines.empty() && linesPen.color != color) ||
+        pixels.size() >= kWaitingMax)
+      Flush();
+    pixelsColor = color;
+    pixels.emplace_back(x, y, 1, 1);
+  }
+  void Flush() {
+    if (!painter) return Drop();
+    if (!lines.empty()) {
+      // A path apiece, as each line would go alone: readers place a path's strokes together.
+      QPainter& p = StrokeWith(linesPen);
+      for (const QLine& l : lines) p.drawLine(l);
+      lines.clear();
+    }
+    if (!pixels.empty()) {
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(ToQColor(pixelsColor));
+      penKnown = noBrush = false;
+      // A fill apiece: a reader at a coarser resolution gives each tiny fill a dot of its own.
+      for (const QRect& r : pixels) painter->drawRect(r);
+      pixels.clear();
+    }
+  }
+  void Drop() {
+    lines.clear();
+    pixels.clear();
+  }
+
   // The painter with the canvas's pen (no brush), or its brush (no pen) for fills.
   QPainter& Stroke(const TCanvas& cv) {
-    const TPen& p = cv.Pen();
+    Flush();
+    return StrokeWith(cv.Pen());
+  }
+  QPainter& StrokeWith(const TPen& p) {
+    if (penKnown && p.color == penSet.color && p.width == penSet.width && p.style == penSet.style) {
+      if (!noBrush) painter->setBrush(Qt::NoBrush), noBrush = true;
+      return *painter;
+    }
+    penKnown = true;
+    penSet = p;
     if (p.style == TPenStyle::psClear) {
       painter->setPen(Qt::NoPen);
     } else {
@@ -80,6 +144,7 @@ struct TPrinterCanvas::Impl {
       painter->setPen(pen);
     }
     painter->setBrush(Qt::NoBrush);
+    noBrush = true;
     return *painter;
   }
   QBrush Brush(const TCanvas& cv) const {
@@ -99,6 +164,7 @@ struct TPrinterCanvas::Impl {
   QPainter& Shape(const TCanvas& cv) {
     Stroke(cv);
     painter->setBrush(Brush(cv));
+    noBrush = false;
     return *painter;
   }
   QFont Font(const TCanvas& cv) const {
@@ -164,6 +230,7 @@ bool TPrinterCanvas::BeginDoc(const std::string& pdfPath, const TPrinterPage& pa
                            QPageLayout::Millimeter);
   impl_->writer->setPageLayout(layout);
   impl_->painter = std::make_unique<QPainter>();
+  impl_->Forget();
   if (!impl_->painter->begin(impl_->writer.get())) {
     if (error) *error = "cannot write " + pdfPath;
     impl_->painter.reset();
@@ -192,6 +259,7 @@ bool TPrinterCanvas::BeginRecording(const TPrinterPage& page) {
   impl_->recorded.clear();
   impl_->picture = std::make_unique<QPicture>();
   impl_->painter = std::make_unique<QPainter>();
+  impl_->Forget();
   if (!impl_->painter->begin(impl_->picture.get())) {
     impl_->painter.reset();
     impl_->picture.reset();
@@ -203,6 +271,7 @@ bool TPrinterCanvas::BeginRecording(const TPrinterPage& page) {
 }
 
 TRecordedPages TPrinterCanvas::EndRecording() {
+  impl_->Flush();
   if (!Printing() || !impl_->picture) return {};
   impl_->painter->end();
   impl_->painter.reset();
@@ -241,21 +310,25 @@ bool WriteRecordedPages(const std::string& pdfPath, const TPrinterPage& page, co
 }
 
 bool TPrinterCanvas::NewPage() {
+  impl_->Flush();
   if (!Printing()) return false;
   if (impl_->picture) {
     impl_->painter->end();
     impl_->recorded.push_back(Recorded(std::move(impl_->picture)));
     impl_->picture = std::make_unique<QPicture>();
+    impl_->Forget();
     const bool ok = impl_->painter->begin(impl_->picture.get());
     impl_->ApplyClip();
     return ok;
   }
+  impl_->Forget();
   const bool ok = impl_->writer->newPage();
   impl_->ApplyClip();
   return ok;
 }
 
 bool TPrinterCanvas::EndDoc() {
+  impl_->Flush();
   if (!Printing() || impl_->picture) return false;
   const bool ok = impl_->painter->end();
   impl_->painter.reset();
@@ -264,6 +337,7 @@ bool TPrinterCanvas::EndDoc() {
 }
 
 void TPrinterCanvas::Abort() {
+  impl_->Drop();
   if (!Printing()) return;
   impl_->painter->end();
   impl_->painter.reset();
@@ -284,11 +358,12 @@ int TPrinterCanvas::Width() const { return caps_.horzRes; }
 int TPrinterCanvas::Height() const { return caps_.vertRes; }
 
 void TPrinterCanvas::LineTo(std::int32_t x, std::int32_t y) {
-  if (Printing() && pen_.style != TPenStyle::psClear) impl_->Stroke(*this).drawLine(pos_.x, pos_.y, x, y);
+  if (Printing() && pen_.style != TPenStyle::psClear) impl_->AddLine(pen_, pos_.x, pos_.y, x, y);
   pos_ = {x, y};
 }
 
 void TPrinterCanvas::Polyline(const std::vector<TPoint>& points) {
+  impl_->Flush();
   if (!Printing() || points.size() < 2) return;
   QPolygon poly;
   for (const TPoint& p : points) poly << QPoint(p.x, p.y);
@@ -296,6 +371,7 @@ void TPrinterCanvas::Polyline(const std::vector<TPoint>& points) {
 }
 
 void TPrinterCanvas::Polygon(const std::vector<TPoint>& points) {
+  impl_->Flush();
   if (!Printing() || points.empty()) return;
   QPolygon poly;
   for (const TPoint& p : points) poly << QPoint(p.x, p.y);
@@ -303,21 +379,24 @@ void TPrinterCanvas::Polygon(const std::vector<TPoint>& points) {
 }
 
 void TPrinterCanvas::SetPixel(std::int32_t x, std::int32_t y, TColor color) {
-  if (Printing()) impl_->painter->fillRect(x, y, 1, 1, ToQColor(color));
+  if (Printing()) impl_->AddPixel(color & 0xFFFFFF, x, y);
 }
 
 TColor TPrinterCanvas::GetPixel(std::int32_t, std::int32_t) const { return 0xFFFFFF; }
 
 void TPrinterCanvas::FillRect(const TRect& r) {
+  impl_->Flush();
   if (Printing() && !r.IsEmpty()) impl_->painter->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), impl_->Brush(*this));
 }
 
 void TPrinterCanvas::InvertRect(const TRect& r) {
+  impl_->Flush();
   // White paper inverted.
   if (Printing() && !r.IsEmpty()) impl_->painter->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::black);
 }
 
 void TPrinterCanvas::FrameRect(const TRect& r) {
+  impl_->Flush();
   if (!Printing() || r.IsEmpty()) return;
   const QColor c = ToQColor(brush_.color);
   QPainter& p = *impl_->painter;
@@ -328,16 +407,19 @@ void TPrinterCanvas::FrameRect(const TRect& r) {
 }
 
 void TPrinterCanvas::Rectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  impl_->Flush();
   if (Printing()) impl_->Shape(*this).drawRect(std::min(l, r), std::min(t, b), std::abs(r - l) - 1, std::abs(b - t) - 1);
 }
 
 void TPrinterCanvas::Ellipse(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  impl_->Flush();
   if (Printing())
     impl_->Shape(*this).drawEllipse(QRectF(std::min(l, r), std::min(t, b), std::abs(r - l) - 1, std::abs(b - t) - 1));
 }
 
 void TPrinterCanvas::RoundRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, std::int32_t cw,
                                std::int32_t ch) {
+  impl_->Flush();
   if (Printing())
     impl_->Shape(*this).drawRoundedRect(QRectF(std::min(l, r), std::min(t, b), std::abs(r - l) - 1, std::abs(b - t) - 1),
                                         cw / 2.0, ch / 2.0);
@@ -345,20 +427,24 @@ void TPrinterCanvas::RoundRect(std::int32_t l, std::int32_t t, std::int32_t r, s
 
 void TPrinterCanvas::Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                          std::int32_t y3, std::int32_t x4, std::int32_t y4) {
+  impl_->Flush();
   if (Printing()) impl_->Stroke(*this).drawPath(impl_->ArcPath(x1, y1, x2, y2, x3, y3, x4, y4, 0));
 }
 
 void TPrinterCanvas::Chord(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                            std::int32_t y3, std::int32_t x4, std::int32_t y4) {
+  impl_->Flush();
   if (Printing()) impl_->Shape(*this).drawPath(impl_->ArcPath(x1, y1, x2, y2, x3, y3, x4, y4, 1));
 }
 
 void TPrinterCanvas::Pie(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                          std::int32_t y3, std::int32_t x4, std::int32_t y4) {
+  impl_->Flush();
   if (Printing()) impl_->Shape(*this).drawPath(impl_->ArcPath(x1, y1, x2, y2, x3, y3, x4, y4, 2));
 }
 
 void TPrinterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
+  impl_->Flush();
   if (!Printing()) return;
   QPainter& p = *impl_->painter;
   const QFont f = impl_->Font(*this);
@@ -368,11 +454,13 @@ void TPrinterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view te
   if (brush_.style == TBrushStyle::bsSolid)
     p.fillRect(QRect(x, y, m.horizontalAdvance(s), m.height()), ToQColor(brush_.color));
   p.setPen(ToQColor(font_.color));
+  impl_->penKnown = false;
   p.drawText(x, y + m.ascent(), s);
   pos_ = {x + m.horizontalAdvance(s), y};
 }
 
 void TPrinterCanvas::TextRect(const TRect& r, std::int32_t x, std::int32_t y, std::string_view text) {
+  impl_->Flush();
   if (!Printing()) return;
   impl_->painter->save();
   impl_->painter->setClipRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::IntersectClip);
@@ -383,6 +471,7 @@ void TPrinterCanvas::TextRect(const TRect& r, std::int32_t x, std::int32_t y, st
   TextOut(x, y, text);
   brush_.style = keep;
   impl_->painter->restore();
+  impl_->Forget();
 }
 
 int TPrinterCanvas::TextWidth(std::string_view text) const {
@@ -397,6 +486,7 @@ int TPrinterCanvas::TextHeight(std::string_view) const {
 }
 
 TRegionKind TPrinterCanvas::SelectClipRgn(const TRegion* region) {
+  impl_->Flush();
   impl_->clip = region != nullptr;
   impl_->clipRegion = region ? region->impl().region : QRegion();
   impl_->ApplyClip();
@@ -413,6 +503,7 @@ int TPrinterCanvas::GetClipRgn(TRegion& out) const {
 bool TPrinterCanvas::HasClipRgn() const { return impl_->clip; }
 
 TRegionKind TPrinterCanvas::IntersectClipRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  impl_->Flush();
   const QRegion rect(QRect(l, t, r - l, b - t));
   impl_->clipRegion = impl_->clip ? impl_->clipRegion.intersected(rect) : rect;
   impl_->clip = true;
@@ -421,6 +512,7 @@ TRegionKind TPrinterCanvas::IntersectClipRect(std::int32_t l, std::int32_t t, st
 }
 
 TRegionKind TPrinterCanvas::ExcludeClipRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  impl_->Flush();
   const QRegion all = impl_->clip ? impl_->clipRegion : QRegion(0, 0, Width(), Height());
   impl_->clipRegion = all.subtracted(QRegion(QRect(l, t, r - l, b - t)));
   impl_->clip = true;
@@ -429,6 +521,7 @@ TRegionKind TPrinterCanvas::ExcludeClipRect(std::int32_t l, std::int32_t t, std:
 }
 
 void TPrinterCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& b) {
+  impl_->Flush();
   if (!Printing() || b.Empty()) return;
   QImage img = ToQImage(b, 0, 0, b.Width(), b.Height());
   if (b.Transparent()) {
@@ -443,6 +536,7 @@ void TPrinterCanvas::Draw(std::int32_t x, std::int32_t y, const TBitmap& b) {
 
 void TPrinterCanvas::BitBlt(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const TBitmap& src,
                             std::int32_t sx, std::int32_t sy, std::uint32_t rop) {
+  impl_->Flush();
   if (!Printing() || w <= 0 || h <= 0) return;
   QImage band = ToQImage(src, sx, sy, w, h);
   // The paper under the band is white: D = 1.
@@ -458,16 +552,19 @@ void TPrinterCanvas::BitBlt(std::int32_t x, std::int32_t y, std::int32_t w, std:
 }
 
 void TPrinterCanvas::StretchDraw(const TRect& d, const TBitmap& src) {
+  impl_->Flush();
   if (!Printing() || src.Empty() || d.IsEmpty()) return;
   impl_->painter->drawImage(QRect(d.left, d.top, d.Width(), d.Height()), ToQImage(src, 0, 0, src.Width(), src.Height()));
 }
 
 void TPrinterCanvas::CopyRect(const TRect& d, const TBitmap& src, const TRect& s) {
+  impl_->Flush();
   if (!Printing() || d.IsEmpty() || s.IsEmpty()) return;
   impl_->painter->drawImage(QRect(d.left, d.top, d.Width(), d.Height()), ToQImage(src, s.left, s.top, s.Width(), s.Height()));
 }
 
 void TPrinterCanvas::TransparentBlt(const TRect& d, const TBitmap& src, const TRect& s, TColor transparent) {
+  impl_->Flush();
   if (!Printing() || d.IsEmpty() || s.IsEmpty()) return;
   QImage img = ToQImage(src, s.left, s.top, s.Width(), s.Height()).convertToFormat(QImage::Format_ARGB32);
   const QRgb t = ToQColor(transparent).rgb();
@@ -478,6 +575,7 @@ void TPrinterCanvas::TransparentBlt(const TRect& d, const TBitmap& src, const TR
 }
 
 void TPrinterCanvas::AlphaBlend(const TRect& d, const TBitmap& src, const TRect& s, std::uint8_t alpha) {
+  impl_->Flush();
   if (!Printing() || d.IsEmpty() || s.IsEmpty()) return;
   impl_->painter->setOpacity(alpha / 255.0);
   impl_->painter->drawImage(QRect(d.left, d.top, d.Width(), d.Height()), ToQImage(src, s.left, s.top, s.Width(), s.Height()));

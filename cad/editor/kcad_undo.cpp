@@ -1,5 +1,6 @@
 #include "cad/editor/kcad_undo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -54,21 +55,34 @@ ObUndo_::~ObUndo_() {
 }
 
 void ObUndo_::Truncate(int32_t size) {
-  if (!file_) return;
+  // Nothing was written past the size: the file is no longer already (a program's every
+  // change begins a step, which empties the redo file).
+  if (!file_ || size >= written_) return;
   // A failed cut is no harm: the logical end says where the entries stop.
   std::fflush(file_);
   std::error_code ec;
   std::filesystem::resize_file(fileName_, static_cast<std::uintmax_t>(size), ec);
+  written_ = size;
+  streamAt_ = -1;
 }
 
 bool ObUndo_::WriteAt(int32_t at, const void* data, int32_t size) {
   if (!file_ || at < 0 || size < 0) return false;
-  if (std::fseek(file_, at, SEEK_SET) != 0) return false;
-  return std::fwrite(data, 1, static_cast<size_t>(size), file_) == static_cast<size_t>(size) && std::fflush(file_) == 0;
+  // Entries follow one another: a write where the last one ended needs no seek.
+  if (at != streamAt_ && std::fseek(file_, at, SEEK_SET) != 0) {
+    streamAt_ = -1;
+    return false;
+  }
+  const bool ok =
+      std::fwrite(data, 1, static_cast<size_t>(size), file_) == static_cast<size_t>(size) && std::fflush(file_) == 0;
+  streamAt_ = ok ? at + size : -1;
+  if (ok) written_ = std::max(written_, at + size);
+  return ok;
 }
 
 bool ObUndo_::ReadAt(int32_t at, void* data, int32_t size) {
   if (!file_ || at < 0 || size < 0 || at + size > end_) return false;
+  streamAt_ = -1;  // a write after a read must seek
   if (std::fseek(file_, at, SEEK_SET) != 0) return false;
   return std::fread(data, 1, static_cast<size_t>(size), file_) == static_cast<size_t>(size);
 }
@@ -294,10 +308,13 @@ TKcadUndoHooks& KcadUndoHooks() {
 
 namespace {
 
-// The store when the exports may act: there is one and the page is no run-time page.
+int gPaused = 0;
+
+// The store when the exports may act: there is one, it is not paused and the page is no
+// run-time page.
 ObUndo* Acting() {
   ObUndo* u = gUndo.get();
-  if (!u) return nullptr;
+  if (!u || gPaused > 0) return nullptr;
   if (KcadUndoHooks().RunTimePage) {
     if (KcadUndoHooks().RunTimePage()) return nullptr;
   } else {
@@ -358,5 +375,8 @@ void KcadCallUndoTrunc(int32_t page, int32_t offset) {
     Changed();
   }
 }
+
+TKcadUndoPause::TKcadUndoPause() { ++gPaused; }
+TKcadUndoPause::~TKcadUndoPause() { --gPaused; }
 
 }  // namespace kv::cad

@@ -103,6 +103,8 @@ class ObUndo_ {
   TUndoRecordStore& store_;
   std::array<uint8_t, kUndoBufferSize>& buffer_;
   int32_t end_ = 0, position_ = 0, lastMark_ = -1;
+  int32_t written_ = 0;    // bytes of the file, written ones included that the stream holds
+  int32_t streamAt_ = -1;  // where the stream's next write goes, -1 unknown
   int32_t fixedEnd_ = 0, fixedMark_ = -1;
   TUndoEntry header_;
 };
@@ -158,6 +160,15 @@ struct TKcadUndoHooks {
   std::function<void()> Changed;
 };
 TKcadUndoHooks& KcadUndoHooks();
+// While one lives the undo exports keep nothing: a program the editor runs into a base of its
+// own (a print base) changes nothing the user could undo.
+class TKcadUndoPause {
+ public:
+  TKcadUndoPause();
+  ~TKcadUndoPause();
+  TKcadUndoPause(const TKcadUndoPause&) = delete;
+  TKcadUndoPause& operator=(const TKcadUndoPause&) = delete;
+};
 
 // The exports' work, without the export guard.
 void KcadCallUndoInit();

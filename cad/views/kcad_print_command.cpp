@@ -3,7 +3,7 @@
 // current drawing.
 #include "cad/base/xb_opened_bases.h"
 #include "cad/editor/kcad_editor.h"
-#include "cad/views/kcad_printer_link.h"
+#include "platform/printers.h"
 #include "cad/views/tfprint_form.h"
 #include "cad/views/tfviewpanel.h"
 
@@ -43,7 +43,7 @@ void Install() {
     p->OtherCommand = [next = p->OtherCommand](std::string_view command) {
       if (command == "PrintBtn" || command == "MenuPrint") PrintCurrentProject();
       else if (command == "MenuPrintSetUp") {
-        if (KcadPrinterLink().SetupDialog) KcadPrinterLink().SetupDialog();
+        platform::RunPrinterSetupDialog();
       } else if (next) {
         next(command);
       }

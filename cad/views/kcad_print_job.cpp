@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
+#include "platform/printers.h"
 #include "platform/scratch_folder.h"
 
 namespace kv::cad {
@@ -110,10 +111,15 @@ TPrintBaseReplay RunTimePrintReplay() {
 
 bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPrintBaseReplay& replay) {
   std::string error;
+  // A named file is written as it stands; otherwise the document goes to the default printer.
+  const bool toDefault = job.PdfFile.empty();
   if (!replay.Open || !replay.Draw) error = "no run-time to draw the print bases";
+  else if (toDefault) platform::BeginDefaultPrinterDoc(printer, "KAVRO-CAD", &error);
   else printer.BeginDoc(job.PdfFile, job.Page, &error);
   if (!printer.Printing()) {
-    platform::MessageBox(platform::FromUtf8(kPrinterOpenError) + error, "", platform::MB_OKCANCEL | platform::MB_ICONERROR);
+    // A PDF file the user declined to name is no error.
+    if (!error.empty())
+      platform::MessageBox(platform::FromUtf8(kPrinterOpenError) + error, "", platform::MB_OKCANCEL | platform::MB_ICONERROR);
     return false;
   }
   const TPrintSetupRecord setup = ClampedSetup(job.Setup);
@@ -129,14 +135,28 @@ bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPr
   const TPrintList& list = *job.List;
   TPrintCounters& c = PrintCounters();
   c = {};
-  for (int i = 0; i < list.Count(); ++i)
-    if (replay.Count && replay.Open(PrintBaseFile(PrintBaseName(list[i].item.segment)))) c.PrintElemTotal += replay.Count();
+  // Opening a base closes the one before, which the run-time compacts: the base open already
+  // is read from its header again instead. Counted from the last drawing to the first, which
+  // then stays open for its drawing.
+  std::filesystem::path current = job.OpenBase;
+  const auto open = [&](const std::filesystem::path& file) {
+    if (file == current && replay.Rewind) {
+      replay.Rewind();
+      return true;
+    }
+    current.clear();
+    if (!replay.Open(file)) return false;
+    current = file;
+    return true;
+  };
+  for (int i = list.Count() - 1; i >= 0; --i)
+    if (replay.Count && open(PrintBaseFile(PrintBaseName(list[i].item.segment)))) c.PrintElemTotal += replay.Count();
   if (c.PrintElemTotal > 0) c.PrintPercentStep = 100.0 / c.PrintElemTotal;
   if (TPrintProgress* w = PrintProgressWindow()) w->ProgressBar.Max = c.PrintElemTotal;
 
   for (int i = 0; i < list.Count() && !view.OutputCancelled; ++i) {
     const tPrintItem& item = list[i].item;
-    if (!replay.Open(PrintBaseFile(PrintBaseName(item.segment)))) continue;
+    if (!open(PrintBaseFile(PrintBaseName(item.segment)))) continue;
     // Counting takes this drawing's visible layers; then from its header again.
     if (replay.Count && replay.Rewind) {
       replay.Count();
@@ -164,7 +184,8 @@ bool PrintList(platform::TPrinterCanvas& printer, const TPrintJobInput& job, TPr
     if (printer.Aborted()) break;
   }
   const bool cancelled = view.OutputCancelled;
-  if (cancelled) printer.Abort();
+  if (cancelled) toDefault ? platform::AbortDefaultPrinterDoc(printer) : printer.Abort();
+  else if (toDefault) platform::EndDefaultPrinterDoc(printer);
   else printer.EndDoc();
   if (replay.RestoreGR) replay.RestoreGR(&view);
   PrintView() = nullptr;

@@ -65,7 +65,8 @@ struct TPrintJobInput {
   TPrintSetupRecord Setup;
   TPrinterMetrics Metrics;
   platform::TPrinterPage Page;
-  std::string PdfFile;
+  std::string PdfFile;  // written as it stands; empty: the default printer (the PDF printer asks)
+  std::filesystem::path OpenBase;  // the print base the run-time has open, when the caller knows it
 };
 // Every drawing of the list on one page. False when the printer could not start (its message
 // shown) or the job was cancelled (the page dropped).

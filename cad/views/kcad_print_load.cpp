@@ -1,6 +1,7 @@
 #include "cad/views/kcad_print_load.h"
 
 #include "cad/editor/kcad_runtime.h"
+#include "cad/editor/kcad_undo.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/views/kcad_print_job.h"
 #include "cad/views/kcad_translation.h"
@@ -83,7 +84,11 @@ bool LoadSegmentToBase(const std::vector<std::string>& segmentLines, const std::
   const std::string object = TranslatePrintProgram(PrintProgramText(segmentLines));
   if (object.empty()) return false;
   if (loader.LockPreview) loader.LockPreview(true);
-  loader.CallSub(object);
+  {
+    // What the program puts into its print base is no edit of the user's.
+    const TKcadUndoPause pause;
+    loader.CallSub(object);
+  }
   TPrintExtents e;
   if (baseName != "noname" && loader.MeasureExtents) {
     e = loader.MeasureExtents();

@@ -252,6 +252,12 @@ void TKGRViewPr::PixelCircle(std::int32_t cx, std::int32_t cy, std::int32_t r) {
 
 void TKGRViewPr::DrawBitmap(platform::TBitmap& bitmap, std::int32_t x, std::int32_t y) {
   if (OutputCancelled || bitmap.Empty()) return;
+  if (quarterTurn) {
+    // A turned drawing's bitmap turns with it.
+    const platform::TBitmap turned = QuarterTurned(bitmap, x, y);
+    printer_.StretchDraw({x, y, x + turned.Width(), y + turned.Height()}, turned);
+    return;
+  }
   printer_.StretchDraw({x, y, x + bitmap.Width(), y + bitmap.Height()}, bitmap);
 }
 

@@ -4,14 +4,16 @@
 #include <cmath>
 
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
-#include "cad/views/kcad_printer_link.h"
+#include "platform/printers.h"
 #include "cad/views/tprint_progress_form.h"
 #include "core/real48.h"
 #include "core/string_helpers.h"
 #include "platform/codepage.h"
 #include "platform/colors.h"
 #include "platform/file_dialog.h"
+#include "platform/library.h"
 #include "platform/message_box.h"
 #include "platform/modal_form.h"
 
@@ -39,126 +41,184 @@ double KCADPrintScaleValue() {
 
 // --- preview ---
 
-void TPrintSheetPreview::Window(double& x0, double& y0, double& k) const {
-  const TPrinterMetrics& m = owner_.Metrics;
-  const double margin = SheetMargin(m);
-  const double ww = m.printableWidth + 2 * margin, wh = m.printableHeight + 2 * margin;
-  const double w = std::max(1, ClientRect().right), h = std::max(1, ClientRect().bottom);
-  k = ww > 0 && wh > 0 ? std::min(w / ww, h / wh) : 1;
-  x0 = (w - ww * k) / 2 + margin * k;   // pixel of sheet x = 0
-  y0 = (h - wh * k) / 2 + (m.printableHeight + margin) * k;  // pixel of sheet y = 0
+namespace {
+
+// A program that carries the run-time itself exports its functions; otherwise they are the
+// run-time library's.
+void* RunTimeSymbol(const char* name) {
+  void* f = platform::GetProcAddress(platform::ExecutableModule(), name);
+  if (!f)
+    if (platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll")) f = platform::GetProcAddress(lib, name);
+  return f;
+}
+
+template <class F>
+F RunTimeFunction(const char* name) {
+  return reinterpret_cast<F>(RunTimeSymbol(name));
+}
+
+}  // namespace
+
+TPrintPreviewRuntime RunTimePrintPreview() {
+  TPrintPreviewRuntime p;
+  if (const auto f = RunTimeFunction<void* (*)()>("GetPrintGr")) p.GetPrintGr = [f] { return static_cast<TKGRView*>(f()); };
+  if (const auto f = RunTimeFunction<void* (*)()>("GetPrintTr")) p.GetPrintTr = [f] { f(); };
+  if (const auto f = RunTimeFunction<void (*)()>("ApIInit_Print")) p.InitPrint = f;
+  if (const auto f = RunTimeFunction<void (*)()>("ApIInit_KCAD")) p.InitKcad = f;
+  using TSetDrawList = void (*)(const tPrintItem*, std::int32_t, double, double, double, double);
+  if (const auto f = RunTimeFunction<TSetDrawList>("SetDrawList")) p.SetDrawList = f;
+  // The entry goes by value, as the run-time's draw list takes it.
+  if (const auto f = RunTimeFunction<void (*)(tPrintItem)>("drawList")) p.DrawList = [f](const tPrintItem& e) { f(e); };
+  if (const auto f = RunTimeFunction<void (*)(std::uint8_t)>("setColorMode")) p.SetColorMode = f;
+  const TKcadRuntime& rt = KcadRuntime();
+  if (const auto out = rt.OutSegmToKCAD) p.DrawSegment = [out] { out(0, 0, -1, {}); };
+  return p;
 }
 
 double TPrintSheetPreview::PixelsPerMm() const {
-  double x0, y0, k;
-  Window(x0, y0, k);
-  return k;
+  TKGRView& v = owner_.SheetView();
+  return v.scaleX > 0 ? v.scaleX : 1;
 }
 
 void TPrintSheetPreview::SheetToPixel(double x, double y, int& px, int& py) const {
-  double x0, y0, k;
-  Window(x0, y0, k);
-  px = static_cast<int>(std::lround(x0 + x * k));
-  py = static_cast<int>(std::lround(y0 - y * k));
+  owner_.SheetView().WorldToPixel(px, py, x, y);
 }
 
 void TPrintSheetPreview::PixelToSheet(int px, int py, double& x, double& y) const {
-  double x0, y0, k;
-  Window(x0, y0, k);
-  x = (px - x0) / k;
-  y = (y0 - py) / k;
+  owner_.SheetView().PixelToWorld(px, py, x, y);
 }
 
-void TPrintSheetPreview::Paint() {
-  platform::TCanvas& c = Canvas();
-  c.Brush() = {platform::RGB(255, 255, 255), platform::TBrushStyle::bsSolid};
-  c.FillRect(ClientRect());
-  const TPrinterMetrics& m = owner_.Metrics;
-  const auto rect = [&](double x1, double y1, double x2, double y2) {
-    int ax, ay, bx, by;
-    SheetToPixel(x1, y1, ax, ay);
-    SheetToPixel(x2, y2, bx, by);
-    c.MoveTo(ax, ay);
-    c.LineTo(bx, ay);
-    c.LineTo(bx, by);
-    c.LineTo(ax, by);
-    c.LineTo(ax, ay);
-  };
+void TPrintSheetPreview::Paint() { Canvas().Draw(0, 0, owner_.DrawPreview()); }
+
+void TFPrint::AttachPreview() {
+  if (PreviewView) return;
+  PreviewView = Preview.GetPrintGr ? Preview.GetPrintGr() : nullptr;
+  if (Preview.GetPrintTr) Preview.GetPrintTr();
+  if (!PreviewView) {
+    ownView_ = std::make_unique<TKGRView>();
+    PreviewView = ownView_.get();
+  }
+  TKGRView& v = *PreviewView;
+  v.SetSize(std::max(1, Panel3.Width()), std::max(1, Panel3.Height()));
+  v.ReinitBuffers();
+  v.SetColor(platform::RGB(255, 255, 255));
+  v.SetBackColorRGB(platform::RGB(255, 255, 255));
+  v.SetCopyMode();
+  if (Preview.InitPrint) Preview.InitPrint();
+}
+
+void TFPrint::DetachPreview() {
+  if (!PreviewView) return;
+  PreviewView = nullptr;
+  if (Preview.InitKcad) Preview.InitKcad();
+  ownView_.reset();
+}
+
+TKGRView& TFPrint::SheetView() {
+  AttachPreview();
+  TKGRView& v = *PreviewView;
+  const int w = std::max(1, Panel3.Width()), h = std::max(1, Panel3.Height());
+  if (v.Width() != w || v.Height() != h) {
+    v.SetSize(w, h);
+    v.ResetViewport();
+  }
+  const double margin = SheetMargin(Metrics);
+  v.quarterTurn = false;
+  v.SetViewport(0, 0, 1, 1);
+  v.SetWindowKeepAspect(-margin, -margin, Metrics.printableWidth + margin, Metrics.printableHeight + margin);
+  return v;
+}
+
+void TFPrint::PixelRect(double x1, double y1, double x2, double y2) {
+  TKGRView& v = *PreviewView;
+  int ax, ay, bx, by;
+  v.WorldToPixel(ax, ay, x1, y1);
+  v.WorldToPixel(bx, by, x2, y2);
+  v.PixelLine(ax, ay, bx, ay);
+  v.PixelLine(bx, ay, bx, by);
+  v.PixelLine(bx, by, ax, by);
+  v.PixelLine(ax, by, ax, ay);
+}
+
+void TFPrint::DrawSheetAndFrames() {
+  TKGRView& v = SheetView();
   const tSetUpRec& s = KcadSetUp();
-  if (owner_.SheetMode) {
-    // The paper, then its printable area.
-    c.Pen().color = SettingColor(s.LineCol);
-    c.Pen().width = 2;
-    rect(-m.offsetX, -m.offsetY, m.paperWidth - m.offsetX, m.paperHeight - m.offsetY);
-    c.Pen().width = 1;
-    rect(0, 0, m.printableWidth, m.printableHeight);
+  const TPrinterMetrics& m = Metrics;
+  v.SetLineStyle(1);
+  v.SetPenColorRGB(SettingColor(s.LineCol));
+  v.SetPenWidth(2);
+  PixelRect(-m.offsetX, -m.offsetY, m.paperWidth - m.offsetX, m.paperHeight - m.offsetY);
+  v.SetPenWidth(1);
+  PixelRect(0, 0, m.printableWidth, m.printableHeight);
+  if (List.Count() == 0) return;
+  EnableItemButtons(true);
+  const auto frame = [&](int i, platform::TColor color) {
+    const TSheetRect f = ItemSheetRect(List[i].item);
+    v.SetPenColorRGB(color);
+    PixelRect(f.x1, f.y1, f.x2, f.y2);
+  };
+  for (int i = 0; i < List.Count(); ++i) frame(i, SettingColor(s.SelCol));
+  if (CurrentIndex >= 0 && CurrentIndex < List.Count()) frame(CurrentIndex, SettingColor(s.CatchCol));
+}
+
+bool TFPrint::OpenPrintBase(const std::filesystem::path& file) {
+  // The base the preview opened last, still open, is read from its header again: opening it
+  // anew would close it first, which compacts it.
+  if (file == openBase_ && Replay.Rewind) {
+    Replay.Rewind();
+    return true;
   }
-  // The drawings from their print bases, each where it lands on paper.
-  TPrintBaseReplay& r = owner_.Replay;
-  if (owner_.SheetMode && owner_.ShowDrawings && r.Open && r.Draw && !painting_) {
-    painting_ = true;
-    double x0, y0, k;
-    Window(x0, y0, k);
-    const int w = ClientRect().right, h = ClientRect().bottom;
-    for (int i = 0; i < owner_.List.Count(); ++i) {
-      const tPrintItem& item = owner_.List[i].item;
-      if (!r.Open(PrintBaseFile(PrintBaseName(item.segment)))) continue;
-      if (r.Count && r.Rewind) {
-        r.Count();
-        r.Rewind();
-      }
-      TKGRViewPr view(c);
-      view.ReinitBuffers();
-      view.ColorOutput = owner_.SetUp.Rec.outInColor;
-      view.SetViewport(0, 0, 1, 1);
-      view.SetWindow(-x0 / k, (y0 - h) / k, (w - x0) / k, y0 / k);
-      const double xMin = Real48Decode(item.xMin), yMin = Real48Decode(item.yMin);
-      view.ShiftWindow(item.xOffset - xMin * item.scale, item.yOffset - yMin * item.scale);
-      view.ScaleWindow(item.scale, item.scale);
-      view.PaperScale = item.scale;
-      // A turned drawing turns a quarter counter-clockwise about the centre of its extents.
-      view.quarterTurn = item.rotated != 0;
-      view.pivotX = (xMin + Real48Decode(item.xMax)) / 2;
-      view.pivotY = (yMin + Real48Decode(item.yMax)) / 2;
-      if (r.SetGRtoPrinter) r.SetGRtoPrinter(&view);
-      r.Draw();
-      if (r.RestoreGR) r.RestoreGR(&view);
+  openBase_.clear();
+  if (!Replay.Open || !Replay.Open(file)) return false;
+  openBase_ = file;
+  return true;
+}
+
+const platform::TBitmap& TFPrint::DrawPreview() {
+  TKGRView& v = SheetView();
+  platform::TBitmap& picture = v.BackBuffer().Bitmap();
+  if (drawing_) {
+    // A paint while the run-time's walk handles messages shows what is drawn so far; the
+    // drawing is made again once the walk is done.
+    drawAgain_ = true;
+    return picture;
+  }
+  drawing_ = true;
+  v.LockScreen();
+  v.ClearView();
+  const double margin = SheetMargin(Metrics);
+  const std::vector<tPrintItem> block = List.DrawListBlock();
+  if (Preview.SetDrawList)
+    Preview.SetDrawList(block.data(), List.Count() - 1, -margin, -margin, Metrics.printableWidth + margin,
+                        Metrics.printableHeight + margin);
+  const auto colorMode = [this](std::uint8_t mode) {
+    if (Preview.SetColorMode) Preview.SetColorMode(mode);
+  };
+  if (SheetMode) {
+    DrawSheetAndFrames();
+    if (ShowDrawings && Preview.DrawList && Replay.Open) {
+      colorMode(SetUp.Rec.outInColor ? 1 : 0);
+      for (int i = 0; i < List.Count(); ++i)
+        if (OpenPrintBase(PrintBaseFile(PrintBaseName(List[i].item.segment)))) Preview.DrawList(List[i].item);
+      colorMode(1);
     }
-    PrintCounters() = {};
-    painting_ = false;
-  }
-  if (!owner_.SheetMode && owner_.Browsing && owner_.ShowDrawings && r.Open && r.Draw && !painting_ &&
-      r.Open(BrowseBaseFile())) {
+  } else if (Browsing && Preview.DrawSegment && Replay.Open && OpenPrintBase(BrowseBaseFile())) {
     // Browse mode: the chosen segment alone, fitted.
-    painting_ = true;
-    if (r.Count && r.Rewind) {
-      r.Count();
-      r.Rewind();
-    }
-    TKGRViewPr view(c);
-    view.ReinitBuffers();
-    view.ColorOutput = owner_.SetUp.Rec.outInColor;
-    view.SetViewport(0, 0, 1, 1);
-    const TSheetRect& a = owner_.BrowseArea;
-    view.SetWindowKeepAspect(a.x1, a.y1, a.x2, a.y2);
-    if (r.SetGRtoPrinter) r.SetGRtoPrinter(&view);
-    r.Draw();
-    if (r.RestoreGR) r.RestoreGR(&view);
-    PrintCounters() = {};
-    painting_ = false;
+    colorMode(SetUp.Rec.outInColor ? 1 : 0);
+    const TSheetRect& a = BrowseArea;
+    v.SetViewport(0, 0, 1, 1);
+    v.SetWindowKeepAspect(a.x1, a.y1, a.x2, a.y2);
+    Preview.DrawSegment();
+    colorMode(1);
   }
-  if (owner_.SheetMode) {
-    // The frames, the current one last and on top.
-    const auto frame = [&](int i, platform::TColor color) {
-      const TSheetRect f = ItemSheetRect(owner_.List[i].item);
-      c.Pen().color = color;
-      c.Pen().width = 1;
-      rect(f.x1, f.y1, f.x2, f.y2);
-    };
-    for (int i = 0; i < owner_.List.Count(); ++i) frame(i, SettingColor(s.SelCol));
-    if (owner_.CurrentIndex >= 0 && owner_.CurrentIndex < owner_.List.Count())
-      frame(owner_.CurrentIndex, SettingColor(s.CatchCol));
+  v.UnlockScreen();
+  SheetView();  // the sheet's window again, for the mouse
+  drawing_ = false;
+  if (drawAgain_) {
+    drawAgain_ = false;
+    Redraw();
   }
+  return picture;
 }
 
 void TPrintSheetPreview::MouseDown(platform::TMouseButton, unsigned, int x, int y) { owner_.PreviewDown(x, y); }
@@ -171,6 +231,7 @@ TFPrint::TFPrint(TPrintSetUp& setup) : SetUp(setup), Panel3(*this) {
   CurrentPrintDialog() = this;
   Replay = RunTimePrintReplay();
   Loader = RunTimeSegmentLoader();
+  Preview = RunTimePrintPreview();
   Form.SetCaption(FromUtf8("Вывод на принтер"));
   Form.SetScrollBarsVisible(false, false);
   Form.SetScreenCentred(true);
@@ -192,7 +253,7 @@ TFPrint::TFPrint(TPrintSetUp& setup) : SetUp(setup), Panel3(*this) {
       {catchBtn, "Привязка", 70, [this] { Snapping = !Snapping; }},
       {Key_SetUp, "Установки", 76, [this] { SetUp.Execute(); }},
       {Key_PrinterSetUp, "Принтер", 66, [this] {
-         if (KcadPrinterLink().SetupDialog) KcadPrinterLink().SetupDialog();
+         platform::RunPrinterSetupDialog();
          ReadPrinterMetrics();
          Redraw();
        }},
@@ -240,6 +301,7 @@ TFPrint::TFPrint(TPrintSetUp& setup) : SetUp(setup), Panel3(*this) {
 
 TFPrint::~TFPrint() {
   if (CurrentPrintDialog() == this) CurrentPrintDialog() = nullptr;
+  DetachPreview();
   for (auto* b : {&Key_FindDraw, &Key_ShowBorders, &Key_ShowDraw, &Key_AddDraw, &Key_DelDraw, &Key_FullWindow, &Key_Rotate,
                   &catchBtn, &Key_SetUp, &Key_PrinterSetUp, &Key_OutToPrinter})
     b->SetParentWindow(nullptr);
@@ -250,7 +312,7 @@ TFPrint::~TFPrint() {
 }
 
 void TFPrint::ReadPrinterMetrics() {
-  Metrics = cad::ReadPrinterMetrics(platform::PrinterCapsOf(KcadDefaultPrinterPage()));
+  Metrics = cad::ReadPrinterMetrics(platform::PrinterCapsOf(platform::DefaultPrinterPage()));
 }
 
 void TFPrint::SetSegments(std::vector<TPrintSegment> segments) {
@@ -304,7 +366,10 @@ void TFPrint::BaseTreeChange() {
   const int node = BaseTree.ItemIndex();
   if (node < 0 || node >= static_cast<int>(Segments.size())) return;
   TPrintExtents e{1, 1, 0, 0};
+  if (PreviewView) PreviewView->LockScreen();
+  openBase_.clear();
   Browsing = LoadSegmentToBase(Segments[node].program, "noname", Loader, nullptr, Fonts);
+  if (PreviewView) PreviewView->UnlockScreen();
   if (Browsing && Loader.MeasureExtents) e = Loader.MeasureExtents();
   BrowseArea = BrowseWindow(e.xMin, e.yMin, e.xMax, e.yMax);
   Redraw();
@@ -325,7 +390,13 @@ void TFPrint::Key_AddDrawClick() {
   const TPrintSegment& s = Segments[node];
   const auto number = static_cast<std::uint16_t>(s.number & 0xFFFF);
   TPrintExtents e;
-  if (!LoadSegmentToBase(s.program, PrintBaseName(number), Loader, &e, Fonts)) return;
+  // The program draws on the run-time's current view, the preview: not on its screen.
+  if (PreviewView) PreviewView->LockScreen();
+  openBase_.clear();
+  // The program may have opened a base of its own: the preview opens the print base again.
+  const bool loaded = LoadSegmentToBase(s.program, PrintBaseName(number), Loader, &e, Fonts);
+  if (PreviewView) PreviewView->UnlockScreen();
+  if (!loaded) return;
   List.Add(MakePrintItem(number, e.xMin, e.yMin, e.xMax, e.yMax), PrintItemCaption(s.text));
   std::vector<std::string> captions;
   for (int i = 0; i < List.Count(); ++i) captions.push_back(List[i].caption);
@@ -410,34 +481,23 @@ bool TFPrint::Key_OutToPrinterClick() {
   ReadPrinterMetrics();
   SetUp.Metrics = Metrics;
   SetUp.MakeStructByForm();
-  std::optional<std::string> pdf;
-  if (KcadPrinterLink().AskPdfFile) {
-    pdf = KcadPrinterLink().AskPdfFile();
-  } else {
-    platform::TFileDialogRequest r;
-    r.Save = true;
-    r.FileName = "print.pdf";
-    r.Filter = "PDF (*.pdf)|*.pdf";
-    r.DefaultExt = "pdf";
-    r.Options |= platform::OFN_OVERWRITEPROMPT;
-    pdf = platform::RunFileDialog(r);
-  }
-  if (!pdf || pdf->empty()) return false;
   TPrintJobInput job;
   job.List = &List;
   job.Setup = SetUp.Rec;
   job.Metrics = Metrics;
-  job.Page = KcadDefaultPrinterPage();
-  job.PdfFile = platform::ToUtf8(*pdf);
+  job.Page = platform::DefaultPrinterPage();  // the default printer's; the PDF printer asks for its file
   platform::TPrinterCanvas printer;
   bool printed = false;
   TPrintProgress progress;
+  job.OpenBase = openBase_;
+  openBase_.clear();  // the job opens the bases itself
   progress.Job = [&] { printed = PrintList(printer, job, Replay); };
   progress.ShowModal();
   return printed;
 }
 
 void TFPrint::FormClose() {
+  openBase_.clear();
   RemovePrintBases(List, &Replay);
   ListBox_ToPrinter.SetItems({});
   CurrentIndex = -1;
@@ -445,6 +505,7 @@ void TFPrint::FormClose() {
 
 int TFPrint::Execute(std::int32_t currentSegment) {
   ReadPrinterMetrics();
+  AttachPreview();
   for (size_t i = 0; i < Segments.size(); ++i)
     if (Segments[i].number == currentSegment) {
       BaseTree.SetItemIndex(static_cast<int>(i));
@@ -467,6 +528,7 @@ int TFPrint::Execute(std::int32_t currentSegment) {
     platform::ShowModalForm(Form, ModalResult);
   }
   FormClose();
+  DetachPreview();
   return ModalResult;
 }
 

@@ -3,7 +3,9 @@
 // each run once into its print base, placed, scaled and turned on the sheet preview (dragged
 // with the mouse, snapped to the sheet's and each other's borders), then sent to the printer
 // with the progress window; browse mode shows one segment at a time.
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,24 @@ struct TPrintSegment {
 
 class TFPrint;
 
-// The sheet preview: paper, printable area, the drawings' frames and the drawings.
+// What the preview asks of the run-time: its printing view (made anew on each call) and text
+// panel as the current console, the draw list of the output list's entries, the colour mode
+// and the drawing of the current segment; bound by name, tests put their own.
+struct TPrintPreviewRuntime {
+  std::function<TKGRView*()> GetPrintGr;
+  std::function<void()> GetPrintTr;
+  std::function<void()> InitPrint;  // the printing view and text panel become the console
+  std::function<void()> InitKcad;   // the editor's view is the console again
+  std::function<void(const tPrintItem* block, std::int32_t last, double x1, double y1, double x2, double y2)>
+      SetDrawList;
+  std::function<void(const tPrintItem& entry)> DrawList;  // the open base's drawing as the entry places it
+  std::function<void(std::uint8_t mode)> SetColorMode;     // 1 colour, 0 black
+  std::function<void()> DrawSegment;                       // the open base's segment in the view's window
+};
+TPrintPreviewRuntime RunTimePrintPreview();
+
+// The sheet preview's panel: it shows the back buffer of the run-time's printing view, where
+// the paper, the printable area, the frames and the drawings are drawn.
 class TPrintSheetPreview : public platform::TCanvasControl {
  public:
   explicit TPrintSheetPreview(TFPrint& owner) : owner_(owner) {}
@@ -45,9 +64,7 @@ class TPrintSheetPreview : public platform::TCanvasControl {
   void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
 
  private:
-  void Window(double& x0, double& y0, double& k) const;
   TFPrint& owner_;
-  bool painting_ = false;  // the run-time's drawing handles messages: no paint inside a paint
 };
 
 class TFPrint {
@@ -69,6 +86,18 @@ class TFPrint {
   // The run-time's parts the dialog drives; bound to the run-time unless a test sets them.
   TPrintBaseReplay Replay;
   TPrintSegmentLoader Loader;
+  TPrintPreviewRuntime Preview;
+  // The run-time's printing view the preview draws on (the dialog's own without a run-time),
+  // from AttachPreview to DetachPreview.
+  TKGRView* PreviewView = nullptr;
+  void AttachPreview();
+  void DetachPreview();
+  // The preview's view sized to the panel, its world window the sheet with its margin.
+  TKGRView& SheetView();
+  // The paper's and the printable area's outlines, then the entries' frames, the current last.
+  void DrawSheetAndFrames();
+  // The whole preview into the view's back buffer, from the print bases; its picture.
+  const platform::TBitmap& DrawPreview();
 
   platform::TForm Form;
   platform::TButtonControl Key_FindDraw, Key_ShowBorders, Key_ShowDraw, Key_AddDraw, Key_DelDraw, Key_FullWindow,
@@ -109,6 +138,13 @@ class TFPrint {
  private:
   void EnableItemButtons(bool on);
   void ShowScale();
+  void PixelRect(double x1, double y1, double x2, double y2);
+  // The print base the preview opened; emptied when anything else may open one.
+  bool OpenPrintBase(const std::filesystem::path& file);
+  std::filesystem::path openBase_;
+  std::unique_ptr<TKGRView> ownView_;
+  bool drawing_ = false;  // the run-time's walk handles messages: no drawing inside a drawing
+  bool drawAgain_ = false;
   int dragX_ = 0, dragY_ = 0;
   double dragOffsetX_ = 0, dragOffsetY_ = 0;
   bool settingScale_ = false;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "cad/editor/kcad_ini.h"
-#include "cad/views/kcad_printer_link.h"
+#include "platform/printers.h"
 #include "core/string_helpers.h"
 #include "platform/codepage.h"
 #include "platform/colors.h"
@@ -237,7 +237,7 @@ TPrintSetUp::TPrintSetUp(tKcadIni& ini)
     if (key == 13) ModalResult = platform::IDOK;  // the default button
     if (key == 27) ModalResult = platform::IDCANCEL;
   };
-  Metrics = ReadPrinterMetrics(platform::PrinterCapsOf(KcadDefaultPrinterPage()));
+  Metrics = ReadPrinterMetrics(platform::PrinterCapsOf(platform::DefaultPrinterPage()));
 }
 
 TPrintSetUp::~TPrintSetUp() {
@@ -320,19 +320,19 @@ void TPrintSetUp::MakeStructByForm() {
 }
 
 void TPrintSetUp::GetSetUp() {
-  Metrics = ReadPrinterMetrics(platform::PrinterCapsOf(KcadDefaultPrinterPage()));
+  Metrics = ReadPrinterMetrics(platform::PrinterCapsOf(platform::DefaultPrinterPage()));
   Rec = KcadReadPrintSetup(ini_);
   ComputeWidthPixels(Rec, Metrics.dpiX);
   ShowCurrentState();
 }
 
 void TPrintSetUp::FormActivate() {
-  Metrics = ReadPrinterMetrics(platform::PrinterCapsOf(KcadDefaultPrinterPage()));
+  Metrics = ReadPrinterMetrics(platform::PrinterCapsOf(platform::DefaultPrinterPage()));
   ShowCurrentState();
 }
 
 void TPrintSetUp::ChangeListClick() {
-  if (KcadPrinterLink().SetupDialog) KcadPrinterLink().SetupDialog();
+  platform::RunPrinterSetupDialog();
   GetSetUp();
 }
 

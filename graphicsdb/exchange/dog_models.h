@@ -13,11 +13,13 @@ struct TDogDrawListEntry {
   uint16_t Number;  // page of the view's segment
   uint8_t QuarterTurn;
   Real48 XMin, YMin, XMax, YMax;
+  uint8_t Reserved[5];  // the editor's entry keeps its doubles on 8-byte boundaries
   double Scale;
   double ShiftX, ShiftY;
 };
 #pragma pack(pop)
-static_assert(sizeof(TDogDrawListEntry) == 51);
+// The editor hands its own 56-byte output-list entries, byte for byte.
+static_assert(sizeof(TDogDrawListEntry) == 56);
 
 inline constexpr int kDogDrawListSize = 21;
 

@@ -350,7 +350,8 @@ void TQsciProgramEditor::SetText(std::string_view ansi) {
   settingText_ = true;
   widget_->setText(QString::fromStdString(ToUtf8(ansi)));
   settingText_ = false;
-  widget_->Colourise();
+  // Lines are coloured as they are shown (StyleAt colours what it reads): a program of 10^5
+  // lines set in a hidden editor is not coloured whole.
 }
 
 std::string TQsciProgramEditor::Text() const { return FromUtf8(widget_->text().toStdString()); }

@@ -2,8 +2,11 @@
 // recorded pages, which play back into one PDF file at the page's size.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 
+#include "platform/file_dialog.h"
 #include "platform/printers.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,6 +60,100 @@ TEST(Printers, RecordedPagesWrittenAsOnePdf) {
   canvas.Abort();
   EXPECT_TRUE(canvas.Aborted());
   EXPECT_TRUE(canvas.EndRecording().empty());
+}
+
+TEST(DefaultPrinter, ThePdfPrinterWithoutOthersThenTheFirstOrTheChosenOne) {
+  ASSERT_TRUE(PrinterNames().empty());
+  EXPECT_EQ(DefaultPrinter(), -1);
+  EXPECT_EQ(DefaultPrinterName(), "PDF");
+  InstallPrinter("Test A", nullptr);
+  const int b = InstallPrinter("Test B", nullptr);
+  EXPECT_EQ(DefaultPrinter(), 0);
+  SetDefaultPrinter(b);
+  EXPECT_EQ(DefaultPrinterName(), "Test B");
+  RemovePrinter("Test A");  // the chosen one is kept by name
+  EXPECT_EQ(DefaultPrinterName(), "Test B");
+  RemovePrinter("Test B");
+  EXPECT_EQ(DefaultPrinter(), -1);
+  SetDefaultPrinter(-1);
+  const TPrinterPage page = DefaultPrinterPage();
+  EXPECT_EQ(page.paperWidthMm, 210);
+  EXPECT_EQ(page.paperHeightMm, 297);
+  EXPECT_EQ(page.dpi, 600);
+}
+
+TEST(DefaultPrinter, TheSetUpDialogIsAnsweredByAResponderOrAScript) {
+  const TPrinterPage was = DefaultPrinterPage();
+  InstallPrinter("Test A", nullptr);
+  auto old = SetPrinterSetupResponder([](TPrinterSetup& s) {
+    s.Page.landscape = true;
+    s.Printer = -1;
+    return true;
+  });
+  EXPECT_TRUE(RunPrinterSetupDialog());
+  EXPECT_TRUE(DefaultPrinterPage().landscape);
+  EXPECT_EQ(DefaultPrinter(), -1);
+  SetPrinterSetupResponder([](TPrinterSetup& s) { return s.Page.landscape = false, false; });
+  EXPECT_FALSE(RunPrinterSetupDialog());
+  EXPECT_TRUE(DefaultPrinterPage().landscape) << "a cancelled dialog changes nothing";
+  SetPrinterSetupResponder(nullptr);
+  setenv("KV_ANSWERS", "portrait;test a,landscape;No Such,", 1);
+  EXPECT_TRUE(RunPrinterSetupDialog());
+  EXPECT_FALSE(DefaultPrinterPage().landscape);
+  EXPECT_EQ(DefaultPrinterName(), "Test A");
+  EXPECT_FALSE(RunPrinterSetupDialog()) << "no printer of that name";
+  EXPECT_FALSE(DefaultPrinterPage().landscape);
+  EXPECT_FALSE(RunPrinterSetupDialog()) << "an empty answer cancels";
+  unsetenv("KV_ANSWERS");
+  SetPrinterSetupResponder(old);
+  RemovePrinter("Test A");
+  SetDefaultPrinter(-1);
+  SetDefaultPrinterPage(was);
+}
+
+TEST(DefaultPrinter, ADocumentGoesToTheInstalledPrinterOrToTheFileThePdfPrinterAsksFor) {
+  test::TempDir dir;
+  std::vector<TPrintJob> taken;
+  SetDefaultPrinter(InstallPrinter("Test A", [&](TPrintJob job) { taken.push_back(std::move(job)); }));
+  TPrinterCanvas canvas;
+  ASSERT_TRUE(BeginDefaultPrinterDoc(canvas, "sheet"));
+  EXPECT_EQ(canvas.Width(), PrinterCapsOf(DefaultPrinterPage()).horzRes);
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(100, 100);
+  EXPECT_TRUE(EndDefaultPrinterDoc(canvas));
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].Title, "sheet");
+  EXPECT_EQ(taken[0].Pages.size(), 1u);
+  EXPECT_FALSE(EndDefaultPrinterDoc(canvas)) << "nothing begun";
+  RemovePrinter("Test A");
+  ASSERT_EQ(DefaultPrinter(), -1);
+
+  // The PDF printer: its file is asked for; a cancelled question begins nothing and is no error.
+  const std::string pdf = (dir / "sheet.pdf").string();
+  std::vector<TFileDialogRequest> asked;
+  auto old = SetFileDialogResponder([&](const TFileDialogRequest& r) {
+    asked.push_back(r);
+    return asked.size() == 1 ? std::optional<std::string>() : std::optional<std::string>(pdf);
+  });
+  std::string error = "x";
+  EXPECT_FALSE(BeginDefaultPrinterDoc(canvas, "sheet", &error));
+  EXPECT_EQ(error, "");
+  EXPECT_FALSE(canvas.Printing());
+  ASSERT_TRUE(BeginDefaultPrinterDoc(canvas, "sheet", &error)) << error;
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(asked[1].Save);
+  EXPECT_EQ(asked[1].DefaultExt, "pdf");
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(100, 100);
+  EXPECT_TRUE(EndDefaultPrinterDoc(canvas));
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  // Dropped: no file is left.
+  std::filesystem::remove(pdf);
+  ASSERT_TRUE(BeginDefaultPrinterDoc(canvas, "sheet", &error));
+  AbortDefaultPrinterDoc(canvas);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_FALSE(EndDefaultPrinterDoc(canvas));
+  SetFileDialogResponder(old);
 }
 
 }  // namespace

@@ -194,6 +194,31 @@ TEST_F(PrintBases, TwoDrawingsPrintOnOnePageEachAtItsPlaceAndScale) {
   EXPECT_EQ(Ink(page, 16, 16, 29, 39), 0);
 }
 
+TEST_F(PrintBases, EachBaseIsOpenedOnceAndTheOneOpenAlreadyNotAgain) {
+  MakeBase(1, 1);
+  MakeBase(2, 2);
+  std::vector<std::string> opened;
+  const auto open = replay.Open;
+  replay.Open = [&](const std::filesystem::path& f) {
+    opened.push_back(f.filename().string());
+    return open(f);
+  };
+  kv::test::TempDir dir;
+  platform::TPrinterCanvas printer;
+  ASSERT_TRUE(PrintList(printer, Job(dir / "a.pdf"), replay));
+  // Counted from the last, drawn from the first, which stays open between.
+  EXPECT_EQ(opened, (std::vector<std::string>{"prn2.dog", "prn1.dog", "prn2.dog"}));
+  EXPECT_EQ(PrintCounters().PrintElemCount, 12);
+  // The caller says which base is open: it is read again, not opened.
+  opened.clear();
+  TPrintJobInput job = Job(dir / "b.pdf");
+  job.OpenBase = PrintBaseFile("prn2");
+  platform::TPrinterCanvas again;
+  ASSERT_TRUE(PrintList(again, job, replay));
+  EXPECT_EQ(opened, (std::vector<std::string>{"prn1.dog", "prn2.dog"}));
+  EXPECT_EQ(PrintCounters().PrintElemCount, 12);
+}
+
 TEST_F(PrintBases, CalibrationStretchesAlongItsAxis) {
   MakeBase(1, 1);
   list[0].item.scale = 4, list[0].item.xOffset = 0, list[0].item.yOffset = 0;

@@ -94,7 +94,7 @@ TEST(PrintPdf, PagePrintsTheDrawingAsTheScreenCanvasDrawsIt) {
   // Poppler rounds the page's 354.2 x 235.4 pixels up.
   ASSERT_EQ(printed.Width(), 355);
   ASSERT_EQ(printed.Height(), 236);
-  EXPECT_TRUE(kv::test::MatchesGolden(printed, "kcad_print_page.png"));
+  EXPECT_TRUE(kv::test::MatchesGolden(printed, "kcad_print_surface_page.png"));
 
   // The same drawing on a pixel image: the page shows the same marks, give or take a pixel.
   platform::TBitmap screen(354, 236);

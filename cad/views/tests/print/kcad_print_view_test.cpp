@@ -215,6 +215,56 @@ TEST_F(PrintViewTest, BitmapCoversItsOwnPixelsWhateverTheScale) {
   EXPECT_EQ(page.Log, (std::vector<std::string>{"stretch 10,20,110,70", "stretch 10,20,110,70"}));
 }
 
+TEST_F(PrintViewTest, ABitmapOfATurnedDrawingTurnsWithIt) {
+  // Red in the top left corner, blue in the top right, green in the bottom left.
+  platform::TBitmap bitmap(100, 50);
+  bitmap.SetPixel(0, 0, platform::RGB(255, 0, 0));
+  bitmap.SetPixel(99, 0, platform::RGB(0, 0, 255));
+  bitmap.SetPixel(0, 49, platform::RGB(0, 255, 0));
+  // Turned about world (50, 50), pixel (500, 500): the top left corner at pixel (600, 300)
+  // goes to (300, 400), the image standing 50 wide and 100 high above it.
+  view.quarterTurn = true;
+  view.pivotX = view.pivotY = 50;
+  view.DrawBitmap(bitmap, 600, 300);
+  EXPECT_EQ(page.Log, (std::vector<std::string>{"stretch 300,301,350,401"}));
+  const platform::TBitmap& turned = page.Stretched;
+  ASSERT_EQ(turned.Width(), 50);
+  ASSERT_EQ(turned.Height(), 100);
+  EXPECT_EQ(turned.Pixel(0, 99), platform::RGB(255, 0, 0));  // the top edge runs up the left
+  EXPECT_EQ(turned.Pixel(0, 0), platform::RGB(0, 0, 255));
+  EXPECT_EQ(turned.Pixel(49, 99), platform::RGB(0, 255, 0));
+  // Its pixel (i, j) lies where the turn puts pixel (600 + i, 300 + j) of the plain drawing.
+  int tx, ty;
+  view.WorldToPixel(tx, ty, 60, 70);  // the plain corner pixel (600, 300), turned
+  EXPECT_EQ(tx, 300);
+  EXPECT_EQ(ty, 400);
+  view.quarterTurn = false;
+}
+
+TEST(PrintPreviewBitmap, ATurnedDrawingsBitmapTurnsOnThePreviewToo) {
+  TKGRView view;
+  view.SetSize(201, 201);
+  view.ReinitBuffers();
+  view.SetViewport(0, 0, 1, 1);
+  view.SetWindow(0, 0, 200, 200);
+  view.SetBackColorRGB(platform::RGB(255, 255, 255));
+  view.LockScreen();
+  view.ClearView();
+  platform::TBitmap bitmap(20, 10);
+  bitmap.SetPixel(0, 0, platform::RGB(255, 0, 0));
+  view.quarterTurn = true;
+  view.pivotX = view.pivotY = 100;
+  view.DrawBitmap(bitmap, 120, 60);
+  // The top left pixel lies where the turn puts the plain drawing's pixel (120, 60).
+  double wx, wy;
+  view.PixelToWorld(120, 60, wx, wy);
+  int tx, ty;
+  view.WorldToPixel(tx, ty, wx, wy);
+  const platform::TBitmap& b = view.BackBuffer().Bitmap();
+  EXPECT_EQ(b.Pixel(tx, ty), platform::RGB(255, 0, 0)) << tx << "," << ty;
+  EXPECT_EQ(b.Pixel(120, 60), platform::RGB(255, 255, 255));  // not where it lies unturned
+}
+
 TEST_F(PrintViewTest, TextBarIsInvertedThroughABand) {
   view.InvertTextBar(30, 40, 25, 0x00FF00);
   ASSERT_EQ(page.Log.size(), 1u);

@@ -1,7 +1,8 @@
 #pragma once
 // The print dialog over print bases of this process's graphics base: the next drawing added
-// is a rectangle of NextDrawing() from the origin with a diagonal, as its program would draw.
+// is a rectangle inside NextDrawing() from the origin with the diagonal, as its program would draw.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cad/editor/kcad_ini.h"
@@ -9,6 +10,8 @@
 #include "core/real48.h"
 #include "graphics/current_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/exchange/dog_editor_output.h"
+#include "graphicsdb/exchange/dog_models.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_bases.h"
 #include "graphicsdb/store/dog_store.h"
@@ -54,6 +57,25 @@ inline void BindToThisProcess(TFPrint& d) {
   d.Replay.DrawImages = nullptr;
   d.Replay.SetGRtoPrinter = [](TKGRView* v) { old = SetGR(v); };
   d.Replay.RestoreGR = [](TKGRView*) { SetGR(old); };
+  // The preview: the dialog's own view as this process's current one, its draw list this
+  // process's.
+  static TKGRView* shown = nullptr;
+  d.Preview = {};
+  d.Preview.InitPrint = [&d] { shown = SetGR(d.PreviewView); };
+  d.Preview.InitKcad = [] { SetGR(shown); };
+  d.Preview.SetDrawList = [](const tPrintItem* block, std::int32_t last, double x1, double y1, double x2, double y2) {
+    static_assert(sizeof(tPrintItem) == sizeof(TDogDrawListEntry));
+    std::memcpy(DogDrawList.Entries, block, sizeof DogDrawList.Entries);
+    DogDrawList.LastIndex = last;
+    DogDrawList.X1 = x1, DogDrawList.Y1 = y1, DogDrawList.X2 = x2, DogDrawList.Y2 = y2;
+  };
+  d.Preview.DrawList = [](const tPrintItem& e) {
+    TDogDrawListEntry entry;
+    std::memcpy(&entry, &e, sizeof entry);
+    DogDrawListEntry(entry);
+  };
+  d.Preview.SetColorMode = [](std::uint8_t mode) { DogWalk.ColourMode = mode; };
+  d.Preview.DrawSegment = [] { DogOutSegmToKcad(false, false, -1, {}); };
   d.Loader = {};
   d.Loader.OpenBase = [](const std::string& f) {
     file = f;
@@ -69,10 +91,12 @@ inline void BindToThisProcess(TFPrint& d) {
     DogReadPage(0);
     Dog.Segment = 0;
     DogSegmEnd();
-    PutCut(0, 0, w, 0);
-    PutCut(w, 0, w, h);
-    PutCut(w, h, 0, h);
-    PutCut(0, h, 0, 0);
+    // A frame a tenth inside the extents, so that the dialog's own frame shows round it.
+    const double l = w / 10, b = h / 10, r = w - l, t = h - b;
+    PutCut(l, b, r, b);
+    PutCut(r, b, r, t);
+    PutCut(r, t, l, t);
+    PutCut(l, t, l, b);
     PutCut(0, 0, w, h);
     DogFlushPage();
     DogCloseBase(1);

@@ -75,7 +75,11 @@ class TRecordingPage final : public platform::TCanvas {
               std::int32_t, std::int32_t, std::uint32_t rop) override {
     Add("bitblt " + Rect({x, y, x + w, y + h}) + " " + std::to_string(rop) + " " + std::to_string(src.Pixel(0, 0)));
   }
-  void StretchDraw(const platform::TRect& d, const platform::TBitmap&) override { Add("stretch " + Rect(d)); }
+  void StretchDraw(const platform::TRect& d, const platform::TBitmap& b) override {
+    Add("stretch " + Rect(d));
+    Stretched = b;
+  }
+  platform::TBitmap Stretched;  // the last bitmap stretched
   void CopyRect(const platform::TRect& d, const platform::TBitmap&, const platform::TRect&) override {
     Add("copyrect " + Rect(d));
   }

@@ -2,12 +2,15 @@
 // with border snapping, overlapping drawings, printing the sheet and its picture.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "cad/editor/kcad_ini.h"
+#include "cad/editor/kcad_undo.h"
 #include "cad/views/kcad_print_exports.h"
-#include "cad/views/kcad_printer_link.h"
+#include "platform/printers.h"
 #include "cad/views/tests/print/print_dialog_scene.h"
+#include "platform/file_dialog.h"
 #include "platform/library.h"
 #include "platform/modal_form.h"
 #include "tests/support/command_output.h"
@@ -64,6 +67,21 @@ TEST_F(PrintDialog, TheTwentySecondDrawingIsRefused) {
   EXPECT_EQ(dialog.List.Count(), 0);
   EXPECT_FALSE(std::filesystem::exists(PrintBaseFile("prn1")));
   EXPECT_FALSE(std::filesystem::exists(PrintBaseFile("prn21")));
+}
+
+TEST_F(PrintDialog, MakingAPrintBaseKeepsNoUndo) {
+  KcadCreateUndo(dir.path().string() + "/");
+  // The run-time asks for an undo step before each record a program adds.
+  dialog.Loader.CallSub = [](const std::string&) {
+    KcadCallMakeUndo();
+    return 0;
+  };
+  Add(0, 10, 10);
+  ASSERT_EQ(dialog.List.Count(), 1);
+  EXPECT_TRUE(KcadUndo()->UndoFile().IsEmpty());
+  KcadCallMakeUndo();  // an edit of the drawing keeps its step
+  EXPECT_FALSE(KcadUndo()->UndoFile().IsEmpty());
+  KcadFreeUndo();
 }
 
 TEST_F(PrintDialog, NoSegmentChosenIsSaid) {
@@ -136,9 +154,17 @@ TEST_F(PrintDialog, APressOnOverlappingDrawingsTakesTheEarlierOneToTheTop) {
 TEST_F(PrintDialog, OutputPrintsTheSheetOnOnePage) {
   Add(0, 100, 50);
   const auto pdf = dir / "sheet.pdf";
-  KcadPrinterLink().AskPdfFile = [&] { return std::optional<std::string>(pdf.string()); };
+  // The default printer is the PDF printer: it asks for its file when the document begins.
+  ASSERT_EQ(platform::DefaultPrinter(), -1);
+  int asked = 0;
+  auto was = platform::SetFileDialogResponder([&](const platform::TFileDialogRequest& r) {
+    ++asked;
+    EXPECT_TRUE(r.Save);
+    return std::optional<std::string>(pdf.string());
+  });
   EXPECT_TRUE(dialog.Key_OutToPrinterClick());
-  KcadPrinterLink().AskPdfFile = nullptr;
+  platform::SetFileDialogResponder(was);
+  EXPECT_EQ(asked, 1);
   int code = -1;
   const std::string info = kv::test::CommandOutput(std::string(PDFINFO) + " '" + pdf.string() + "'", code);
   EXPECT_EQ(code, 0) << info;
@@ -176,6 +202,12 @@ TEST(PrintDialogPicture, TwoDrawingsOnTheSheet) {
   test::ShowPrintDialogScene(dialog);
   EXPECT_EQ(dialog.List.Count(), 2);
   EXPECT_TRUE(kv::test::MatchesGolden(dialog.Form.Picture(), "kcad_print_dialog.png"));
+  // The drawings came through the run-time's draw list: the list's own entries, byte for byte,
+  // and the sheet's window with its margin.
+  ASSERT_EQ(DogDrawList.LastIndex, 1);
+  EXPECT_EQ(std::memcmp(&DogDrawList.Entries[1], &dialog.List[1].item, sizeof(tPrintItem)), 0);
+  EXPECT_DOUBLE_EQ(DogDrawList.X1, -SheetMargin(dialog.Metrics));
+  EXPECT_DOUBLE_EQ(DogDrawList.X2, dialog.Metrics.printableWidth + SheetMargin(dialog.Metrics));
   dialog.FormClose();
   if (Dog.Base[1].Open) DogCloseBase(1);
 }

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "cad/editor/kcad_ini.h"
-#include "cad/views/kcad_printer_link.h"
+#include "platform/printers.h"
 #include "cad/views/tests/print/print_setup_scene.h"
 #include "cad/views/tprint_setup_form.h"
 #include "platform/message_box.h"
@@ -77,10 +77,11 @@ TEST(PrintSetUpDialog, SheetLabelsOfTheDefaultPrinter) {
   dialog.GetSetUp();
   EXPECT_EQ(dialog.LabelList.Caption(), "210 x 297");
   EXPECT_EQ(dialog.LabelWorkArea.Caption(), "200 x 287");
-  KcadPrinterLink().DefaultPage = [] { return platform::TPrinterPage{210, 297, 0, 300, true}; };
+  const platform::TPrinterPage was = platform::DefaultPrinterPage();
+  platform::SetDefaultPrinterPage({210, 297, 0, 300, true});
   dialog.FormActivate();
   EXPECT_EQ(dialog.LabelList.Caption(), "297 x 210");
-  KcadPrinterLink().DefaultPage = nullptr;
+  platform::SetDefaultPrinterPage(was);
 }
 
 TEST(PrintSetUpDialog, OkStoresOnlyCheckedValues) {
@@ -135,12 +136,12 @@ TEST(PrintSetUpDialog, CancelAndChangeDropWhatWasTyped) {
   EXPECT_EQ(dialog.Rec.dash[0], 5.0);
   // "Изменить": the printer's set-up, then the stored settings again.
   int asked = 0;
-  KcadPrinterLink().SetupDialog = [&] { return ++asked, true; };
+  auto was = platform::SetPrinterSetupResponder([&](platform::TPrinterSetup&) { return ++asked, true; });
   dialog.SpinButtonUpClick(0);
   dialog.kIterpolateEdit.SetText("3");
   EXPECT_EQ(dialog.Rec.kIterpolate, 3);  // the edit's live value
   dialog.ChangeList.DispatchClick();
-  KcadPrinterLink().SetupDialog = nullptr;
+  platform::SetPrinterSetupResponder(was);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(dialog.ValueLabel(0).Caption(), "0.2");
   EXPECT_EQ(dialog.kIterpolateEdit.Text(), "1.000");

@@ -7,6 +7,7 @@
 #include "cad/views/kcad_print_job.h"
 #include "cad/views/kcad_print_load.h"
 #include "cad/views/tests/runtime_host.h"
+#include "cad/views/tfprint_form.h"
 #include "cad/views/tprint_progress_form.h"
 #include "cad/editor/tests/recording_view.h"
 #include "graphics/current_view.h"
@@ -117,6 +118,50 @@ TEST_F(PrintRun, ADrawingsProgramRunsIntoItsPrintBase) {
   RemovePrintBases(list, &replay);
   EXPECT_FALSE(std::filesystem::exists(PrintBaseFile("prn3")));
   EXPECT_EQ(Dog.Base[1].FileName, BrowseBaseFile().string());
+}
+
+TEST_F(PrintRun, ThePreviewDrawsThePrintBaseThroughTheRunTimesDrawList) {
+  TPrintSegmentLoader loader = RunTimeSegmentLoader();
+  TPrintExtents e;
+  ASSERT_TRUE(LoadSegmentToBase(kRectangle, "prn4", loader, &e));
+  TPrintBaseReplay replay = RunTimePrintReplay();
+  TPrintPreviewRuntime p = RunTimePrintPreview();
+  ASSERT_TRUE(p.GetPrintGr && p.GetPrintTr && p.InitPrint && p.InitKcad && p.SetDrawList && p.DrawList &&
+              p.SetColorMode);
+  TKGRView* view = p.GetPrintGr();
+  p.GetPrintTr();
+  ASSERT_NE(view, nullptr);
+  p.InitPrint();
+  view->SetSize(200, 100);
+  view->ResetViewport();
+  view->SetBackColorRGB(platform::RGB(255, 255, 255));
+  view->LockScreen();
+  view->ClearView();
+  // A sheet of 200 x 100 mm, one pixel a millimetre; the rectangle at half scale from (20, 10).
+  tPrintItem item = MakePrintItem(4, e.xMin, e.yMin, e.xMax, e.yMax);
+  item.scale = 0.5, item.xOffset = 20, item.yOffset = 10;
+  p.SetDrawList(&item, 0, 0, 0, 199, 99);
+  ASSERT_TRUE(replay.Open(PrintBaseFile("prn4")));
+  p.SetColorMode(0);
+  p.DrawList(item);
+  p.SetColorMode(1);
+  view->UnlockScreen();
+  const platform::TBitmap& b = view->BackBuffer().Bitmap();
+  const auto dark = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if ((b.Pixel(x + dx, y + dy) & 0xFF) < 128) return true;
+    return false;
+  };
+  // Corners (20, 10) and (70, 35) mm; pixel y grows downwards.
+  EXPECT_TRUE(dark(20, 99 - 10));
+  EXPECT_TRUE(dark(70, 99 - 35));
+  EXPECT_TRUE(dark(45, 99 - 10));
+  EXPECT_FALSE(dark(45, 99 - 22));
+  EXPECT_FALSE(dark(120, 99 - 35));  // at scale 1 the right edge would be here
+  p.InitKcad();
+  list.Add(item, "rect");
+  RemovePrintBases(list, &replay);
 }
 
 TEST(PrintFonts, TheFontTableTakesTheProjectsFontsInItsFirstSlots) {

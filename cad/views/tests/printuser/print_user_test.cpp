@@ -64,6 +64,7 @@ int Dark(const platform::TBitmap& b) {
   return n;
 }
 
+// A small drawing's page as poppler renders it, against its golden picture.
 TEST(PrintFromTheCommandLine, APlateIsPrintedOnOnePage) {
   kv::test::TempDir tmp;
   kv::test::UseAsUserHome(tmp.path());
@@ -83,7 +84,7 @@ TEST(PrintFromTheCommandLine, APlateIsPrintedOnOnePage) {
   EXPECT_EQ(Pages(pdf), 1);
   const platform::TBitmap page = Render(pdf, 20);  // A4 at 20 dpi: 166 x 234
   EXPECT_GT(Dark(page), 100);
-  EXPECT_TRUE(kv::test::MatchesGolden(page, "kcad_print_user_page.png"));
+  EXPECT_TRUE(kv::test::MatchesGolden(page, "kcad_print_page.png"));
 }
 
 TEST(PrintFromTheCommandLine, ThePeersDrawingOfAHundredThousandElements) {
