@@ -241,6 +241,40 @@ TEST_F(Inspector, TheTreeShowsItsHeaderItemImagesAndExpandBoxes) {
   EXPECT_EQ(t.Focused(), Item("size"));
 }
 
+// A double click on an item's row opens or closes it as its expand box does; a single click
+// only focuses it, and an item without children stays as it is.
+TEST_F(Inspector, ADoubleClickOnAnItemsRowOpensOrClosesIt) {
+  TuMinspect& i = Made();
+  ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
+  TInspectorTree& t = i.Tree();
+  auto doubleClick = [&](platform::TTreeNode* item) {
+    const int x = t.ImageLeft(item) + 20, y = RowTop(item) + 5;
+    t.DispatchMouseDown(platform::mbLeft, platform::ssLeft, x, y);
+    t.DispatchMouseUp(platform::mbLeft, 0, x, y);
+    t.DispatchMouseDown(platform::mbLeft, platform::ssLeft | platform::ssDouble, x, y);
+    t.DispatchMouseUp(platform::mbLeft, 0, x, y);
+  };
+  platform::TTreeNode* part = Item("part");
+  ASSERT_FALSE(part->Children.empty());
+  ASSERT_FALSE(part->Expanded);
+  t.DispatchMouseDown(platform::mbLeft, platform::ssLeft, t.ImageLeft(part) + 20, RowTop(part) + 5);
+  EXPECT_FALSE(part->Expanded);
+  EXPECT_EQ(t.Focused(), part);
+  doubleClick(part);
+  EXPECT_TRUE(part->Expanded);
+  EXPECT_EQ(t.RowOf(Item("width")), t.RowOf(part) + 1);
+  EXPECT_EQ(t.Focused(), part);
+  doubleClick(part);
+  EXPECT_FALSE(part->Expanded);
+  EXPECT_EQ(t.RowOf(Item("width")), -1);
+  // A property: focused, its edit over its value, no rows added.
+  const size_t rows = t.VisibleItems().size();
+  doubleClick(Item("count"));
+  EXPECT_EQ(t.Focused(), Item("count"));
+  EXPECT_EQ(t.VisibleItems().size(), rows);
+  EXPECT_EQ(i.EditorMode(), 2);
+}
+
 TEST_F(Inspector, AMissingFieldStopsTheLoadWithItsMessage) {
   s.ints.erase({kInspector, 1, "Select", 1});
   EXPECT_FALSE(Made().LoadFromStructure(kInspector, 1, 0, 0));
