@@ -152,8 +152,8 @@ class TXForms final : public TKVXAbstract::TDerived {
       if (f.Window != window) {
         // Not the bytes of this load: a form of the page's earlier bytes, kept while they
         // read the same and the form covers the same instructions.
-        if (store.WindowSerial(f.Page) == f.Window || f.First != first || f.End != end ||
-            static_cast<int64_t>(f.Bytes.size()) != count || std::memcmp(f.Bytes.data(), bytes, f.Bytes.size()) != 0)
+        if (f.First != first || f.End != end || static_cast<int64_t>(f.Bytes.size()) != count ||
+            std::memcmp(f.Bytes.data(), bytes, f.Bytes.size()) != 0)
           break;
         f.Window = window;
       }
