@@ -1,7 +1,8 @@
 // Instruction fetch through the program object: from an image in memory and from a file
 // cached in four 16 KB pages (sequential, and jumping across more pages than are held); and
 // translated programs of more code than those four pages run from their image and from their
-// file: a loop in a page after the fourth, and a loop whose body crosses page boundaries.
+// file: a loop in a page after the fourth, a loop whose body crosses page boundaries, and one
+// whose body spans about eight pages, more than the file's store keeps.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -102,6 +103,14 @@ std::vector<std::string> LongBody() {
   return PagedProgram(loop);
 }
 
+// 5,000 passes of a body of 2,000 statements, about 8.5 pages long.
+std::vector<std::string> WideBody() {
+  std::vector<std::string> loop = {"FOR II = 1 TO 5000 DO BEGIN"};
+  for (int k = 1; k <= 2000; ++k) loop.push_back("  TT = TT + II * " + std::to_string(k));
+  loop.push_back("END");
+  return PagedProgram(loop);
+}
+
 // Runs the program once per iteration from its image in memory or from its file, checks what
 // it printed and counts the statements of its loop run per second.
 void RunPaged(benchmark::State& state, const std::vector<std::string>& text, bool fromFile, double statements,
@@ -136,6 +145,8 @@ void RunPaged(benchmark::State& state, const std::vector<std::string>& text, boo
 // XX = 1 + ... + 2500; SS = 0.5 (1 + ... + 10^7) - 10^7; TT = (1 + ... + 25000) (1 + ... + 400).
 constexpr const char* kTightPrinted = "3126250\n24999992500000\n0\n";
 constexpr const char* kLongPrinted = "3126250\n0\n25063502500000\n";
+// TT = (1 + ... + 5000) (1 + ... + 2000).
+constexpr const char* kWidePrinted = "3126250\n0\n25017502500000\n";
 
 void BM_PagedTightLoopFromMemory(benchmark::State& state) { RunPaged(state, TightLoop(), false, 1e7, kTightPrinted); }
 BENCHMARK(BM_PagedTightLoopFromMemory)->Unit(benchmark::kMillisecond);
@@ -145,5 +156,9 @@ void BM_PagedLongBodyFromMemory(benchmark::State& state) { RunPaged(state, LongB
 BENCHMARK(BM_PagedLongBodyFromMemory)->Unit(benchmark::kMillisecond);
 void BM_PagedLongBodyFromFile(benchmark::State& state) { RunPaged(state, LongBody(), true, 1e7, kLongPrinted); }
 BENCHMARK(BM_PagedLongBodyFromFile)->Unit(benchmark::kMillisecond);
+void BM_PagedWideBodyFromMemory(benchmark::State& state) { RunPaged(state, WideBody(), false, 1e7, kWidePrinted); }
+BENCHMARK(BM_PagedWideBodyFromMemory)->Unit(benchmark::kMillisecond);
+void BM_PagedWideBodyFromFile(benchmark::State& state) { RunPaged(state, WideBody(), true, 1e7, kWidePrinted); }
+BENCHMARK(BM_PagedWideBodyFromFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

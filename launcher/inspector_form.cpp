@@ -231,15 +231,23 @@ void TInspectorTree::MouseDown(platform::TMouseButton button, unsigned shift, in
     platform::TTreeNode* item = rows[static_cast<size_t>(row)];
     const platform::TRect box = ExpandBox(item, kHeaderHeight + (row - TopRow) * ItemHeight);
     if (box.Width() > 0 && x >= box.left && x < box.right && y >= box.top && y < box.bottom) {
-      item->Expanded = !item->Expanded;
-      const int last = static_cast<int>(VisibleItems().size()) - RowsShown();
-      TopRow = std::max(0, std::min(TopRow, last));
-      Invalidate();
-      if (OnRowsMoved) OnRowsMoved();
+      Toggle(item);
       return;
     }
   }
   TTreeControl::MouseDown(button, shift, x, y - kHeaderHeight + TopRow * ItemHeight);
+  // A double click on the row of an item with children opens or closes it as its box does.
+  if (button == platform::mbLeft && (shift & platform::ssDouble) && row < static_cast<int>(rows.size()) &&
+      !rows[static_cast<size_t>(row)]->Children.empty())
+    Toggle(rows[static_cast<size_t>(row)]);
+}
+
+void TInspectorTree::Toggle(platform::TTreeNode* item) {
+  item->Expanded = !item->Expanded;
+  const int last = static_cast<int>(VisibleItems().size()) - RowsShown();
+  TopRow = std::max(0, std::min(TopRow, last));
+  Invalidate();
+  if (OnRowsMoved) OnRowsMoved();
 }
 
 void TInspectorTree::PaintHeader(platform::TCanvas& c) {

@@ -86,6 +86,8 @@ class TInspectorTree : public platform::TCanvasControl, public platform::TTreeCo
   // The header section (0 or the name column's 2) whose right edge is near the header's
   // point; -1 when none. The value column takes what they leave.
   int SectionEdgeAt(int x, int y) const;
+  // Opens a closed item or closes an open one, the rows shown kept inside the tree.
+  void Toggle(platform::TTreeNode* item);
   void SizeColumns();
   void PaintHeader(platform::TCanvas& c);
   platform::TImageList images_{kImageWidth, kImageHeight};

@@ -15,7 +15,8 @@
 namespace kv::platform {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftState : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+// ssDouble: the press that makes two clicks a double click.
+enum TShiftState : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 // Built-in pointers are negative; 1 and up select the application's cursor table
 // (platform/cursors.h).
 enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crSizeAll = -4, crIBeam = -5, crSize = -6,

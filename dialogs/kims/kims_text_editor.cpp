@@ -77,6 +77,34 @@ std::string TFSelSpecSym::Symbols() {
   return s;
 }
 
+namespace {
+
+// The two signs of code page 866's 240-253 that Windows-1251 lacks, drawn in the cell: the
+// bullet 249, a dot heavier than the middle dot 250, and the root 251.
+bool DrawOemSign(platform::TCanvas& c, std::uint8_t byte, int width, int height) {
+  c.Pen() = {platform::clBlack, 1, platform::TPenStyle::psSolid};
+  if (byte == 0xF9) {
+    c.Brush() = {platform::clBlack, platform::TBrushStyle::bsSolid};
+    const int x = width / 2 - 1, y = height / 2 - 1;
+    c.FillRect({x, y, x + 3, y + 3});
+    return true;
+  }
+  if (byte == 0xFB) {
+    const int top = 3, bottom = height - 4, mid = (top + bottom) / 2 + 2;
+    c.MoveTo(2, mid);
+    c.LineTo(4, mid - 1);
+    c.LineTo(7, bottom);
+    c.LineTo(11, top);
+    c.LineTo(width, top);  // the last pixel is left out
+    c.MoveTo(7, bottom - 1);  // the stroke down, one pixel heavier
+    c.LineTo(4, mid);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 platform::TBitmap TFSelSpecSym::CellPicture(char symbol) {
   platform::TBitmap picture(kCellWidth, kCellHeight);
   platform::TCanvas& c = picture.Canvas();
@@ -87,9 +115,17 @@ platform::TBitmap TFSelSpecSym::CellPicture(char symbol) {
     DrawBoxGlyph(c, 0, 0, kCellWidth, kCellHeight, byte, platform::clBlack);
     return picture;
   }
+  // The system's fonts are laid out in code page 866; the face takes Windows-1251.
+  std::string text(1, symbol);
+  if (byte >= 0x80) {
+    text = platform::FromUtf8(platform::ToUtf8(text, platform::CodePage::Oem866), platform::CodePage::Ansi1251);
+    if (text == "?") {
+      DrawOemSign(c, byte, kCellWidth, kCellHeight);
+      return picture;
+    }
+  }
   c.Font().name = kFont;
   c.Font().color = platform::clBlack;
-  const std::string_view text(&symbol, 1);
   c.TextOut((kCellWidth - c.TextWidth(text)) / 2, (kCellHeight - c.TextHeight(text)) / 2, text);
   return picture;
 }

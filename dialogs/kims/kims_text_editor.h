@@ -34,9 +34,10 @@ class TFSelSpecSym {
   static std::string Symbols();
   static constexpr const char* kFont = "KTW_HELV16";
   static constexpr int kCellWidth = 16, kCellHeight = 18;
-  // A symbol as the picker shows it, black on white: the drawing characters of code page 866
-  // (176-223, which the face's Windows-1251 letters would hide) as the console draws its box
-  // cells, any other in the face.
+  // A symbol as the picker shows it, black on white, as the system's fonts (laid out in code
+  // page 866) draw it, not as the face's Windows-1251 letter of the code: the drawing
+  // characters 176-223 as the console draws its box cells, the signs of 240-253 in the face
+  // where Windows-1251 has them, the bullet and the root drawn in the cell.
   static platform::TBitmap CellPicture(char symbol);
   // The chosen symbol, 0 when none.
   char ShowModal();

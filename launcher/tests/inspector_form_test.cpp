@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 
 #include "launcher/tests/fake_structs.h"
 #include "platform/colors.h"
@@ -12,9 +14,15 @@
 #include "platform/virtual_keys.h"
 #include "runtime/model/class_model.h"
 #include "runtime/model/model_export.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_pointer.h"
+#include "tests/support/x_screen.h"
+#include "tests/support/x_server.h"
 
 namespace kv::launcher {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int32_t kInspector = 50;
 // "Поле не найдено."
@@ -239,6 +247,88 @@ TEST_F(Inspector, TheTreeShowsItsHeaderItemImagesAndExpandBoxes) {
   EXPECT_EQ(t.Focused(), Item("size"));
   t.DispatchMouseDown(platform::mbLeft, 0, 40, 5);
   EXPECT_EQ(t.Focused(), Item("size"));
+}
+
+// A double click on an item's row opens or closes it as its expand box does; a single click
+// only focuses it, and an item without children stays as it is.
+TEST_F(Inspector, ADoubleClickOnAnItemsRowOpensOrClosesIt) {
+  TuMinspect& i = Made();
+  ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
+  TInspectorTree& t = i.Tree();
+  auto doubleClick = [&](platform::TTreeNode* item) {
+    const int x = t.ImageLeft(item) + 20, y = RowTop(item) + 5;
+    t.DispatchMouseDown(platform::mbLeft, platform::ssLeft, x, y);
+    t.DispatchMouseUp(platform::mbLeft, 0, x, y);
+    t.DispatchMouseDown(platform::mbLeft, platform::ssLeft | platform::ssDouble, x, y);
+    t.DispatchMouseUp(platform::mbLeft, 0, x, y);
+  };
+  platform::TTreeNode* part = Item("part");
+  ASSERT_FALSE(part->Children.empty());
+  ASSERT_FALSE(part->Expanded);
+  t.DispatchMouseDown(platform::mbLeft, platform::ssLeft, t.ImageLeft(part) + 20, RowTop(part) + 5);
+  EXPECT_FALSE(part->Expanded);
+  EXPECT_EQ(t.Focused(), part);
+  doubleClick(part);
+  EXPECT_TRUE(part->Expanded);
+  EXPECT_EQ(t.RowOf(Item("width")), t.RowOf(part) + 1);
+  EXPECT_EQ(t.Focused(), part);
+  doubleClick(part);
+  EXPECT_FALSE(part->Expanded);
+  EXPECT_EQ(t.RowOf(Item("width")), -1);
+  // A property: focused, its edit over its value, no rows added.
+  const size_t rows = t.VisibleItems().size();
+  doubleClick(Item("count"));
+  EXPECT_EQ(t.Focused(), Item("count"));
+  EXPECT_EQ(t.VisibleItems().size(), rows);
+  EXPECT_EQ(i.EditorMode(), 2);
+}
+
+// The same on a real display: a child run of this test ($KV_INSPECTOR_SCREEN_CHILD) shows the
+// inspector on an X server of the test's own (Xvfb), the server's pointer double-clicks the
+// part's row, and the screen must show the tree as the offscreen one shows it after the same
+// double click. Skipped where no X server or no pointer of its test extension can be had.
+TEST_F(Inspector, ADoubleClickOnTheScreenOpensTheItem) {
+  TuMinspect& i = Made();
+  ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
+  if (std::getenv("KV_INSPECTOR_SCREEN_CHILD")) {
+    i.Form().Show();
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("800x600x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  test::TXPointer pointer(server.Display());
+  if (!pointer.Usable()) GTEST_SKIP() << "no pointer of the X test extension";
+  TInspectorTree& t = i.Tree();
+  t.Repaint();
+  const platform::TBitmap closed = test::PicturePart(t.Surface(), 0, 0, t.Width(), t.Height());
+  platform::TTreeNode* part = Item("part");
+  const int x = t.ImageLeft(part) + 20, y = RowTop(part) + 5;
+  t.DispatchMouseDown(platform::mbLeft, platform::ssLeft, x, y);
+  t.DispatchMouseUp(platform::mbLeft, 0, x, y);
+  t.DispatchMouseDown(platform::mbLeft, platform::ssLeft | platform::ssDouble, x, y);
+  t.DispatchMouseUp(platform::mbLeft, 0, x, y);
+  ASSERT_TRUE(part->Expanded);
+  t.Repaint();
+  const platform::TBitmap open = test::PicturePart(t.Surface(), 0, 0, t.Width(), t.Height());
+
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const pid_t child = test::SpawnWithEnvironment({self, "--gtest_filter=Inspector.ADoubleClickOnTheScreenOpensTheItem"},
+                                                 {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb",
+                                                  "KV_INSPECTOR_SCREEN_CHILD=1"});
+  ASSERT_GT(child, 0);
+  test::TempDir dir;
+  const std::string shot = (dir / "screen.png").string();
+  platform::TBitmap screen;
+  const bool shown = test::ScreenShows(server.Display(), KV_IMPORT_PROGRAM, shot, closed, 300, screen);
+  bool opened = false;
+  if (shown) {
+    const auto [left, top] = test::PicturePlace(screen, closed);
+    opened = pointer.MoveTo(left + x, top + y) && pointer.Click(2) &&
+             test::ScreenShows(server.Display(), KV_IMPORT_PROGRAM, shot, open, 50, screen);
+  }
+  test::EndChild(child);
+  ASSERT_TRUE(shown) << "the screen never showed the inspector's tree";
+  EXPECT_TRUE(opened) << "the double click did not open the part on the screen";
 }
 
 TEST_F(Inspector, AMissingFieldStopsTheLoadWithItsMessage) {

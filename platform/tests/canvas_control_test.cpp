@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <vector>
+
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "platform/qt_widgets.h"
 
 namespace kv::platform {
 namespace {
 
 struct Probe : TCanvasControl {
   int paints = 0, resizes = 0, clicks = 0;
+  std::vector<unsigned> presses;  // the shift of each press
+  void MouseDown(TMouseButton, unsigned shift, int, int) override { presses.push_back(shift); }
   bool erase = true;
   void Paint() override {
     ++paints;
@@ -51,6 +59,26 @@ TEST(CanvasControlTest, PressAndReleaseInsideIsAClick) {
   p.DispatchMouseUp(mbMiddle, 0, 40, 4);  // released outside
   p.DispatchMouseUp(mbRight, 0, 4, 4);     // never pressed
   EXPECT_EQ(p.clicks, 1);
+}
+
+// The window's double click: its second press tells it is one, the first does not.
+TEST(CanvasControlTest, TheSecondPressOfADoubleClickSaysSo) {
+  EnsureApplication();
+  Probe p;
+  p.SetSize(20, 10);
+  QWidget* w = ToQt(p.NativeWindow());
+  ASSERT_NE(w, nullptr);
+  const QPointF at(3, 4);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    const bool down = type != QEvent::MouseButtonRelease;
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(w, &e);
+  }
+  ASSERT_EQ(p.presses.size(), 2u);
+  EXPECT_EQ(p.presses[0], ssShift | ssLeft);
+  EXPECT_EQ(p.presses[1], ssShift | ssLeft | ssDouble);
+  EXPECT_EQ(p.clicks, 2);
 }
 
 TEST(CanvasControlTest, ShowsAWindowHeadless) {

@@ -24,6 +24,7 @@
 #include "runtime/tests/pumping_console.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
+#include "runtime/vm/execution_form.h"
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/module_table.h"
@@ -588,6 +589,37 @@ TEST_F(InterpreterRunTest, ProgramFromAFileRunsAcrossItsPages) {
     EXPECT_EQ(QelGetNumber(1501), 0);
     QelStop();
   }
+}
+
+// A loop over more pages than the file's store keeps: every pass loads its pages again, but
+// after the first pass none of them is decoded again; the passes add as many as before.
+TEST_F(InterpreterRunTest, ALoopOverMorePagesThanKeptDecodesThemOnce) {
+  CurrentDir cd(dir_.path());
+  constexpr int kAdds = 3300;  // 40 bytes each: about eight pages
+  uint64_t made[2] = {0, 0};
+  for (const int passes : {2, 6}) {
+    SCOPED_TRACE(passes);
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1601).Num(0).Assign(1602);
+    const int32_t loop = b.Here();
+    for (int k = 0; k < kAdds; ++k) b.Op(1601).Num(1).Op(op::Add).Assign(1601);
+    b.Op(1602).Num(1).Op(op::Add).Assign(1602);
+    b.Op(1602).Num(passes).Op(op::Less).If(b.Here() + 2).Jump(loop).End();
+    const int64_t pages = int64_t{b.Size()} * 10 / TKVX::PageSize + 1;
+    ASSERT_GE(pages, 2 * TKVX::PagesInMemory);
+    test::WriteFileBytes(dir_ / "WIDE.KVX", Image("WIDE", b));
+    ASSERT_TRUE(QelStart("WIDE.KVX", nullptr, 0));
+    ASSERT_TRUE(QelLoadProgram());
+    ASSERT_EQ(Program->CodeStore->Direct, nullptr);
+    QelMainLoop();
+    EXPECT_EQ(QelGetNumber(1601), passes * kAdds);
+    EXPECT_EQ(QelGetNumber(1501), 0);
+    made[passes == 6] = QelPageFormsMade(*Program->CodeStore);
+    EXPECT_GE(made[passes == 6], static_cast<uint64_t>(pages) - 1);
+    EXPECT_LE(made[passes == 6], static_cast<uint64_t>(pages) + 1);
+    QelStop();
+  }
+  EXPECT_EQ(made[0], made[1]);
 }
 
 // Where a handler rewrites the constant of the paged test below in the program's file.

@@ -139,18 +139,56 @@ class TXForms final : public TKVXAbstract::TDerived {
   }
 
   // The form of the instructions `first` .. `end` - 1 of the block at `base` that lie in the
-  // page starting at `page`, while that page's bytes are those of serial `window`. Forms of
-  // pages no longer loaded as they were go when another is made: the forms kept are those of
-  // loaded pages (and of the few blocks that share them).
-  TXBlock* AtPage(const TKVXAbstract& store, int64_t base, int64_t page, uint64_t window, int32_t first, int32_t end) {
-    for (TPageForm& f : pages_)
-      if (f.Base == base && f.Page == page && f.Window == window) return f.Form.get();
-    std::erase_if(pages_, [&](const TPageForm& f) { return store.WindowSerial(f.Page) != f.Window; });
-    pages_.push_back(TPageForm{base, page, window, std::make_unique<TXBlock>(first, end)});
+  // page starting at `page`, whose bytes are `bytes` .. `bytes` + `count` - 1 while the page
+  // holds serial `window`. A page let go and read again keeps the form made from its earlier
+  // bytes when it reads the same (a loop over more pages than the store keeps would otherwise
+  // decode each of them again on every pass); bytes that changed get a form of their own. Of
+  // the forms of pages no longer loaded as they were, the last used few are kept.
+  TXBlock* AtPage(const TKVXAbstract& store, int64_t base, int64_t page, uint64_t window, int32_t first, int32_t end,
+                  const uint8_t* bytes, int64_t count) {
+    ++clock_;
+    for (TPageForm& f : pages_) {
+      if (f.Base != base || f.Page != page) continue;
+      if (f.Window != window) {
+        // Not the bytes of this load: a form of the page's earlier bytes, kept while they
+        // read the same and the form covers the same instructions.
+        if (f.First != first || f.End != end || static_cast<int64_t>(f.Bytes.size()) != count ||
+            std::memcmp(f.Bytes.data(), bytes, f.Bytes.size()) != 0)
+          break;
+        f.Window = window;
+      }
+      f.Used = clock_;
+      return f.Form.get();
+    }
+    // Forms whose page is loaded with their bytes may be running: they stay. Of the others
+    // those of the same page go (their bytes are gone), then the least used beyond the few.
+    std::erase_if(pages_, [&](const TPageForm& f) {
+      return f.Base == base && f.Page == page && store.WindowSerial(f.Page) != f.Window;
+    });
+    for (;;) {
+      TPageForm* oldest = nullptr;
+      size_t idle = 0;
+      for (TPageForm& f : pages_) {
+        if (store.WindowSerial(f.Page) == f.Window) continue;
+        ++idle;
+        if (!oldest || f.Used < oldest->Used) oldest = &f;
+      }
+      if (!oldest || idle <= kKeptIdle) break;
+      pages_.erase(pages_.begin() + (oldest - pages_.data()));
+    }
+    TPageForm f{base, page, window, first, end, clock_, std::make_unique<TXBlock>(first, end), {}};
+    f.Bytes.assign(bytes, bytes + count);
+    pages_.push_back(std::move(f));
+    ++pageFormsMade_;
     return pages_.back().Form.get();
   }
 
+  uint64_t PageFormsMade() const { return pageFormsMade_; }
+
  private:
+  // Forms kept of pages let go: a loop's pages, up to half a megabyte of code.
+  static constexpr size_t kKeptIdle = 32;
+
   std::unordered_map<int64_t, std::unique_ptr<TXBlock>> blocks_;
   int64_t lastBase_ = 0;
   TXBlock* last_ = nullptr;
@@ -158,9 +196,14 @@ class TXForms final : public TKVXAbstract::TDerived {
     int64_t Base = 0;
     int64_t Page = 0;  // the page's first byte
     uint64_t Window = 0;
+    int32_t First = 0, End = 0;
+    uint64_t Used = 0;
     std::unique_ptr<TXBlock> Form;
+    std::vector<uint8_t> Bytes;  // what the page read when the form was made
   };
   std::vector<TPageForm> pages_;
+  uint64_t clock_ = 0;
+  uint64_t pageFormsMade_ = 0;
 };
 
 // The tag of the cell a push of x makes.
@@ -1055,7 +1098,7 @@ TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base, int32_t index, TXCo
   auto* forms = dynamic_cast<TXForms*>(store.Derived.get());
   if (!forms) return nullptr;
   TXBlock* const form =
-      forms->AtPage(store, base, first, window, static_cast<int32_t>(from), static_cast<int32_t>(to));
+      forms->AtPage(store, base, first, window, static_cast<int32_t>(from), static_cast<int32_t>(to), page, end - first);
   code.Store = &store;
   code.Serial = store.Serial;
   code.Base = base;
@@ -1064,6 +1107,11 @@ TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base, int32_t index, TXCo
   code.Window = window;
   code.WindowAt = first;
   return form;
+}
+
+uint64_t QelPageFormsMade(const TKVXAbstract& store) {
+  const auto* forms = dynamic_cast<const TXForms*>(store.Derived.get());
+  return forms ? forms->PageFormsMade() : 0;
 }
 
 }  // namespace kv

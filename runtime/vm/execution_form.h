@@ -4,8 +4,9 @@
 // instruction at a time, the first time the loop reaches it. Code held in memory has one form
 // per code block, which goes with its store. Code read from a file in pages has one form per
 // block and loaded page, for the instructions that lie wholly in that page: its entries never
-// reach into another page, and it holds only while the page stays loaded (a page loaded again
-// gets a form of its own, made from the bytes read then).
+// reach into another page, and it holds while the page stays loaded. A page loaded again runs
+// its earlier form when it reads the same bytes, else a form of its own made from the bytes
+// read then.
 //
 // An entry of the form stands for the instruction at its index and, where the translator's
 // common sequences start there, for the instructions after it too:
@@ -472,6 +473,8 @@ struct TXCode {
 // wholly (the page is loaded for it); nullptr where there is none (the instruction lies across
 // two pages or outside the store).
 TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base, int32_t index, TXCode& code);
+// How many page forms have been made for the code of `store` (each made by decoding anew).
+uint64_t QelPageFormsMade(const TKVXAbstract& store);
 
 enum class TXExit {
   Cell,     // the returned instruction is to run from its stored cell (the counter not yet set)

@@ -258,6 +258,44 @@ TEST_F(KimsTextEditor, CtrlZPicksASpecialSymbolOfTheDrawingFont) {
     EXPECT_TRUE(black(0xDF, x, 0) && !black(0xDF, x, h - 1)) << "▀ at " << x;
   }
   EXPECT_NE(black(0xB1, 0, 0), black(0xB1, 1, 0));  // ▒ alternates
+  // 240-253 are code page 866's signs too: the face's own pictures of them where it has them,
+  // not its Windows-1251 letters of the same codes.
+  auto inFace = [&](const char* utf8) {
+    platform::TBitmap b(w, h);
+    platform::TCanvas& c = b.Canvas();
+    c.Brush() = {platform::clWhite, platform::TBrushStyle::bsSolid};
+    c.FillRect({0, 0, w, h});
+    c.Font().name = TFSelSpecSym::kFont;
+    c.Font().color = platform::clBlack;
+    const std::string text = platform::FromUtf8(utf8);
+    c.TextOut((w - c.TextWidth(text)) / 2, (h - c.TextHeight(text)) / 2, text);
+    return b;
+  };
+  auto same = [&](const platform::TBitmap& a, const platform::TBitmap& b) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+  };
+  auto ink = [&](int k) {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) n += cells[48 + k].Pixel(x, y) == platform::clBlack;
+    return n;
+  };
+  const char* const oem[] = {"Ё", "ё", "Є", "є", "Ї", "ї", "Ў", "ў", "°", nullptr, "·", nullptr, "№", "¤"};
+  const char* const ansi[] = {"р", "с", "т", "у", "ф", "х", "ц", "ч", "ш", "щ", "ъ", "ы", "ь", "э"};
+  for (int k = 0; k < 14; ++k) {
+    SCOPED_TRACE(240 + k);
+    EXPECT_FALSE(same(cells[48 + k], inFace(ansi[k])));
+    if (oem[k]) {
+      EXPECT_TRUE(same(cells[48 + k], inFace(oem[k])));
+    }
+    EXPECT_GT(ink(k), 0);
+  }
+  // The bullet 249 is heavier than the middle dot 250; the root 251 reaches the cell's right.
+  EXPECT_GT(ink(9), ink(10));
+  EXPECT_EQ(cells[48 + 11].Pixel(w - 1, 3), platform::clBlack);
   // The picker's grid as it shows them, 16 to a row.
   constexpr int columns = 16, gap = 2;
   const int rows = static_cast<int>((cells.size() + columns - 1) / columns);
