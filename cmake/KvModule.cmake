@@ -105,22 +105,32 @@ function(kv_test_program target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()
 
-# kv_test_paths(<test program> <NAME> <path> [<NAME> <path>...])
+# kv_test_paths(<program> <NAME> <path> [<NAME> <path>...])
 #   Paths of the build and source trees (generator expressions allowed) that the program's
 #   sources name as the macro NAME, a const char* (tests/support/build_path.h). The paths are
-#   written into one generated source of the program, not onto the compiler's command line:
-#   every other source of the program compiles the same in any checkout, so the compiler cache
-#   serves a clone in another folder what the developer's build compiled.
+#   written into one generated source of the program, not onto the compiler's command line, and
+#   a path inside the trees is written relative to the build folder, whose place the program
+#   finds from its own file when it runs: every source of the program, the generated one too,
+#   compiles the same in any checkout of the preset's layout, so the compiler cache serves a
+#   clone in another folder what the developer's build compiled.
 function(kv_test_paths target)
   get_target_property(_source ${target} KV_TEST_PATHS_SOURCE)
   if(NOT _source)
     get_target_property(_binary_dir ${target} BINARY_DIR)
     set(_source ${_binary_dir}/${target}_paths.cpp)
+    # The program's folder below the build folder; a program outside it names the build
+    # folder whole.
+    set(_program_dir $<TARGET_FILE_DIR:${target}>)
+    set(_inside $<PATH:IS_PREFIX,NORMALIZE,${CMAKE_BINARY_DIR},${_program_dir}>)
     file(GENERATE OUTPUT ${_source} CONTENT
-"// The paths this test program names, written by kv_test_paths (cmake/KvModule.cmake).
+"// The paths this program names, written by kv_test_paths (cmake/KvModule.cmake).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include \"tests/support/build_path.h\"
 
@@ -128,17 +138,69 @@ namespace kv::test {
 namespace {
 struct NamedPath {
   const char* name;
+  bool in_build_tree;  // relative to the build folder
   const char* path;
 };
 constexpr NamedPath kPaths[] = {
 $<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},KV_TEST_PATHS>>,
 >
 };
+// The program's folder below the build folder, or else the build folder itself.
+constexpr const char* kProgramDir = \"$<${_inside}:$<PATH:RELATIVE_PATH,${_program_dir},${CMAKE_BINARY_DIR}>>\";
+constexpr const char* kBuildDir = \"$<$<NOT:${_inside}>:${CMAKE_BINARY_DIR}>\";
+
+std::string BuildDir() {
+  if (*kBuildDir) return kBuildDir;
+  std::vector<char> file(4096);
+  const ssize_t n = readlink(\"/proc/self/exe\", file.data(), file.size() - 1);
+  if (n <= 0) {
+    std::perror(\"/proc/self/exe\");
+    std::abort();
+  }
+  std::string dir(file.data(), static_cast<size_t>(n));
+  dir.erase(dir.rfind('/'));
+  // One folder up for each name of kProgramDir (\".\" for none).
+  for (const char* p = kProgramDir; *p;) {
+    const char* end = std::strchr(p, '/');
+    const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (length > 0 && !(length == 1 && *p == '.')) {
+      const size_t slash = dir.rfind('/');
+      dir.erase(slash == std::string::npos ? 0 : slash);
+    }
+    p += length;
+    if (*p == '/') ++p;
+  }
+  return dir.empty() ? std::string(\"/\") : dir;
+}
+
+// Joins the build folder and a path relative to it, going up for each leading \"..\".
+std::string InBuildTree(const std::string& root, const char* relative) {
+  size_t end = root.size();
+  const char* p = relative;
+  while (std::strncmp(p, \"..\", 2) == 0 && (p[2] == '/' || p[2] == 0)) {
+    const size_t slash = root.rfind('/', end - 1);
+    end = slash == std::string::npos ? 0 : slash;
+    p += p[2] ? 3 : 2;
+  }
+  std::string out = end ? root.substr(0, end) : std::string(\"/\");
+  if (*p && std::strcmp(p, \".\") != 0) {
+    if (end) out.push_back('/');
+    out.append(p);
+  }
+  return out;
+}
 }  // namespace
 
 const char* BuildPath(const char* name) {
-  for (const NamedPath& p : kPaths) {
-    if (std::strcmp(p.name, name) == 0) return p.path;
+  // Made once, on the first call: the answers live as long as the program.
+  static const std::vector<std::string> paths = [] {
+    const std::string root = BuildDir();
+    std::vector<std::string> out;
+    for (const NamedPath& p : kPaths) out.push_back(p.in_build_tree ? InBuildTree(root, p.path) : p.path);
+    return out;
+  }();
+  for (size_t i = 0; i < sizeof kPaths / sizeof kPaths[0]; ++i) {
+    if (std::strcmp(kPaths[i].name, name) == 0) return paths[i].c_str();
   }
   std::fprintf(stderr, \"no build path named %s\\n\", name);
   std::abort();
@@ -151,7 +213,10 @@ const char* BuildPath(const char* name) {
   set(_args ${ARGN})
   while(_args)
     list(POP_FRONT _args _name _path)
-    set_property(TARGET ${target} APPEND PROPERTY KV_TEST_PATHS "    {\"${_name}\", \"${_path}\"},")
+    # Inside the source or build tree: relative to the build folder.
+    set(_tree $<OR:$<PATH:IS_PREFIX,NORMALIZE,${CMAKE_BINARY_DIR},${_path}>,$<PATH:IS_PREFIX,NORMALIZE,${CMAKE_SOURCE_DIR},${_path}>>)
+    set_property(TARGET ${target} APPEND PROPERTY KV_TEST_PATHS
+                 "    {\"${_name}\", $<IF:${_tree},true,false>, \"$<IF:${_tree},$<PATH:RELATIVE_PATH,${_path},${CMAKE_BINARY_DIR}>,${_path}>\"},")
     target_compile_definitions(${target} PRIVATE "${_name}=::kv::test::BuildPath(\"${_name}\")")
   endwhile()
 endfunction()
