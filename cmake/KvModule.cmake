@@ -79,15 +79,17 @@ function(kv_test_program target)
   endif()
   _kv_test_flags(${target})
   # The test framework's header is read once per build, not once per test source.
-  if(NOT TARGET kv_test_pch)
-    add_library(kv_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
-    target_link_libraries(kv_test_pch PRIVATE GTest::gtest)
-    target_include_directories(kv_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+  if(NOT TARGET kv_test_headers)
+    add_library(kv_test_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+    target_link_libraries(kv_test_headers PRIVATE GTest::gtest)
+    target_include_directories(kv_test_headers PRIVATE ${PROJECT_SOURCE_DIR})
     # Named from the include path, so that the generated header is the same in every checkout.
-    target_precompile_headers(kv_test_pch PRIVATE <gtest/gtest.h> <tests/support/build_path.h>)
-    _kv_test_flags(kv_test_pch)
+    target_precompile_headers(kv_test_headers PRIVATE <gtest/gtest.h> <tests/support/build_path.h>)
+    _kv_test_flags(kv_test_headers)
+    _kv_pch_sum(kv_test_headers)
   endif()
-  target_precompile_headers(${target} REUSE_FROM kv_test_pch)
+  target_precompile_headers(${target} REUSE_FROM kv_test_headers)
+  _kv_pch_wait(${target} kv_test_headers)
   set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1]==]")
   if(KV_LABELS)
     string(APPEND _properties " LABELS [==[${KV_LABELS}]==]")
@@ -260,6 +262,41 @@ function(_kv_test_flags target)
   set_property(TARGET ${target} PROPERTY KV_TEST_FLAGS ON)
 endfunction()
 
+# _kv_pch_sum(<precompiled header target>)
+#   The digest of the target's precompiled header, written beside it (<header>.gch.sum) each
+#   time the header is made. The compiler cache hashes the digest in place of the header
+#   (CCACHE_PCH_EXTSUM, set by the Makefile): each compile that includes the header reads a
+#   line, not the 60 to 90 MB of the header, which cost a warm build most of its time. The
+#   targets that reuse the header depend on <target>_sum, so none compiles before the digest
+#   of the header it includes is written.
+function(_kv_pch_sum pch)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(_ext pch)
+  else()
+    set(_ext gch)
+  endif()
+  get_target_property(_dir ${pch} BINARY_DIR)
+  set(_header ${_dir}/CMakeFiles/${pch}.dir/cmake_pch.hxx.${_ext})
+  add_custom_command(OUTPUT ${_header}.sum
+    COMMAND ${CMAKE_COMMAND} -DIN=${_header} -DOUT=${_header}.sum -P ${PROJECT_SOURCE_DIR}/cmake/pch_sum.cmake
+    DEPENDS ${pch} ${_header} ${PROJECT_SOURCE_DIR}/cmake/pch_sum.cmake VERBATIM)
+  add_custom_target(${pch}_sum DEPENDS ${_header}.sum)
+  set_target_properties(${pch} PROPERTIES KV_PCH_SUM ${_header}.sum)
+endfunction()
+
+# _kv_pch_wait(<target> <precompiled header target>)
+#   The target's sources compile after the digest of the header they include is written, and
+#   again when it is written anew.
+function(_kv_pch_wait target pch)
+  add_dependencies(${target} ${pch}_sum)
+  get_target_property(_sum ${pch} KV_PCH_SUM)
+  get_target_property(_sources ${target} SOURCES)
+  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+  if(_sources)
+    set_property(SOURCE ${_sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${_sum})
+  endif()
+endfunction()
+
 # The standard headers most layer sources include, directly or through the headers below them,
 # read once per build into a precompiled header that every layer library reuses: a third less
 # compiling. Only standard headers go in; they never change, so nothing recompiles for them.
@@ -269,19 +306,22 @@ function(_kv_layer_pch target)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     return()
   endif()
-  if(NOT TARGET kv_layer_pch)
+  if(NOT TARGET kv_layer_headers)
     set(_headers <algorithm> <cmath> <cstdint> <cstring> <functional> <memory> <ostream> <string>
                  <string_view> <unordered_map> <vector>)
-    add_library(kv_layer_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/layer_pch.cpp)
-    target_precompile_headers(kv_layer_pch PRIVATE ${_headers})
+    add_library(kv_layer_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/layer_pch.cpp)
+    target_precompile_headers(kv_layer_headers PRIVATE ${_headers})
     # The same headers for the layers whose names a library exports (kv_exported_layer): a
     # header compiled with hidden names would hide the types they use.
-    add_library(kv_layer_pch_exported OBJECT ${PROJECT_SOURCE_DIR}/cmake/layer_pch.cpp)
-    target_precompile_headers(kv_layer_pch_exported PRIVATE ${_headers})
-    set_target_properties(kv_layer_pch_exported PROPERTIES CXX_VISIBILITY_PRESET default)
-    target_compile_options(kv_layer_pch_exported PRIVATE -fno-semantic-interposition)
+    add_library(kv_layer_headers_exported OBJECT ${PROJECT_SOURCE_DIR}/cmake/layer_pch.cpp)
+    target_precompile_headers(kv_layer_headers_exported PRIVATE ${_headers})
+    set_target_properties(kv_layer_headers_exported PROPERTIES CXX_VISIBILITY_PRESET default)
+    target_compile_options(kv_layer_headers_exported PRIVATE -fno-semantic-interposition)
+    _kv_pch_sum(kv_layer_headers)
+    _kv_pch_sum(kv_layer_headers_exported)
   endif()
-  target_precompile_headers(${target} REUSE_FROM kv_layer_pch)
+  target_precompile_headers(${target} REUSE_FROM kv_layer_headers)
+  _kv_pch_wait(${target} kv_layer_headers)
 endfunction()
 
 # kv_exported_layer(<layer target>...)
@@ -294,8 +334,9 @@ function(kv_exported_layer)
     if(_type STREQUAL "STATIC_LIBRARY")
       set_target_properties(${_target} PROPERTIES CXX_VISIBILITY_PRESET default)
       target_compile_options(${_target} PRIVATE -fno-semantic-interposition)
-      if(TARGET kv_layer_pch_exported)
-        set_target_properties(${_target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kv_layer_pch_exported)
+      if(TARGET kv_layer_headers_exported)
+        set_target_properties(${_target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kv_layer_headers_exported)
+        _kv_pch_wait(${_target} kv_layer_headers_exported)
       endif()
     endif()
   endforeach()
