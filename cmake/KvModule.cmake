@@ -67,13 +67,15 @@ endfunction()
 #   labels. The properties are set by a script of their own that CTest reads after the list of
 #   discovered tests: handed through gtest_discover_tests(PROPERTIES), a value that is a list
 #   loses every item after its first.
-#   The programs of the layers in KV_SANITIZED_LAYERS also carry the label `sanitized`.
+#   The programs of the layers in KV_SANITIZED_LAYERS also carry the label `sanitized`, but for
+#   those on an X server (label `x11`): they show on a screen the scenes whose offscreen
+#   pictures the layer's other programs draw, sanitized, and run in the plain half.
 function(kv_test_program target)
   cmake_parse_arguments(KV "" "" "LABELS" ${ARGN})
   get_target_property(_dir ${target} SOURCE_DIR)
   file(RELATIVE_PATH _dir ${PROJECT_SOURCE_DIR} ${_dir})
   string(REGEX REPLACE "/.*" "" _layer "${_dir}")
-  if(_layer IN_LIST KV_SANITIZED_LAYERS)
+  if(_layer IN_LIST KV_SANITIZED_LAYERS AND NOT "x11" IN_LIST KV_LABELS)
     list(APPEND KV_LABELS sanitized)
     kv_sanitized(${target})
   endif()
