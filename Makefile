@@ -9,7 +9,8 @@ CTEST_ARGS ?=
 # hashed relative to it, the build folder is left out of the hash and the compiler is known by
 # its content, so a clone in another folder (CI's) gets what the developer's build compiled
 # and recompiles only what differs. The precompiled headers are cached too (pch_defines,
-# time_macros). Set here for the build, whatever ccache's own configuration says.
+# time_macros; their digests are hashed in their place, see CMakeLists.txt). Set here for the
+# build, whatever ccache's own configuration says.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_COMPILERCHECK := content

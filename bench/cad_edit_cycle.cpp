@@ -31,6 +31,7 @@
 #include "core/error_byte.h"
 #include "graphicsdb/store/dog_segments.h"
 #include "runtime/translator/lexer.h"
+#include "tests/support/build_path.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
 #include "bench/peer_drawing.h"
+#include "tests/support/build_path.h"
 
 namespace {
 

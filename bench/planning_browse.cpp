@@ -21,6 +21,7 @@
 #include "planning/module/data_module.h"
 #include "platform/codepage.h"
 #include "platform/md5_digest.h"
+#include "tests/support/build_path.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "planning/metadata/password_digest.h"
 #include "planning/metadata/tavik_exports.h"
 #include "platform/md5_digest.h"
+#include "tests/support/build_path.h"
 
 namespace {
 

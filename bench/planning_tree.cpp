@@ -18,6 +18,7 @@
 #include "planning/module/data_module.h"
 #include "planning/module/object_model.h"
 #include "platform/md5_digest.h"
+#include "tests/support/build_path.h"
 
 namespace {
 

@@ -67,27 +67,31 @@ endfunction()
 #   labels. The properties are set by a script of their own that CTest reads after the list of
 #   discovered tests: handed through gtest_discover_tests(PROPERTIES), a value that is a list
 #   loses every item after its first.
-#   The programs of the layers in KV_SANITIZED_LAYERS also carry the label `sanitized`.
+#   The programs of the layers in KV_SANITIZED_LAYERS also carry the label `sanitized`, but for
+#   those on an X server (label `x11`): they show on a screen the scenes whose offscreen
+#   pictures the layer's other programs draw, sanitized, and run in the plain half.
 function(kv_test_program target)
   cmake_parse_arguments(KV "" "" "LABELS" ${ARGN})
   get_target_property(_dir ${target} SOURCE_DIR)
   file(RELATIVE_PATH _dir ${PROJECT_SOURCE_DIR} ${_dir})
   string(REGEX REPLACE "/.*" "" _layer "${_dir}")
-  if(_layer IN_LIST KV_SANITIZED_LAYERS)
+  if(_layer IN_LIST KV_SANITIZED_LAYERS AND NOT "x11" IN_LIST KV_LABELS)
     list(APPEND KV_LABELS sanitized)
     kv_sanitized(${target})
   endif()
   _kv_test_flags(${target})
   # The test framework's header is read once per build, not once per test source.
-  if(NOT TARGET kv_test_pch)
-    add_library(kv_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
-    target_link_libraries(kv_test_pch PRIVATE GTest::gtest)
-    target_include_directories(kv_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+  if(NOT TARGET kv_test_headers)
+    add_library(kv_test_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+    target_link_libraries(kv_test_headers PRIVATE GTest::gtest)
+    target_include_directories(kv_test_headers PRIVATE ${PROJECT_SOURCE_DIR})
     # Named from the include path, so that the generated header is the same in every checkout.
-    target_precompile_headers(kv_test_pch PRIVATE <gtest/gtest.h> <tests/support/build_path.h>)
-    _kv_test_flags(kv_test_pch)
+    target_precompile_headers(kv_test_headers PRIVATE <gtest/gtest.h> <tests/support/build_path.h>)
+    _kv_test_flags(kv_test_headers)
+    _kv_pch_sum(kv_test_headers)
   endif()
-  target_precompile_headers(${target} REUSE_FROM kv_test_pch)
+  target_precompile_headers(${target} REUSE_FROM kv_test_headers)
+  _kv_pch_wait(${target} kv_test_headers)
   set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1]==]")
   if(KV_LABELS)
     string(APPEND _properties " LABELS [==[${KV_LABELS}]==]")
@@ -105,22 +109,32 @@ function(kv_test_program target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()
 
-# kv_test_paths(<test program> <NAME> <path> [<NAME> <path>...])
+# kv_test_paths(<program> <NAME> <path> [<NAME> <path>...])
 #   Paths of the build and source trees (generator expressions allowed) that the program's
 #   sources name as the macro NAME, a const char* (tests/support/build_path.h). The paths are
-#   written into one generated source of the program, not onto the compiler's command line:
-#   every other source of the program compiles the same in any checkout, so the compiler cache
-#   serves a clone in another folder what the developer's build compiled.
+#   written into one generated source of the program, not onto the compiler's command line, and
+#   a path inside the trees is written relative to the build folder, whose place the program
+#   finds from its own file when it runs: every source of the program, the generated one too,
+#   compiles the same in any checkout of the preset's layout, so the compiler cache serves a
+#   clone in another folder what the developer's build compiled.
 function(kv_test_paths target)
   get_target_property(_source ${target} KV_TEST_PATHS_SOURCE)
   if(NOT _source)
     get_target_property(_binary_dir ${target} BINARY_DIR)
     set(_source ${_binary_dir}/${target}_paths.cpp)
+    # The program's folder below the build folder; a program outside it names the build
+    # folder whole.
+    set(_program_dir $<TARGET_FILE_DIR:${target}>)
+    set(_inside $<PATH:IS_PREFIX,NORMALIZE,${CMAKE_BINARY_DIR},${_program_dir}>)
     file(GENERATE OUTPUT ${_source} CONTENT
-"// The paths this test program names, written by kv_test_paths (cmake/KvModule.cmake).
+"// The paths this program names, written by kv_test_paths (cmake/KvModule.cmake).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include \"tests/support/build_path.h\"
 
@@ -128,17 +142,69 @@ namespace kv::test {
 namespace {
 struct NamedPath {
   const char* name;
+  bool in_build_tree;  // relative to the build folder
   const char* path;
 };
 constexpr NamedPath kPaths[] = {
 $<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},KV_TEST_PATHS>>,
 >
 };
+// The program's folder below the build folder, or else the build folder itself.
+constexpr const char* kProgramDir = \"$<${_inside}:$<PATH:RELATIVE_PATH,${_program_dir},${CMAKE_BINARY_DIR}>>\";
+constexpr const char* kBuildDir = \"$<$<NOT:${_inside}>:${CMAKE_BINARY_DIR}>\";
+
+std::string BuildDir() {
+  if (*kBuildDir) return kBuildDir;
+  std::vector<char> file(4096);
+  const ssize_t n = readlink(\"/proc/self/exe\", file.data(), file.size() - 1);
+  if (n <= 0) {
+    std::perror(\"/proc/self/exe\");
+    std::abort();
+  }
+  std::string dir(file.data(), static_cast<size_t>(n));
+  dir.erase(dir.rfind('/'));
+  // One folder up for each name of kProgramDir (\".\" for none).
+  for (const char* p = kProgramDir; *p;) {
+    const char* end = std::strchr(p, '/');
+    const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (length > 0 && !(length == 1 && *p == '.')) {
+      const size_t slash = dir.rfind('/');
+      dir.erase(slash == std::string::npos ? 0 : slash);
+    }
+    p += length;
+    if (*p == '/') ++p;
+  }
+  return dir.empty() ? std::string(\"/\") : dir;
+}
+
+// Joins the build folder and a path relative to it, going up for each leading \"..\".
+std::string InBuildTree(const std::string& root, const char* relative) {
+  size_t end = root.size();
+  const char* p = relative;
+  while (std::strncmp(p, \"..\", 2) == 0 && (p[2] == '/' || p[2] == 0)) {
+    const size_t slash = root.rfind('/', end - 1);
+    end = slash == std::string::npos ? 0 : slash;
+    p += p[2] ? 3 : 2;
+  }
+  std::string out = end ? root.substr(0, end) : std::string(\"/\");
+  if (*p && std::strcmp(p, \".\") != 0) {
+    if (end) out.push_back('/');
+    out.append(p);
+  }
+  return out;
+}
 }  // namespace
 
 const char* BuildPath(const char* name) {
-  for (const NamedPath& p : kPaths) {
-    if (std::strcmp(p.name, name) == 0) return p.path;
+  // Made once, on the first call: the answers live as long as the program.
+  static const std::vector<std::string> paths = [] {
+    const std::string root = BuildDir();
+    std::vector<std::string> out;
+    for (const NamedPath& p : kPaths) out.push_back(p.in_build_tree ? InBuildTree(root, p.path) : p.path);
+    return out;
+  }();
+  for (size_t i = 0; i < sizeof kPaths / sizeof kPaths[0]; ++i) {
+    if (std::strcmp(kPaths[i].name, name) == 0) return paths[i].c_str();
   }
   std::fprintf(stderr, \"no build path named %s\\n\", name);
   std::abort();
@@ -151,7 +217,10 @@ const char* BuildPath(const char* name) {
   set(_args ${ARGN})
   while(_args)
     list(POP_FRONT _args _name _path)
-    set_property(TARGET ${target} APPEND PROPERTY KV_TEST_PATHS "    {\"${_name}\", \"${_path}\"},")
+    # Inside the source or build tree: relative to the build folder.
+    set(_tree $<OR:$<PATH:IS_PREFIX,NORMALIZE,${CMAKE_BINARY_DIR},${_path}>,$<PATH:IS_PREFIX,NORMALIZE,${CMAKE_SOURCE_DIR},${_path}>>)
+    set_property(TARGET ${target} APPEND PROPERTY KV_TEST_PATHS
+                 "    {\"${_name}\", $<IF:${_tree},true,false>, \"$<IF:${_tree},$<PATH:RELATIVE_PATH,${_path},${CMAKE_BINARY_DIR}>,${_path}>\"},")
     target_compile_definitions(${target} PRIVATE "${_name}=::kv::test::BuildPath(\"${_name}\")")
   endwhile()
 endfunction()
@@ -195,6 +264,41 @@ function(_kv_test_flags target)
   set_property(TARGET ${target} PROPERTY KV_TEST_FLAGS ON)
 endfunction()
 
+# _kv_pch_sum(<precompiled header target>)
+#   The digest of the target's precompiled header, written beside it (<header>.gch.sum) each
+#   time the header is made. The compiler cache hashes the digest in place of the header
+#   (CCACHE_PCH_EXTSUM, set by the Makefile): each compile that includes the header reads a
+#   line, not the 60 to 90 MB of the header, which cost a warm build most of its time. The
+#   targets that reuse the header depend on <target>_sum, so none compiles before the digest
+#   of the header it includes is written.
+function(_kv_pch_sum pch)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(_ext pch)
+  else()
+    set(_ext gch)
+  endif()
+  get_target_property(_dir ${pch} BINARY_DIR)
+  set(_header ${_dir}/CMakeFiles/${pch}.dir/cmake_pch.hxx.${_ext})
+  add_custom_command(OUTPUT ${_header}.sum
+    COMMAND ${CMAKE_COMMAND} -DIN=${_header} -DOUT=${_header}.sum -P ${PROJECT_SOURCE_DIR}/cmake/pch_sum.cmake
+    DEPENDS ${pch} ${_header} ${PROJECT_SOURCE_DIR}/cmake/pch_sum.cmake VERBATIM)
+  add_custom_target(${pch}_sum DEPENDS ${_header}.sum)
+  set_target_properties(${pch} PROPERTIES KV_PCH_SUM ${_header}.sum)
+endfunction()
+
+# _kv_pch_wait(<target> <precompiled header target>)
+#   The target's sources compile after the digest of the header they include is written, and
+#   again when it is written anew.
+function(_kv_pch_wait target pch)
+  add_dependencies(${target} ${pch}_sum)
+  get_target_property(_sum ${pch} KV_PCH_SUM)
+  get_target_property(_sources ${target} SOURCES)
+  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+  if(_sources)
+    set_property(SOURCE ${_sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${_sum})
+  endif()
+endfunction()
+
 # The standard headers most layer sources include, directly or through the headers below them,
 # read once per build into a precompiled header that every layer library reuses: a third less
 # compiling. Only standard headers go in; they never change, so nothing recompiles for them.
@@ -204,19 +308,22 @@ function(_kv_layer_pch target)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     return()
   endif()
-  if(NOT TARGET kv_layer_pch)
+  if(NOT TARGET kv_layer_headers)
     set(_headers <algorithm> <cmath> <cstdint> <cstring> <functional> <memory> <ostream> <string>
                  <string_view> <unordered_map> <vector>)
-    add_library(kv_layer_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/layer_pch.cpp)
-    target_precompile_headers(kv_layer_pch PRIVATE ${_headers})
+    add_library(kv_layer_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/layer_pch.cpp)
+    target_precompile_headers(kv_layer_headers PRIVATE ${_headers})
     # The same headers for the layers whose names a library exports (kv_exported_layer): a
     # header compiled with hidden names would hide the types they use.
-    add_library(kv_layer_pch_exported OBJECT ${PROJECT_SOURCE_DIR}/cmake/layer_pch.cpp)
-    target_precompile_headers(kv_layer_pch_exported PRIVATE ${_headers})
-    set_target_properties(kv_layer_pch_exported PROPERTIES CXX_VISIBILITY_PRESET default)
-    target_compile_options(kv_layer_pch_exported PRIVATE -fno-semantic-interposition)
+    add_library(kv_layer_headers_exported OBJECT ${PROJECT_SOURCE_DIR}/cmake/layer_pch.cpp)
+    target_precompile_headers(kv_layer_headers_exported PRIVATE ${_headers})
+    set_target_properties(kv_layer_headers_exported PROPERTIES CXX_VISIBILITY_PRESET default)
+    target_compile_options(kv_layer_headers_exported PRIVATE -fno-semantic-interposition)
+    _kv_pch_sum(kv_layer_headers)
+    _kv_pch_sum(kv_layer_headers_exported)
   endif()
-  target_precompile_headers(${target} REUSE_FROM kv_layer_pch)
+  target_precompile_headers(${target} REUSE_FROM kv_layer_headers)
+  _kv_pch_wait(${target} kv_layer_headers)
 endfunction()
 
 # kv_exported_layer(<layer target>...)
@@ -229,8 +336,9 @@ function(kv_exported_layer)
     if(_type STREQUAL "STATIC_LIBRARY")
       set_target_properties(${_target} PROPERTIES CXX_VISIBILITY_PRESET default)
       target_compile_options(${_target} PRIVATE -fno-semantic-interposition)
-      if(TARGET kv_layer_pch_exported)
-        set_target_properties(${_target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kv_layer_pch_exported)
+      if(TARGET kv_layer_headers_exported)
+        set_target_properties(${_target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kv_layer_headers_exported)
+        _kv_pch_wait(${_target} kv_layer_headers_exported)
       endif()
     endif()
   endforeach()

@@ -19,9 +19,7 @@ std::vector<fs::path> Candidates(const char* file, const void* anchor) {
     out.push_back(folder / file);
     out.push_back(folder.parent_path() / "lib" / file);
   }
-#ifdef KV_EDITOR_MODULE_DIR
-  out.push_back(fs::path(KV_EDITOR_MODULE_DIR) / file);
-#endif
+  if (const char* build = BuildModuleFolder()) out.push_back(fs::path(build) / file);
   return out;
 }
 

@@ -16,4 +16,7 @@ void* OpenSystemModule(const char* file, const void* anchor, int flags, const ch
                        const std::function<bool(void* address, std::string& why)>& accept,
                        std::string& failures);
 
+// The build's library folder, the last place looked in; null in a build that names none.
+const char* BuildModuleFolder();
+
 }  // namespace kv::platform
