@@ -36,7 +36,9 @@ TEST(MetafileName, FilesFoldersAndTheTemporaryFolder) {
   };
   for (const TCase& c : cases) EXPECT_EQ(ResolveMetafileName(c.Given), c.Expected) << "'" << c.Given << "'";
   EXPECT_FALSE(fs::exists(dir.path() / "new.WMF")) << "the probe is removed again";
-  if (::geteuid() != 0) EXPECT_EQ(ResolveMetafileName(folder + "/locked/a.emf"), temp);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(ResolveMetafileName(folder + "/locked/a.emf"), temp);
+  }
   fs::permissions(dir.path() / "locked", fs::perms::owner_all);
 }
 

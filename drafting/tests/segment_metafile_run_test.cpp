@@ -136,7 +136,9 @@ TEST_F(SegmentMetafileRun, TheDialogsOkMakesTheMetafile) {
                        "KV_KEYS='{Press ОК}'");
     EXPECT_EQ(r.Out, c.Out) << r.Err;
     EXPECT_EQ(fs::exists(dir_ / "d.emf"), c.Written) << c.Seg;
-    if (c.Written) EXPECT_EQ(DeviceSize(dir_ / "d.emf"), std::make_pair(3074, 1537));
+    if (c.Written) {
+      EXPECT_EQ(DeviceSize(dir_ / "d.emf"), std::make_pair(3074, 1537));
+    }
   }
 }
 

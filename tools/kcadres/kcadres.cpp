@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
   std::tm day{};
   gmtime_r(&now, &day);
-  char date[16];
+  char date[40];
   std::snprintf(date, sizeof date, "%02d.%02d.%04d", day.tm_mday, day.tm_mon + 1, day.tm_year + 1900);
   writer.Add(kv::platform::RT_STRING, "#500", date);
   const fs::path library = argv[1];
