@@ -75,6 +75,9 @@ struct TCanvasControl::Window : QWidget, TWriteWatcher {
   void mousePressEvent(QMouseEvent* e) override {
     owner_->DispatchMouseDown(ButtonOf(e), ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
   }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    owner_->DispatchMouseDoubleClick(ButtonOf(e), ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     owner_->DispatchMouseUp(ButtonOf(e), ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
   }
