@@ -1398,7 +1398,13 @@ bool ActivateCurrentPage(TFViewPanel& p) {
         shown = OpenPageSegment(p, *XbOpenedBases->GetItem(b), loaded, page);
       }
     } else if (!platform::FileExists(tab.FileName) && IsNewProjectName(tab.FileName)) {
+      // Nobody asked for it (the start page, a page of the list): nothing to save until changed.
       MakeProjectBase(p, page);
+      if (tOpenedBase* made = CurrentBase()) {
+        made->Base().ClearModified();
+        SetTabCaption(page, SegmentCaption(made->Base()));
+      }
+      UpdateSaveAllState(p);
     } else {
       shown = OpenProjectFile(p, tab.FileName, false, page);
       KcadTabs()[static_cast<size_t>(page)].Loaded = true;

@@ -361,8 +361,8 @@ TEST_F(KavrocadKeys, CtrlPInANewProjectOpensThePrintDialog) {
 
 TEST_F(KavrocadKeys, CtrlQOfARussianLayoutEndsTheEditorAtOnce) {
   int code = -1;
-  // Й lies on Q: the filter after it never comes. The start page's new project is left unsaved.
-  std::string out = Run("{Ctrl+Й}{Ctrl+F}", code, "KV_ANSWERS=7");
+  // Й lies on Q: the filter after it never comes.
+  std::string out = Run("{Ctrl+Й}{Ctrl+F}", code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out.find("Фильтр"), std::string::npos) << out;
   out = Run("{Ctrl+А}", code);  // А lies on F

@@ -113,9 +113,7 @@ TEST(KeysOnTheScreen, CtrlQOfARussianLayoutClosesTheEditor) {
   const pid_t pid = test::SpawnWithEnvironment(
       {KV_KAVROCAD}, {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "HOME=" + tmp.path().string(),
                       "XDG_DATA_HOME=" + (tmp / "data").string(), "XDG_CONFIG_HOME=" + (tmp / "config").string(),
-                      "XDG_DOCUMENTS_DIR=" + (tmp / "docs").string(), "KV_KEYS={F5}{Ctrl+Tab}{Ctrl+Й}",
-                      // The start page's new project is left unsaved.
-                      "KV_ANSWERS=7"});
+                      "XDG_DOCUMENTS_DIR=" + (tmp / "docs").string(), "KV_KEYS={F5}{Ctrl+Tab}{Ctrl+Й}"});
   ASSERT_GT(pid, 0);
   int code = -1;
   for (int i = 0; i < 600 && code < 0; ++i) {

@@ -99,6 +99,10 @@ TEST_F(PageSwitch, TheStartPageGetsItsNewProjectAndEachPageKeepsItsTypedProgram)
   EXPECT_TRUE(KcadTabs()[0].Loaded);
   EXPECT_EQ(CurrentBaseFile(), start);
   EXPECT_EQ(p->DocumentName, start);
+  // Made for the page, not by the user: nothing to save until something is put in.
+  EXPECT_FALSE(XbOpenedBases->GetCurrent()->Base().Modified());
+  EXPECT_FALSE(p->Button("saveToolButton")->Enabled);
+  EXPECT_FALSE(HasUnsavedData());
   Type(kPlate);
   // A second project: the page left keeps what was typed on it.
   const int32_t second = NewProjectPage(*p);
