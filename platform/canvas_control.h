@@ -170,6 +170,11 @@ class TCanvasControl {
   void DispatchMouseMove(unsigned shift, int x, int y);
   void DispatchMouseDown(TMouseButton button, unsigned shift, int x, int y);
   void DispatchMouseUp(TMouseButton button, unsigned shift, int x, int y);
+  // The second press of a double click (its shift says ssDouble): a press, then the double click.
+  void DispatchMouseDoubleClick(TMouseButton button, unsigned shift, int x, int y) {
+    DispatchMouseDown(button, shift, x, y);
+    DoubleClick(button, shift, x, y);
+  }
   // The pointer came into or left the window.
   void DispatchMouseEnter() { MouseEnter(); }
   void DispatchMouseLeave() {
@@ -199,6 +204,7 @@ class TCanvasControl {
   virtual void MouseDown(TMouseButton /*button*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
   virtual void MouseUp(TMouseButton /*button*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
   virtual void Click() {}
+  virtual void DoubleClick(TMouseButton /*button*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
   // Which buttons make a click when pressed and released inside.

@@ -76,8 +76,8 @@ struct TCanvasControl::Window : QWidget, TWriteWatcher {
     owner_->DispatchMouseDown(ButtonOf(e), ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    owner_->DispatchMouseDown(ButtonOf(e), ShiftOf(e) | ssDouble, e->position().toPoint().x(),
-                              e->position().toPoint().y());
+    owner_->DispatchMouseDoubleClick(ButtonOf(e), ShiftOf(e) | ssDouble, e->position().toPoint().x(),
+                                     e->position().toPoint().y());
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     owner_->DispatchMouseUp(ButtonOf(e), ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());

@@ -103,6 +103,9 @@ class TKtTabControl : public platform::TCanvasControl {
   void MouseMove(unsigned shift, int x, int y) override;
   void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
   void MouseLeave() override;
+  void DoubleClick(platform::TMouseButton button, unsigned, int, int) override {
+    if (button == platform::mbLeft) DispatchDoubleClick();
+  }
   bool EraseBackground() override { return false; }
   bool ClickButton(platform::TMouseButton) const override { return false; }
 

@@ -1,8 +1,13 @@
 #include "cad/editor/fmod2d.h"
 
+#include "cad/base/xb_opened_bases.h"
+
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_pages.h"
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_tool_forms.h"
+#include "cad/editor/tdogpanel.h"
 #include "platform/ini_file.h"
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
@@ -53,6 +58,7 @@ TFMod2D::TFMod2D() {
     if (DraggedTab >= 0 && t.TabIndex() >= 0 && DraggedTab != t.TabIndex()) KcadMoveTabEntry(KcadTabs(), DraggedTab, t.TabIndex());
     DraggedTab = -1;
   };
+  TabCL.OnChange = [this](TKtTabControl&) { TabCLChange(); };
   TabCL.OnGetTabHint = [](TKtTabControl&, int index, std::string& hint, bool& canShow) {
     canShow = index >= 0 && index < static_cast<int>(KcadTabs().size());
     if (canShow) hint = KcadTabs()[index].FileName;
@@ -140,6 +146,8 @@ bool TFMod2D::ClosePageByFile(const std::string& file) {
 void TFMod2D::DeletePage(int index) {
   auto& tabs = KcadTabs();
   if (index < 0 || index >= static_cast<int>(tabs.size())) return;
+  // The opened bases number their pages as the table does.
+  if (tabs[index].Kind == kPageBase && tabs[index].Loaded && XbOpenedBases) XbOpenedBases->ClosePage(index);
   tabs.erase(tabs.begin() + index);
   if (index < static_cast<int>(TabCL.Tabs.size())) TabCL.Tabs.erase(TabCL.Tabs.begin() + index);
   if (KcadCurrentPage() > index) --KcadCurrentPage();
@@ -153,14 +161,41 @@ void TFMod2D::RemoveCurrentPageTab() {
   BeginScreenUpdate();
   const int next = KcadTabAfterRemoval(old);
   TabCL.SetTabIndex(next);
-  KcadCurrentPage() = next;
-  DeletePage(old);
+  const size_t before = TabCL.Tabs.size();
+  TabCLChange();
+  KcadCurrentPage() = TabCL.TabIndex();
+  // The page switched to may have gone itself (its file missing), moving the old one down.
+  int gone = old;
+  if (TabCL.Tabs.size() < before && next < old) gone -= static_cast<int>(before - TabCL.Tabs.size());
+  DeletePage(gone);
   EndScreenUpdate(true);
 }
 
 void TFMod2D::ClearPageTabs() {
   if (TabCL.Tabs.size() > 1) TabCL.Tabs.resize(1);
   TabCL.SetTabIndex(TabCL.Tabs.empty() ? -1 : 0);
+}
+
+bool TFMod2D::ActivateCurrentPage() {
+  if (ActivatePage) return ActivatePage();
+  KcadCurrentPage() = TabCL.TabIndex();
+  return false;
+}
+
+void TFMod2D::StoreCurrentPage() {
+  if (StorePage) StorePage();
+}
+
+void TFMod2D::TabCLChange() {
+  if (!Standalone && !ModelMode) return;
+  TKcadEditor* e = KcadEditor();
+  if (e && e->Dog && e->Dog->ToolRunning) {
+    // The program may not lose its page under it: the switch waits for its end.
+    KcadDebuggerState().PageSwitchRequest = true;
+    if (const auto brk = KcadRuntime().KV_BreakQEL) brk();
+    return;
+  }
+  ActivateCurrentPage();
 }
 
 void TFMod2D::MoveTab(int from, int to) {

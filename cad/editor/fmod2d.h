@@ -81,6 +81,15 @@ class TFMod2D {
   void DeletePage(int index);
   void RemoveCurrentPageTab();
   void ClearPageTabs();
+  // The page of the current tab shown: false when it could not be (the tab stays selected).
+  bool ActivateCurrentPage();
+  // The page being left keeps what the editor holds of it.
+  void StoreCurrentPage();
+  // The tab control's change event.
+  void TabCLChange();
+  // What a page switch needs of the view panel's layer, set by that layer.
+  std::function<bool()> ActivatePage;
+  std::function<void()> StorePage;
   // A tab dragged from one place to another moves its page entry too.
   void MoveTab(int from, int to);
 

@@ -401,6 +401,13 @@ void KcadCall(void* host, bool standalone) {
   // The panel was set up before the run-time was open: its link goes to this run-time now.
   TDogPanel::AttachRunTime();
   m.Window.Show();
+  // The start page, or the page the settings left current, gets its document.
+  if (m.PagesPending) {
+    m.PagesPending = false;
+    m.ActivateCurrentPage();
+  }
+  // No dock's tabs hold the keys at the start: Ctrl+Tab goes round the pages.
+  platform::FocusWindow(m.TabCL.NativeWindow());
   KcadProcessCommandLine(platform::ProcessArguments());
   m.ModelMode = false;
   KcadMessageLoop([] { return true; });

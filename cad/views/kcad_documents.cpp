@@ -19,6 +19,7 @@
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_undo.h"
+#include "cad/editor/kigi_tables.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
@@ -285,33 +286,55 @@ void KcadProgramTyped() {
 
 // --- new project ---
 
-int32_t NewProjectPage(TFViewPanel& p) {
-  TFMod2D* m = Main();
-  if (!m || !XbOpenedBases) return -1;
-  p.Modelling = false;
-  const std::string file = MakeNewProjectName();
-  m->AddPageTab(true, true, "");
-  const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
-  KcadCurrentPage() = page;
+namespace {
+
+// Without a project tree to load the segment the debugger takes its program here.
+void ProgramFromSegment() {
+  if (KcadProjectTree().Refill) return;
+  TFKigiDeb* deb = KigiDeb();
+  tXBSegmentData* segment = ProjectPageSegment();
+  if (!deb || !segment) return;
+  deb->SetLines(segment->ProgramLines());
+  deb->ProgramChanged = false;
+  segment->SetTextChanged(false);
+}
+
+// A new, empty project base for the page's file, current and shown on the page.
+void MakeProjectBase(TFViewPanel& p, int32_t page) {
   tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
-  tab = {3, file, "\\", 0, false};
   KcadXmlPage() = true;
   std::vector<tXBKavroFont> fonts;
   for (int i = 0; i < 10; ++i) fonts.push_back({i + 1, p.FontTable.Name[i].Str(), 0});
-  const int32_t index = XbOpenedBases->AddNew(file, page, nullptr, std::move(fonts));
+  const int32_t index = XbOpenedBases->AddNew(tab.FileName, page, nullptr, std::move(fonts));
   tOpenedBase* opened = XbOpenedBases->GetItem(index);
   XbOpenedBases->SetCurrent(opened);
+  if (XbOpenedModels) XbOpenedModels->SetCurrent(nullptr);
   tXMLBase& base = opened->Base();
   if (base.SegmentCount() > 0) base.SetCurrentSegment(base.SegmentAt(0));
   SetTabCaption(page, SegmentCaption(base));
-  p.DocumentName = file;
+  p.DocumentName = tab.FileName;
   p.UpdateCaption();
   p.EnableProjectCommands(true);
   p.Modelling = true;
   tab.Loaded = true;
   if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = true;
   if (TKtToolButton* b = p.Button("saveAllToolButton")) b->Enabled = true;
-  RefillProjectTree();
+  if (!RefillProjectTree()) ProgramFromSegment();
+}
+
+}  // namespace
+
+int32_t NewProjectPage(TFViewPanel& p) {
+  TFMod2D* m = Main();
+  if (!m || !XbOpenedBases) return -1;
+  p.Modelling = false;
+  m->StoreCurrentPage();
+  const std::string file = MakeNewProjectName();
+  m->AddPageTab(true, true, "");
+  const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
+  KcadCurrentPage() = page;
+  KcadTabs()[static_cast<size_t>(page)] = {3, file, "\\", 0, false};
+  MakeProjectBase(p, page);
   return page;
 }
 
@@ -741,7 +764,6 @@ bool CloseAllButCurrent(TFViewPanel& p) {
       if (answer == platform::IDCANCEL) return false;
       if (answer == platform::IDYES && (!NameNewModel(*model) || !WriteModel(*model, false))) return false;
     }
-    if (XbOpenedBases && opened) XbOpenedBases->ClosePage(i);
     m->DeletePage(i);
     KcadAddToReopenList(gReopen, tab.FileName, [](const std::string& f) { return platform::FileExists(f); });
   }
@@ -1008,12 +1030,10 @@ bool CloseCurrentPage(TFViewPanel& p) {
   if (!m || page < 0 || page >= static_cast<int32_t>(tabs.size())) return false;
   if (!QuerySaveCurrent(p)) return false;
   const std::string file = tabs[static_cast<size_t>(page)].FileName;
-  if (XbOpenedBases) {
-    int32_t segment = -1;
-    if (XbOpenedBases->FindPage(page, segment) >= 0) XbOpenedBases->ClosePage(page);
-    XbOpenedBases->SetCurrent(nullptr);
-  }
+  // Nothing of the closing page is stored again when the next one is shown.
+  if (XbOpenedBases) XbOpenedBases->SetCurrent(nullptr);
   if (tabs.size() == 1) {
+    if (XbOpenedBases) XbOpenedBases->ClosePage(page);
     // The last page becomes a new, empty project.
     p.Modelling = false;
     tabs[0] = {3, MakeNewProjectName(), "\\", 0, false};
@@ -1257,6 +1277,164 @@ void ExportXMLFile(const std::string& file) {
   gExportXml(&name, s.F_KigiPoint, s.C_KigiPoint, s.F_KigiCrk, s.C_KigiCrk, s.F_KigiPF, s.C_KigiPF, kinds);
 }
 
+// --- switching pages ---
+
+namespace {
+
+// The segment the page shows by its number (the tab's segment id), else by the path the base
+// keeps for the page; false when the base has no such segment.
+bool OpenPageSegment(TFViewPanel& p, tOpenedBase& opened, int32_t loaded, int32_t page) {
+  tXMLBase& base = opened.Base();
+  const tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+  tXBSegmentData* segment = tab.SegmentNumber > 0 ? base.FindSegment(tab.SegmentNumber) : nullptr;
+  if (!segment && loaded >= 0) {
+    tLoadedSegment s;
+    opened.GetLoadedSegment(loaded, s);
+    const int32_t id = base.FindSegmentIdByPath(s.Path);
+    segment = id > 0 ? base.FindSegment(id) : nullptr;
+    if (!segment && base.SegmentCount() > 0) segment = base.SegmentAt(0);
+  }
+  if (!segment) return false;
+  base.SetCurrentSegment(segment);
+  OpenSegmentOfBase(p, opened, page);
+  return true;
+}
+
+// The model's text into the debugger: the one kept in memory since the page was left, else the
+// file's.
+void ShowModel(TFViewPanel& p, tOpenedModel& model) {
+  TFKigiDeb* d = KigiDeb();
+  bool opener = false;
+  for (const TKcadViewHooks& h : KcadViewHookList()) opener = opener || h.ModelOpened;
+  if (model.Lines.empty() && opener) {
+    // First shown: opened as any model file is.
+    for (const TKcadViewHooks& h : KcadViewHookList())
+      if (h.ModelOpened) h.ModelOpened(model.FileName);
+  } else if (d) {
+    std::string bytes;
+    if (model.Lines.empty() && platform::ReadNativeFile(platform::NativePath(model.FileName), bytes)) {
+      for (size_t from = 0; from < bytes.size();) {
+        size_t at = bytes.find('\n', from);
+        if (at == std::string::npos) at = bytes.size();
+        std::string line = bytes.substr(from, at - from);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        model.Lines.push_back(std::move(line));
+        from = at + 1;
+      }
+    }
+    TModelText text;
+    std::string error;
+    if (model.Lines.empty()) {
+      // A new model: nothing to show.
+    } else if (!ParseModelText(model.Lines, text, error)) {
+      platform::MessageBox(error, "", platform::MB_ABORT | platform::MB_ICONERROR);
+    } else {
+      d->Parameters = text.Parameters;
+      d->Parameters.EvaluateRows();
+      d->SetLines(text.Program);
+      d->RunProgram(true);
+    }
+  }
+  if (d) d->ProgramChanged = model.Modified();
+  p.DocumentName = model.FileName;
+  p.UpdateCaption();
+}
+
+}  // namespace
+
+void StoreCurrentPage(TFViewPanel& p) {
+  (void)p;
+  const int32_t page = KcadCurrentPage();
+  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return;
+  const tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+  if (tab.Kind == 3 && tab.Loaded) {
+    StoreProgramIntoPage(false);
+    return;
+  }
+  TFKigiDeb* d = KigiDeb();
+  tOpenedModel* model = CurrentModel();
+  if (tab.Kind != 2 || !d || !model || model->Page != page) return;
+  // Kept in memory: writing the model to its file is the saving commands' business.
+  model->Lines = BuildModelText(d->Parameters, d->Lines());
+  if (d->ProgramChanged && !model->Modified()) model->SetModified(true);
+}
+
+bool ActivateCurrentPage(TFViewPanel& p) {
+  TFMod2D* m = Main();
+  if (!m) return false;
+  // 1. The page being left.
+  p.AbortButtonClick();
+  StoreCurrentPage(p);
+  if (TFKigiDeb* d = KigiDeb()) {
+    d->SetLines({});
+    d->Parameters.Clear();
+    d->ProgramChanged = false;
+  }
+  KigiClearGeometryTables();
+  if (const auto& reset = KcadModelLibrary().ResetRunState) reset();
+  // 2.
+  const int32_t page = m->TabCL.TabIndex();
+  KcadCurrentPage() = page;
+  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return false;
+  // 3. A page whose file went meanwhile.
+  {
+    const tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+    if (!platform::FileExists(tab.FileName) && !IsNewPageName(page) && m->TabCL.Tabs.size() > 1) {
+      m->RemoveCurrentPageTab();
+      return true;
+    }
+  }
+  bool shown = true;
+  tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+  if (tab.Kind == 3 && XbOpenedBases) {
+    // 4. A project page.
+    p.Modelling = false;
+    p.EnableProjectCommands(true);
+    if (tab.Loaded) {
+      int32_t loaded = -1;
+      const int32_t b = XbOpenedBases->FindPage(page, loaded);
+      if (b >= 0) {
+        XbOpenedBases->SetCurrent(XbOpenedBases->GetItem(b));
+        shown = OpenPageSegment(p, *XbOpenedBases->GetItem(b), loaded, page);
+      }
+    } else if (!platform::FileExists(tab.FileName) && IsNewProjectName(tab.FileName)) {
+      // Nobody asked for it (the start page, a page of the list): nothing to save until changed.
+      MakeProjectBase(p, page);
+      if (tOpenedBase* made = CurrentBase()) {
+        made->Base().ClearModified();
+        SetTabCaption(page, SegmentCaption(made->Base()));
+      }
+      UpdateSaveAllState(p);
+    } else {
+      shown = OpenProjectFile(p, tab.FileName, false, page);
+      KcadTabs()[static_cast<size_t>(page)].Loaded = true;
+    }
+    if (shown) ProgramFromSegment();
+    if (XbOpenedModels) XbOpenedModels->SetCurrent(nullptr);
+    tOpenedBase* current = CurrentBase();
+    if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = current && current->Base().Modified();
+  } else if (tab.Kind == 2 && XbOpenedModels) {
+    // 5. A model page.
+    KcadXmlPage() = false;
+    p.Modelling = true;
+    p.EnableProjectCommands(false);
+    int32_t index = tab.Loaded ? XbOpenedModels->FindPage(page) : -1;
+    if (index < 0) index = XbOpenedModels->Add(tab.FileName, page, KcadModelChanged, nullptr);
+    tOpenedModel* model = XbOpenedModels->GetItem(index);
+    XbOpenedModels->SetCurrent(model);
+    tab.Loaded = true;
+    ShowModel(p, *model);
+    if (XbOpenedBases) XbOpenedBases->SetCurrent(nullptr);
+    RefillProjectTree();
+    if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = model->Modified();
+  }
+  // 6.
+  const TKtToolButton* save = p.Button("saveToolButton");
+  if (TViewMenuItem* i = p.MenuItem("miSaveProject")) i->Enabled = save && save->Enabled;
+  KcadDebuggerState().PageSwitchRequest = false;
+  return shown;
+}
+
 // --- in the editor ---
 
 namespace {
@@ -1287,6 +1465,20 @@ void Install() {
         return p->ChooseMenuItemByCaption(caption) || (next && next(caption));
       };
     }
+    if (TKcadEditor* e = KcadEditor(); e && e->Main) {
+      TFMod2D& m = *e->Main;
+      m.ActivatePage = [p] { return ActivateCurrentPage(*p); };
+      m.StorePage = [p] { StoreCurrentPage(*p); };
+      m.TabCL.OnChanging = [p](TKtTabControl&, bool&) { p->EndBasePointMode(); };
+      m.TabCL.OnLBDblClick = [p](TKtTabControl&) {
+        if (p->OtherCommand) p->OtherCommand("ClosePageBtn");
+      };
+      m.TabCL.MouseUpHandler = [p, &m](platform::TMouseButton button, unsigned, int x, int y) {
+        if (button != platform::mbRight) return;
+        const platform::TPoint at = m.TabCL.ScreenPoint(x, y);
+        p->PopupMenu("tabPopupMenu", at.x, at.y);
+      };
+    }
     p->RecentFiles = [] { return BuildReopenList(); };
     p->OpenRecent = [p](const std::string& file) { ReopenFile(*p, file); };
     p->OtherCommand = [p, next = p->OtherCommand](std::string_view command) {
@@ -1315,6 +1507,7 @@ void Install() {
       else if (command == "SaveProjectAs") SaveProjectAs(*p);
       else if (command == "CloseAllButCurrent") CloseAllButCurrent(*p);
       else if (command == "CloseAllPages") CloseAllPages(*p);
+      else if (command == "ActivateCurrentPage") ActivateCurrentPage(*p);
       else if (command == "OpenOldBaseFile") OpenOldBaseFile(*p, KcadProjectTree().BaseFile, false);
       else if (next) next(command);
     };
@@ -1334,6 +1527,13 @@ void Install() {
     return !HasUnsavedData() || QuerySaveCurrent(*p);
   };
   hooks.Freeing = [] {
+    if (TKcadEditor* e = KcadEditor(); e && e->Main) {
+      e->Main->ActivatePage = nullptr;
+      e->Main->StorePage = nullptr;
+      e->Main->TabCL.OnChanging = nullptr;
+      e->Main->TabCL.OnLBDblClick = nullptr;
+      e->Main->TabCL.MouseUpHandler = nullptr;
+    }
     if (XbOpenedBases == gBases.get()) XbOpenedBases = nullptr;
     if (XbOpenedModels == gModels.get()) XbOpenedModels = nullptr;
     gBases.reset();

@@ -49,6 +49,13 @@ void UpdateSaveAllState(TFViewPanel& panel);
 
 // A new project on a new page (NewBtnClick); the new page's index.
 int32_t NewProjectPage(TFViewPanel& panel);
+// The page of the main form's current tab shown: the one being left stored first, a page not
+// loaded yet opened (a new project made, a project or model read), a page whose file is gone
+// removed. False when the page's segment could not be shown.
+bool ActivateCurrentPage(TFViewPanel& panel);
+// The page being left keeps what the editor holds of it: a project page its program in its
+// segment, a model page the debugger's model as its text.
+void StoreCurrentPage(TFViewPanel& panel);
 // "Создать модель" (the button): a new model page under the first free generated name, its
 // program and parameters empty; the new page's index.
 int32_t NewModelPage(TFViewPanel& panel);

@@ -78,6 +78,8 @@ class tXMLBase {
   const std::string& BaseName() const { return baseName_; }
   double Version() const { return version_; }
   bool Modified() const { return modified_; }
+  // A new base nobody changed yet (made for a page that only names it): nothing to save.
+  void ClearModified() { modified_ = false; }
   bool IsNew() const { return isNew_; }
   int32_t HighestId() const { return highestId_; }
   void SetChangeCallback(TChangeCallback onChange) { onChange_ = std::move(onChange); }

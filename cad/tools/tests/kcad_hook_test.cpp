@@ -344,14 +344,19 @@ TEST_F(KavrocadKeys, ANewUsersEditorRunsTheShortcutsAndQuits) {
   EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
 }
 
-// Ctrl+P in a new, empty project: the print dialog, whose output button prints the page.
+// Ctrl+P in a new, empty project (one made with Ctrl+N, or the start page of a fresh editor):
+// the print dialog, whose output button prints the page.
 TEST_F(KavrocadKeys, CtrlPInANewProjectOpensThePrintDialog) {
-  int code = -1;
-  const std::string pdf = (tmp / "page.pdf").string();
-  const std::string out = Run("{Ctrl+N}{Ctrl+P}{Press вывод}", code, "KV_ANSWERS='" + pdf + "'");
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_EQ(out.find("nothing to press"), std::string::npos) << out;
-  EXPECT_TRUE(std::filesystem::exists(pdf)) << out;
+  for (const char* keys : {"{Ctrl+N}{Ctrl+P}{Press вывод}", "{Ctrl+P}{Press вывод}"}) {
+    SCOPED_TRACE(keys);
+    int code = -1;
+    const std::string pdf = (tmp / "page.pdf").string();
+    std::filesystem::remove(pdf);
+    const std::string out = Run(keys, code, "KV_ANSWERS='" + pdf + "'");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("nothing to press"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << out;
+  }
 }
 
 TEST_F(KavrocadKeys, CtrlQOfARussianLayoutEndsTheEditorAtOnce) {
