@@ -101,6 +101,9 @@ struct TInspectLink {
       StoreModelParams;
   // The size of the dock the inspector lies in, as it is now; unset: the form's.
   std::function<bool(int& width, int& height)> ClientSize;
+  // Docked, the inspector shows when its dock does (its own form is never shown then); unset:
+  // the form's own.
+  std::function<bool()> DockShown;
   // The normal linear size dialog preset with a value: the chosen size, false when cancelled;
   // the special symbol window opened at a screen point, inserting into the line editor.
   std::function<bool(double preset, std::string& size)> NormalSize;
@@ -271,6 +274,8 @@ class TFInspect {
 
   // --- the editing strip ---
   void PlaceEditor(int gridRow, bool focus);
+  // The inspector is on the screen: its dock shows, or its own form.
+  bool FormVisible() const { return Link.DockShown ? Link.DockShown() : Form.Visible(); }
   void LayoutColumns();
   void FillValueList(int list, const std::string& current);
   void ApplyGridFonts();

@@ -416,7 +416,7 @@ void TFInspect::PlaceEditor(int g, bool focus) {
     FillValueList(layerList ? -1 : Rows.List[row], cell);
     Edit1.Hide();
     ComboBox1.SetVisible(true);
-    if (focus && !FocusSuppressed && Form.Visible()) ComboBox1.SetFocus();
+    if (focus && !FocusSuppressed && FormVisible()) ComboBox1.SetFocus();
   } else {
     Edit1.SetBounds(valueLeft + 2, 1, valueWidth - 2, rowH - 2);
     const bool was = Updating;
@@ -427,7 +427,7 @@ void TFInspect::PlaceEditor(int g, bool focus) {
     Updating = was;
     ComboBox1.SetVisible(false);
     Edit1.Show();
-    if (focus && !FocusSuppressed && Form.Visible()) Edit1.SetFocus();
+    if (focus && !FocusSuppressed && FormVisible()) Edit1.SetFocus();
   }
   Panel1.Invalidate();
 }

@@ -216,6 +216,10 @@ void KcadInstallInspector() {
       w = ed->Main->Window.DockContentWidth(dock), h = ed->Main->Window.DockContentHeight(dock);
       return true;
     };
+    gForm->Link.DockShown = [] {
+      TKcadEditor* ed = KcadEditor();
+      return ed && ed->Main && ed->Main->Window.DockVisible(ed->Main->ToolForms[dwInspector]->Dock);
+    };
     TakeDeskPlace(*e->Main, dock.Dock, e->Desktop.Windows[dwInspector]);
     const int w = e->Main->Window.DockContentWidth(dock.Dock), h = e->Main->Window.DockContentHeight(dock.Dock);
     gForm->SetClientSize(w > 0 ? w : 256, h > 0 ? h : 463);

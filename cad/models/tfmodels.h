@@ -73,6 +73,8 @@ struct TModelsHost {
   // The inspector shows the parameters' rows (caption, type, visible, mark, offset, list
   // number) and their raw values; nothing of the library window writes the inspector itself.
   std::function<void(const TModelSource& source)> ShowParameters;
+  // The inspector's rows of the model's parameters are cleared: they no longer run anything.
+  std::function<void()> ClearParameters;
   // What the running model subscribed to for its confirmation (the editor's model events): 4 its output dropped, 5 run again with "ENDWORK", 0 neither.
   std::function<int32_t()> ConfirmEvent;
   // The model asked to run again with "CHANGEPAR" when the drawing setup changes (kind 6).
@@ -114,8 +116,12 @@ struct TModelsHost {
   std::function<void()> RedrawBase;
   // The main form's status line.
   std::function<void(const std::string& text)> StatusText;
-  // The editor's insertion point and the drawing panel's origin offsets.
+  // The editor's insertion point (the point the user picked, else the view's centre) and the
+  // drawing panel's origin offsets, which Origin (when there is one) gives afresh. A
+  // coordinate parameter's value is relative to the origin, as the inspector shows it; the
+  // call, the header and the run add the origin to it.
   double InsertX = 0, InsertY = 0, OriginX = 0, OriginY = 0;
+  std::function<bool(double& x, double& y)> Origin;
   // The centre of the drawing view, snapped: the base point of a model shown in the library;
   // taken from ViewCentre (when there is one) each time a model's parameters are loaded.
   double ViewX = 0, ViewY = 0;
@@ -247,6 +253,11 @@ class TFModels {
   // The view panel's line style, colour, font, font size or layer changed: an inserted model
   // that asked for it runs again with "CHANGEPAR", without translation.
   void RerunOnParamChange();
+  // A point picked on the drawing becomes the insertion point; a model being inserted is moved
+  // so that its first point parameter lies there (the others keep their places from it) and
+  // runs again.
+  void TakeInsertionPoint(double x, double y);
+  bool InsertionPicked = false;
   // RunModelFile: the file run as the selected model with a new id and no preview (its code
   // file is written).
   bool RunModelFile(const std::string& file);
@@ -270,6 +281,10 @@ class TFModels {
  private:
   // The values of a call line into the parameters and their raw values.
   void TakeCallArguments(const TModelCallLine& call);
+  // The drawing panel's origin offsets taken afresh.
+  void TakeOrigin();
+  // The parameters as the inspector's buffer holds them: coordinates with the origin added.
+  TModelSource InspectorSource() const;
   platform::TTreeNode* AddNode(platform::TTreeNode* parent, std::string_view text, tTNData data, int image, int selected);
   void FreeNodes(platform::TTreeNode* node);
   std::string AliasFolder() const;

@@ -48,7 +48,7 @@ std::unique_ptr<TFModelsForm> gForm;
 // The window the core's library hooks work on.
 TFModels* gBound = nullptr;
 // The call line a tool program asked to edit (KCADMODEL): edited once the program has returned.
-int32_t gEditLine = 0;
+int32_t gEditLine = -1;
 
 // The graphics base's model functions, bound by name from the run-time.
 struct TModelRuntime {
@@ -328,6 +328,13 @@ void KcadBindModelsHost(TFModels& w) {
       return names;
     };
   };
+  h.ClearParameters = [] {
+    // Out of model mode first: the inspector's clearing would reset the run state again.
+    if (TFInspect* i = KcadInspect(); i && i->ModelMode) {
+      i->ModelMode = false;
+      i->ClearObject();
+    }
+  };
   h.CallSub = [](const std::string& file, const std::vector<TModelsHost::TArg>& args) {
     // An event's run keeps the name the drawing panel gave it.
     if (gModels && !gModels->ChangedVar.empty()) KcadInspector().ChangedVar = gModels->ChangedVar;
@@ -395,6 +402,12 @@ void KcadBindModelsHost(TFModels& w) {
     initKcad();
     return true;
   };
+  h.Origin = [](double& x, double& y) {
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->Dog) return false;
+    x = e->Dog->BaseX, y = e->Dog->BaseY;
+    return true;
+  };
   h.ViewCentre = [](double& x, double& y) {
     TKcadEditor* e = KcadEditor();
     if (!e || !e->View || e->View->Width() <= 0 || e->View->Height() <= 0) return false;
@@ -442,8 +455,8 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
     w.TB_OkClick();
     return true;
   }
-  // A parameter's row in the inspector: its name clicked, then its value's editor, as a user
-  // picks a value to change (the keys typed next are the editor's).
+  // A parameter's row in the inspector: its name clicked, as a user picks a value to change
+  // (the click gives the value's editor the keys typed next).
   if (w.ParamsShown)
     if (TFInspect* i = KcadInspect()) {
       TInspGrid& names = i->SG_Name;
@@ -452,12 +465,6 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
           const int y = (g - names.TopRow) * names.RowHeight + names.RowHeight / 2;
           names.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 2, y);
           names.DispatchMouseUp(platform::mbLeft, 0, 2, y);
-          if (i->Edit1.Visible()) {
-            i->Edit1.SetFocus();
-            i->Edit1.CaretToEnd();
-          } else if (i->ComboBox1.Visible()) {
-            i->ComboBox1.SetFocus();
-          }
           return true;
         }
     }
@@ -494,6 +501,25 @@ bool PressInLibrary(TFModels& w, const std::string& caption) {
         return true;
       }
       return next && next(caption);
+    };
+    // A press on the drawing while a model is inserted: one that takes no point parameter or
+    // area of the model places the model there and confirms it; others are the inspector's.
+    TKcadInspector& insp = KcadInspector();
+    insp.TakePosition = [next = insp.TakePosition](double x, double y) {
+      TFInspect* i = KcadInspect();
+      if (gModels && gModels.get() == gBound && gModels->Inserting && i) {
+        double px = x, py = y;
+        i->FindNearestPointParameter(x, y, px, py);
+        const bool areas = i->Link.ActiveAreas && !i->Link.ActiveAreas().empty();
+        if (i->DragX < 0 && i->DragY < 0 && !areas) {
+          gModels->TakeInsertionPoint(x, y);
+          gModels->TB_OkClick();
+          Refresh();
+          return;
+        }
+      }
+      if (next) next(x, y);
+      Refresh();
     };
     TKcadToolForm& dock = *e->Main->ToolForms[dwModels];
     gForm = std::make_unique<TFModelsForm>(w, dock.Content.NativeWindow(), e->Ini ? e->Ini->PanelForCanvasHeight : 100);
@@ -591,7 +617,7 @@ void KcadBindModelsLibrary(TFModels& w) {
   };
   lib.EditModelCall = [] {
     const int32_t line = gEditLine;
-    gEditLine = 0;
+    gEditLine = -1;
     KcadEditModelCall(line);
   };
 }
@@ -641,12 +667,16 @@ KV_EXPORT int32_t CallEditModel(kv::PLongStr, int32_t line, int32_t set) {
   try {
     kv::cad::TFModels* w = kv::cad::KcadModels();
     if (!w) return 0;
-    if (line != 0) {
+    // Lines are counted from 0 as the highlighted model's line is given: 0 is the first line when
+    // no set comes with it, and a first line without a model call asks nothing, as before.
+    const std::vector<std::string> lines = w->Host.ProgramLines ? w->Host.ProgramLines() : std::vector<std::string>{};
+    const auto holdsCall = [&lines](int32_t n) {
+      return n >= 0 && static_cast<size_t>(n) < lines.size() && kv::cad::ParseModelCall(lines[static_cast<size_t>(n)]);
+    };
+    if (line != 0 || (set <= 0 && holdsCall(0))) {
       // Asked by a tool program: a line without a model call is refused now, the edit itself
       // waits until the program has returned (a model never runs inside a running program).
-      const std::vector<std::string> lines = w->Host.ProgramLines ? w->Host.ProgramLines() : std::vector<std::string>{};
-      if (line < 0 || static_cast<size_t>(line) >= lines.size() || !kv::cad::ParseModelCall(lines[static_cast<size_t>(line)]))
-        return 0;
+      if (!holdsCall(line)) return 0;
       if (kv::cad::KcadRequestModelCallEdit(line)) return 1;
       return kv::cad::KcadEditModelCall(line);
     }

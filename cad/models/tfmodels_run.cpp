@@ -39,17 +39,68 @@ std::string ReadText(const std::string& file) {
 
 }  // namespace
 
+void TFModels::TakeOrigin() {
+  if (Host.Origin) Host.Origin(Host.OriginX, Host.OriginY);
+}
+
+namespace {
+
+// The coordinate parameters moved by (dx, dy).
+void ShiftPoints(TModelSource& source, double dx, double dy) {
+  for (TModelParam& p : source.Params) {
+    if (p.Type != kParamReal) continue;
+    if (p.Mark == kMarkX) p.Number += dx;
+    if (p.Mark == kMarkY) p.Number += dy;
+  }
+}
+
+}  // namespace
+
+TModelSource TFModels::InspectorSource() const {
+  TModelSource s = *Source;
+  ShiftPoints(s, Host.OriginX, Host.OriginY);
+  s.PackRawValues();
+  return s;
+}
+
 bool TFModels::LoadModelParams(bool outside) {
   if (SelectedFile.empty() || !platform::FileExists(SelectedFile)) return false;
   const std::vector<std::string> lines = SplitModelLines(ReadText(SelectedFile));
-  if (!outside && Host.ViewCentre) Host.ViewCentre(Host.ViewX, Host.ViewY);
+  TakeOrigin();
+  if ((!outside || !InsertionPicked) && Host.ViewCentre) Host.ViewCentre(Host.ViewX, Host.ViewY);
+  // Nothing picked yet: the insertion point is the view's centre.
+  if (!InsertionPicked) Host.InsertX = Host.ViewX, Host.InsertY = Host.ViewY;
   const double x = outside ? Host.InsertX : Host.ViewX, y = outside ? Host.InsertY : Host.ViewY;
-  Source = ParseModelSource(lines, x, y, ExternalModel);
+  // The values are kept relative to the drawing's origin, the base point's and the handed over ones alike.
+  Source = ParseModelSource(lines, x - Host.OriginX, y - Host.OriginY, ExternalModel);
   if (!Source) {
     Ask(FromUtf8("Ошибка в разделе параметров модели"), platform::MB_ABORT | platform::MB_ICONERROR);
     return false;
   }
+  if (ExternalModel)
+    for (TModelParam& p : Source->Params)
+      if (p.Type == kParamReal && (p.Mark == kMarkX || p.Mark == kMarkY) && ExternalModel->Number(p.Name))
+        p.Number -= p.Mark == kMarkX ? Host.OriginX : Host.OriginY;
+  Source->PackRawValues();
   return true;
+}
+
+void TFModels::TakeInsertionPoint(double x, double y) {
+  Host.InsertX = x, Host.InsertY = y;
+  InsertionPicked = true;
+  if (!Inserting || !Source || Busy) return;
+  TakeOrigin();
+  const auto first = [this](int32_t mark) -> TModelParam* {
+    for (TModelParam& p : Source->Params)
+      if (p.Type == kParamReal && p.Mark == mark) return &p;
+    return nullptr;
+  };
+  TModelParam *fx = first(kMarkX), *fy = first(kMarkY);
+  if (!fx && !fy) return;
+  ShiftPoints(*Source, fx ? x - Host.OriginX - fx->Number : 0, fy ? y - Host.OriginY - fy->Number : 0);
+  Source->PackRawValues();
+  if (ParamsShown && Host.ShowParameters) Host.ShowParameters(InspectorSource());
+  RunModel(false, false, false);
 }
 
 void TFModels::OpenSelectedModel() {
@@ -69,9 +120,10 @@ void TFModels::PrepareModelRun(bool loadParams, bool outside, bool setRange) {
   }
   if (!outside && Host.UndoFixPos) Host.UndoFixPos();
   if (loadParams) LoadModelParams(outside);
+  TakeOrigin();
   ParamsShown = false;
   if (!outside && Source && Host.ShowParameters) {
-    Host.ShowParameters(*Source);
+    Host.ShowParameters(InspectorSource());
     ParamsShown = true;
   }
 }
@@ -140,9 +192,14 @@ void TFModels::WriteModelEnd() {
 
 bool TFModels::RunModelCall() {
   // An edit in the inspector's rows is what this pass runs with.
+  TakeOrigin();
   if (ParamsShown && Host.InspectorValues) {
+    // The inspector holds coordinates in the drawing's units: the origin comes off them.
     std::vector<uint8_t> raw;
-    if (Host.InspectorValues(*Source, raw) && Source->UnpackRawValues(raw.data(), raw.size())) Source->PackRawValues();
+    if (Host.InspectorValues(*Source, raw) && Source->UnpackRawValues(raw.data(), raw.size())) {
+      ShiftPoints(*Source, -Host.OriginX, -Host.OriginY);
+      Source->PackRawValues();
+    }
   }
   // What the last pass drew goes first, then the undo step of this one begins.
   DropModelOutput();
@@ -276,6 +333,7 @@ std::optional<std::string> TFModels::MakeModelCall() const {
 }
 
 bool TFModels::ConfirmModel() {
+  TakeOrigin();
   const int32_t event = Host.ConfirmEvent ? Host.ConfirmEvent() : 0;
   if (event == 5) {
     ChangedVar = "ENDWORK";
@@ -331,7 +389,7 @@ void TFModels::TB_OkClick() {
 }
 
 void TFModels::ResetRunState() {
-  const bool inserting = Inserting;
+  const bool inserting = Inserting, shown = ParamsShown;
   EditingInstance = false;
   if (Inserting) DropModelOutput();
   ClearPreview();
@@ -341,6 +399,7 @@ void TFModels::ResetRunState() {
   OkEnabled = false;
   ParamsShown = false;
   if (Source) Source->Params.clear();
+  if (shown && Host.ClearParameters) Host.ClearParameters();
   if (inserting && Host.RedrawBase) Host.RedrawBase();
 }
 
@@ -429,6 +488,7 @@ bool TFModels::EditModelInstance() {
 }
 
 void TFModels::TakeCallArguments(const TModelCallLine& call) {
+  TakeOrigin();
   for (size_t i = 0; i < Source->Params.size() && i < call.Args.size(); ++i) {
     TModelParam& p = Source->Params[i];
     const TModelCallArg& a = call.Args[i];
@@ -462,7 +522,6 @@ void TFModels::CancelInsert() {
 }
 
 int32_t TFModels::CallEditModel(int32_t line) {
-  if (line == 0) return 1;
   const std::vector<std::string> lines = Host.ProgramLines ? Host.ProgramLines() : std::vector<std::string>{};
   if (line < 0 || static_cast<size_t>(line) >= lines.size()) return 0;
   const auto call = ParseModelCall(lines[static_cast<size_t>(line)]);
@@ -577,6 +636,8 @@ void TFModels::RerunOnParamChange() {
 }
 
 bool TFModels::InsertBlockCall() {
+  // The point the program named is the insertion point.
+  InsertionPicked = true;
   const auto file = KcadPathInside(BlocksDir, BlockName + ".s");
   BlockName.clear();
   if (!file) return false;

@@ -363,6 +363,26 @@ TEST(TFModelsRun, PlacedModelsTakeThePartsPaths) {
   EXPECT_EQ(host.program.size(), 3u);
 }
 
+// A model whose call is the program's first line is edited from it, and written back there.
+TEST(TFModelsRun, AModelCalledOnTheFirstLineIsReEdited) {
+  TLibrary l;
+  TFakeHost host;
+  host.Bind(l.w);
+  host.program = {"call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(55)", "line 0,0,1,1"};
+  ASSERT_EQ(l.w.CallEditModel(0), 1);
+  ASSERT_FALSE(host.calls.empty());
+  EXPECT_EQ(host.calls.back()[0].Number, 55);
+  EXPECT_TRUE(l.w.Inserting);
+  EXPECT_EQ(l.w.ModelLine, 0);
+  l.w.TB_OkClick();
+  ASSERT_EQ(host.program.size(), 2u);
+  EXPECT_EQ(host.program[0], "call \"{" + U("Конструкторская") + "}\\" + U("Валы") + "\\" + U("Вал") + "\"(55)");
+  EXPECT_EQ(host.program[1], "line 0,0,1,1");
+  // A first line without a call is no model's.
+  host.program = {"line 0,0,1,1"};
+  EXPECT_EQ(l.w.CallEditModel(0), 0);
+}
+
 // A segment of placed models: a drawing, "Вал" holding a nested model, another drawing, "Вал"
 // again, its records at page 2 from offset 10 on.
 std::vector<TSegmentRecord> PlacedModels(const std::string& name) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "graphicsdb/format/dog_exports.h"
@@ -118,6 +120,64 @@ TEST_F(ModelSession, APlacedModelEditedInTheInspectorIsDrawnOnceWithItsNewCall) 
   ASSERT_EQ(end - header, 5) << codes;
   EXPECT_EQ(count(kDogCut), 5) << codes;  // the page's own segment and the frame's four
   EXPECT_EQ((header + 1)->X2 - (header + 1)->X1, 70);
+}
+
+// A frame placed on an empty page: its call is the program's first line, and the tool's
+// KCADMODEL 0 edits it from there.
+TEST_F(ModelSession, AModelCalledOnTheFirstLineIsEditedFromIt) {
+  ASSERT_TRUE(session.Make(tmp.path(), KV_KVRUN, 0));
+  kv::test::WriteFileBytes(session.page, "");
+  const fs::path saved = tmp / "SAVED.s";
+  ASSERT_EQ(session.Run(KV_KAVROCAD, std::string(TModelSession::kKeys) + "{Press Сохранить модель в формате Kavro}",
+                        saved.string() + ",6,6"),
+            0);
+  const std::string program = kv::test::ReadFileBytes(saved);
+  const size_t call = program.find("call \"{Parts}\\frame\"(70, 20, ");
+  EXPECT_NE(call, std::string::npos) << program;
+  EXPECT_EQ(program.find("call "), call) << program;
+  EXPECT_EQ(program.find("call ", call + 1), std::string::npos) << program;
+  const std::vector<TRecord> records = Records(session.Conf() / "noname.dog");
+  const auto header = std::find_if(records.begin(), records.end(), [](const TRecord& r) { return r.Code == kModelHeaderCode; });
+  ASSERT_NE(header, records.end());
+  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const TRecord& r) { return r.Code == kModelHeaderCode; }), 1);
+  EXPECT_EQ((header + 1)->X2 - (header + 1)->X1, 70);
+}
+
+// The frame run, then a press on the drawing away from its point: it is placed there, its
+// call carries the point and the base draws it there (the view's centre, where it was first
+// drawn, is further right and lower).
+TEST_F(ModelSession, AModelPlacedAtAPickedPointIsDrawnThereWithItsCall) {
+  ASSERT_TRUE(session.Make(tmp.path(), KV_KVRUN));
+  const fs::path saved = tmp / "SAVED.s";
+  ASSERT_EQ(session.Run(KV_KAVROCAD, "{Press frame}{Press Выполнить модель}{Click 100 80}{Press Сохранить модель в формате Kavro}",
+                        saved.string() + ",6,6"),
+            0);
+  const std::string program = kv::test::ReadFileBytes(saved);
+  const size_t call = program.find("call \"{Parts}\\frame\"(");
+  ASSERT_NE(call, std::string::npos) << program;
+  double ll = 0, hh = 0, xx = 0, yy = 0;
+  ASSERT_EQ(std::sscanf(program.c_str() + call + std::strlen("call \"{Parts}\\frame\"("), "%lf, %lf, %lf, %lf", &ll, &hh, &xx, &yy),
+            4)
+      << program;
+  EXPECT_EQ(ll, 40);
+  EXPECT_EQ(hh, 20);
+  // The window of the page's view, as the saved program keeps it: x1, y1, x2, y2.
+  const size_t window = program.find("window ");
+  ASSERT_NE(window, std::string::npos) << program;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ASSERT_EQ(std::sscanf(program.c_str() + window, "window %lf,%lf,%lf,%lf", &x1, &y1, &x2, &y2), 4) << program;
+  const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  EXPECT_LT(xx, cx - 50) << program;
+  EXPECT_GT(yy, cy + 20) << program;
+  EXPECT_GT(xx, x1);
+  EXPECT_LT(yy, y2);
+  const std::vector<TRecord> records = Records(session.Conf() / "noname.dog");
+  const auto header = std::find_if(records.begin(), records.end(), [](const TRecord& r) { return r.Code == kModelHeaderCode; });
+  ASSERT_NE(header, records.end());
+  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const TRecord& r) { return r.Code == kModelHeaderCode; }), 1);
+  ASSERT_EQ((header + 1)->Code, kDogCut);
+  EXPECT_NEAR((header + 1)->X1, xx, 1e-6);
+  EXPECT_NEAR((header + 1)->X2, xx + 40, 1e-6);
 }
 
 // On a project page of its own: two frames placed, the second edited. The saved project keeps

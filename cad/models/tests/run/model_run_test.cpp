@@ -193,12 +193,42 @@ TEST_F(ModelRun, AValueTypedIntoTheInspectorRunsTheModelAgainWithIt) {
   // A shown model (not yet run for insertion) is drawn in the preview only.
   w.TB_OkClick();
   EXPECT_EQ(d->Lines().back(), "call \"{" + U("Конструкторская") + "}\\" + U("Вал") + "\"(60, 100)");
+  // Confirmed, the model's rows are gone from the inspector: they would run nothing.
+  EXPECT_FALSE(inspect.Loaded);
+  EXPECT_FALSE(inspect.ModelMode);
+  EXPECT_EQ(inspect.SG_Name.Cells, std::vector<std::string>{""});
+  EXPECT_EQ(inspect.LabelType.Caption(), "");
   ASSERT_TRUE(w.SelectModelNode(lib + "\\" + U("Вал.s")));
   const size_t before = Codes().size();
   Type(0, "25");
   EXPECT_EQ(Codes().size(), before);
   EXPECT_TRUE(w.HasPreview);
   EXPECT_EQ(w.Source->Params[0].Number, 25);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// With the drawing's origin at x 30 the inspector shows the X row from there; the model is drawn
+// and called where the base point is, and a point picked places it there.
+TEST_F(ModelRun, APointParameterIsShownFromTheOriginAndDrawnAndCalledWhereItLies) {
+  UseInspector();
+  inspect.Link.BaseX = [] { return 30.0; };
+  w.Host.Origin = nullptr;
+  w.Host.OriginX = 30;
+  ASSERT_TRUE(w.SelectModelNode(lib + "\\" + U("Вал.s")));
+  w.TB_RunClick();
+  EXPECT_EQ(Cuts(), (std::vector<std::pair<double, double>>{{100, 140}}));
+  ASSERT_EQ(inspect.SG_Value.Cells.size(), 2u);
+  EXPECT_EQ(inspect.SG_Value.Cells[1], "70");
+  // The point picked on the drawing: the model goes there.
+  w.TakeInsertionPoint(250, 7);
+  EXPECT_EQ(w.Host.InsertX, 250);
+  EXPECT_EQ(Cuts(), (std::vector<std::pair<double, double>>{{250, 290}}));
+  EXPECT_EQ(inspect.SG_Value.Cells[1], "220");
+  // A length typed after it keeps the point.
+  Type(0, "60");
+  EXPECT_EQ(Cuts(), (std::vector<std::pair<double, double>>{{250, 310}}));
+  w.TB_OkClick();
+  EXPECT_EQ(d->Lines().back(), "call \"{" + U("Конструкторская") + "}\\" + U("Вал") + "\"(60, 250)");
   EXPECT_TRUE(boxes.empty());
 }
 

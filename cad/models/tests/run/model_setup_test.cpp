@@ -249,6 +249,9 @@ TEST_F(ModelSetupInEditor, AnEditGivenUpLeavesThePlacedModelDrawnAsItsLineHasIt)
   // "Отказ (Esc)": the placed model is there again, once, with its own id and length.
   p->AbortButtonClick();
   EXPECT_FALSE(w->Inserting);
+  // Given up, the edit's rows leave the inspector too.
+  EXPECT_FALSE(inspect->Loaded);
+  EXPECT_EQ(inspect->SG_Name.Cells, std::vector<std::string>{""});
   EXPECT_EQ(CutLengths(), (std::vector<double>{40}));
   EXPECT_EQ(Count(kModelHeaderCode), 1);
   EXPECT_EQ(Count(kModelEndCode), 1);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "cad/models/tests/model_session.h"
@@ -50,7 +51,9 @@ platform::TBitmap FramePart(const platform::TBitmap& window) {
   return kv::test::PicturePart(window, left, top, std::min(bx, gx + 12) - left + 1, std::min(by, gy + 12) - top + 1);
 }
 
-TEST(ModelSessionOnTheScreen, TheEditedModelIsDrawnAsOffscreen) {
+// The session's keys run offscreen and on the X server: the frame part of the offscreen
+// window must show on the screen. The offscreen frame part is handed back.
+void ExpectFrameOnScreen(const std::string& keys, platform::TBitmap& frame) {
   kv::test::TXServer server("1280x1024x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   // Offscreen: the window as the session left it.
@@ -59,15 +62,12 @@ TEST(ModelSessionOnTheScreen, TheEditedModelIsDrawnAsOffscreen) {
   ASSERT_TRUE(offscreen.Make(offscreenHome.path(), KV_KVRUN));
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("KV_WINDOW_PICTURE", (offscreenHome / "window.png").c_str(), 1);
-  ASSERT_EQ(offscreen.Run(KV_KAVROCAD, TModelSession::kKeys, "6,6"), 0);
+  ASSERT_EQ(offscreen.Run(KV_KAVROCAD, keys, "6,6"), 0);
   unsetenv("KV_WINDOW_PICTURE");
   platform::TBitmap window;
   ASSERT_TRUE(window.LoadFromFile((offscreenHome / "window.png").string()));
-  const platform::TBitmap frame = FramePart(window);
+  frame = FramePart(window);
   ASSERT_GT(frame.Width(), 40) << "the offscreen window shows no frame";
-  // 70 by 20 drawn at the view's scale (about a pixel a unit): the 40 long frame placed first
-  // would be less than three times as wide as high.
-  EXPECT_GT(frame.Width() - 24, 3 * (frame.Height() - 24));
 
   // The same session on the X server, its window left open once the keys are used up.
   kv::test::TempDir screenHome;
@@ -75,7 +75,7 @@ TEST(ModelSessionOnTheScreen, TheEditedModelIsDrawnAsOffscreen) {
   ASSERT_TRUE(onScreen.Make(screenHome.path(), KV_KVRUN));
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("KV_KEYS", TModelSession::kKeys, 1);
+  setenv("KV_KEYS", keys.c_str(), 1);
   setenv("KV_ANSWERS", "6,6", 1);
   const int64_t pid = platform::StartProcess({KV_KAVROCAD, "model=" + onScreen.page.string()});
   unsetenv("KV_KEYS");
@@ -92,7 +92,22 @@ TEST(ModelSessionOnTheScreen, TheEditedModelIsDrawnAsOffscreen) {
   kill(static_cast<pid_t>(pid), SIGTERM);
   platform::WaitProcess(pid, 100, {});
   unsetenv("DISPLAY");
-  EXPECT_TRUE(seen) << "the screen never showed the edited frame; the last screen is " << shot;
+  EXPECT_TRUE(seen) << "the screen never showed the frame; the last screen is " << shot;
+}
+
+TEST(ModelSessionOnTheScreen, TheEditedModelIsDrawnAsOffscreen) {
+  platform::TBitmap frame;
+  ExpectFrameOnScreen(TModelSession::kKeys, frame);
+  if (IsSkipped() || HasFatalFailure()) return;
+  // 70 by 20 drawn at the view's scale (about a pixel a unit): the 40 long frame placed first
+  // would be less than three times as wide as high.
+  EXPECT_GT(frame.Width() - 24, 3 * (frame.Height() - 24));
+}
+
+// A frame placed by a press on the drawing is drawn there on the screen as offscreen.
+TEST(ModelSessionOnTheScreen, AModelPlacedAtAPickedPointIsDrawnThereAsOffscreen) {
+  platform::TBitmap frame;
+  ExpectFrameOnScreen("{Press frame}{Press Выполнить модель}{Click 100 80}", frame);
 }
 
 }  // namespace
