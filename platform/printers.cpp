@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "platform/ansi_text.h"
+#include "platform/codepage.h"
 #include "platform/file_dialog.h"
+#include "platform/form.h"
+#include "platform/print_support.h"
 #include "platform/scripted_answers.h"
 
 namespace kv::platform {
@@ -14,15 +17,12 @@ namespace {
 struct TInstalled {
   std::string Name;
   TPrinterDriver Driver;
+  std::string SystemName;  // UTF-8, a printer of the system's; empty for one of the process's
 };
-
-std::vector<TInstalled>& Installed() {
-  static std::vector<TInstalled> printers;
-  return printers;
-}
 
 struct TDefault {
   std::string Chosen;  // the printer chosen last, by name: indices move when one is removed
+  std::string System;  // the system's default printer
   TPrinterPage Page{210, 297, 5, 600, false};
   TPrinterSetupResponder Responder;
 };
@@ -30,6 +30,33 @@ struct TDefault {
 TDefault& Default() {
   static TDefault d;
   return d;
+}
+
+// The system's printers, each printing through the print-support module; the system's default
+// printer gives the default page.
+std::vector<TInstalled> SystemPrinters() {
+  std::vector<TInstalled> out;
+  for (TSystemPrinter& p : PrintSupportModule().SystemPrinters(PrintSupportHost())) {
+    const std::string system = p.Name;
+    TPrinterDriver driver = [system](TPrintJob job) {
+      job.Title = ToUtf8(job.Title);
+      std::string error;
+      if (!PrintSupportModule().Print(PrintSupportHost(), system, job, {}, &error))
+        std::fprintf(stderr, "printer %s: %s\n", system.c_str(), error.c_str());
+    };
+    out.push_back({FromUtf8(p.Name), std::move(driver), system});
+    if (p.Default && Default().System.empty()) {
+      Default().System = out.back().Name;
+      Default().Page = p.Page;
+    }
+  }
+  return out;
+}
+
+// Asked for the first time, the list is the system's printers.
+std::vector<TInstalled>& Installed() {
+  static std::vector<TInstalled> printers = SystemPrinters();
+  return printers;
 }
 
 // The document of the default printer being printed.
@@ -66,7 +93,7 @@ int InstallPrinter(const std::string& name, TPrinterDriver driver) {
     Installed()[static_cast<size_t>(at)].Driver = std::move(driver);
     return at;
   }
-  Installed().push_back({name, std::move(driver)});
+  Installed().push_back({name, std::move(driver), {}});
   return static_cast<int>(Installed().size() - 1);
 }
 
@@ -89,6 +116,7 @@ int DefaultPrinter() {
   if (chosen == "PDF") return -1;
   if (!chosen.empty())
     if (const int at = PrinterIndex(chosen); at >= 0) return at;
+  if (const int at = PrinterIndex(Default().System); !Default().System.empty() && at >= 0) return at;
   return Installed().empty() ? -1 : 0;
 }
 
@@ -102,8 +130,15 @@ std::string DefaultPrinterName() {
   return at < 0 ? "PDF" : Installed()[static_cast<size_t>(at)].Name;
 }
 
-TPrinterPage DefaultPrinterPage() { return Default().Page; }
-void SetDefaultPrinterPage(const TPrinterPage& page) { Default().Page = page; }
+TPrinterPage DefaultPrinterPage() {
+  Installed();  // the system's default printer sets it up first
+  return Default().Page;
+}
+
+void SetDefaultPrinterPage(const TPrinterPage& page) {
+  Installed();
+  Default().Page = page;
+}
 
 TPrinterSetupResponder SetPrinterSetupResponder(TPrinterSetupResponder responder) {
   return std::exchange(Default().Responder, std::move(responder));
@@ -125,6 +160,12 @@ bool RunPrinterSetupDialog() {
       if (AnsiSameText(name, "PDF")) setup.Printer = -1;
       else if ((setup.Printer = PrinterIndex(name)) < 0) return false;
     }
+  } else if (DisplayPresent()) {
+    // The page set-up of the default printer on screen; one of the process's own sets up a
+    // page as the PDF printer would.
+    const std::string system =
+        setup.Printer >= 0 ? Installed()[static_cast<size_t>(setup.Printer)].SystemName : std::string();
+    if (!PrintSupportModule().PageSetupDialog(PrintSupportHost(), system, setup.Page)) return false;
   } else {
     std::fprintf(stderr, "printer set-up: no answer, cancelled\n");
     return false;

@@ -1,11 +1,12 @@
 #pragma once
-// The machine's printers as programs pick them by index. Nothing prints on paper here: a
-// printer is a driver installed in the process (the PDF printer of pdf_server.h is one), which
-// takes each job as recorded pages. Index 0 is the first printer installed.
+// The machine's printers as programs pick them by index. A printer is a driver that takes each
+// job as recorded pages: first the system's printers (Qt PrintSupport, a module of its own
+// loaded when the list is first asked for), then those installed in the process (the PDF
+// printer of pdf_server.h is one). Index 0 is the first of them.
 //
-// The default printer is the one chosen last, else the first installed; with none installed it
-// is the process's own PDF printer (index -1), which asks for the file to write when a
-// document begins.
+// The default printer is the one chosen last, else the system's default, else the first; with
+// none at all it is the process's own PDF printer (index -1), which asks for the file to write
+// when a document begins. The default page is the system's default printer's at first.
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,8 +46,9 @@ void SetDefaultPrinterPage(const TPrinterPage& page);
 // The printer set-up dialog: the default printer and its page. Answerable without a person: a
 // responder installed by a test (it may change both; false cancels), else a scripted answer
 // (KV_ANSWERS: "portrait" or "landscape", optionally followed by ";" and an installed
-// printer's name or "PDF"; an empty item cancels), else it is cancelled (the question goes to
-// standard error). False when cancelled or the answer names no printer.
+// printer's name or "PDF"; an empty item cancels), else on a screen the system's page set-up
+// dialog over the default printer, else it is cancelled (the question goes to standard
+// error). False when cancelled or the answer names no printer.
 struct TPrinterSetup {
   int Printer = -1;
   TPrinterPage Page;

@@ -62,7 +62,15 @@ TEST(Printers, RecordedPagesWrittenAsOnePdf) {
   EXPECT_TRUE(canvas.EndRecording().empty());
 }
 
+// The system's printers head the list (tests/print/system_printers_test.cpp); taken out, the
+// list is the process's own.
+void WithoutTheSystemsPrinters() {
+  for (const std::string& name : PrinterNames()) RemovePrinter(name);
+}
+
 TEST(DefaultPrinter, ThePdfPrinterWithoutOthersThenTheFirstOrTheChosenOne) {
+  const bool systemHasNone = PrinterNames().empty();
+  WithoutTheSystemsPrinters();
   ASSERT_TRUE(PrinterNames().empty());
   EXPECT_EQ(DefaultPrinter(), -1);
   EXPECT_EQ(DefaultPrinterName(), "PDF");
@@ -76,6 +84,7 @@ TEST(DefaultPrinter, ThePdfPrinterWithoutOthersThenTheFirstOrTheChosenOne) {
   RemovePrinter("Test B");
   EXPECT_EQ(DefaultPrinter(), -1);
   SetDefaultPrinter(-1);
+  if (!systemHasNone) return;  // the page is the system's default printer's
   const TPrinterPage page = DefaultPrinterPage();
   EXPECT_EQ(page.paperWidthMm, 210);
   EXPECT_EQ(page.paperHeightMm, 297);
@@ -112,6 +121,7 @@ TEST(DefaultPrinter, TheSetUpDialogIsAnsweredByAResponderOrAScript) {
 }
 
 TEST(DefaultPrinter, ADocumentGoesToTheInstalledPrinterOrToTheFileThePdfPrinterAsksFor) {
+  WithoutTheSystemsPrinters();
   test::TempDir dir;
   std::vector<TPrintJob> taken;
   SetDefaultPrinter(InstallPrinter("Test A", [&](TPrintJob job) { taken.push_back(std::move(job)); }));
