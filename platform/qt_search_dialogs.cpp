@@ -204,7 +204,7 @@ std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(QString::fromUtf8("Вставить"), QDialogButtonBox::AcceptRole)->setDefault(true);
   buttons->addButton(QString::fromUtf8("Отменить"), QDialogButtonBox::RejectRole);
-  layout->addWidget(list);
+  layout->addWidget(list, 0, Qt::AlignHCenter);
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

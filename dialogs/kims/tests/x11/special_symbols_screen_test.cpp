@@ -85,7 +85,10 @@ TEST(SpecialSymbolsOnTheScreen, ThePickerShowsTheSignsOfTheSystemFonts) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const pid_t child = SpawnWithEnvironment(
       {self, "--gtest_filter=SpecialSymbolsOnTheScreen.ThePickerShowsTheSignsOfTheSystemFonts"},
-      {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "KV_KIMS_SCREEN_CHILD=" + picked});
+      // A screen of large fonts: bigger buttons must neither take the grid's last rows nor
+      // widen its rows.
+      {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "QT_FONT_DPI=144", "QT_ENABLE_HIGHDPI_SCALING=0",
+       "KV_KIMS_SCREEN_CHILD=" + picked});
   ASSERT_GT(child, 0);
   const std::string shot = (dir / "screen.png").string();
   platform::TBitmap screen;
