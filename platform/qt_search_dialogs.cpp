@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -9,9 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "platform/codepage.h"
@@ -108,16 +112,72 @@ int QtReplaceDialog(TReplaceDialogState& s) {
   return result == 1 || result == 6 ? result : 2;
 }
 
+namespace {
+
+constexpr int kPictureRole = Qt::UserRole;
+
+// Draws each symbol as an owner-drawn list box does: the item's rectangle filled, its picture
+// in the middle; the chosen one in the selection's colours.
+class SymbolItemDelegate : public QStyledItemDelegate {
+ public:
+  explicit SymbolItemDelegate(QSize item, QObject* parent) : QStyledItemDelegate(parent), item_(item) {}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return item_; }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const override {
+    const bool chosen = o.state & QStyle::State_Selected;
+    const QColor back = chosen ? o.palette.color(QPalette::Highlight) : QColor(Qt::white);
+    const QColor ink = chosen ? o.palette.color(QPalette::HighlightedText) : QColor(Qt::black);
+    p->fillRect(o.rect, back);
+    QImage picture = index.data(kPictureRole).value<QImage>();
+    if (picture.isNull()) {
+      p->setFont(o.font);
+      p->setPen(ink);
+      p->drawText(o.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+      return;
+    }
+    if (chosen) {
+      // The pictures are black on white: white becomes the background, the rest the ink.
+      picture = picture.convertToFormat(QImage::Format_RGB32);
+      for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) line[x] = (line[x] & 0xFFFFFFu) == 0xFFFFFFu ? back.rgb() : ink.rgb();
+      }
+    }
+    p->drawImage(o.rect.left() + (o.rect.width() - picture.width()) / 2,
+                 o.rect.top() + (o.rect.height() - picture.height()) / 2, picture);
+  }
+
+ private:
+  QSize item_;
+};
+
+}  // namespace
+
 std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font,
-                                   const std::vector<TBitmap>& cells) {
+                                   const std::vector<TBitmap>& cells, const TSymbolGrid& grid) {
   QDialog dialog;
   OwnByMainForm(dialog);
   dialog.setWindowTitle(QString::fromUtf8("Специальные символы"));
-  dialog.resize(228, 163);
   auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(4, 4, 4, 4);
+  // The dialog takes the size of the grid and the buttons, whatever the frame and the font.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   auto* list = new QListWidget;
+  const QSize item(grid.ItemWidth, grid.ItemHeight);
   list->setViewMode(QListView::IconMode);
-  list->setGridSize(QSize(18, 20));
+  list->setMovement(QListView::Static);
+  list->setFlow(QListView::LeftToRight);
+  list->setWrapping(true);
+  list->setResizeMode(QListView::Adjust);  // laid out again at the grid's size
+  list->setUniformItemSizes(true);
+  list->setGridSize(item);
+  list->setItemDelegate(new SymbolItemDelegate(item, list));
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette palette = list->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  list->setPalette(palette);
   // The system's faces ("KTW_HELV16") are served by the raster face table.
   QFont face(QString::fromStdString(font));
   if (const TRasterFace* raster = FindRasterFace(font)) {
@@ -131,14 +191,20 @@ std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string
       list->addItem(Q(std::string(1, symbols[i])));
       continue;
     }
-    list->setIconSize(picture->size());
-    list->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(*picture)), QString()));
+    auto* entry = new QListWidgetItem(QIcon(QPixmap::fromImage(*picture)), QString());
+    entry->setData(kPictureRole, *picture);
+    list->addItem(entry);
   }
+  const int columns = std::max(1, grid.Columns);
+  const int rows = std::max(1, (static_cast<int>(symbols.size()) + columns - 1) / columns);
+  const int frame = list->frameWidth();
+  // The list wraps an item that would end on its last pixel: one pixel more keeps the row.
+  list->setFixedSize(columns * item.width() + 1 + 2 * frame, rows * item.height() + 2 * frame);
   list->setCurrentRow(0);
   auto* buttons = new QDialogButtonBox;
-  buttons->addButton(QString::fromUtf8("Вставить"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QString::fromUtf8("Вставить"), QDialogButtonBox::AcceptRole)->setDefault(true);
   buttons->addButton(QString::fromUtf8("Отменить"), QDialogButtonBox::RejectRole);
-  layout->addWidget(list);
+  layout->addWidget(list, 0, Qt::AlignHCenter);
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -20,7 +20,7 @@ T& Slot() {
 std::optional<TFindRequest> QtFindDialog(const TFindRequest& request);
 int QtReplaceDialog(TReplaceDialogState& state);
 std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font,
-                                   const std::vector<TBitmap>& cells);
+                                   const std::vector<TBitmap>& cells, const TSymbolGrid& grid);
 std::optional<TFontRequest> QtFontDialog(const TFontRequest& request);
 
 TFindResponder SetFindDialogResponder(TFindResponder responder) {
@@ -50,9 +50,9 @@ TSymbolResponder SetSymbolDialogResponder(TSymbolResponder responder) {
 }
 
 std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font,
-                                    const std::vector<TBitmap>& cells) {
-  if (Slot<TSymbolResponder>()) return Slot<TSymbolResponder>()(symbols, font, cells);
-  if (DisplayPresent()) return QtSymbolDialog(symbols, font, cells);
+                                    const std::vector<TBitmap>& cells, const TSymbolGrid& grid) {
+  if (Slot<TSymbolResponder>()) return Slot<TSymbolResponder>()(symbols, font, cells, grid);
+  if (DisplayPresent()) return QtSymbolDialog(symbols, font, cells, grid);
   std::fprintf(stderr, "[special symbols] cancelled\n");
   return std::nullopt;
 }

@@ -32,13 +32,21 @@ using TReplaceResponder = std::function<int(TReplaceDialogState&)>;
 TReplaceResponder SetReplaceDialogResponder(TReplaceResponder responder);
 int RunReplaceDialog(TReplaceDialogState& state);
 
+// How the symbols are laid out: row by row, `Columns` to a row, each in an item of
+// ItemWidth x ItemHeight pixels with its picture in the middle. The dialog is sized to show
+// every row whole.
+struct TSymbolGrid {
+  int Columns = 12;
+  int ItemWidth = 18, ItemHeight = 20;
+};
 // A choice among single characters, each shown as its picture in `cells` (one per symbol), or
 // written in `font` when it has none; the chosen one, nullopt when cancelled.
 using TSymbolResponder = std::function<std::optional<char>(const std::string& symbols, const std::string& font,
-                                                           const std::vector<TBitmap>& cells)>;
+                                                           const std::vector<TBitmap>& cells,
+                                                           const TSymbolGrid& grid)>;
 TSymbolResponder SetSymbolDialogResponder(TSymbolResponder responder);
 std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font,
-                                    const std::vector<TBitmap>& cells = {});
+                                    const std::vector<TBitmap>& cells = {}, const TSymbolGrid& grid = {});
 
 // A font choice: fixed-pitch fonts only when asked, with the effects (strike-out, underline).
 struct TFontRequest {

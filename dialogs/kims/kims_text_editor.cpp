@@ -134,7 +134,7 @@ char TFSelSpecSym::ShowModal() {
   const std::string symbols = Symbols();
   std::vector<platform::TBitmap> cells;
   for (char s : symbols) cells.push_back(CellPicture(s));
-  const auto chosen = platform::RunSymbolDialog(symbols, kFont, cells);
+  const auto chosen = platform::RunSymbolDialog(symbols, kFont, cells, kGrid);
   return chosen && symbols.find(*chosen) != std::string::npos ? *chosen : 0;
 }
 

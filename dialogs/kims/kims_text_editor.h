@@ -34,6 +34,8 @@ class TFSelSpecSym {
   static std::string Symbols();
   static constexpr const char* kFont = "KTW_HELV16";
   static constexpr int kCellWidth = 16, kCellHeight = 18;
+  // The list box: 12 columns of items 20 pixels high, each cell in the middle of its item.
+  static constexpr platform::TSymbolGrid kGrid{12, kCellWidth + 2, 20};
   // A symbol as the picker shows it, black on white, as the system's fonts (laid out in code
   // page 866) draw it, not as the face's Windows-1251 letter of the code: the drawing
   // characters 176-223 as the console draws its box cells, the signs of 240-253 in the face

@@ -5,6 +5,7 @@
 
 #include "dialogs/kims/kims_text_editor.h"
 #include "dialogs/kims/tests/kims_menu_fixture.h"
+#include "dialogs/kims/tests/special_symbols_sheet.h"
 #include "platform/codepage.h"
 #include "platform/colors.h"
 #include "platform/file_dialog.h"
@@ -225,11 +226,14 @@ TEST_F(KimsTextEditor, CtrlZPicksASpecialSymbolOfTheDrawingFont) {
   Write("s.txt", "");
   std::string font, symbols;
   std::vector<platform::TBitmap> cells;
+  platform::TSymbolGrid grid{};
   platform::SetSymbolDialogResponder([&](const std::string& list, const std::string& f,
-                                         const std::vector<platform::TBitmap>& shown) -> std::optional<char> {
+                                         const std::vector<platform::TBitmap>& shown,
+                                         const platform::TSymbolGrid& laidOut) -> std::optional<char> {
     symbols = list;
     font = f;
     cells = shown;
+    grid = laidOut;
     return '\xB1';
   });
   std::vector<std::string> lines;
@@ -296,12 +300,13 @@ TEST_F(KimsTextEditor, CtrlZPicksASpecialSymbolOfTheDrawingFont) {
   // The bullet 249 is heavier than the middle dot 250; the root 251 reaches the cell's right.
   EXPECT_GT(ink(9), ink(10));
   EXPECT_EQ(cells[48 + 11].Pixel(w - 1, 3), platform::clBlack);
-  // The picker's grid as it shows them, 16 to a row.
-  constexpr int columns = 16, gap = 2;
-  const int rows = static_cast<int>((cells.size() + columns - 1) / columns);
-  platform::TBitmap sheet(columns * (w + gap), rows * (h + gap));
-  for (size_t i = 0; i < cells.size(); ++i)
-    sheet.Canvas().Draw(static_cast<int>(i % columns) * (w + gap), static_cast<int>(i / columns) * (h + gap), cells[i]);
+  // The list box: 12 to a row, items 20 pixels high, so 62 symbols take six rows, the last
+  // with two.
+  EXPECT_EQ(grid.Columns, 12);
+  EXPECT_EQ(grid.ItemHeight, 20);
+  EXPECT_EQ(grid.ItemWidth, w + 2);
+  const platform::TBitmap sheet = SymbolSheet(cells, grid);
+  EXPECT_EQ(sheet.Height(), 6 * 20);
   EXPECT_TRUE(MatchesGolden(sheet, "kims_special_symbols.png"));
 }
 
