@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1129,11 +1131,17 @@ TEST_F(InterpreterRunTest, ANumberLoopEndsAtItsJumpWhenTheEndIsAsked) {
   b.Op(1603).Num(1).Op(Add).Assign(1603);
   b.Jump(loop);
   b.End();
-  std::thread asker([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    KV_BreakQEL();
+  // Asked until the run has ended: a start clears an end asked before it, and on a loaded
+  // machine the start may come after the first ask.
+  std::atomic<bool> ended{false};
+  std::thread asker([&ended] {
+    while (!ended) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      KV_BreakQEL();
+    }
   });
   RunImage(Image("PROG", b));
+  ended = true;
   asker.join();
   EXPECT_GT(QelGetNumber(1603), 0);
   QelStop();
