@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -58,6 +59,12 @@ const std::filesystem::path& ScratchFolder() {
 
 void RemoveScratchFolder() {
   std::lock_guard lock(g_mutex);
+  // The application's run-time folder may lie inside (see EnsureApplication): a program this
+  // process starts later must not be told of a folder that has gone.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && !g_folder.empty()) {
+    const std::string inside = g_folder.string() + "/";
+    if (std::string_view(runtime).starts_with(inside)) unsetenv("XDG_RUNTIME_DIR");
+  }
   RemoveAtExit();
   g_folder.clear();
   g_held.reset();

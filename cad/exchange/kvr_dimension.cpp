@@ -244,7 +244,10 @@ void TKVRFile::DoDimension(TDXFContainer& e, TDXFContainer&) {
     if (measured) {
       double difference = (end < 0 ? end + 360 : end) - (start < 0 ? start + 360 : start);
       if (difference < 0) difference += 360;
-      DegToDMS(R48(difference), r.Degrees, r.Minutes, r.Seconds);
+      // The record is packed: its fields are no place for a reference.
+      int16_t degrees = 0, minutes = 0, seconds = 0;
+      DegToDMS(R48(difference), degrees, minutes, seconds);
+      r.Degrees = degrees, r.Minutes = minutes, r.Seconds = seconds;
     }
     RecordTexts(text, blockDrawn, r.Text1, r.Text2);
     r.Shift = 9999;

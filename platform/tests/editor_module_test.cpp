@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/memo_editor.h"
 #include "platform/program_editor.h"
@@ -31,10 +32,17 @@ bool Loaded(std::string_view part) {
 }
 
 // The editing component and its print support come with the first editor, not with the
-// process; every kind of editor works from the one module.
+// process; every kind of editor works from the one module. Whether the process had them
+// before is asked of a fresh run of the program: in this one an earlier test may have made
+// an editor.
 TEST(EditorModule, TheComponentIsLoadedWithTheFirstEditor) {
-  ASSERT_FALSE(Loaded("qscintilla"));
-  ASSERT_FALSE(Loaded("kv_editors"));
+  EXPECT_EXIT(
+      {
+        if (Loaded("qscintilla") || Loaded("kv_editors")) std::_Exit(1);
+        const auto first = TProgramEditor::New();
+        std::_Exit(Loaded("qscintilla") && Loaded("kv_editors") ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
   const auto program = TProgramEditor::New();
   EXPECT_TRUE(Loaded("qscintilla"));
   EXPECT_TRUE(Loaded("kv_editors"));

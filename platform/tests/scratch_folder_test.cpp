@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/application.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::platform {
@@ -84,6 +85,30 @@ TEST(ScratchFolderDeathTest, RemovedOnRequestAndMadeAfreshWhenAskedAgain) {
         const bool fresh = second != first && std::filesystem::is_directory(second);
         RemoveScratchFolder();
         std::_Exit(gone && fresh && std::filesystem::is_empty(base.path()) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// The application's run-time folder is made in the scratch folder; once that is removed (a
+// host's run ended) and the process goes on, the programs it starts are not told of it.
+TEST(ScratchFolderDeathTest, TheApplicationsRunTimeFolderGoesWithTheFolder) {
+  const test::TempDir base;
+  EXPECT_EXIT(
+      {
+        setenv("TMPDIR", base.path().c_str(), 1);
+        unsetenv("XDG_RUNTIME_DIR");
+        EnsureApplication();
+        const char* made = std::getenv("XDG_RUNTIME_DIR");
+        const bool inside = made && std::filesystem::path(made).parent_path() == ScratchFolder();
+        RemoveScratchFolder();
+        const bool told = std::getenv("XDG_RUNTIME_DIR") != nullptr;
+        // One of the user's own stays.
+        const std::string own = (base.path() / "own").string();
+        setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+        ScratchFolder();
+        RemoveScratchFolder();
+        const char* kept = std::getenv("XDG_RUNTIME_DIR");
+        std::_Exit(inside && !told && kept && kept == own && std::filesystem::is_empty(base.path()) ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -119,6 +119,8 @@ struct TRun {
 class PagedProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A start makes the program's folder current; the folder goes with the test.
+    cwd_ = fs::current_path();
     QelSetMessageFile(KV_QEL_ERR);
     saved_ = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
       run_.reports.emplace_back(r.text, StatementPc / 10);
@@ -134,6 +136,7 @@ class PagedProgramTest : public ::testing::Test {
     WorkMode = 0;
     HeadlessConsole().Capture = false;
     platform::SetMessageBoxResponder(saved_);
+    fs::current_path(cwd_);
   }
 
   // The image of the program and its subroutine; `noted` notes the program's statements.
@@ -175,6 +178,7 @@ class PagedProgramTest : public ::testing::Test {
     return run_;
   }
 
+  fs::path cwd_;
   test::TempDir dir_;
   TRun run_;
 

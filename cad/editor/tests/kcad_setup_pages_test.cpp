@@ -147,11 +147,11 @@ TEST_F(SetUpPages, TheFontTablesGoToTheRunTime) {
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].Name[0].Str(), "averyveryver");  // cut to 12
   EXPECT_EQ(sent[0].Name[3].Str(), "fontr.chr");
-  EXPECT_EQ(sent[0].Slant[3], 15);
-  EXPECT_EQ(sent[0].Slant[1], 0);  // an empty angle counts as 0
+  EXPECT_EQ(+sent[0].Slant[3], 15);
+  EXPECT_EQ(+sent[0].Slant[1], 0);  // an empty angle counts as 0
   EXPECT_EQ(sent[1].Name[0].Str(), "TR.CHR");
   EXPECT_EQ(sent[1].Name[9].Str(), "LITT.CHR");
-  EXPECT_EQ(sent[1].Slant[1], 15);
+  EXPECT_EQ(+sent[1].Slant[1], 15);
   for (uint8_t f : sent[1].IsFnt) EXPECT_EQ(f, 0);
 }
 

@@ -148,7 +148,9 @@ TEST(KvrGenerator, AFailingEntityIsReportedAndTheOthersImport) {
 
 TEST(KvrGenerator, TheReportNamesTheSupportAddressOfTheRegistryOnly) {
   const std::string dxf = DxfText({"0", "CIRCLE", "10", "5", "20", "5"});
-  const std::string config = test::DxfScratchFolder() + "/config";
+  // A configuration of the test's own: the value it writes goes with it.
+  const test::TempDir configDir;
+  const std::string config = (configDir / "config").string();
   const char* before = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = before ? before : "";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);

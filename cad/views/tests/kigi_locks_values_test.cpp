@@ -88,6 +88,7 @@ TEST(ModelValues, ARunningModelsParametersReachTheRunTimesVariablesInOrder) {
   KigiCreateDebugger();
   TFKigiDeb& d = *KigiDeb();
   KigiRunTime() = {};
+  gNumbers.clear(), gStrings.clear();
   KigiRunTime().KCAD_PutVar = [](int32_t code, Real48 v) { gNumbers.push_back({code, Real48Decode(v)}); };
   KigiRunTime().KCAD_PutStr = [](int32_t code, const uint8_t* s) {
     gStrings.push_back({code, std::string(reinterpret_cast<const char*>(s + 1), s[0])});

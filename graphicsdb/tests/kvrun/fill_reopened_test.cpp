@@ -13,6 +13,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/process.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -24,9 +25,9 @@ class KvrunFillReopened : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string home = (work_.path() / ".home").string();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    env_.Set("HOME", home);
+    env_.Set("XDG_CONFIG_HOME", home + "/config");
+    env_.Set("XDG_DATA_HOME", home + "/data");
     // The programs name their bases by relative paths.
     previous_ = fs::current_path();
     fs::current_path(work_.path());
@@ -85,6 +86,7 @@ class KvrunFillReopened : public ::testing::Test {
   }
   TempDir work_;
   fs::path previous_;
+  TScopedEnv env_;
 };
 
 const char* const kSquare =

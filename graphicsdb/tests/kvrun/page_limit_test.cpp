@@ -11,6 +11,7 @@
 
 #include "graphicsdb/store/dog_store.h"
 #include "platform/process.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -28,10 +29,12 @@ int Kvrun(const std::vector<std::string>& args) {
 TEST(KvrunPageLimit, RecordsPastTheLastPageAreAnErrorTheProgramTests) {
   TempDir work;
   const std::string home = (work.path() / ".home").string();
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  ASSERT_EQ(::chdir(work.path().c_str()), 0);
+  TScopedEnv env;
+  env.Set("HOME", home);
+  env.Set("XDG_CONFIG_HOME", home + "/config");
+  env.Set("XDG_DATA_HOME", home + "/data");
+  const TScopedWorkFolder inWork(work.path().string());
+  ASSERT_TRUE(inWork.Moved());
   WriteFileBytes(work / "make.kav", "SYSTEM KGR\r\nSYSTEM VEZ\r\nNEWBASE \"big.dog\"\r\nP1 = 0, 0\r\nP2 = 1, 1\r\n"
                                     "CUT P1 P2\r\nEND\r\n");
   ASSERT_EQ(Kvrun({"make.kav"}), 0);

@@ -11,6 +11,7 @@
 
 #include "platform/leftovers.h"
 #include "platform/process.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -40,15 +41,19 @@ TEST(KvrunTempNames, ALinkPlantedInTheTemporaryFolderIsNotFollowed) {
                  "EXPORTXML \"{temp}\\drawing.xml\"\r\nPRINT \"exported\"\r\n"
                  "WRITEINI INIFILE \"{temp}\\settings.ini\" \"S\", \"K\", \"v\"\r\nEND\r\n");
   const std::string home = (work.path() / ".home").string();
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("TMPDIR", shared.c_str(), 1);
-  ASSERT_EQ(::chdir(work.path().c_str()), 0);
-  const int64_t pid = platform::StartProcess({KV_KVRUN, program.string()});
-  ASSERT_GE(pid, 0);
-  EXPECT_EQ(platform::WaitProcess(pid, 50, [] {}), 0);
-  unsetenv("TMPDIR");
+  TScopedEnv env;
+  env.Set("HOME", home);
+  env.Set("XDG_CONFIG_HOME", home + "/config");
+  env.Set("XDG_DATA_HOME", home + "/data");
+  {
+    TScopedEnv temp;
+    temp.Set("TMPDIR", shared.string());
+    const TScopedWorkFolder inWork(work.path().string());
+    ASSERT_TRUE(inWork.Moved());
+    const int64_t pid = platform::StartProcess({KV_KVRUN, program.string()});
+    ASSERT_GE(pid, 0);
+    EXPECT_EQ(platform::WaitProcess(pid, 50, [] {}), 0);
+  }
 
   EXPECT_EQ(ReadFileBytes(victim), "precious user data");
   EXPECT_TRUE(fs::is_symlink(shared / "drawing.xml"));

@@ -238,6 +238,7 @@ void StopRecorder2() {
 
 TEST_F(DisplayForm, FormCloseStopsEveryModuleThoughOneFails) {
   const TModuleEntry saved[3] = {ModuleTable[7], ModuleTable[8], ModuleTable[15]};
+  gStops[0] = gStops[1] = gStops[2] = 0;
   QelRegisterModule(7, "ONE", &StopRecorder1);
   QelRegisterModule(8, "TWO", &StopThrower);
   QelRegisterModule(15, "THREE", &StopRecorder2);

@@ -169,7 +169,8 @@ TEST_F(Help, TheInstalledViewerServesTheHelpSystem) {
 TEST(SoftShutDown, EndsAtOnceWithoutWindowsAndGivesUpOnAHangingClose) {
   EXPECT_EQ(SoftShutDownHelp(&platform::HtmlHelpA), 0);
   // A close that hangs: the caller stops waiting, the worker is not killed and ends later.
-  static std::atomic<bool> release{false}, ended{false};
+  static std::atomic<bool> release, ended;
+  release = ended = false;
   auto hanging = [](void*, const char*, unsigned, uintptr_t) -> void* {
     while (!release) std::this_thread::yield();
     ended = true;

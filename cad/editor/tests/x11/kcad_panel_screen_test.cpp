@@ -17,6 +17,7 @@
 #include "platform/bitmap.h"
 #include "platform/process.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
@@ -39,21 +40,23 @@ void RunOffscreenAndOnTheScreen(const char* script, const std::function<void(con
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   test::TempDir tmp;
   for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
-  setenv("HOME", tmp.path().c_str(), 1);
-  setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
-  setenv("XDG_DOCUMENTS_DIR", (tmp / "docs").c_str(), 1);
-  setenv("KV_KEYS", script, 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("KV_WINDOW_PICTURE", (tmp / "offscreen.png").c_str(), 1);
+  // Given back at the end: the program's later tests run in this process.
+  test::TScopedEnv env;
+  env.Set("HOME", tmp.path().string());
+  env.Set("XDG_DATA_HOME", (tmp / "data").string());
+  env.Set("XDG_CONFIG_HOME", (tmp / "config").string());
+  env.Set("XDG_DOCUMENTS_DIR", (tmp / "docs").string());
+  env.Set("KV_KEYS", script);
+  env.Set("QT_QPA_PLATFORM", "offscreen");
+  env.Set("KV_WINDOW_PICTURE", (tmp / "offscreen.png").string());
   ASSERT_EQ(RunToEnd({KV_KAVROCAD}), 0);
   platform::TBitmap offscreen;
   ASSERT_TRUE(offscreen.LoadFromFile((tmp / "offscreen.png").string()));
   offscreenCheck(offscreen);
 
-  unsetenv("KV_WINDOW_PICTURE");
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("DISPLAY", server.Display().c_str(), 1);
+  env.Unset("KV_WINDOW_PICTURE");
+  env.Set("QT_QPA_PLATFORM", "xcb");
+  env.Set("DISPLAY", server.Display());
   fs::remove_all(tmp / "config");
   fs::create_directories(tmp / "config");
   const int64_t pid = platform::StartProcess({KV_KAVROCAD});
@@ -69,7 +72,6 @@ void RunOffscreenAndOnTheScreen(const char* script, const std::function<void(con
   }
   kill(static_cast<pid_t>(pid), SIGTERM);
   platform::WaitProcess(pid, 100, {});
-  unsetenv("KV_KEYS");
   EXPECT_TRUE(found) << "the screen never showed the offscreen drawing; the last screen is " << shot;
   if (const char* update = std::getenv("KV_UPDATE_GOLDEN"); update && *update == '1') {
     EXPECT_TRUE(screen.SaveToFile(std::string(KV_TEST_DATA) + "/golden/" + x11Golden));

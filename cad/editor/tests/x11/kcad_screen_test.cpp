@@ -13,6 +13,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/process.h"
+#include "tests/support/scoped_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
@@ -29,10 +30,14 @@ TEST(KcadOnTheScreen, TheStandaloneEditorShowsItsMainWindow) {
   test::TXServer server("1280x1024x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   test::TempDir tmp;
+  // Given back at the end: the program's later tests run in this process.
+  test::TScopedEnv env;
+  for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "KV_KEYS", "KV_ANSWERS", "DISPLAY"})
+    env.Unset(v);
   test::UseAsUserHome(tmp.path());
   // Offscreen first: the picture the screen must show.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("KV_WINDOW_PICTURE", (tmp / "offscreen.png").c_str(), 1);
+  env.Set("QT_QPA_PLATFORM", "offscreen");
+  env.Set("KV_WINDOW_PICTURE", (tmp / "offscreen.png").string());
   ASSERT_EQ(RunToEnd({KV_KAVROCAD}), 0);
   platform::TBitmap offscreen;
   ASSERT_TRUE(offscreen.LoadFromFile((tmp / "offscreen.png").string()));
@@ -40,9 +45,9 @@ TEST(KcadOnTheScreen, TheStandaloneEditorShowsItsMainWindow) {
   const platform::TBitmap tabs = test::PicturePart(offscreen, 196, 38, 400, 200);
   const platform::TBitmap dockTabs = test::PicturePart(offscreen, 0, offscreen.Height() - 90, 190, 30);
 
-  unsetenv("KV_WINDOW_PICTURE");
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("DISPLAY", server.Display().c_str(), 1);
+  env.Unset("KV_WINDOW_PICTURE");
+  env.Set("QT_QPA_PLATFORM", "xcb");
+  env.Set("DISPLAY", server.Display());
   const int64_t pid = platform::StartProcess({KV_KAVROCAD});
   ASSERT_GT(pid, 0);
   const std::string shot = (tmp / "screen.png").string();

@@ -7,7 +7,7 @@
 #include "cad/exchange/tfdogtree.h"
 #include "cad/exchange/tfdogtree_form.h"
 #include "graphicsdb/statements/vez_bases.h"
-#include "graphicsdb/statements/vez_bases.h"
+#include "graphicsdb/store/dog_store.h"
 #include "graphicsdb/xml/xml_base.h"
 
 #include "cad/base/xb_opened_bases.h"
@@ -200,6 +200,11 @@ TEST_F(DogTreeInTheEditor, AnOldBaseOpenedAsAProjectFillsTheTreeAndLoadsItsCurre
   // base the run-time has open, a copy here.
   const std::filesystem::path dog = tmp / "segments.dog";
   std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/dog/segments.dog", dog);
+  // Closed while its folder is there: a later test of this process opening a base of its own
+  // would otherwise save this one into a folder that has gone.
+  struct CloseAtEnd {
+    ~CloseAtEnd() { DogCloseBase(1); }
+  } closeAtEnd;
   ASSERT_TRUE(DogOpenOldBase(dog.string(), false));
   const int32_t index = bases.AddFromDog(dog.string(), 0, nullptr, {});
   ASSERT_GE(index, 0);

@@ -250,6 +250,7 @@ TEST(DogTree, CompressingTheBaseReadsItAnewAndSelectsTheSamePath) {
     gHeaders[n] = h;
   };
   gHeaders.clear();
+  gCloses = 0, gOpened.clear();
   add(0, "\\", {3});
   add(3, "PLATE", {4});
   add(4, "HOLES", {});
