@@ -269,12 +269,13 @@ TEST_F(HatchRun, EditPickRecolourAndErase) {
   ASSERT_NE(KcadInspect(), nullptr);
   EXPECT_EQ(KcadInspect()->ElementCode, kDogStroke);
   EXPECT_GT(KcadInspect()->RowCount(), 0);
-  // F1 asks the inspector for the element's type; Del is the editor's while no value is typed.
+  // F1 asks the inspector for the element's type. The inspector shows, so the loaded hatch
+  // gave its value editor the keys: Del is the inspector's then, not the drawing's.
   ASSERT_TRUE(KcadInspector().ElementTypeText);
   EXPECT_FALSE(KcadInspector().ElementTypeText().empty());
   EXPECT_EQ(KcadInspector().ElementTypeText(), KcadInspect()->Rows.Title.Str());
   ASSERT_TRUE(KcadInspector().EditingValue);
-  EXPECT_FALSE(KcadInspector().EditingValue());
+  EXPECT_TRUE(KcadInspector().EditingValue());
   const uint8_t before = Record(hatch.Page, hatch.Offset)[6];
   EXPECT_FALSE(h->RecolourEditedHatch(before)) << "the same colour changes nothing";
   EXPECT_TRUE(h->RecolourEditedHatch(4));
