@@ -728,6 +728,24 @@ void TObjList::LoadComponentItems(TTPObjectItem* item, uint8_t deleted, bool res
   item->UpdateButton();
 }
 
+bool TObjList::PressItem(const std::string& caption) {
+  for (TTPTreeItem* i : TreeObj.AllItems()) {
+    auto* item = dynamic_cast<TTPObjectItem*>(i);
+    const TTPObject* o = item ? item->ObjectData : nullptr;
+    if (o && (o->GetName() == caption || o->GetKod() == caption)) {
+      TreeObj.SetFocused(item);
+      TreeObj.ScrollIntoView(item);
+      return true;
+    }
+  }
+  for (platform::TButtonControl* b : {&ToolButApplyFilt, &DecSkipBtn, &IncSkipBtn})
+    if (b->Visible() && b->Enabled() && b->Caption() == caption) {
+      b->DispatchClick();
+      return true;
+    }
+  return false;
+}
+
 TTPObjectItem* TObjList::FocusedObjectItem() const {
   auto* item = AsObjectItem(TreeObj.Focused());
   return item && item->Tree() == &TreeObj ? item : nullptr;

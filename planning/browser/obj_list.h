@@ -134,6 +134,9 @@ class TObjList {
   void FillFromList(TTPObjectList& list, TTPTreeItem* parent, uint8_t deleted);
   void RefreshTree(bool force);
   TTPObjectItem* FocusedObjectItem() const;
+  // A batch run's press: the object of that name or code focused and scrolled to, else the
+  // filter or paging button of that caption pressed; false when nothing answers.
+  bool PressItem(const std::string& caption);
   void ScrollToFocused();
   void RepaintObjectItems(const TTPObject* object);
   void SaveSettings();

@@ -3,6 +3,7 @@
 #include "planning/common/bindings.h"
 #include "planning/common/export_convention.h"
 #include "planning/common/form_position.h"
+#include "planning/dialogs/browser_session.h"
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/dialogs_exports.h"
 #include "planning/dialogs/session.h"
@@ -58,21 +59,7 @@ void TfrmObjSel::Accept() {
 }
 
 bool TfrmObjSel::PressOwn(const std::string& caption) {
-  for (TTPTreeItem* i : ObjList1.TreeObj.AllItems()) {
-    auto* item = dynamic_cast<TTPObjectItem*>(i);
-    const TTPObject* o = item ? item->ObjectData : nullptr;
-    if (o && (o->GetName() == caption || o->GetKod() == caption)) {
-      ObjList1.TreeObj.SetFocused(item);
-      ObjList1.TreeObj.ScrollIntoView(item);
-      return true;
-    }
-  }
-  for (platform::TButtonControl* b : {&ObjList1.ToolButApplyFilt, &ObjList1.DecSkipBtn, &ObjList1.IncSkipBtn})
-    if (b->Visible() && b->Enabled() && b->Caption() == caption) {
-      b->DispatchClick();
-      return true;
-    }
-  return false;
+  return ObjList1.PressItem(caption);
 }
 
 void TfrmObjSel::SendKey(std::uint16_t vk, unsigned shift, char) {
@@ -103,19 +90,11 @@ KV_EXPORT int32_t ObjSelEx(int32_t handle, int32_t classes, int32_t count, int32
       offered.push_back(kod);
     }
     call.DM().dbProject.Open();
-    TBrowserSettings& settings = BrowserSettings();
-    // The frame reads the class list when it is made; its queries run on this call's database.
-    settings.Methadata = root;
-    settings.ClassList = root->Classes;
-    settings.UserIni = CurrentUserIni();
-    settings.CurrentUserCode = SessionUserCode();
-    struct TForget {
-      ~TForget() { BrowserSettings().ProjectDatabaseName.clear(); }
-    } forget;
+    TBrowserSession browser(root);
     TfrmObjSel form(folders != 0);
     OwnByHostWindow(form.Form());
     SetFormPosition(form.Form());
-    settings.ProjectDatabaseName = call.DM().dbProject.DatabaseName();
+    browser.Attach(call.DM().dbProject.DatabaseName());
     form.Setup(offered);
     if (form.ShowModal() != mrOk) return -1;
     const TTPObject* o = form.Acceptable();

@@ -7,6 +7,7 @@
 #include "planning/common/bindings.h"
 #include "planning/common/export_convention.h"
 #include "planning/common/form_position.h"
+#include "planning/dialogs/browser_session.h"
 #include "planning/dialogs/dialog_guard.h"
 #include "planning/dialogs/dialog_texts.h"
 #include "planning/dialogs/dialogs_exports.h"
@@ -420,21 +421,7 @@ bool TfrmTip::PressOwn(const std::string& caption) {
       StartEdit(static_cast<int>(k));
       return true;
     }
-  for (TTPTreeItem* i : ObjList1.TreeObj.AllItems()) {
-    auto* item = dynamic_cast<TTPObjectItem*>(i);
-    const TTPObject* o = item ? item->ObjectData : nullptr;
-    if (o && (o->GetName() == caption || o->GetKod() == caption)) {
-      ObjList1.TreeObj.SetFocused(item);
-      ObjList1.TreeObj.ScrollIntoView(item);
-      return true;
-    }
-  }
-  for (platform::TButtonControl* b : {&ObjList1.ToolButApplyFilt, &ObjList1.DecSkipBtn, &ObjList1.IncSkipBtn})
-    if (b->Visible() && b->Enabled() && b->Caption() == caption) {
-      b->DispatchClick();
-      return true;
-    }
-  return false;
+  return ObjList1.PressItem(caption);
 }
 
 void TfrmTip::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
@@ -469,21 +456,13 @@ KV_EXPORT int32_t TipTP(int32_t handle, char** code) {
     TTPMethadata* root = SessionMethadata();
     if (!root || !root->Classes) throw TCallFailure("no project session");
     call.DM().dbProject.Open();
-    TBrowserSettings& settings = BrowserSettings();
-    // The frame reads the class list when it is made; its queries run on this call's database.
     // The user.ini stays the browser's until another export sets it.
-    settings.Methadata = root;
-    settings.ClassList = root->Classes;
-    settings.UserIni = CurrentUserIni();
-    settings.CurrentUserCode = SessionUserCode();
-    struct TForget {
-      ~TForget() { BrowserSettings().ProjectDatabaseName.clear(); }
-    } forget;
+    TBrowserSession browser(root);
     TfrmTip form;
     OwnByHostWindow(form.Form());
     SetFormPosition(form.Form());
     form.RestoreBounds(CurrentUserIni());
-    settings.ProjectDatabaseName = call.DM().dbProject.DatabaseName();
+    browser.Attach(call.DM().dbProject.DatabaseName());
     form.Setup();
     const int shown = form.ShowModal();
     form.StoreBounds(CurrentUserIni());
