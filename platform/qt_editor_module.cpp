@@ -1,15 +1,11 @@
 // The editor module, found beside the library or program that holds this copy of the
 // platform, else in the build's library folder, and loaded when the first editor is made.
-#include <dlfcn.h>
-
-#include <cstdio>
 #include <string>
 
 #include "platform/application.h"
 #include "platform/editor_module.h"
 #include "platform/qt_widgets.h"
 #include "platform/system_module.h"
-#include "platform/terminator.h"
 
 namespace kv::platform {
 
@@ -17,28 +13,11 @@ namespace {
 
 constexpr const char* kModuleFile = "libkv_editors.so";
 
-const TEditorModule* LoadModule() {
-  std::string failures;
-  const TEditorModule* module = nullptr;
-  OpenSystemModule(
-      kModuleFile, reinterpret_cast<const void*>(&EditorModule), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE,
-      kEditorModuleEntry,
-      [&module](void* address, std::string& why) {
-        module = reinterpret_cast<TEditorModuleEntry*>(address)();
-        if (!module) why = "no editor module entry";
-        return module != nullptr;
-      },
-      failures);
-  if (module) return module;
-  const std::string text = std::string("The editor module ") + kModuleFile + " cannot be loaded" +
-                           (failures.empty() ? std::string(": not found") : failures);
-  FatalError(text.c_str(), "Editor");
-}
-
 }  // namespace
 
 const TEditorModule& EditorModule() {
-  static const TEditorModule* const module = LoadModule();
+  static const TEditorModule* const module =
+      LoadOwnModule<TEditorModule>(kModuleFile, reinterpret_cast<const void*>(&EditorModule), kEditorModuleEntry, "editor", "Editor");
   return *module;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/library.h"
+#include "platform/terminator.h"
 
 namespace kv::platform {
 namespace {
@@ -46,6 +47,24 @@ void* OpenSystemModule(const char* file, const void* anchor, int flags, const ch
     failures += "\n" + path.string() + ": " + why;
   }
   return nullptr;
+}
+
+void OpenOwnModule(const char* file, const void* anchor, const char* symbol, const char* what, const char* caption,
+                   const std::function<bool(void* address)>& take) {
+  std::string failures;
+  const std::string noTable = std::string("no ") + what + " module entry";
+  const void* opened = OpenSystemModule(
+      file, anchor, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE, symbol,
+      [&](void* address, std::string& why) {
+        if (take(address)) return true;
+        why = noTable;
+        return false;
+      },
+      failures);
+  if (opened) return;
+  const std::string text = std::string("The ") + what + " module " + file + " cannot be loaded" +
+                           (failures.empty() ? std::string(": not found") : failures);
+  FatalError(text.c_str(), caption);
 }
 
 }  // namespace kv::platform

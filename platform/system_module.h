@@ -16,6 +16,25 @@ void* OpenSystemModule(const char* file, const void* anchor, int flags, const ch
                        const std::function<bool(void* address, std::string& why)>& accept,
                        std::string& failures);
 
+// The table of a module of the platform's own that a process cannot do without once it asks
+// for it: its entry `symbol` (of type Table*()) gives it. A module that cannot be loaded ends
+// the process with a message ("The <what> module <file> cannot be loaded ...", titled
+// `caption`).
+template <class Table>
+const Table* LoadOwnModule(const char* file, const void* anchor, const char* symbol, const char* what,
+                           const char* caption) {
+  const Table* table = nullptr;
+  OpenOwnModule(file, anchor, symbol, what, caption, [&table](void* address) {
+    table = reinterpret_cast<const Table* (*)()>(address)();
+    return table != nullptr;
+  });
+  return table;
+}
+// What LoadOwnModule stands on: `take` is told the entry's address and says whether it gave a
+// table; it returns only when one did.
+void OpenOwnModule(const char* file, const void* anchor, const char* symbol, const char* what, const char* caption,
+                   const std::function<bool(void* address)>& take);
+
 // The build's library folder, the last place looked in; null in a build that names none.
 const char* BuildModuleFolder();
 
