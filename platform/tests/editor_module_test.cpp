@@ -1,5 +1,3 @@
-#include <link.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,26 +8,12 @@
 #include "platform/memo_editor.h"
 #include "platform/program_editor.h"
 #include "platform/text_editor_window.h"
+#include "tests/support/loaded_libraries.h"
 
 namespace kv::platform {
 namespace {
 
-// Whether a library whose file name contains `part` is loaded in this process.
-bool Loaded(std::string_view part) {
-  struct TSearch {
-    std::string_view part;
-    bool found = false;
-  } search{part};
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        auto* s = static_cast<TSearch*>(data);
-        if (info->dlpi_name && std::string_view(info->dlpi_name).find(s->part) != std::string_view::npos)
-          s->found = true;
-        return 0;
-      },
-      &search);
-  return search.found;
-}
+using test::LibraryLoaded;
 
 // The editing component and its print support come with the first editor, not with the
 // process; every kind of editor works from the one module. Whether the process had them
@@ -38,14 +22,14 @@ bool Loaded(std::string_view part) {
 TEST(EditorModule, TheComponentIsLoadedWithTheFirstEditor) {
   EXPECT_EXIT(
       {
-        if (Loaded("qscintilla") || Loaded("kv_editors")) std::_Exit(1);
+        if (LibraryLoaded("qscintilla") || LibraryLoaded("kv_editors")) std::_Exit(1);
         const auto first = TProgramEditor::New();
-        std::_Exit(Loaded("qscintilla") && Loaded("kv_editors") ? 0 : 2);
+        std::_Exit(LibraryLoaded("qscintilla") && LibraryLoaded("kv_editors") ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");
   const auto program = TProgramEditor::New();
-  EXPECT_TRUE(Loaded("qscintilla"));
-  EXPECT_TRUE(Loaded("kv_editors"));
+  EXPECT_TRUE(LibraryLoaded("qscintilla"));
+  EXPECT_TRUE(LibraryLoaded("kv_editors"));
   program->SetText("ONE\n\xCF\xD0\xC8");  // the second line in Cyrillic, a byte a letter
   EXPECT_EQ(program->LineCount(), 2);
   EXPECT_EQ(program->Line(1), "\xCF\xD0\xC8");

@@ -1,49 +1,36 @@
 // The system's print support comes with the first printer asked for, not with the process nor
 // with a PDF page drawn on the printer's canvas.
-#include <link.h>
-
 #include <gtest/gtest.h>
 
-#include <string_view>
+#include <cstdlib>
 
 #include "platform/printers.h"
+#include "tests/support/loaded_libraries.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::platform {
 namespace {
 
-// Whether a library whose file name contains `part` is loaded in this process.
-bool Loaded(std::string_view part) {
-  struct TSearch {
-    std::string_view part;
-    bool found = false;
-  } search{part};
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        auto* s = static_cast<TSearch*>(data);
-        if (info->dlpi_name && std::string_view(info->dlpi_name).find(s->part) != std::string_view::npos)
-          s->found = true;
-        return 0;
-      },
-      &search);
-  return search.found;
-}
+using test::LibraryLoaded;
 
+// Asked of a fresh run of the program: in this one an earlier test may have made an editor,
+// whose component brings Qt's print support with it.
 TEST(PrintSupportModule, LoadedWithTheFirstPrinterAskedFor) {
-  ASSERT_FALSE(Loaded("kv_printsupport"));
-  ASSERT_FALSE(Loaded("Qt6PrintSupport"));
-  test::TempDir dir;
-  TPrinterCanvas canvas;
-  ASSERT_TRUE(canvas.BeginDoc((dir / "page.pdf").string(), TPrinterPage{}));
-  canvas.MoveTo(0, 0);
-  canvas.LineTo(100, 100);
-  ASSERT_TRUE(canvas.EndDoc());
-  EXPECT_TRUE(Loaded("libQt6Gui"));
-  EXPECT_FALSE(Loaded("kv_printsupport")) << "a PDF page needs no printer";
-  EXPECT_FALSE(Loaded("Qt6PrintSupport"));
-  PrinterNames();
-  EXPECT_TRUE(Loaded("kv_printsupport"));
-  EXPECT_TRUE(Loaded("Qt6PrintSupport"));
+  EXPECT_EXIT(
+      {
+        if (LibraryLoaded("kv_printsupport") || LibraryLoaded("Qt6PrintSupport")) std::_Exit(1);
+        test::TempDir dir;
+        TPrinterCanvas canvas;
+        if (!canvas.BeginDoc((dir / "page.pdf").string(), TPrinterPage{})) std::_Exit(2);
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(100, 100);
+        if (!canvas.EndDoc() || !LibraryLoaded("libQt6Gui")) std::_Exit(3);
+        // A PDF page needs no printer.
+        if (LibraryLoaded("kv_printsupport") || LibraryLoaded("Qt6PrintSupport")) std::_Exit(4);
+        PrinterNames();
+        std::_Exit(LibraryLoaded("kv_printsupport") && LibraryLoaded("Qt6PrintSupport") ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
