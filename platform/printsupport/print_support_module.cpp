@@ -137,7 +137,8 @@ void FillPapers(QComboBox& combo, const QString& printer, const QPageSize& want,
     combo.addItem(want.name(), QVariant::fromValue(want));
   }
   if (at < 0) {
-    const QPageSize def = QPrinterInfo::printerInfo(printer).defaultPageSize();
+    QPageSize def = QPrinterInfo::printerInfo(printer).defaultPageSize();
+    if (!def.isValid()) def = QPageSize(QPageSize::A4);
     for (int i = 0; i < combo.count() && at < 0; ++i)
       if (combo.itemData(i).value<QPageSize>().isEquivalentTo(def)) at = i;
   }

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPageSize>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,7 +122,12 @@ void SetUpAsAPersonWould(const std::string& shot) {
   page = DefaultPrinterPage();
   if (!page.landscape || page.paperWidthMm != 148) Fail("choosing the printer changed the page");
 
+  // A paper of the page's own is offered beside the printer's; Escape keeps everything.
+  page.paperWidthMm = 100, page.paperHeightMm = 150;
+  SetDefaultPrinterPage(page);
   OnDialog([](QWidget& w) {
+    const QSizeF own = Combo(w, "paper").currentData().value<QPageSize>().size(QPageSize::Millimeter);
+    if (own != QSizeF(100, 150)) Fail("the page's own paper not offered");
     if (auto* portrait = w.findChild<QRadioButton*>("portrait")) portrait->click();
     QComboBox& printers = Combo(w, "printer");
     printers.setCurrentIndex(printers.count() - 1);
@@ -129,7 +135,8 @@ void SetUpAsAPersonWould(const std::string& shot) {
     QApplication::sendEvent(&w, &press);
   });
   if (RunPrinterSetupDialog()) Fail("Escape pressed, yet set up");
-  if (!DefaultPrinterPage().landscape) Fail("a cancelled dialog changed the page");
+  page = DefaultPrinterPage();
+  if (!page.landscape || page.paperWidthMm != 100) Fail("a cancelled dialog changed the page");
   if (DefaultPrinterName() != "\xCB\xE8\xF1\xF2") Fail("a cancelled dialog changed the printer");
   std::_Exit(0);
 }
