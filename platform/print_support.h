@@ -36,9 +36,13 @@ struct TPrintSupportModule {
   // as PDF instead when it is given. False with `error` when the printer cannot take it.
   bool (*Print)(const TPrintSupportHost& host, const std::string& printer, const TPrintJob& job,
                 const std::string& pdfFile, std::string* error);
-  // The page set-up dialog on screen over that printer (empty: the PDF printer), starting from
-  // `page`; false when cancelled.
-  bool (*PageSetupDialog)(const TPrintSupportHost& host, const std::string& printer, TPrinterPage& page);
+  // What the printer set-up offers: the printers given (UTF-8), then the PDF printer "PDF"
+  // when it is the default or there is no other.
+  std::vector<std::string> (*PrinterChoices)(const std::vector<std::string>& printers, bool pdfDefault);
+  // The printer set-up dialog on screen: one of `choices` (`chosen` its index) and the page's
+  // paper and orientation, starting from `page`; false when cancelled.
+  bool (*PrinterSetupDialog)(const TPrintSupportHost& host, const std::vector<std::string>& choices, int& chosen,
+                             TPrinterPage& page);
 };
 
 inline constexpr const char* kPrintSupportModuleEntry = "KvPrintSupportModule";
@@ -48,5 +52,9 @@ using TPrintSupportModuleEntry = const TPrintSupportModule* ();
 // module ends the process with its reason.
 const TPrintSupportModule& PrintSupportModule();
 const TPrintSupportHost& PrintSupportHost();
+
+// The printers the on-screen set-up offers now (UTF-8): the installed ones, then "PDF" when it
+// is the default or none is installed.
+std::vector<std::string> PrinterSetupChoices();
 
 }  // namespace kv::platform

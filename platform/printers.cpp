@@ -144,6 +144,12 @@ TPrinterSetupResponder SetPrinterSetupResponder(TPrinterSetupResponder responder
   return std::exchange(Default().Responder, std::move(responder));
 }
 
+std::vector<std::string> PrinterSetupChoices() {
+  std::vector<std::string> names;
+  for (const TInstalled& p : Installed()) names.push_back(ToUtf8(p.Name));
+  return PrintSupportModule().PrinterChoices(names, DefaultPrinter() < 0);
+}
+
 bool RunPrinterSetupDialog() {
   TPrinterSetup setup{DefaultPrinter(), DefaultPrinterPage()};
   if (Default().Responder) {
@@ -161,11 +167,11 @@ bool RunPrinterSetupDialog() {
       else if ((setup.Printer = PrinterIndex(name)) < 0) return false;
     }
   } else if (DisplayPresent()) {
-    // The page set-up of the default printer on screen; one of the process's own sets up a
-    // page as the PDF printer would.
-    const std::string system =
-        setup.Printer >= 0 ? Installed()[static_cast<size_t>(setup.Printer)].SystemName : std::string();
-    if (!PrintSupportModule().PageSetupDialog(PrintSupportHost(), system, setup.Page)) return false;
+    // The printer and its page on screen; a choice past the installed printers is "PDF".
+    const std::vector<std::string> choices = PrinterSetupChoices();
+    int chosen = setup.Printer >= 0 ? setup.Printer : static_cast<int>(choices.size()) - 1;
+    if (!PrintSupportModule().PrinterSetupDialog(PrintSupportHost(), choices, chosen, setup.Page)) return false;
+    setup.Printer = chosen >= 0 && static_cast<size_t>(chosen) < Installed().size() ? chosen : -1;
   } else {
     std::fprintf(stderr, "printer set-up: no answer, cancelled\n");
     return false;

@@ -46,8 +46,9 @@ void SetDefaultPrinterPage(const TPrinterPage& page);
 // The printer set-up dialog: the default printer and its page. Answerable without a person: a
 // responder installed by a test (it may change both; false cancels), else a scripted answer
 // (KV_ANSWERS: "portrait" or "landscape", optionally followed by ";" and an installed
-// printer's name or "PDF"; an empty item cancels), else on a screen the system's page set-up
-// dialog over the default printer, else it is cancelled (the question goes to standard
+// printer's name or "PDF"; an empty item cancels), else on a screen a dialog choosing the
+// printer (the installed ones, "PDF" too when it is the default or there is no other) and the
+// page's paper and orientation, else it is cancelled (the question goes to standard
 // error). False when cancelled or the answer names no printer.
 struct TPrinterSetup {
   int Printer = -1;

@@ -1,12 +1,19 @@
 // Printing over the system's printers (Qt PrintSupport): the printer list, a job's recorded
-// pages played back on a printer, and the page set-up dialog.
+// pages played back on a printer, and the printer set-up dialog.
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -98,16 +105,103 @@ bool Print(const TPrintSupportHost& host, const std::string& name, const TPrintJ
   return true;
 }
 
-bool PageSetupDialog(const TPrintSupportHost& host, const std::string& name, TPrinterPage& page) {
+std::vector<std::string> PrinterChoices(const std::vector<std::string>& printers, bool pdfDefault) {
+  std::vector<std::string> out = printers;
+  if (pdfDefault || out.empty()) out.push_back("PDF");
+  return out;
+}
+
+// The papers a printer takes: the system printer's own, else those the PDF output is mostly
+// asked for.
+QList<QPageSize> PapersOf(const QString& name) {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+  QList<QPageSize> papers = info.isNull() ? QList<QPageSize>{} : info.supportedPageSizes();
+  if (papers.isEmpty())
+    for (QPageSize::PageSizeId id : {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::B5, QPageSize::Letter,
+                                     QPageSize::Legal})
+      papers.push_back(QPageSize(id));
+  return papers;
+}
+
+// Fills the paper combo with the printer's papers, keeping `want` chosen when the printer
+// takes it (a paper of its own, added, when it is none of them), else the printer's default.
+void FillPapers(QComboBox& combo, const QString& printer, const QPageSize& want, bool keepOwn) {
+  combo.clear();
+  int at = -1;
+  for (const QPageSize& size : PapersOf(printer)) {
+    if (size.isEquivalentTo(want)) at = combo.count();
+    combo.addItem(size.name(), QVariant::fromValue(size));
+  }
+  if (at < 0 && keepOwn) {
+    at = combo.count();
+    combo.addItem(want.name(), QVariant::fromValue(want));
+  }
+  if (at < 0) {
+    QPageSize def = QPrinterInfo::printerInfo(printer).defaultPageSize();
+    if (!def.isValid()) def = QPageSize(QPageSize::A4);
+    for (int i = 0; i < combo.count() && at < 0; ++i)
+      if (combo.itemData(i).value<QPageSize>().isEquivalentTo(def)) at = i;
+  }
+  combo.setCurrentIndex(std::max(at, 0));
+}
+
+bool PrinterSetupDialog(const TPrintSupportHost& host, const std::vector<std::string>& choices, int& chosen,
+                        TPrinterPage& page) {
   host.EnsureApplication();
-  QPrinter printer(QPrinter::HighResolution);
-  if (!Choose(printer, name)) printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setResolution(page.dpi);
-  printer.setPageLayout(LayoutOf(page));
-  QPageSetupDialog dialog(&printer);
+  if (choices.empty()) return false;
+  QDialog dialog;
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  auto* printers = new QComboBox;
+  printers->setObjectName(QStringLiteral("printer"));
+  for (const std::string& name : choices) printers->addItem(QString::fromStdString(name));
+  printers->setCurrentIndex(chosen >= 0 && static_cast<size_t>(chosen) < choices.size() ? chosen : 0);
+  auto* printerBox = new QGroupBox(QStringLiteral("Printer"));
+  auto* printerForm = new QFormLayout(printerBox);
+  printerForm->addRow(QStringLiteral("&Name:"), printers);
+
+  auto* papers = new QComboBox;
+  papers->setObjectName(QStringLiteral("paper"));
+  const QPageSize start(QSizeF(page.paperWidthMm, page.paperHeightMm), QPageSize::Millimeter, QString(),
+                        QPageSize::FuzzyMatch);
+  FillPapers(*papers, printers->currentText(), start, true);
+  auto* paperBox = new QGroupBox(QStringLiteral("Paper"));
+  auto* paperForm = new QFormLayout(paperBox);
+  paperForm->addRow(QStringLiteral("Si&ze:"), papers);
+
+  auto* portrait = new QRadioButton(QStringLiteral("P&ortrait"));
+  portrait->setObjectName(QStringLiteral("portrait"));
+  auto* landscape = new QRadioButton(QStringLiteral("L&andscape"));
+  landscape->setObjectName(QStringLiteral("landscape"));
+  (page.landscape ? landscape : portrait)->setChecked(true);
+  auto* orientationBox = new QGroupBox(QStringLiteral("Orientation"));
+  auto* orientation = new QVBoxLayout(orientationBox);
+  orientation->addWidget(portrait);
+  orientation->addWidget(landscape);
+
+  // Another printer keeps the paper when it takes it, else gives its own default.
+  QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, [printers, papers] {
+    const QPageSize current = papers->currentData().value<QPageSize>();
+    FillPapers(*papers, printers->currentText(), current, false);
+  });
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* pageRow = new QHBoxLayout;
+  pageRow->addWidget(paperBox, 1);
+  pageRow->addWidget(orientationBox);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(printerBox);
+  layout->addLayout(pageRow);
+  layout->addWidget(buttons);
+
   host.OwnByMainForm(reinterpret_cast<TNativeWindow*>(static_cast<QWidget*>(&dialog)));
   if (dialog.exec() != QDialog::Accepted) return false;
-  page = PageOf(printer.pageLayout(), page.dpi);
+  chosen = printers->currentIndex();
+  const QSizeF size = papers->currentData().value<QPageSize>().size(QPageSize::Millimeter);
+  page.paperWidthMm = size.width();
+  page.paperHeightMm = size.height();
+  page.landscape = landscape->isChecked();
   return true;
 }
 
@@ -118,7 +212,8 @@ KV_EXPORT const kv::platform::TPrintSupportModule* KvPrintSupportModule() {
   static const kv::platform::TPrintSupportModule module{
       &kv::platform::SystemPrinters,
       &kv::platform::Print,
-      &kv::platform::PageSetupDialog,
+      &kv::platform::PrinterChoices,
+      &kv::platform::PrinterSetupDialog,
   };
   return &module;
 }

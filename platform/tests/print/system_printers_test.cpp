@@ -60,6 +60,48 @@ TEST(SystemPrinters, ListedAsTheSystemHasThemWithItsDefault) {
   EXPECT_EQ(PrinterNames().size(), names.size());
 }
 
+// The printer set-up offers every installed printer, then "PDF" when it is the default or
+// there is no other: with none on the machine, "PDF" alone.
+TEST(SystemPrinters, TheSetUpOffersTheInstalledPrintersAndPdfWhenItIsTheDefault) {
+  using TNames = std::vector<std::string>;
+  const struct {
+    TNames printers;
+    bool pdfDefault;
+    TNames offered;
+  } cases[] = {
+      {{}, false, {"PDF"}},
+      {{}, true, {"PDF"}},
+      {{"Laser", "\xd0\x9b\xd0\xb8\xd1\x81\xd1\x82"}, false, {"Laser", "\xd0\x9b\xd0\xb8\xd1\x81\xd1\x82"}},
+      {{"Laser"}, true, {"Laser", "PDF"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PrintSupportModule().PrinterChoices(c.printers, c.pdfDefault), c.offered) << c.printers.size();
+
+  EnsureApplication();
+  TNames expected;
+  for (const std::string& name : PrinterNames()) expected.push_back(ToUtf8(name));
+  if (DefaultPrinter() < 0) expected.push_back("PDF");
+  EXPECT_EQ(PrinterSetupChoices(), expected);
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    EXPECT_EQ(PrinterSetupChoices(), TNames{"PDF"});
+  }
+
+  // One of the process's own, named in its code page, is offered in UTF-8; "PDF" stays while
+  // it is the default.
+  InstallPrinter("\xCB\xE8\xF1\xF2", nullptr);  // "Лист"
+  const int before = DefaultPrinter();
+  SetDefaultPrinter(-1);
+  TNames own = PrinterSetupChoices();
+  ASSERT_GE(own.size(), 2u);
+  EXPECT_EQ(own[own.size() - 2], "\xd0\x9b\xd0\xb8\xd1\x81\xd1\x82");
+  EXPECT_EQ(own.back(), "PDF");
+  SetDefaultPrinter(PrinterIndex("\xCB\xE8\xF1\xF2"));
+  own = PrinterSetupChoices();
+  EXPECT_EQ(own.back(), "\xd0\x9b\xd0\xb8\xd1\x81\xd1\x82") << "PDF is neither the default nor the only one";
+  RemovePrinter("\xCB\xE8\xF1\xF2");
+  SetDefaultPrinter(before);
+}
+
 // Three pages of A5 landscape at 300 dpi, the printable area framed on the first: the printer
 // prints three pages of that paper, the frame inside the 5 mm border.
 TEST(SystemPrinters, TheJobsPagesPlayBackOnThePrinterAtTheJobsPage) {

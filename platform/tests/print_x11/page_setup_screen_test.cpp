@@ -1,14 +1,16 @@
-// The printer set-up on a real display, with no responder and no scripted answer: the
-// system's page set-up dialog is shown over the default printer. An X server of the test's
-// own (Xvfb) serves a child run of this test ($KV_PAGE_SETUP_SHOT set), whose person is a
-// timer: it turns the page to landscape and presses OK, then presses Escape in the next one.
+// The printer set-up on a real display, with no responder and no scripted answer: a dialog
+// choosing the printer and its page. An X server of the test's own (Xvfb) serves a child run
+// of this test ($KV_PAGE_SETUP_SHOT set), whose person is a timer: it chooses A5 landscape and
+// presses OK, then chooses a printer of the process's own, then presses Escape.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPageSize>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,9 +23,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/bitmap.h"
+#include "platform/codepage.h"
 #include "platform/form.h"
 #include "platform/printers.h"
 #include "tests/support/temp_dir.h"
@@ -51,36 +55,93 @@ void OnDialog(std::function<void(QWidget&)> act) {
   std::_Exit(1);
 }
 
+QComboBox& Combo(QWidget& w, const char* name) {
+  auto* combo = w.findChild<QComboBox*>(name);
+  if (!combo) Fail("no printer or paper choice");
+  return *combo;
+}
+
+void PressOk(QWidget& w) {
+  auto* box = w.findChild<QDialogButtonBox*>();
+  if (!box || !box->button(QDialogButtonBox::Ok)) Fail("no OK");
+  box->button(QDialogButtonBox::Ok)->click();
+}
+
 void SetUpAsAPersonWould(const std::string& shot) {
   unsetenv("KV_ANSWERS");
   EnsureApplication();
   if (!DisplayPresent()) Fail("no display");
   if (DefaultPrinterPage().landscape) Fail("landscape at first");
-  OnDialog([shot](QWidget& w) {
+  // The machine's printers and "PDF" when it is the default (with none, "PDF" alone): A5
+  // landscape is chosen.
+  std::vector<std::string> offered;
+  for (const std::string& name : PrinterNames()) offered.push_back(ToUtf8(name));
+  if (DefaultPrinter() < 0) offered.push_back("PDF");
+  OnDialog([shot, offered](QWidget& w) {
+    QComboBox& printers = Combo(w, "printer");
+    std::vector<std::string> listed;
+    for (int i = 0; i < printers.count(); ++i) listed.push_back(printers.itemText(i).toStdString());
+    if (listed != offered) Fail("the printers offered");
+    if (printers.currentText().toStdString() != ToUtf8(DefaultPrinterName())) Fail("not the default printer");
+    QComboBox& papers = Combo(w, "paper");
+    const int a5 = papers.findText(QStringLiteral("A5"));
+    if (a5 < 0 || papers.currentText() != QStringLiteral("A4")) Fail("no A5, or A4 not chosen at first");
+    papers.setCurrentIndex(a5);
     auto* landscape = w.findChild<QRadioButton*>("landscape");
-    auto* box = w.findChild<QDialogButtonBox*>();
-    if (!landscape || !box || !box->button(QDialogButtonBox::Ok)) Fail("no orientation or OK");
+    if (!landscape) Fail("no orientation");
     landscape->click();
     // Shown as a person sees it, and as the dialog draws itself.
     for (int i = 0; i < 10; ++i) QApplication::processEvents(), QThread::msleep(20);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(shot + "/screen.png"));
     w.grab().save(QString::fromStdString(shot + "/dialog.png"));
-    box->button(QDialogButtonBox::Ok)->click();
+    PressOk(w);
+  });
+  const std::string before = DefaultPrinterName();
+  if (!RunPrinterSetupDialog()) Fail("OK pressed, yet cancelled");
+  TPrinterPage page = DefaultPrinterPage();
+  if (!page.landscape || page.paperWidthMm != 148 || page.paperHeightMm != 210 || page.dpi != 600)
+    Fail("the page set up");
+  if (DefaultPrinterName() != before) Fail("the printer changed");
+
+  // With one of the process's own and "PDF" the default, both are offered: the own one is
+  // chosen and keeps the page.
+  InstallPrinter("\xCB\xE8\xF1\xF2", nullptr);  // "Лист"
+  SetDefaultPrinter(-1);
+  OnDialog([shot](QWidget& w) {
+    QComboBox& printers = Combo(w, "printer");
+    const int own = printers.findText(QString::fromUtf8("\xd0\x9b\xd0\xb8\xd1\x81\xd1\x82"));
+    if (own < 0 || printers.currentText() != QStringLiteral("PDF")) Fail("the own printer not offered");
+    printers.setCurrentIndex(own);
+    if (Combo(w, "paper").currentText() != QStringLiteral("A5")) Fail("another printer lost the paper");
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(), QThread::msleep(20);
+    w.grab().save(QString::fromStdString(shot + "/chosen.png"));
+    PressOk(w);
   });
   if (!RunPrinterSetupDialog()) Fail("OK pressed, yet cancelled");
-  const TPrinterPage page = DefaultPrinterPage();
-  if (!page.landscape || page.paperWidthMm != 210 || page.dpi != 600) Fail("the page set up");
+  if (DefaultPrinterName() != "\xCB\xE8\xF1\xF2") Fail("the chosen printer not the default");
+  page = DefaultPrinterPage();
+  if (!page.landscape || page.paperWidthMm != 148) Fail("choosing the printer changed the page");
+
+  // A paper of the page's own is offered beside the printer's; Escape keeps everything.
+  page.paperWidthMm = 100, page.paperHeightMm = 150;
+  SetDefaultPrinterPage(page);
   OnDialog([](QWidget& w) {
+    const QSizeF own = Combo(w, "paper").currentData().value<QPageSize>().size(QPageSize::Millimeter);
+    if (own != QSizeF(100, 150)) Fail("the page's own paper not offered");
     if (auto* portrait = w.findChild<QRadioButton*>("portrait")) portrait->click();
+    QComboBox& printers = Combo(w, "printer");
+    printers.setCurrentIndex(printers.count() - 1);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&w, &press);
   });
   if (RunPrinterSetupDialog()) Fail("Escape pressed, yet set up");
-  if (!DefaultPrinterPage().landscape) Fail("a cancelled dialog changed the page");
+  page = DefaultPrinterPage();
+  if (!page.landscape || page.paperWidthMm != 100) Fail("a cancelled dialog changed the page");
+  if (DefaultPrinterName() != "\xCB\xE8\xF1\xF2") Fail("a cancelled dialog changed the printer");
   std::_Exit(0);
 }
 
-TEST(PrinterSetUpOnADisplay, TheSystemsPageSetUpDialogSetsTheDefaultPage) {
+TEST(PrinterSetUpOnADisplay, TheSetUpDialogChoosesThePrinterAndItsPage) {
   if (const char* shot = std::getenv("KV_PAGE_SETUP_SHOT")) SetUpAsAPersonWould(shot);
   test::TXServer server;
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
@@ -100,6 +161,13 @@ TEST(PrinterSetUpOnADisplay, TheSystemsPageSetUpDialogSetsTheDefaultPage) {
   ASSERT_TRUE(dialog.LoadFromFile((dir / "dialog.png").string()));
   EXPECT_GT(dialog.Width(), 200);
   EXPECT_TRUE(test::PictureContains(screen, test::PicturePart(dialog, 0, 0, dialog.Width(), dialog.Height() / 2)));
+  TBitmap chosen;
+  ASSERT_TRUE(chosen.LoadFromFile((dir / "chosen.png").string()));
+  // Kept for a person to look at when asked.
+  if (const char* keep = std::getenv("KV_KEEP_PRINTER_SETUP_SHOTS"))
+    for (const char* name : {"screen.png", "dialog.png", "chosen.png"})
+      std::filesystem::copy_file(dir / name, std::filesystem::path(keep) / name,
+                                 std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
