@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cad/views/tests/plate_drawing.h"
 #include "platform/bitmap.h"
 #include "platform/colors.h"
 #include "platform/process.h"
@@ -25,20 +26,13 @@ int RunProgram(const std::vector<std::string>& argv) {
 }
 
 // The plate drawn by a program into `dog`.
-void MakePlate(const fs::path& dir, const fs::path& dog) {
-  test::WriteFileBytes(dir / "plate.kav", "SYSTEM KGR\nSYSTEM GPS\nSYSTEM VEZ\nNEWBASE \"" + dog.string() +
-                                              "\"\n"
-                                              "cut p[x(0), y(0)], p[x(100), y(0)]\n"
-                                              "cut p[x(100), y(0)], p[x(100), y(60)]\n"
-                                              "cut p[x(100), y(60)], p[x(0), y(60)]\n"
-                                              "cut p[x(0), y(60)], p[x(0), y(0)]\n"
-                                              "crk p[x(50), y(30)], 20\n"
-                                              "MKSEGM \"\\HOLES\"\n"
-                                              "MKSEGM \"\\RIBS\"\n"
-                                              "CGSEGM \"\\HOLES\"\n"
-                                              "crk p[x(20), y(20)], 5\n"
-                                              "END\n");
-  ASSERT_EQ(RunProgram({KV_KVRUN, (dir / "plate.kav").string()}), 0);
+void MakePlate(const fs::path& dog) {
+  ASSERT_EQ(test::DrawPlate(dog,
+                            "MKSEGM \"\\HOLES\"\n"
+                            "MKSEGM \"\\RIBS\"\n"
+                            "CGSEGM \"\\HOLES\"\n"
+                            "crk p[x(20), y(20)], 5\n"),
+            0);
   ASSERT_TRUE(fs::exists(dog));
 }
 
@@ -54,7 +48,7 @@ TEST(OpenedBaseDrawing, TheOldBasesSegmentFillsThePanelAndTheTreeShowsTheProject
   test::TempDir tmp;
   test::UseAsUserHome(tmp.path());
   const fs::path dog = tmp / "plate.dog";
-  MakePlate(tmp.path(), dog);
+  MakePlate(dog);
   const std::string before = test::ReadFileBytes(dog);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("KV_KEYS", "{Press Проект}", 1);
@@ -80,7 +74,7 @@ TEST(OpenedBaseDrawing, AProjectOpenedInTheDialogIsDrawnByItsSegmentsProgram) {
   test::TempDir tmp;
   test::UseAsUserHome(tmp.path());
   const fs::path dog = tmp / "plate.dog";
-  MakePlate(tmp.path(), dog);
+  MakePlate(dog);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // The old base chosen in the open dialog is written as the project beside it ...
   setenv("KV_KEYS", "{Press Открыть}", 1);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cad/views/tests/plate_drawing.h"
 #include "platform/bitmap.h"
 #include "platform/colors.h"
 #include "platform/process.h"
@@ -36,15 +37,7 @@ struct PageSwitchRun : ::testing::Test {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // A plate drawn by a program into an old base, taken into a project by the open dialog.
     const fs::path dog = tmp / "plate.dog";
-    test::WriteFileBytes(tmp / "plate.kav", "SYSTEM KGR\nSYSTEM GPS\nSYSTEM VEZ\nNEWBASE \"" + dog.string() +
-                                                "\"\n"
-                                                "cut p[x(0), y(0)], p[x(100), y(0)]\n"
-                                                "cut p[x(100), y(0)], p[x(100), y(60)]\n"
-                                                "cut p[x(100), y(60)], p[x(0), y(60)]\n"
-                                                "cut p[x(0), y(60)], p[x(0), y(0)]\n"
-                                                "crk p[x(50), y(30)], 20\n"
-                                                "END\n");
-    ASSERT_EQ(RunProgram({KV_KVRUN, (tmp / "plate.kav").string()}), 0);
+    ASSERT_EQ(test::DrawPlate(dog), 0);
     Fresh();
     setenv("KV_KEYS", "{Press Открыть}", 1);
     setenv("KV_ANSWERS", dog.c_str(), 1);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/peer_drawing.h"
+#include "cad/views/tests/plate_drawing.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/bitmap.h"
 #include "platform/process.h"
@@ -69,15 +70,7 @@ TEST(PrintFromTheCommandLine, APlateIsPrintedOnOnePage) {
   kv::test::TempDir tmp;
   kv::test::UseAsUserHome(tmp.path());
   const fs::path dog = tmp / "plate.dog";
-  kv::test::WriteFileBytes(tmp / "plate.kav", "SYSTEM KGR\nSYSTEM GPS\nSYSTEM VEZ\nNEWBASE \"" + dog.string() +
-                                                  "\"\n"
-                                                  "cut p[x(0), y(0)], p[x(100), y(0)]\n"
-                                                  "cut p[x(100), y(0)], p[x(100), y(60)]\n"
-                                                  "cut p[x(100), y(60)], p[x(0), y(60)]\n"
-                                                  "cut p[x(0), y(60)], p[x(0), y(0)]\n"
-                                                  "crk p[x(50), y(30)], 20\n"
-                                                  "END\n");
-  ASSERT_EQ(RunProgram({KV_KVRUN, (tmp / "plate.kav").string()}), 0);
+  ASSERT_EQ(kv::test::DrawPlate(dog), 0);
   const fs::path pdf = tmp / "plate.pdf";
   EXPECT_EQ(PrintFromCommandLine(dog, pdf, tmp / "window.png"), 0);
   ASSERT_TRUE(fs::exists(pdf));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "cad/views/tests/plate_drawing.h"
 #include "platform/bitmap.h"
 #include "platform/colors.h"
 #include "platform/process.h"
@@ -32,15 +33,7 @@ TEST(KcadOpenedBaseOnTheScreen, TheBasesDrawingShowsAsDrawnOffscreen) {
   test::TempDir tmp;
   test::UseAsUserHome(tmp.path());
   const fs::path dog = tmp / "plate.dog";
-  test::WriteFileBytes(tmp / "plate.kav", "SYSTEM KGR\nSYSTEM GPS\nSYSTEM VEZ\nNEWBASE \"" + dog.string() +
-                                              "\"\n"
-                                              "cut p[x(0), y(0)], p[x(100), y(0)]\n"
-                                              "cut p[x(100), y(0)], p[x(100), y(60)]\n"
-                                              "cut p[x(100), y(60)], p[x(0), y(60)]\n"
-                                              "cut p[x(0), y(60)], p[x(0), y(0)]\n"
-                                              "crk p[x(50), y(30)], 20\n"
-                                              "END\n");
-  ASSERT_EQ(RunToEnd({KV_KVRUN, (tmp / "plate.kav").string()}), 0);
+  ASSERT_EQ(test::DrawPlate(dog), 0);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("KV_WINDOW_PICTURE", (tmp / "offscreen.png").c_str(), 1);
   ASSERT_EQ(RunToEnd({KV_KAVROCAD, "base=" + dog.string()}), 0);
