@@ -322,6 +322,43 @@ TEST(PrintPreviewBitmap, ATurnedDrawingsBitmapTurnsOnThePreviewToo) {
   EXPECT_EQ(b.Pixel(120, 60), platform::RGB(255, 255, 255));  // not where it lies unturned
 }
 
+TEST(PrintPreviewBitmap, ATurnedBitmapOffThePlainViewportStillShowsOnThePreview) {
+  TKGRView view;
+  view.SetSize(201, 201);
+  view.ReinitBuffers();
+  view.SetViewport(0, 0, 1, 1);
+  view.SetWindow(0, 0, 200, 200);
+  view.SetBackColorRGB(platform::RGB(255, 255, 255));
+  view.LockScreen();
+  view.ClearView();
+  kv::test::TempDir dir;
+  platform::TBitmap picture(20, 10);
+  picture.Canvas().Brush() = {platform::RGB(0, 0, 255), platform::TBrushStyle::bsSolid};
+  picture.Canvas().FillRect({0, 0, 20, 10});
+  picture.SetPixel(0, 0, platform::RGB(255, 0, 0));
+  const std::string file = (dir / "picture.bmp").string();
+  ASSERT_TRUE(picture.SaveToFile(file));
+  view.quarterTurn = true;
+  view.pivotX = 60;
+  view.pivotY = 100;
+  TKGRView* old = SetGR(&view);
+  // Left of the plain viewport, wholly; turned it stands 10 wide and 20 high inside.
+  const int32_t px = view.WorldToPixelX(-30), py = view.WorldToPixelY(150);
+  const int32_t bx = view.WorldToPixelX(60), by = view.WorldToPixelY(100);
+  ASSERT_LT(px + 20, 0);
+  int32_t w = 0, h = 0;
+  TDogPixelRect drawn{};
+  DogOutBitmap(file, true, w, h, false, false, 0, 1, -30, 150, drawn);
+  SetGR(old);
+  const int32_t tx = bx + py - by, ty = by + bx - px;  // where the red corner lands
+  EXPECT_EQ(drawn.Left, tx);
+  EXPECT_EQ(drawn.Bottom, ty + 1);
+  const platform::TBitmap& b = view.BackBuffer().Bitmap();
+  EXPECT_EQ(b.Pixel(tx, ty), platform::RGB(255, 0, 0)) << tx << "," << ty;
+  EXPECT_EQ(b.Pixel(tx + 9, ty - 19), platform::RGB(0, 0, 255));
+  EXPECT_EQ(b.Pixel(tx + 10, ty - 19), platform::RGB(255, 255, 255)) << "no wider than the picture is high";
+}
+
 TEST_F(PrintViewTest, TextBarIsInvertedThroughABand) {
   view.InvertTextBar(30, 40, 25, 0x00FF00);
   ASSERT_EQ(page.Log.size(), 1u);
