@@ -104,13 +104,36 @@ void DogOutBitmap(const std::string& fileName, bool visible, int32_t& width, int
   if (!DogDrawingOn()) return;
   int32_t left, top, right, bottom;
   v.GetViewportRect(left, top, right, bottom);
-  const int32_t cx1 = std::max(px, left), cy1 = std::max(py, top);
-  const int32_t cx2 = std::min(px + w, right), cy2 = std::min(py + h, bottom);
-  if (cx2 < cx1 || cy2 < cy1) return;
-  drawn = {cx1, cy1, cx2, cy2};
-  if (cx2 == cx1 || cy2 == cy1) {
-    v.PixelFillRectIndex(cx1, cy1, cx1, cy1, 0);
-    return;
+  int32_t cx1, cy1, cx2, cy2;
+  if (v.quarterTurn) {
+    // The view turns the picture as it draws it: crop where it lands on the page, then take the
+    // plain rectangle that turns onto the kept part. Pixel (x, y) lands at
+    // (bx + y - by, by + bx - x), so columns [x1, x2) become rows (by + bx - x2, by + bx - x1].
+    const int32_t bx = v.WorldToPixelX(v.pivotX), by = v.WorldToPixelY(v.pivotY);
+    const int32_t tx = bx + py - by, ty = by + bx - (px + w) + 1;
+    const int32_t tx1 = std::max(tx, left), ty1 = std::max(ty, top);
+    const int32_t tx2 = std::min(tx + h, right), ty2 = std::min(ty + w, bottom);
+    if (tx2 < tx1 || ty2 < ty1) return;
+    drawn = {tx1, ty1, tx2, ty2};
+    if (tx2 == tx1 || ty2 == ty1) {
+      v.PixelFillRectIndex(tx1, ty1, tx1, ty1, 0);
+      return;
+    }
+    cx1 = by + bx - ty2 + 1;
+    cx2 = by + bx - ty1 + 1;
+    cy1 = tx1 - bx + by;
+    cy2 = tx2 - bx + by;
+  } else {
+    cx1 = std::max(px, left);
+    cy1 = std::max(py, top);
+    cx2 = std::min(px + w, right);
+    cy2 = std::min(py + h, bottom);
+    if (cx2 < cx1 || cy2 < cy1) return;
+    drawn = {cx1, cy1, cx2, cy2};
+    if (cx2 == cx1 || cy2 == cy1) {
+      v.PixelFillRectIndex(cx1, cy1, cx1, cy1, 0);
+      return;
+    }
   }
   // Only the visible part is scaled: its source rectangle in picture pixels.
   const platform::TRect src{static_cast<int>((cx1 - px) / s), static_cast<int>((cy1 - py) / s),

@@ -7,6 +7,9 @@
 #include "cad/views/kcad_print_view.h"
 #include "cad/views/tests/print/recording_canvas.h"
 #include "graphics/arc_geometry.h"
+#include "graphics/current_view.h"
+#include "graphicsdb/output/dog_output.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::cad {
 namespace {
@@ -241,6 +244,60 @@ TEST_F(PrintViewTest, ABitmapOfATurnedDrawingTurnsWithIt) {
   view.quarterTurn = false;
 }
 
+TEST_F(PrintViewTest, ATurnedBitmapIsCroppedWhereItLandsOnThePage) {
+  // A 10 x 5 picture drawn 100 x 50 pixels: red top left, blue top right, green bottom left.
+  kv::test::TempDir dir;
+  platform::TBitmap picture(10, 5);
+  picture.Canvas().Brush() = {platform::RGB(255, 255, 255), platform::TBrushStyle::bsSolid};
+  picture.Canvas().FillRect({0, 0, 10, 5});
+  picture.SetPixel(0, 0, platform::RGB(255, 0, 0));
+  picture.SetPixel(9, 0, platform::RGB(0, 0, 255));
+  picture.SetPixel(0, 4, platform::RGB(0, 255, 0));
+  const std::string file = (dir / "picture.bmp").string();
+  ASSERT_TRUE(picture.SaveToFile(file));
+  // Turned about world (30, 50), pixel (300, 500): plain pixel (x, y) lands at (y - 200, 800 - x).
+  view.quarterTurn = true;
+  view.pivotX = 30;
+  view.pivotY = 50;
+  TKGRView* old = SetGR(&view);
+  struct Case {
+    double x;            // world left; the top is world 60, plain pixel row 400
+    const char* landed;  // the page rectangle it is drawn in
+    int height;          // of the turned picture kept
+    const char* what;
+  };
+  const Case cases[] = {
+      {-15, "stretch 200,851,250,951", 100, "wholly left of the plain page"},
+      {-5, "stretch 200,751,250,851", 100, "half left of the plain page"},
+      {75, "stretch 200,0,250,51", 51, "inside the plain page, off the top of the turned one"},
+  };
+  for (const Case& c : cases) {
+    page.Log.clear();
+    int32_t w = 0, h = 0;
+    TDogPixelRect drawn{};
+    DogOutBitmap(file, true, w, h, false, false, 0, 1, c.x, 60, drawn);
+    EXPECT_EQ(page.Log, (std::vector<std::string>{c.landed})) << c.what;
+    const platform::TBitmap& turned = page.Stretched;
+    ASSERT_EQ(turned.Width(), 50) << c.what;
+    ASSERT_EQ(turned.Height(), c.height) << c.what;
+    EXPECT_EQ(drawn.Bottom - drawn.Top, c.height) << c.what;
+    // The picture's top edge runs up the left, its left edge along the bottom.
+    EXPECT_EQ(turned.Pixel(0, c.height - 1), platform::RGB(255, 0, 0)) << c.what;
+    EXPECT_EQ(turned.Pixel(49, c.height - 1), platform::RGB(0, 255, 0)) << c.what;
+    if (c.height == 100) {
+      EXPECT_EQ(turned.Pixel(0, 0), platform::RGB(0, 0, 255)) << c.what;
+    }
+  }
+  // Inside the plain page but off the turned one: nothing.
+  page.Log.clear();
+  int32_t w = 0, h = 0;
+  TDogPixelRect drawn{};
+  DogOutBitmap(file, true, w, h, false, false, 0, 1, 85, 60, drawn);  // rows -149 to -50
+  EXPECT_TRUE(page.Log.empty());
+  SetGR(old);
+  view.quarterTurn = false;
+}
+
 TEST(PrintPreviewBitmap, ATurnedDrawingsBitmapTurnsOnThePreviewToo) {
   TKGRView view;
   view.SetSize(201, 201);
@@ -263,6 +320,43 @@ TEST(PrintPreviewBitmap, ATurnedDrawingsBitmapTurnsOnThePreviewToo) {
   const platform::TBitmap& b = view.BackBuffer().Bitmap();
   EXPECT_EQ(b.Pixel(tx, ty), platform::RGB(255, 0, 0)) << tx << "," << ty;
   EXPECT_EQ(b.Pixel(120, 60), platform::RGB(255, 255, 255));  // not where it lies unturned
+}
+
+TEST(PrintPreviewBitmap, ATurnedBitmapOffThePlainViewportStillShowsOnThePreview) {
+  TKGRView view;
+  view.SetSize(201, 201);
+  view.ReinitBuffers();
+  view.SetViewport(0, 0, 1, 1);
+  view.SetWindow(0, 0, 200, 200);
+  view.SetBackColorRGB(platform::RGB(255, 255, 255));
+  view.LockScreen();
+  view.ClearView();
+  kv::test::TempDir dir;
+  platform::TBitmap picture(20, 10);
+  picture.Canvas().Brush() = {platform::RGB(0, 0, 255), platform::TBrushStyle::bsSolid};
+  picture.Canvas().FillRect({0, 0, 20, 10});
+  picture.SetPixel(0, 0, platform::RGB(255, 0, 0));
+  const std::string file = (dir / "picture.bmp").string();
+  ASSERT_TRUE(picture.SaveToFile(file));
+  view.quarterTurn = true;
+  view.pivotX = 60;
+  view.pivotY = 100;
+  TKGRView* old = SetGR(&view);
+  // Left of the plain viewport, wholly; turned it stands 10 wide and 20 high inside.
+  const int32_t px = view.WorldToPixelX(-30), py = view.WorldToPixelY(150);
+  const int32_t bx = view.WorldToPixelX(60), by = view.WorldToPixelY(100);
+  ASSERT_LT(px + 20, 0);
+  int32_t w = 0, h = 0;
+  TDogPixelRect drawn{};
+  DogOutBitmap(file, true, w, h, false, false, 0, 1, -30, 150, drawn);
+  SetGR(old);
+  const int32_t tx = bx + py - by, ty = by + bx - px;  // where the red corner lands
+  EXPECT_EQ(drawn.Left, tx);
+  EXPECT_EQ(drawn.Bottom, ty + 1);
+  const platform::TBitmap& b = view.BackBuffer().Bitmap();
+  EXPECT_EQ(b.Pixel(tx, ty), platform::RGB(255, 0, 0)) << tx << "," << ty;
+  EXPECT_EQ(b.Pixel(tx + 9, ty - 19), platform::RGB(0, 0, 255));
+  EXPECT_EQ(b.Pixel(tx + 10, ty - 19), platform::RGB(255, 255, 255)) << "no wider than the picture is high";
 }
 
 TEST_F(PrintViewTest, TextBarIsInvertedThroughABand) {
