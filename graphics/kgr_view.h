@@ -153,9 +153,9 @@ class TKGRView : public platform::TCanvasControl {
   virtual void RebindBufferPen();                                                      // 82
 
   // --- plain operations ---
-  // The class the surface is of: the editor's printing view answers "TKGRViewPr", and its
-  // cancel flag stops a printing walk.
-  virtual std::string_view ViewClassName() const { return "TKGRView"; }
+  // The editor's printing view answers true (its pen widths and the size of unscaled pictures
+  // are in printer pixels), and its cancel flag stops a printing walk.
+  virtual bool IsPrinterView() const { return false; }
   virtual bool PrintCancelled() const { return false; }
   // The bitmap whose top left corner lies at pixel (x, y) as the quarter turn puts it: turned
   // a quarter counter-clockwise about the turn centre's pixel, (x, y) its new top left corner.

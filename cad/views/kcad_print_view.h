@@ -47,7 +47,7 @@ class TKGRViewPr : public TKGRView {
   int PageWidth() const { return printer_.Width(); }
   int PageHeight() const { return printer_.Height(); }
 
-  std::string_view ViewClassName() const override { return "TKGRViewPr"; }
+  bool IsPrinterView() const override { return true; }
   bool PrintCancelled() const override { return OutputCancelled; }
 
   double GetAspect() override;

@@ -38,7 +38,7 @@ uint8_t CurrentLayer() { return TDogElementHeadView(Dog.Page + Dog.Offset).Layer
 
 bool PrintingView() {
   TKGRView* v = GR();
-  return v && v->ViewClassName() == "TKGRViewPr" && KcadAttached();
+  return v && v->IsPrinterView() && KcadAttached();
 }
 
 // After a visible record of a printing walk; false when the printing was cancelled.

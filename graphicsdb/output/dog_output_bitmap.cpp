@@ -88,10 +88,7 @@ void DogOutBitmap(const std::string& fileName, bool visible, int32_t& width, int
   height = picture.Height();
   MakeTransparent(picture, transparent, transparentColour);
   double s = scale * v.scaleX;
-  if (noScale) {
-    std::string cls = platform::AnsiUpperCase(v.ViewClassName());
-    s = cls == "TKGRVIEWPR" ? scale * 5.0 : scale;
-  }
+  if (noScale) s = v.IsPrinterView() ? scale * 5.0 : scale;
   if (s == 0 || !std::isfinite(s)) return;
   const int32_t w = static_cast<int32_t>(std::lround(width * s)), h = static_cast<int32_t>(std::lround(height * s));
   if (DogOut.ShellFlag == 1) {

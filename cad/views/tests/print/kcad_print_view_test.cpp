@@ -70,7 +70,7 @@ TEST(PrintView, MakingTheSurfacePutsNothingOnThePage) {
 }
 
 TEST_F(PrintViewTest, TellsItselfFromOtherViewsAndMapsThePage) {
-  EXPECT_EQ(view.ViewClassName(), "TKGRViewPr");
+  EXPECT_TRUE(view.IsPrinterView());
   EXPECT_FALSE(view.PrintCancelled());
   view.OutputCancelled = true;
   EXPECT_TRUE(view.PrintCancelled());
