@@ -149,6 +149,48 @@ TEST_F(PageSwitch, StoredPagesOpenTheirProjectsWhenFirstShown) {
   EXPECT_EQ(XbOpenedBases->High(), 2);  // the start page's base and the two read once each
 }
 
+TEST_F(PageSwitch, AStoredPageOpensItsOwnSegmentWhenFirstShown) {
+  // A project with a detail under its root, each with a program of its own.
+  NewProjectPage(*p);
+  Type(kPlate);
+  tXMLBase& made = XbOpenedBases->GetCurrent()->Base();
+  const int32_t detail = made.AddSegment(made.SegmentAt(0)->Id(), "DETAIL", nullptr);
+  ASSERT_GT(detail, 0);
+  made.FindSegment(detail)->ProgramLines() = kRing;
+  const std::string full = made.GetSegmentPath(detail);
+  dialogAnswers = {(tmp / "parts.sgb").string()};
+  ASSERT_TRUE(SaveCurrentPage(*p));
+  const std::string parts = (tmp / "parts.sgb").string();
+  ASSERT_TRUE(CloseAllPages(*p));
+  // The path as the tree stores it, as a name under the root, one whose last part went (the
+  // segment above it is shown) and the root itself.
+  const struct {
+    std::string path;
+    TLines program;
+    std::string caption;
+  } cases[] = {{full, kRing, "DETAIL"}, {"\\DETAIL", kRing, "DETAIL"}, {full + "\\GONE", kRing, "DETAIL"},
+               {"\\", kPlate, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(CloseAllPages(*p));
+    ASSERT_EQ(KcadTabs().size(), 1u);
+    AddStoredPage(3, parts);
+    KcadTabs()[1].SegmentName = c.path;
+    Click(1);
+    ASSERT_EQ(CurrentBaseFile(), parts);
+    EXPECT_EQ(Deb().Lines(), c.program);
+    const tXBSegmentData* shown = XbOpenedBases->GetCurrent()->Base().CurrentSegment();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ProgramLines(), c.program);
+    // The page keeps the segment it shows: back on it after another page, the same one.
+    EXPECT_EQ(KcadTabs()[1].SegmentNumber, shown->Id());
+    if (!c.caption.empty()) EXPECT_EQ(Tabs().Tabs[1], c.caption);
+    Click(0);
+    Click(1);
+    EXPECT_EQ(Deb().Lines(), c.program);
+  }
+}
+
 TEST_F(PageSwitch, APageWhoseFileWentIsRemovedAndThePreviousOneShown) {
   const std::string plate = SavedProject("plate.sgb", kPlate);
   ASSERT_EQ(KcadTabs().size(), 2u);
