@@ -62,6 +62,21 @@ struct PageSwitch : ViewPanelRun {
     Tabs().DispatchMouseDown(platform::mbLeft, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Tabs().DispatchMouseUp(platform::mbLeft, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
+  // A user's drag of tab `from` onto tab `to`, over each tab between.
+  void Drag(int from, int to) {
+    auto centre = [this](int t) {
+      const platform::TRect r = Tabs().TabRect(t);
+      return platform::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    platform::TPoint at = centre(from);
+    Tabs().DispatchMouseDown(platform::mbLeft, 0, at.x, at.y);
+    for (int t = from; t != to;) {
+      t += to > from ? 1 : -1;
+      at = centre(t);
+      Tabs().DispatchMouseMove(platform::ssLeft, at.x, at.y);
+    }
+    Tabs().DispatchMouseUp(platform::mbLeft, 0, at.x, at.y);
+  }
   TFKigiDeb& Deb() { return *KigiDeb(); }
   // The program as a user types it into the debugger.
   void Type(const TLines& lines) {
@@ -239,6 +254,51 @@ TEST_F(PageSwitch, AModelPageShowsItsModelAndKeepsWhatWasTypedOnIt) {
   EXPECT_EQ(XbOpenedModels->High(), 0);  // the model is read once
   // Kept in memory only: writing it is the saving commands' business.
   EXPECT_EQ(kv::test::ReadFileBytes(model), "cut p[x(0), y(0)], p[x(5), y(5)]\r\n");
+}
+
+TEST_F(PageSwitch, PagesAfterAClosedOrMovedTabKeepTheirModelsAndSegments) {
+  const TLines bolt = {"crk p[x(1), y(1)], 1"}, nut = {"crk p[x(2), y(2)], 2"};
+  const std::string boltFile = (tmp / "bolt.s").string(), nutFile = (tmp / "nut.s").string();
+  kv::test::WriteFileBytes(boltFile, "cut p[x(0), y(0)], p[x(5), y(5)]\r\n");
+  kv::test::WriteFileBytes(nutFile, "cut p[x(0), y(0)], p[x(6), y(6)]\r\n");
+  ASSERT_TRUE(e->Main->ActivateCurrentPage());
+  const std::string start = CurrentBaseFile();
+  Type(kPlate);
+  AddStoredPage(2, boltFile);
+  AddStoredPage(2, nutFile);
+  Click(1);
+  Type(bolt);
+  Click(2);
+  Type(nut);
+  ASSERT_EQ(NewProjectPage(*p), 3);
+  const std::string ring = CurrentBaseFile();
+  Type(kRing);
+  // The first model's page closes: the pages behind it move down, each with its own document.
+  Click(1);
+  ASSERT_TRUE(CloseCurrentPage(*p));
+  ASSERT_EQ(KcadTabs().size(), 3u);
+  EXPECT_EQ(XbOpenedModels->FindPage(1), 0);
+  Click(1);
+  ASSERT_NE(XbOpenedModels->GetCurrent(), nullptr);
+  EXPECT_EQ(XbOpenedModels->GetCurrent()->FileName, nutFile);
+  EXPECT_EQ(Deb().Lines(), nut);
+  Click(2);
+  EXPECT_EQ(CurrentBaseFile(), ring);
+  EXPECT_EQ(Deb().Lines(), kRing);
+  // The project dragged to the front: every page still shows its own.
+  Drag(2, 0);
+  EXPECT_EQ(KcadTabs()[0].FileName, ring);
+  EXPECT_EQ(KcadCurrentPage(), 0);
+  EXPECT_EQ(CurrentBaseFile(), ring);
+  EXPECT_EQ(Deb().Lines(), kRing);
+  Click(1);
+  EXPECT_EQ(CurrentBaseFile(), start);
+  EXPECT_EQ(Deb().Lines(), kPlate);
+  Click(2);
+  EXPECT_EQ(XbOpenedModels->GetCurrent()->FileName, nutFile);
+  EXPECT_EQ(Deb().Lines(), nut);
+  Click(0);
+  EXPECT_EQ(Deb().Lines(), kRing);
 }
 
 TEST_F(PageSwitch, ATabChangedDuringAToolRunWaitsForTheRunsEnd) {
