@@ -1,8 +1,9 @@
 // Switching pages in a standalone editor of this process, by clicks on the main form's tabs:
 // each page brings back its own project segment and program (a program typed in survives a
-// switch and back), a page not loaded yet gets its project read or made, a page whose file went
-// is removed, a model page shows its model, and a tab changed while a tool program runs only
-// records the switch and breaks the run.
+// switch and back), a page not loaded yet gets its project read or made at its stored segment, a
+// page whose file went is removed, a model page shows its model, the pages behind a closed or
+// dragged tab keep their documents, a right click opens the tab menu, and a tab changed while a
+// tool program runs only records the switch and breaks the run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/codepage.h"
+#include "platform/popup_menu.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::cad::test {
@@ -340,6 +343,46 @@ TEST_F(PageSwitch, ADoubleClickOnATabClosesItsPage) {
   EXPECT_EQ(Deb().Lines(), TLines{});
   Click(1);
   EXPECT_EQ(Deb().Lines(), kRing);
+}
+
+TEST_F(PageSwitch, ARightClickOnATabShowsItsPageAndOpensTheTabMenuThere) {
+  ASSERT_TRUE(e->Main->ActivateCurrentPage());
+  Type(kPlate);
+  const std::string plate = SavedProject("plate.sgb", kPlate);
+  Click(0);
+  ASSERT_EQ(KcadCurrentPage(), 0);
+  platform::TPopupMenu& menu = p->Menu("tabPopupMenu")->Popup;
+  const int before = menu.PopupCount();
+  // A left click opens no menu.
+  Click(1);
+  Click(0);
+  EXPECT_EQ(menu.PopupCount(), before);
+  const platform::TRect r = Tabs().TabRect(1);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  Tabs().DispatchMouseDown(platform::mbRight, 0, x, y);
+  EXPECT_EQ(menu.PopupCount(), before);  // the release opens it
+  Tabs().DispatchMouseUp(platform::mbRight, 0, x, y);
+  ASSERT_EQ(menu.PopupCount(), before + 1);
+  const platform::TPoint at = Tabs().ScreenPoint(x, y);
+  EXPECT_EQ(menu.PopupX(), at.x);
+  EXPECT_EQ(menu.PopupY(), at.y);
+  // The page under the cursor is the one the menu acts on.
+  EXPECT_EQ(KcadCurrentPage(), 1);
+  EXPECT_EQ(CurrentBaseFile(), plate);
+  std::vector<std::string> captions;
+  for (const platform::TMenuItem& i : menu.Items) captions.push_back(i.Caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{platform::FromUtf8("&Закрыть страницу"), platform::FromUtf8("Закрыть все"),
+                                                platform::FromUtf8("Закрыть все, кроме текущего")}));
+  // Shown: its three rows on the screen.
+  EXPECT_TRUE(menu.Showing());
+  const platform::TBitmap shown = menu.Picture();
+  EXPECT_GT(shown.Width(), 100);
+  EXPECT_GT(shown.Height(), 3 * 16);
+  menu.Close();
+  menu.Choose(0);
+  EXPECT_EQ(KcadTabs().size(), 1u);
+  EXPECT_EQ(e->Main->FindPageByFile(plate), -1);
+  EXPECT_EQ(KcadCurrentPage(), 0);
 }
 
 }  // namespace
