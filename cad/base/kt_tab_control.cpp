@@ -207,8 +207,10 @@ void TKtTabControl::MouseMove(unsigned shift, int x, int y) {
   if (dragging_) {
     const int t = TabAt({x, y});
     if (t != -1 && t != draggedTab_ && draggedTab_ != -1) {
-      std::swap(Tabs[static_cast<size_t>(t)], Tabs[static_cast<size_t>(draggedTab_)]);
-      draggedTab_ = t;
+      // Neighbour by neighbour, also when the mouse jumped over tabs: the tab moves and those
+      // between keep their order, as the owner's page table moves its entries.
+      for (const int step = t > draggedTab_ ? 1 : -1; draggedTab_ != t; draggedTab_ += step)
+        std::swap(Tabs[static_cast<size_t>(draggedTab_)], Tabs[static_cast<size_t>(draggedTab_ + step)]);
       tabIndex_ = t;
       Invalidate();
     }

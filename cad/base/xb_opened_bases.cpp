@@ -139,6 +139,16 @@ void tOpenedBases::ClosePage(int32_t page) {
     }
 }
 
+void tOpenedBases::RenumberPages(const std::vector<int32_t>& newPage) {
+  tLoadedSegment s;
+  for (const auto& base : list_)
+    for (int32_t i = 0; i <= base->LoadedSegmentHigh(); ++i) {
+      base->GetLoadedSegment(i, s);
+      if (s.Page >= 0 && s.Page < static_cast<int32_t>(newPage.size()))
+        base->SetLoadedSegmentPage(i, newPage[static_cast<size_t>(s.Page)]);
+    }
+}
+
 // --- models -------------------------------------------------------------------------------
 
 void tOpenedModel::SetModified(bool b) {
@@ -160,6 +170,23 @@ int32_t tOpenedModels::Add(std::string_view fileName, int32_t page, tOpenedModel
                            platform::TUndoMemo* memo) {
   list_.push_back(std::make_unique<tOpenedModel>(fileName, std::move(callback), memo, page));
   return High();
+}
+
+void tOpenedModels::ClosePage(int32_t page) {
+  for (size_t i = list_.size(); i-- > 0;) {
+    tOpenedModel& m = *list_[i];
+    if (m.Page == page) {
+      if (current_ == &m) current_ = nullptr;
+      list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (m.Page > page) {
+      --m.Page;
+    }
+  }
+}
+
+void tOpenedModels::RenumberPages(const std::vector<int32_t>& newPage) {
+  for (const auto& m : list_)
+    if (m->Page >= 0 && m->Page < static_cast<int32_t>(newPage.size())) m->Page = newPage[static_cast<size_t>(m->Page)];
 }
 
 // --- shortcuts -------------------------------------------------------------------------------

@@ -80,6 +80,8 @@ class tOpenedBases {
   // The page's loaded segment removed (its base freed when it was the last one), and the later
   // pages numbered down by one.
   void ClosePage(int32_t page);
+  // Pages renumbered (tabs moved or removed): a loaded segment on page p goes to newPage[p].
+  void RenumberPages(const std::vector<int32_t>& newPage);
 
  private:
   int32_t Append(std::unique_ptr<tOpenedBase> base);
@@ -123,6 +125,10 @@ class tOpenedModels {
   // The first model on the page; -1 when none.
   int32_t FindPage(int32_t page) const;
   int32_t Add(std::string_view fileName, int32_t page, tOpenedModel::TCallback callback, platform::TUndoMemo* memo);
+  // The model of a closed page goes; those of later pages move down by one.
+  void ClosePage(int32_t page);
+  // A model on page p goes to newPage[p].
+  void RenumberPages(const std::vector<int32_t>& newPage);
   const tOpenedModel::TCallback& Callback() const { return callback_; }
 
  private:

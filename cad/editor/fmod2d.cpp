@@ -1,5 +1,7 @@
 #include "cad/editor/fmod2d.h"
 
+#include <algorithm>
+
 #include "cad/base/xb_opened_bases.h"
 
 #include "cad/editor/kcad_editor.h"
@@ -55,7 +57,7 @@ TFMod2D::TFMod2D() {
   TabCL.DraggableTabs = true;
   TabCL.OnStartDragTab = [this](TKtTabControl& t) { DraggedTab = t.TabIndex(); };
   TabCL.OnEndDragTab = [this](TKtTabControl& t) {
-    if (DraggedTab >= 0 && t.TabIndex() >= 0 && DraggedTab != t.TabIndex()) KcadMoveTabEntry(KcadTabs(), DraggedTab, t.TabIndex());
+    if (DraggedTab >= 0 && t.TabIndex() >= 0 && DraggedTab != t.TabIndex()) MovePageEntry(DraggedTab, t.TabIndex());
     DraggedTab = -1;
   };
   TabCL.OnChange = [this](TKtTabControl&) { TabCLChange(); };
@@ -146,8 +148,18 @@ bool TFMod2D::ClosePageByFile(const std::string& file) {
 void TFMod2D::DeletePage(int index) {
   auto& tabs = KcadTabs();
   if (index < 0 || index >= static_cast<int>(tabs.size())) return;
-  // The opened bases number their pages as the table does.
-  if (tabs[index].Kind == kPageBase && tabs[index].Loaded && XbOpenedBases) XbOpenedBases->ClosePage(index);
+  // The opened bases and models number their pages as the table does.
+  int32_t segment = -1;
+  if (XbOpenedBases) {
+    if (tabs[index].Kind == kPageBase && tabs[index].Loaded && XbOpenedBases->FindPage(index, segment) >= 0) {
+      XbOpenedBases->ClosePage(index);
+    } else {
+      std::vector<int32_t> to(tabs.size());
+      for (int i = 0; i < static_cast<int>(to.size()); ++i) to[i] = i < index ? i : i > index ? i - 1 : -1;
+      XbOpenedBases->RenumberPages(to);
+    }
+  }
+  if (XbOpenedModels) XbOpenedModels->ClosePage(index);
   tabs.erase(tabs.begin() + index);
   if (index < static_cast<int>(TabCL.Tabs.size())) TabCL.Tabs.erase(TabCL.Tabs.begin() + index);
   if (KcadCurrentPage() > index) --KcadCurrentPage();
@@ -204,8 +216,24 @@ void TFMod2D::MoveTab(int from, int to) {
   std::string caption = TabCL.Tabs[from];
   TabCL.Tabs.erase(TabCL.Tabs.begin() + from);
   TabCL.Tabs.insert(TabCL.Tabs.begin() + to, caption);
-  KcadMoveTabEntry(KcadTabs(), from, to);
+  MovePageEntry(from, to);
   TabCL.SetTabIndex(to);
+}
+
+void TFMod2D::MovePageEntry(int from, int to) {
+  auto& tabs = KcadTabs();
+  const int n = static_cast<int>(tabs.size());
+  if (from < 0 || to < 0 || from >= n || to >= n || from == to) return;
+  // Where each page goes: the pages of the opened bases and models and the current one follow.
+  std::vector<int32_t> order(static_cast<size_t>(n)), moved(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) order[i] = i;
+  KcadMoveTabEntry(tabs, from, to);
+  if (from < to) std::rotate(order.begin() + from, order.begin() + from + 1, order.begin() + to + 1);
+  else std::rotate(order.begin() + to, order.begin() + from, order.begin() + from + 1);
+  for (int i = 0; i < n; ++i) moved[static_cast<size_t>(order[i])] = i;
+  if (XbOpenedBases) XbOpenedBases->RenumberPages(moved);
+  if (XbOpenedModels) XbOpenedModels->RenumberPages(moved);
+  if (KcadCurrentPage() >= 0 && KcadCurrentPage() < n) KcadCurrentPage() = moved[static_cast<size_t>(KcadCurrentPage())];
 }
 
 void TFMod2D::ApplyDeskFile(const TDeskFile& desk) {

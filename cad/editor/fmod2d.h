@@ -92,6 +92,9 @@ class TFMod2D {
   std::function<void()> StorePage;
   // A tab dragged from one place to another moves its page entry too.
   void MoveTab(int from, int to);
+  // The page entry of a tab moved from `from` to `to`; the opened bases and models showing a
+  // page whose number changes, and the current page, learn its new number.
+  void MovePageEntry(int from, int to);
 
   // The first part of the desk file, at creation.
   void ApplyDeskFile(const TDeskFile& desk);

@@ -8,6 +8,7 @@
 
 #include "cad/base/xb_opened_bases.h"
 #include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_command_line.h"
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_folders.h"
@@ -958,24 +959,54 @@ std::vector<std::string> CompileProjectBlocks(const std::string& blocksDir) {
   return compiled;
 }
 
-bool OpenProjectFile(TFViewPanel& p, const std::string& file, bool addTab, int32_t page) {
+namespace {
+
+// The segment of a stored path; a path whose last parts went gives the nearest segment above
+// them, the root when nothing of it is left.
+tXBSegmentData* SegmentByPath(const tXMLBase& base, std::string path) {
+  int32_t id = base.FindSegmentIdByPath(path);
+  while (id <= 0) {
+    const size_t cut = path.find_last_of('\\');
+    if (cut == std::string::npos) {
+      id = 1;
+      break;
+    }
+    path.erase(cut);
+    if (path.empty()) path = "\\";
+    id = base.FindSegmentIdByPath(path);
+    if (path == "\\" && id <= 0) id = 1;
+  }
+  return base.FindSegment(id);
+}
+
+}  // namespace
+
+bool OpenProjectFile(TFViewPanel& p, const std::string& file, const std::string& path, bool addTab, int32_t page) {
   TFMod2D* m = Main();
   if (!m || !XbOpenedBases) return false;
+  const std::string segmentPath = KcadSegmentPath(path);
   int32_t index = XbOpenedBases->FindByFileName(file);
   if (index < 0) {
     if (!ClearReadOnly(file)) return false;
     try {
-      index = XbOpenedBases->OpenFile(file, "\\", nullptr, page);
+      index = XbOpenedBases->OpenFile(file, segmentPath, nullptr, page);
     } catch (...) {
       return false;
     }
     XbOpenedBases->SetCurrent(XbOpenedBases->GetItem(index));
     CompileProjectBlocks(KcadFolders().BlocksDir);
   } else {
-    XbOpenedBases->GetItem(index)->AddLoadedSegment({"\\", page});
+    XbOpenedBases->GetItem(index)->AddLoadedSegment({segmentPath, page});
   }
+  tOpenedBase& opened = *XbOpenedBases->GetItem(index);
+  tXBSegmentData* segment = SegmentByPath(opened.Base(), segmentPath);
+  if (!segment) return false;
+  opened.Base().SetCurrentSegment(segment);
   if (addTab) m->AddPageTab(true, false, "");
-  OpenSegmentOfBase(p, *XbOpenedBases->GetItem(index), page);
+  // Shown again later by its number.
+  if (page >= 0 && page < static_cast<int32_t>(KcadTabs().size()))
+    KcadTabs()[static_cast<size_t>(page)].SegmentNumber = segment->Id();
+  OpenSegmentOfBase(p, opened, page);
   return true;
 }
 
@@ -1011,7 +1042,7 @@ bool OpenWithDialog(TFViewPanel& p) {
     KcadTabs().push_back({3, *file, "\\", 0, false});
     const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
     KcadCurrentPage() = page;
-    opened = OpenProjectFile(p, *file, true, page);
+    opened = OpenProjectFile(p, *file, "\\", true, page);
     if (opened) KcadTabs()[static_cast<size_t>(page)].Loaded = true;
   }
   if (!opened) {
@@ -1098,7 +1129,7 @@ bool ReopenFile(TFViewPanel& p, const std::string& file) {
     KcadTabs().push_back({3, file, "\\", 0, false});
     const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
     KcadCurrentPage() = page;
-    const bool ok = OpenProjectFile(p, file, true, page);
+    const bool ok = OpenProjectFile(p, file, "\\", true, page);
     if (ok) {
       KcadTabs()[static_cast<size_t>(page)].Loaded = true;
       return true;
@@ -1406,7 +1437,7 @@ bool ActivateCurrentPage(TFViewPanel& p) {
       }
       UpdateSaveAllState(p);
     } else {
-      shown = OpenProjectFile(p, tab.FileName, false, page);
+      shown = OpenProjectFile(p, tab.FileName, tab.SegmentName, false, page);
       KcadTabs()[static_cast<size_t>(page)].Loaded = true;
     }
     if (shown) ProgramFromSegment();

@@ -88,8 +88,9 @@ bool SaveModelPage(TFViewPanel& panel);
 // "Закрыть все, кроме текущего": each changed page is asked about first; Cancel keeps that
 // page and ends the command. False when cancelled.
 bool CloseAllButCurrent(TFViewPanel& panel);
-// A project file opened on a page (a new tab when `addTab`): false when it cannot be read.
-bool OpenProjectFile(TFViewPanel& panel, const std::string& file, bool addTab, int32_t page);
+// A project file opened on a page (a new tab when `addTab`) at the segment of `path` ("\\" the
+// root): false when it cannot be read.
+bool OpenProjectFile(TFViewPanel& panel, const std::string& file, const std::string& path, bool addTab, int32_t page);
 // The blocks of the current base brought up to date in the blocks folder and compiled into
 // ".obj3" modules beside them: a file older than its stored block is written again with the
 // stored date, a file as new only gets its missing module. A block whose stored name would

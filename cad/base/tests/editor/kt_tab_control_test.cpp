@@ -69,14 +69,22 @@ TEST_F(Tabs3, DraggingATabAcrossItsNeighbours) {
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(tabs.Dragging());
   EXPECT_GE(changes, 1);
+  // A move that jumps over a tab moves the dragged one there, the one between shifting back.
+  tabs.DispatchMouseDown(mbLeft, ssLeft, p0.x, p0.y);
+  tabs.DispatchMouseMove(ssLeft, p0.x + 6, p0.y);
+  tabs.DispatchMouseMove(ssLeft, p2.x, p2.y);
+  tabs.DispatchMouseUp(mbLeft, 0, p2.x, p2.y);
+  EXPECT_EQ(tabs.Tabs, (std::vector<std::string>{"Three", "One", "Two"}));
+  EXPECT_EQ(tabs.TabIndex(), 2);
+  EXPECT_EQ(ends, 2);
   // Without DraggableTabs a press and move only select.
   tabs.DraggableTabs = false;
   tabs.DispatchMouseDown(mbLeft, ssLeft, p0.x, p0.y);
   tabs.DispatchMouseMove(ssLeft, p1.x, p1.y);
   tabs.DispatchMouseUp(mbLeft, 0, p1.x, p1.y);
-  EXPECT_EQ(tabs.Tabs[0], "Two");
+  EXPECT_EQ(tabs.Tabs[0], "Three");
   EXPECT_EQ(tabs.TabIndex(), 0);
-  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(starts, 2);
 }
 
 TEST_F(Tabs3, RightClickSelectsUnlessRefused) {

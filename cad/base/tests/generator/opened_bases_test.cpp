@@ -60,6 +60,42 @@ TEST_F(OpenedBases, ClosingPagesRenumbersAndFreesTheLastOne) {
   EXPECT_EQ(bases_.High(), 0);
 }
 
+TEST_F(OpenedBases, MovedPagesAreRenumberedInBasesAndModels) {
+  // Pages 0 1 2 3 become 1 2 0 (3 gone); a page beyond the table keeps its number.
+  const std::vector<int32_t> to = {1, 2, 0, -1};
+  bases_.OpenFile(NewFile("plan.sgb"), "\\", nullptr, 0);
+  bases_.GetItem(0)->AddLoadedSegment({"\\plan\\A", 2});
+  bases_.AddNew((dir_.path() / "other.sgb").string(), 7, nullptr, {});
+  bases_.RenumberPages(to);
+  EXPECT_EQ(Pages(*bases_.GetItem(0)), (std::vector<int32_t>{1, 0}));
+  EXPECT_EQ(Pages(*bases_.GetItem(1)), (std::vector<int32_t>{7}));
+  tOpenedModels models(nullptr);
+  for (int32_t page : {1, 3, 9}) models.Add("m" + std::to_string(page) + ".s", page, nullptr, nullptr);
+  models.RenumberPages(to);
+  EXPECT_EQ(models.GetItem(0)->Page, 2);
+  EXPECT_EQ(models.GetItem(1)->Page, -1);
+  EXPECT_EQ(models.GetItem(2)->Page, 9);
+}
+
+TEST_F(OpenedBases, ClosingAModelsPageFreesItAndMovesTheLaterOnesDown) {
+  tOpenedModels models(nullptr);
+  for (int32_t page : {1, 2, 4}) models.Add("m" + std::to_string(page) + ".s", page, nullptr, nullptr);
+  models.SetCurrent(models.GetItem(1));
+  models.ClosePage(2);
+  ASSERT_EQ(models.High(), 1);
+  EXPECT_EQ(models.GetCurrent(), nullptr);
+  EXPECT_EQ(models.GetItem(0)->FileName, "m1.s");
+  EXPECT_EQ(models.GetItem(0)->Page, 1);
+  EXPECT_EQ(models.GetItem(1)->FileName, "m4.s");
+  EXPECT_EQ(models.GetItem(1)->Page, 3);
+  EXPECT_EQ(models.FindPage(3), 1);
+  // A page without a model only moves the later ones.
+  models.ClosePage(0);
+  EXPECT_EQ(models.High(), 1);
+  EXPECT_EQ(models.GetItem(0)->Page, 0);
+  EXPECT_EQ(models.GetItem(1)->Page, 2);
+}
+
 TEST_F(OpenedBases, FindingAPageDropsItsLaterDuplicates) {
   bases_.AddNew((dir_.path() / "a.sgb").string(), 1, nullptr, {});
   bases_.AddNew((dir_.path() / "b.sgb").string(), 2, nullptr, {});

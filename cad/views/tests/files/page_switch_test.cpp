@@ -1,8 +1,9 @@
 // Switching pages in a standalone editor of this process, by clicks on the main form's tabs:
 // each page brings back its own project segment and program (a program typed in survives a
-// switch and back), a page not loaded yet gets its project read or made, a page whose file went
-// is removed, a model page shows its model, and a tab changed while a tool program runs only
-// records the switch and breaks the run.
+// switch and back), a page not loaded yet gets its project read or made at its stored segment, a
+// page whose file went is removed, a model page shows its model, the pages behind a closed or
+// dragged tab keep their documents, a right click opens the tab menu, and a tab changed while a
+// tool program runs only records the switch and breaks the run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/codepage.h"
+#include "platform/popup_menu.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::cad::test {
@@ -61,6 +64,21 @@ struct PageSwitch : ViewPanelRun {
     const platform::TRect r = Tabs().TabRect(tab);
     Tabs().DispatchMouseDown(platform::mbLeft, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Tabs().DispatchMouseUp(platform::mbLeft, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // A user's drag of tab `from` onto tab `to`, over each tab between.
+  void Drag(int from, int to) {
+    auto centre = [this](int t) {
+      const platform::TRect r = Tabs().TabRect(t);
+      return platform::TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    platform::TPoint at = centre(from);
+    Tabs().DispatchMouseDown(platform::mbLeft, 0, at.x, at.y);
+    for (int t = from; t != to;) {
+      t += to > from ? 1 : -1;
+      at = centre(t);
+      Tabs().DispatchMouseMove(platform::ssLeft, at.x, at.y);
+    }
+    Tabs().DispatchMouseUp(platform::mbLeft, 0, at.x, at.y);
   }
   TFKigiDeb& Deb() { return *KigiDeb(); }
   // The program as a user types it into the debugger.
@@ -149,6 +167,48 @@ TEST_F(PageSwitch, StoredPagesOpenTheirProjectsWhenFirstShown) {
   EXPECT_EQ(XbOpenedBases->High(), 2);  // the start page's base and the two read once each
 }
 
+TEST_F(PageSwitch, AStoredPageOpensItsOwnSegmentWhenFirstShown) {
+  // A project with a detail under its root, each with a program of its own.
+  NewProjectPage(*p);
+  Type(kPlate);
+  tXMLBase& made = XbOpenedBases->GetCurrent()->Base();
+  const int32_t detail = made.AddSegment(made.SegmentAt(0)->Id(), "DETAIL", nullptr);
+  ASSERT_GT(detail, 0);
+  made.FindSegment(detail)->ProgramLines() = kRing;
+  const std::string full = made.GetSegmentPath(detail);
+  dialogAnswers = {(tmp / "parts.sgb").string()};
+  ASSERT_TRUE(SaveCurrentPage(*p));
+  const std::string parts = (tmp / "parts.sgb").string();
+  ASSERT_TRUE(CloseAllPages(*p));
+  // The path as the tree stores it, as a name under the root, one whose last part went (the
+  // segment above it is shown) and the root itself.
+  const struct {
+    std::string path;
+    TLines program;
+    std::string caption;
+  } cases[] = {{full, kRing, "DETAIL"}, {"\\DETAIL", kRing, "DETAIL"}, {full + "\\GONE", kRing, "DETAIL"},
+               {"\\", kPlate, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(CloseAllPages(*p));
+    ASSERT_EQ(KcadTabs().size(), 1u);
+    AddStoredPage(3, parts);
+    KcadTabs()[1].SegmentName = c.path;
+    Click(1);
+    ASSERT_EQ(CurrentBaseFile(), parts);
+    EXPECT_EQ(Deb().Lines(), c.program);
+    const tXBSegmentData* shown = XbOpenedBases->GetCurrent()->Base().CurrentSegment();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ProgramLines(), c.program);
+    // The page keeps the segment it shows: back on it after another page, the same one.
+    EXPECT_EQ(KcadTabs()[1].SegmentNumber, shown->Id());
+    if (!c.caption.empty()) EXPECT_EQ(Tabs().Tabs[1], c.caption);
+    Click(0);
+    Click(1);
+    EXPECT_EQ(Deb().Lines(), c.program);
+  }
+}
+
 TEST_F(PageSwitch, APageWhoseFileWentIsRemovedAndThePreviousOneShown) {
   const std::string plate = SavedProject("plate.sgb", kPlate);
   ASSERT_EQ(KcadTabs().size(), 2u);
@@ -199,6 +259,51 @@ TEST_F(PageSwitch, AModelPageShowsItsModelAndKeepsWhatWasTypedOnIt) {
   EXPECT_EQ(kv::test::ReadFileBytes(model), "cut p[x(0), y(0)], p[x(5), y(5)]\r\n");
 }
 
+TEST_F(PageSwitch, PagesAfterAClosedOrMovedTabKeepTheirModelsAndSegments) {
+  const TLines bolt = {"crk p[x(1), y(1)], 1"}, nut = {"crk p[x(2), y(2)], 2"};
+  const std::string boltFile = (tmp / "bolt.s").string(), nutFile = (tmp / "nut.s").string();
+  kv::test::WriteFileBytes(boltFile, "cut p[x(0), y(0)], p[x(5), y(5)]\r\n");
+  kv::test::WriteFileBytes(nutFile, "cut p[x(0), y(0)], p[x(6), y(6)]\r\n");
+  ASSERT_TRUE(e->Main->ActivateCurrentPage());
+  const std::string start = CurrentBaseFile();
+  Type(kPlate);
+  AddStoredPage(2, boltFile);
+  AddStoredPage(2, nutFile);
+  Click(1);
+  Type(bolt);
+  Click(2);
+  Type(nut);
+  ASSERT_EQ(NewProjectPage(*p), 3);
+  const std::string ring = CurrentBaseFile();
+  Type(kRing);
+  // The first model's page closes: the pages behind it move down, each with its own document.
+  Click(1);
+  ASSERT_TRUE(CloseCurrentPage(*p));
+  ASSERT_EQ(KcadTabs().size(), 3u);
+  EXPECT_EQ(XbOpenedModels->FindPage(1), 0);
+  Click(1);
+  ASSERT_NE(XbOpenedModels->GetCurrent(), nullptr);
+  EXPECT_EQ(XbOpenedModels->GetCurrent()->FileName, nutFile);
+  EXPECT_EQ(Deb().Lines(), nut);
+  Click(2);
+  EXPECT_EQ(CurrentBaseFile(), ring);
+  EXPECT_EQ(Deb().Lines(), kRing);
+  // The project dragged to the front: every page still shows its own.
+  Drag(2, 0);
+  EXPECT_EQ(KcadTabs()[0].FileName, ring);
+  EXPECT_EQ(KcadCurrentPage(), 0);
+  EXPECT_EQ(CurrentBaseFile(), ring);
+  EXPECT_EQ(Deb().Lines(), kRing);
+  Click(1);
+  EXPECT_EQ(CurrentBaseFile(), start);
+  EXPECT_EQ(Deb().Lines(), kPlate);
+  Click(2);
+  EXPECT_EQ(XbOpenedModels->GetCurrent()->FileName, nutFile);
+  EXPECT_EQ(Deb().Lines(), nut);
+  Click(0);
+  EXPECT_EQ(Deb().Lines(), kRing);
+}
+
 TEST_F(PageSwitch, ATabChangedDuringAToolRunWaitsForTheRunsEnd) {
   ASSERT_TRUE(e->Main->ActivateCurrentPage());
   Type(kPlate);
@@ -238,6 +343,46 @@ TEST_F(PageSwitch, ADoubleClickOnATabClosesItsPage) {
   EXPECT_EQ(Deb().Lines(), TLines{});
   Click(1);
   EXPECT_EQ(Deb().Lines(), kRing);
+}
+
+TEST_F(PageSwitch, ARightClickOnATabShowsItsPageAndOpensTheTabMenuThere) {
+  ASSERT_TRUE(e->Main->ActivateCurrentPage());
+  Type(kPlate);
+  const std::string plate = SavedProject("plate.sgb", kPlate);
+  Click(0);
+  ASSERT_EQ(KcadCurrentPage(), 0);
+  platform::TPopupMenu& menu = p->Menu("tabPopupMenu")->Popup;
+  const int before = menu.PopupCount();
+  // A left click opens no menu.
+  Click(1);
+  Click(0);
+  EXPECT_EQ(menu.PopupCount(), before);
+  const platform::TRect r = Tabs().TabRect(1);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  Tabs().DispatchMouseDown(platform::mbRight, 0, x, y);
+  EXPECT_EQ(menu.PopupCount(), before);  // the release opens it
+  Tabs().DispatchMouseUp(platform::mbRight, 0, x, y);
+  ASSERT_EQ(menu.PopupCount(), before + 1);
+  const platform::TPoint at = Tabs().ScreenPoint(x, y);
+  EXPECT_EQ(menu.PopupX(), at.x);
+  EXPECT_EQ(menu.PopupY(), at.y);
+  // The page under the cursor is the one the menu acts on.
+  EXPECT_EQ(KcadCurrentPage(), 1);
+  EXPECT_EQ(CurrentBaseFile(), plate);
+  std::vector<std::string> captions;
+  for (const platform::TMenuItem& i : menu.Items) captions.push_back(i.Caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{platform::FromUtf8("&Закрыть страницу"), platform::FromUtf8("Закрыть все"),
+                                                platform::FromUtf8("Закрыть все, кроме текущего")}));
+  // Shown: its three rows on the screen.
+  EXPECT_TRUE(menu.Showing());
+  const platform::TBitmap shown = menu.Picture();
+  EXPECT_GT(shown.Width(), 100);
+  EXPECT_GT(shown.Height(), 3 * 16);
+  menu.Close();
+  menu.Choose(0);
+  EXPECT_EQ(KcadTabs().size(), 1u);
+  EXPECT_EQ(e->Main->FindPageByFile(plate), -1);
+  EXPECT_EQ(KcadCurrentPage(), 0);
 }
 
 }  // namespace
