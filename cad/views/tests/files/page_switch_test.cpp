@@ -202,7 +202,9 @@ TEST_F(PageSwitch, AStoredPageOpensItsOwnSegmentWhenFirstShown) {
     EXPECT_EQ(shown->ProgramLines(), c.program);
     // The page keeps the segment it shows: back on it after another page, the same one.
     EXPECT_EQ(KcadTabs()[1].SegmentNumber, shown->Id());
-    if (!c.caption.empty()) EXPECT_EQ(Tabs().Tabs[1], c.caption);
+    if (!c.caption.empty()) {
+      EXPECT_EQ(Tabs().Tabs[1], c.caption);
+    }
     Click(0);
     Click(1);
     EXPECT_EQ(Deb().Lines(), c.program);
