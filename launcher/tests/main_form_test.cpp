@@ -446,6 +446,36 @@ TEST_F(SidePanels, TheModePanelsBandDraggedAlongTheRowStaysThereThroughALayout) 
   EXPECT_EQ(f.LeftBar().Left(), TKtControlBar::kGrabberWidth);
 }
 
+// The mode panel's band dragged below the row: a second row of its own at the start, the strip
+// a row height taller and the graphic panel lower by as much, kept through a later layout;
+// dragged back up it follows the left bar in the one row again and the strip shrinks.
+TEST_F(SidePanels, TheModePanelsBandDraggedDownOpensASecondRowAndRejoinsWhenDraggedUp) {
+  TfrmKavroX& f = Built();
+  TKtControlBar& bar = f.ControlBar();
+  const int place = f.ModePanelArea().Left(), strip = f.Panel1().Height(), graphic = f.GraphicPanel().Top();
+  const auto drag = [&](int x, int y, int toY) {
+    bar.DispatchMouseDown(platform::mbLeft, platform::ssLeft, x, y);
+    bar.DispatchMouseMove(platform::ssLeft, x, toY);
+    bar.DispatchMouseUp(platform::mbLeft, 0, x, toY);
+  };
+  drag(place - 4, 20, 80);
+  EXPECT_EQ(bar.RowCount(), 2);
+  EXPECT_EQ(f.Panel1().Height(), strip + 60);
+  EXPECT_EQ(bar.Height(), strip + 60);
+  EXPECT_EQ(f.GraphicPanel().Top(), graphic + 60);
+  EXPECT_EQ(f.ModePanelArea().Left(), TKtControlBar::kGrabberWidth);
+  EXPECT_EQ(f.ModePanelArea().Top(), 61);
+  EXPECT_EQ(f.LeftBar().Top(), 0);
+  f.SetGeometry({10, 20, 700, 320, 300});
+  EXPECT_EQ(f.ModePanelArea().Top(), 61);
+  EXPECT_EQ(f.Panel1().Height(), strip + 60);
+  drag(TKtControlBar::kGrabberWidth - 4, 80, 20);
+  EXPECT_EQ(bar.RowCount(), 1);
+  EXPECT_EQ(f.Panel1().Height(), strip);
+  EXPECT_EQ(f.ModePanelArea().Left(), place);
+  EXPECT_EQ(f.ModePanelArea().Top(), 1);
+}
+
 // Sizing a band by its right edge: the bands behind follow, the left bar keeps its size through
 // later layouts, the mode panel's edits take the new width and the program's width wins again.
 TEST_F(SidePanels, BandsSizedByTheirEdgeKeepTheirWidthAndPushTheBandsBehind) {
