@@ -42,6 +42,9 @@ class TKtControlBar : public platform::TCanvasControl {
   int RowSize = 26;
   // Rows that hold a visible band (at least 1).
   int RowCount() const;
+  // Rows renumbered so that none is left without a visible band (a band hidden or shown by its
+  // program leaves no gap).
+  void CloseEmptyRows();
   // A band was dragged along its row or sized by its edge (its control already moved or
   // sized); whoever lays the bands out places them again with their offsets and sizes.
   std::function<void()> OnBandChanged;
@@ -98,8 +101,6 @@ class TKtControlBar : public platform::TCanvasControl {
   int BandAtGrip(int x, int y) const;
   // The band whose sizing edge, right of its control, holds the point; -1 when none.
   int BandAtEdge(int x, int y) const;
-  // Rows renumbered so that none is left empty.
-  void CloseEmptyRows();
   void PaintBackground();
   void RebuildBackground();
   platform::TBitmap background_;

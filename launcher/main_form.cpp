@@ -569,6 +569,7 @@ void TfrmKavroX::LayOut() {
   int top = menuBar_.Visible() ? menuBar_.ButtonHeight + 2 : 0;
   menuBar_.SetBounds(0, 0, w, top);
   panel1_->SetVisible(leftBar_.Visible() || modeBox_.Visible() || pages_.Visible());
+  controlBar_.CloseEmptyRows();
   if (panel1_->Visible()) {
     panel1_->SetBounds(0, top + kPanel1Margin, w, StripHeight());
     top += kPanel1Margin + StripHeight();

@@ -265,9 +265,15 @@ TEST(KtControlBar, ABandDraggedBelowTheRowOpensASecondRowAndRejoinsWhenDraggedUp
   EXPECT_EQ(bar.Bands[0].Row, 0);
   EXPECT_EQ(bar.Bands[1].Row, 0);
   EXPECT_EQ(bar.RowCount(), 1);
-  // A hidden band holds no row.
+  // A hidden band holds no row, and a row left without a visible band closes up.
   bar.Bands[1].Row = 1;
   second.SetVisible(false);
+  EXPECT_EQ(bar.RowCount(), 1);
+  second.SetVisible(true);
+  first.SetVisible(false);
+  EXPECT_EQ(bar.RowCount(), 2);
+  bar.CloseEmptyRows();
+  EXPECT_EQ(bar.Bands[1].Row, 0);
   EXPECT_EQ(bar.RowCount(), 1);
 }
 
