@@ -205,11 +205,47 @@ void TKtControlBar::MouseDown(platform::TMouseButton button, unsigned, int x, in
   SetCapture();
 }
 
+int TKtControlBar::RowCount() const {
+  int rows = 1;
+  for (const TBand& b : Bands)
+    if (b.Control && b.Control->Visible()) rows = std::max(rows, b.Row + 1);
+  return rows;
+}
+
+void TKtControlBar::CloseEmptyRows() {
+  std::vector<int> used;
+  for (const TBand& b : Bands)
+    if (b.Control && b.Control->Visible() && std::find(used.begin(), used.end(), b.Row) == used.end())
+      used.push_back(b.Row);
+  std::sort(used.begin(), used.end());
+  for (TBand& b : Bands) {
+    const auto at = std::find(used.begin(), used.end(), b.Row);
+    if (at != used.end()) b.Row = static_cast<int>(at - used.begin());
+  }
+}
+
 void TKtControlBar::MouseMove(unsigned, int x, int y) {
   if (MouseCaptured() && dragBand_ >= 0 && dragBand_ < static_cast<int>(Bands.size())) {
-    // Along the row only: never before its place (the band ahead keeps it), never with its
-    // grabber beyond the bar's right edge.
     TBand& b = Bands[static_cast<size_t>(dragBand_)];
+    // Below the last row the band opens a row of its own; over another row it joins that row
+    // at its start (the whole row then moves on as the pointer does).
+    const int rows = RowCount();
+    const int row = RowSize > 0 ? std::clamp(y < 0 ? 0 : y / RowSize, 0, rows) : b.Row;
+    if (row != b.Row && !(row == rows && b.Row == rows - 1 && [&] {
+          for (const TBand& o : Bands)
+            if (&o != &b && o.Control && o.Control->Visible() && o.Row == b.Row) return false;
+          return true;
+        }())) {
+      b.Row = row;
+      b.Offset = 0;
+      grip_ = x;
+      CloseEmptyRows();
+      if (OnBandChanged) OnBandChanged();
+      Invalidate();
+      return;
+    }
+    // Along the row: never before its place (the band ahead keeps it), never with its
+    // grabber beyond the bar's right edge.
     const int delta =
         std::max(-b.Offset, std::min(std::max(0, x - grip_) - b.Offset, Width() - b.Control->Left()));
     if (delta == 0) return;

@@ -19,13 +19,15 @@ enum TGrabberStyle { gsKC4, gsKC2006 };
 class TKtControlBar : public platform::TCanvasControl {
  public:
   // A band: its control (not owned, placed on the bar), whether it shows a grabber, how far
-  // the user has dragged it to the right of its place in the row, and the width the user gave
-  // its control by dragging the band's right edge (0 while the control keeps its own).
+  // the user has dragged it to the right of its place in the row, the width the user gave
+  // its control by dragging the band's right edge (0 while the control keeps its own), and
+  // the row it sits in, counted from 0 at the top.
   struct TBand {
     platform::TCanvasControl* Control = nullptr;
     bool Grabber = true;
     int Offset = 0;
     int Size = 0;
+    int Row = 0;
   };
   // The grabber strip left of a band's control.
   static constexpr int kGrabberWidth = 11;
@@ -36,6 +38,13 @@ class TKtControlBar : public platform::TCanvasControl {
   TKtControlBar();
 
   std::vector<TBand> Bands;
+  // The height of a row of bands; a band dragged below the last row opens a row of its own.
+  int RowSize = 26;
+  // Rows that hold a visible band (at least 1).
+  int RowCount() const;
+  // Rows renumbered so that none is left without a visible band (a band hidden or shown by its
+  // program leaves no gap).
+  void CloseEmptyRows();
   // A band was dragged along its row or sized by its edge (its control already moved or
   // sized); whoever lays the bands out places them again with their offsets and sizes.
   std::function<void()> OnBandChanged;

@@ -273,7 +273,14 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   modeBox_.SetParentWindow(controlBar_.NativeWindow());
   modeBox_.SetBounds(0, 0, 201, 58);
   controlBar_.Bands = {{&leftBar_, true}, {&modeBox_, true}};
-  controlBar_.OnBandChanged = [this] { LayOutControlBar(); };
+  controlBar_.RowSize = kLeftBarHeight;
+  // A band that opened or left a row changes the strip's height, and so the whole window.
+  controlBar_.OnBandChanged = [this] {
+    if (panel1_->Visible() && panel1_->Height() != StripHeight())
+      LayOut();
+    else
+      LayOutControlBar();
+  };
   // The side panel: the page control with the pages "Контроль" and "Модель", the main panel
   // on the first (or straight on the side panel), the inspector's host and buttons on the second.
   subMainPanel_ = std::make_unique<TGraphicPanel>();
@@ -562,9 +569,10 @@ void TfrmKavroX::LayOut() {
   int top = menuBar_.Visible() ? menuBar_.ButtonHeight + 2 : 0;
   menuBar_.SetBounds(0, 0, w, top);
   panel1_->SetVisible(leftBar_.Visible() || modeBox_.Visible() || pages_.Visible());
+  controlBar_.CloseEmptyRows();
   if (panel1_->Visible()) {
-    panel1_->SetBounds(0, top + kPanel1Margin, w, panel1Height_);
-    top += kPanel1Margin + panel1Height_;
+    panel1_->SetBounds(0, top + kPanel1Margin, w, StripHeight());
+    top += kPanel1Margin + StripHeight();
   }
   const int height = std::max(0, h - kStatusHeight - top);
   const int left = subMainPanel_->Visible() ? std::min(subWidth_, w) : 0;
@@ -577,6 +585,10 @@ void TfrmKavroX::LayOut() {
   if (view_ && viewEnabled_) view_->SetBounds(0, 0, grPanel_->Width(), grPanel_->Height());
 }
 
+int TfrmKavroX::StripHeight() const {
+  return panel1Height_ + (controlBar_.RowCount() - 1) * controlBar_.RowSize;
+}
+
 void TfrmKavroX::LayOutControlBar() {
   const int w = panel1_->Width(), h = panel1_->Height();
   // The control bar on the left; the tool pages take the rest beyond the splitter.
@@ -585,16 +597,26 @@ void TfrmKavroX::LayOutControlBar() {
   splitter_->SetVisible(pages_.Visible());
   splitter_->SetBounds(bar, 0, kSplitterWidth, h);
   pages_.SetBounds(bar + kSplitterWidth, 0, std::max(0, w - bar - kSplitterWidth), h);
-  // The bands in one row, each after its grabber and as far on as the user dragged it: the
+  // The bands in their rows, each after its grabber and as far on as the user dragged it: the
   // left bar, as wide as its buttons unless the user sized its band, then the mode panel (a
   // size the user gives it is its own width, which the program reads and may set again).
-  int x = 0;
+  std::vector<int> rowEnd(static_cast<size_t>(controlBar_.RowCount()), 0);
+  const auto start = [&](const TKtControlBar::TBand& b) {
+    return rowEnd[static_cast<size_t>(std::clamp(b.Row, 0, controlBar_.RowCount() - 1))] +
+           TKtControlBar::kGrabberWidth + b.Offset;
+  };
+  const auto rowTop = [&](const TKtControlBar::TBand& b) {
+    return std::clamp(b.Row, 0, controlBar_.RowCount() - 1) * controlBar_.RowSize;
+  };
+  const auto ended = [&](const TKtControlBar::TBand& b) {
+    rowEnd[static_cast<size_t>(std::clamp(b.Row, 0, controlBar_.RowCount() - 1))] =
+        b.Control->Left() + b.Control->Width() + 2;
+  };
   if (leftBar_.Visible()) {
-    const int sized = controlBar_.Bands[0].Size;
-    const int extent = sized > 0 ? sized : leftPanel_ ? leftPanel_->PanelExtent : leftBar_.Width();
-    leftBar_.SetBounds(x + TKtControlBar::kGrabberWidth + controlBar_.Bands[0].Offset, 0, std::max(0, extent),
-                       kLeftBarHeight);
-    x = leftBar_.Left() + leftBar_.Width() + 2;
+    const TKtControlBar::TBand& band = controlBar_.Bands[0];
+    const int extent = band.Size > 0 ? band.Size : leftPanel_ ? leftPanel_->PanelExtent : leftBar_.Width();
+    leftBar_.SetBounds(start(band), rowTop(band), std::max(0, extent), kLeftBarHeight);
+    ended(band);
   }
   if (modeBox_.Visible()) {
     // Each edit right of its caption, as wide as the panel leaves it.
@@ -604,7 +626,9 @@ void TfrmKavroX::LayOutControlBar() {
                         modeEdit_.Height());
     modeCombo_.SetBounds(modeComboLabel_.Left() + modeComboLabel_.Width() + 3, modeCombo_.Top(), comboWidth,
                          modeCombo_.Height());
-    modeBox_.SetBounds(x + TKtControlBar::kGrabberWidth + controlBar_.Bands[1].Offset, 1, modeBox_.Width(), 58);
+    const TKtControlBar::TBand& band = controlBar_.Bands[1];
+    modeBox_.SetBounds(start(band), rowTop(band) + 1, modeBox_.Width(), 58);
+    ended(band);
   }
   controlBar_.Invalidate();
 }

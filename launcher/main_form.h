@@ -213,6 +213,8 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   int32_t storedWidth_ = 0;
   int subWidth_ = 185;
   int panel1Height_ = 0;
+  // The strip's height: its own for one row of bands, a row's height more for every further row.
+  int StripHeight() const;
   bool widthSet_ = false;  // the program gave the side column a width
   bool panel1Enabled_ = true, mainPanelEnabled_ = true, viewEnabled_ = true, mainPanelLocked_ = false;
   platform::TForm* modalStd_ = nullptr;

@@ -221,5 +221,61 @@ TEST_F(Bar, ABandIsSizedByItsRightEdgeWithinItsLimits) {
   EXPECT_EQ(bar.Bands[1].Offset, 10);
 }
 
+
+// Two bands in a 200 x 64 bar with 30-pixel rows: dragged by its grip below the last row a band
+// opens a row of its own; dragged up again it rejoins the first, and no row is left empty.
+TEST(KtControlBar, ABandDraggedBelowTheRowOpensASecondRowAndRejoinsWhenDraggedUp) {
+  TKtControlBar bar;
+  platform::TCanvasControl first, second;
+  bar.SetBounds(0, 0, 200, 64);
+  bar.RowSize = 30;
+  first.SetBounds(11, 0, 60, 28);
+  second.SetBounds(100, 0, 60, 28);
+  bar.Bands = {{&first, true}, {&second, true}};
+  int changed = 0;
+  bar.OnBandChanged = [&] { ++changed; };
+  const auto drag = [&](int x, int y, int toX, int toY) {
+    bar.DispatchMouseDown(platform::mbLeft, platform::ssLeft, x, y);
+    bar.DispatchMouseMove(platform::ssLeft, toX, toY);
+    bar.DispatchMouseUp(platform::mbLeft, 0, toX, toY);
+  };
+  // Along the row first, so that the new row must forget how far it went.
+  drag(95, 10, 115, 10);
+  ASSERT_EQ(bar.Bands[1].Offset, 20);
+  second.SetBounds(120, 0, 60, 28);
+  drag(115, 10, 115, 45);
+  EXPECT_EQ(bar.Bands[1].Row, 1);
+  EXPECT_EQ(bar.Bands[1].Offset, 0);
+  EXPECT_EQ(bar.Bands[0].Row, 0);
+  EXPECT_EQ(bar.RowCount(), 2);
+  EXPECT_EQ(changed, 2);
+  // A band alone in the last row opens no further row however far it goes.
+  second.SetBounds(11, 30, 60, 28);
+  drag(6, 40, 6, 120);
+  EXPECT_EQ(bar.Bands[1].Row, 1);
+  EXPECT_EQ(bar.RowCount(), 2);
+  // Up over the first row it joins it again.
+  drag(6, 40, 6, 12);
+  EXPECT_EQ(bar.Bands[1].Row, 0);
+  EXPECT_EQ(bar.RowCount(), 1);
+  // The first band dragged down onto the row of the second: the rows close up to one again.
+  second.SetBounds(11, 30, 60, 28);
+  bar.Bands[1].Row = 1;
+  drag(6, 10, 6, 40);
+  EXPECT_EQ(bar.Bands[0].Row, 0);
+  EXPECT_EQ(bar.Bands[1].Row, 0);
+  EXPECT_EQ(bar.RowCount(), 1);
+  // A hidden band holds no row, and a row left without a visible band closes up.
+  bar.Bands[1].Row = 1;
+  second.SetVisible(false);
+  EXPECT_EQ(bar.RowCount(), 1);
+  second.SetVisible(true);
+  first.SetVisible(false);
+  EXPECT_EQ(bar.RowCount(), 2);
+  bar.CloseEmptyRows();
+  EXPECT_EQ(bar.Bands[1].Row, 0);
+  EXPECT_EQ(bar.RowCount(), 1);
+}
+
 }  // namespace
 }  // namespace kv::launcher

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "launcher/tests/fake_structs.h"
 #include "launcher/tests/main_panel_fixture.h"
 #include "launcher/tests/initw_root.h"
@@ -13,9 +16,15 @@
 #include "platform/scripted_input.h"
 #include "runtime/model/class_model.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_pointer.h"
+#include "tests/support/x_screen.h"
+#include "tests/support/x_server.h"
 
 namespace kv::launcher {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int32_t kMessage = 3, kWin = 4, kMenu = 5, kLeft = 6;
 
@@ -444,6 +453,90 @@ TEST_F(SidePanels, TheModePanelsBandDraggedAlongTheRowStaysThereThroughALayout) 
   f.SetGeometry({10, 20, 700, 320, 300});
   EXPECT_EQ(f.ModePanelArea().Left(), place + 20);
   EXPECT_EQ(f.LeftBar().Left(), TKtControlBar::kGrabberWidth);
+}
+
+// The mode panel's band dragged below the row: a second row of its own at the start, the strip
+// a row height taller and the graphic panel lower by as much, kept through a later layout;
+// dragged back up it follows the left bar in the one row again and the strip shrinks.
+TEST_F(SidePanels, TheModePanelsBandDraggedDownOpensASecondRowAndRejoinsWhenDraggedUp) {
+  TfrmKavroX& f = Built();
+  TKtControlBar& bar = f.ControlBar();
+  const int place = f.ModePanelArea().Left(), strip = f.Panel1().Height(), graphic = f.GraphicPanel().Top();
+  const auto drag = [&](int x, int y, int toY) {
+    bar.DispatchMouseDown(platform::mbLeft, platform::ssLeft, x, y);
+    bar.DispatchMouseMove(platform::ssLeft, x, toY);
+    bar.DispatchMouseUp(platform::mbLeft, 0, x, toY);
+  };
+  drag(place - 4, 20, 80);
+  EXPECT_EQ(bar.RowCount(), 2);
+  EXPECT_EQ(f.Panel1().Height(), strip + 60);
+  EXPECT_EQ(bar.Height(), strip + 60);
+  EXPECT_EQ(f.GraphicPanel().Top(), graphic + 60);
+  EXPECT_EQ(f.ModePanelArea().Left(), TKtControlBar::kGrabberWidth);
+  EXPECT_EQ(f.ModePanelArea().Top(), 61);
+  EXPECT_EQ(f.LeftBar().Top(), 0);
+  f.SetGeometry({10, 20, 700, 320, 300});
+  EXPECT_EQ(f.ModePanelArea().Top(), 61);
+  EXPECT_EQ(f.Panel1().Height(), strip + 60);
+  drag(TKtControlBar::kGrabberWidth - 4, 80, 20);
+  EXPECT_EQ(bar.RowCount(), 1);
+  EXPECT_EQ(f.Panel1().Height(), strip);
+  EXPECT_EQ(f.ModePanelArea().Left(), place);
+  EXPECT_EQ(f.ModePanelArea().Top(), 1);
+}
+
+// The same on a real display: a child run of this test ($KV_BANDS_SCREEN_CHILD) shows the window
+// on an X server of the test's own (Xvfb), the server's pointer drags the mode panel's grip a
+// row height down, and the screen must show the window as the offscreen one shows it after the
+// same drag: the mode panel in a second row and the strip taller. Skipped where no X server or
+// no pointer of its test extension can be had.
+TEST_F(SidePanels, TheModePanelsBandDraggedDownOnTheScreenOpensASecondRow) {
+  TfrmKavroX& f = Built();
+  f.SetGeometry({0, 0, 640, 400, 269});
+  if (std::getenv("KV_BANDS_SCREEN_CHILD")) {
+    f.Form().Show();
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("800x600x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  test::TXPointer pointer(server.Display());
+  if (!pointer.Usable()) GTEST_SKIP() << "no pointer of the X test extension";
+  // Parts of the window's picture clear of the edit's blinking caret: the first row up to the
+  // mode panel's captions, and after the drag the start of the second row with those captions.
+  TKtControlBar& bar = f.ControlBar();
+  const int strip = f.Panel1().Top(), x = f.ModePanelArea().Left() - 4, y = strip + 20;
+  const int wide = f.ModePanelArea().Left() + 30;
+  const platform::TBitmap before = test::PicturePart(f.Form().Picture(), 0, strip, wide, 60);
+  bar.DispatchMouseDown(platform::mbLeft, platform::ssLeft, x, 20);
+  bar.DispatchMouseMove(platform::ssLeft, x, 80);
+  bar.DispatchMouseUp(platform::mbLeft, 0, x, 80);
+  ASSERT_EQ(bar.RowCount(), 2);
+  const platform::TBitmap emptied = test::PicturePart(f.Form().Picture(), 0, strip, wide, 60);
+  const platform::TBitmap second = test::PicturePart(f.Form().Picture(), 0, strip + 60, 40, 60);
+  ASSERT_FALSE(test::PictureContains(before, emptied));
+
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const pid_t child =
+      test::SpawnWithEnvironment({self, "--gtest_filter=SidePanels.TheModePanelsBandDraggedDownOnTheScreenOpensASecondRow"},
+                                 {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "KV_BANDS_SCREEN_CHILD=1"});
+  ASSERT_GT(child, 0);
+  test::TempDir dir;
+  const std::string shot = (dir / "screen.png").string();
+  platform::TBitmap screen;
+  const bool shown = test::ScreenShows(server.Display(), KV_IMPORT_PROGRAM, shot, before, 300, screen);
+  bool moved = false;
+  if (shown) {
+    const auto [left, top] = test::PicturePlace(screen, before);
+    moved = pointer.MoveTo(left + x, top - strip + y) && pointer.Press();
+    for (int step = 1; moved && step <= 6; ++step) moved = pointer.MoveTo(left + x, top - strip + y + step * 10);
+    moved = moved && pointer.Release() &&
+            test::ScreenShows(server.Display(), KV_IMPORT_PROGRAM, shot, emptied, 50, screen) &&
+            test::PictureContains(screen, second);
+  }
+  if (const char* keep = std::getenv("KV_KEEP_SCREEN")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+  test::EndChild(child);
+  ASSERT_TRUE(shown) << "the screen never showed the window";
+  EXPECT_TRUE(moved) << "the drag did not open a second row on the screen";
 }
 
 // Sizing a band by its right edge: the bands behind follow, the left bar keeps its size through

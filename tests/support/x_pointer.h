@@ -32,6 +32,9 @@ class TXPointer {
   bool Usable() const { return display_ != nullptr; }
   // The pointer to the screen point (x, y).
   bool MoveTo(int x, int y) { return display_ && motion_(display_, -1, x, y, 0) && Sync(); }
+  // The left button held down or let go where the pointer is; between the two a move drags.
+  bool Press() { return display_ && button_(display_, 1, 1, 0) && Sync(); }
+  bool Release() { return display_ && button_(display_, 1, 0, 0) && Sync(); }
   // The left button pressed and released `times` times in a row where the pointer is.
   bool Click(int times = 1) {
     if (!display_) return false;
