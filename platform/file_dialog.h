@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
+
 namespace kv::platform {
 
 // The option flags as the Windows API numbers them.
@@ -80,6 +82,15 @@ struct TFileDialogSettings {
   bool PlacesBar = false, Resizable = false, HiddenShown = false, ResolveLinks = false, ToolkitDialog = false;
 };
 TFileDialogSettings FileDialogSettings(const TFileDialogRequest& request);
+
+// The dialog of a request shown off the screen: its folder box, its filter
+// box and its read-only box (empty when hidden), as a screen shows them; where the centre of its
+// open or save button is from the folder box's top left corner.
+struct TFileDialogPictures {
+  TBitmap Folder, Filter, ReadOnlyBox;
+  int AcceptX = 0, AcceptY = 0;
+};
+TFileDialogPictures FileDialogPictures(const TFileDialogRequest& request);
 
 // What the dialog does when the user accepts `nativePath`.
 enum class TFileDialogAccept { Accept, FolderMissing, AskCreate };

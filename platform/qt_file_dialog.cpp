@@ -1,5 +1,9 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -125,6 +129,26 @@ TFileDialogSettings FileDialogSettings(const TFileDialogRequest& r) {
   s.ResolveLinks = !dialog.testOption(QFileDialog::DontResolveSymlinks);
   s.ToolkitDialog = dialog.testOption(QFileDialog::DontUseNativeDialog);
   return s;
+}
+
+TFileDialogPictures FileDialogPictures(const TFileDialogRequest& r) {
+  EnsureApplication();
+  QFileDialog dialog;
+  SetUp(dialog, r);
+  dialog.show();
+  for (int k = 0; k < 20; ++k) QApplication::processEvents();
+  TFileDialogPictures p;
+  auto* folder = dialog.findChild<QComboBox*>("lookInCombo");
+  if (folder) p.Folder = BitmapOfImage(folder->grab().toImage());
+  if (auto* filter = dialog.findChild<QComboBox*>("fileTypeCombo")) p.Filter = BitmapOfImage(filter->grab().toImage());
+  if (auto* box = dialog.findChild<QCheckBox*>(kReadOnlyBox)) p.ReadOnlyBox = BitmapOfImage(box->grab().toImage());
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox"))
+    if (auto* accept = buttons->button(r.Save ? QDialogButtonBox::Save : QDialogButtonBox::Open); accept && folder) {
+      const QPoint at = accept->mapTo(&dialog, accept->rect().center()) - folder->mapTo(&dialog, QPoint(0, 0));
+      p.AcceptX = at.x(), p.AcceptY = at.y();
+    }
+  dialog.hide();
+  return p;
 }
 
 }  // namespace kv::platform
