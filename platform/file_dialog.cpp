@@ -56,7 +56,12 @@ TFileDialogAccept FileDialogAcceptStep(unsigned options, const std::string& nati
   const fs::path folder = path.parent_path();
   if ((options & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folder.empty() && !fs::is_directory(folder, ec))
     return TFileDialogAccept::FolderMissing;
-  if ((options & OFN_CREATEPROMPT) && !fs::exists(path, ec)) return TFileDialogAccept::AskCreate;
+  const fs::file_status status = fs::status(path, ec);
+  if ((options & OFN_CREATEPROMPT) && !fs::exists(status)) return TFileDialogAccept::AskCreate;
+  // The read-only attribute's kin: no write permission for anyone.
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((options & OFN_NOREADONLYRETURN) && fs::exists(status) && (status.permissions() & kWrite) == fs::perms::none)
+    return TFileDialogAccept::ReadOnlyFile;
   return TFileDialogAccept::Accept;
 }
 

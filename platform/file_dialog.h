@@ -5,7 +5,7 @@
 //
 // On a screen these options take effect: OFN_FILEMUSTEXIST (only existing files),
 // OFN_PATHMUSTEXIST (a name in a missing folder is refused), OFN_CREATEPROMPT (a missing file
-// is asked about), OFN_OVERWRITEPROMPT (saving asks before overwriting), OFN_HIDEREADONLY off
+// is asked about), OFN_NOREADONLYRETURN (a file nobody may write is refused), OFN_OVERWRITEPROMPT (saving asks before overwriting), OFN_HIDEREADONLY off
 // (the read-only check box is shown, OFN_READONLY ticks it), OFN_NODEREFERENCELINKS,
 // OFN_EXPLORER off (the dialog of the toolkit, not the desktop's), OFN_FORCESHOWHIDDEN,
 // OFN_ENABLESIZING (resizing and the size grip), OFN_EX_NOPLACESBAR (no places side bar).
@@ -93,7 +93,7 @@ struct TFileDialogPictures {
 TFileDialogPictures FileDialogPictures(const TFileDialogRequest& request);
 
 // What the dialog does when the user accepts `nativePath`.
-enum class TFileDialogAccept { Accept, FolderMissing, AskCreate };
+enum class TFileDialogAccept { Accept, FolderMissing, AskCreate, ReadOnlyFile };
 TFileDialogAccept FileDialogAcceptStep(unsigned options, const std::string& nativePath);
 
 }  // namespace kv::platform

@@ -47,6 +47,10 @@ class TKvFileDialog : public QFileDialog {
             QMessageBox::Yes)
           return;
         break;
+      case TFileDialogAccept::ReadOnlyFile:
+        QMessageBox::warning(this, windowTitle(),
+                             QString::fromUtf8("%1\nЭтот файл доступен только для чтения.\nВыберите другой файл.").arg(name));
+        return;
       case TFileDialogAccept::Accept:
         break;
     }

@@ -71,7 +71,10 @@ TEST(FileDialogOnScreen, AcceptedNameChecks) {
   TempDir dir;
   const std::string there = (dir.path() / "there.txt").string(), missing = (dir.path() / "new.txt").string(),
                     lost = (dir.path() / "no" / "new.txt").string();
+  const std::string locked = (dir.path() / "locked.txt").string();
   std::ofstream(there) << "x";
+  std::ofstream(locked) << "x";
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   const struct {
     unsigned options;
     std::string path;
@@ -85,6 +88,10 @@ TEST(FileDialogOnScreen, AcceptedNameChecks) {
       {OFN_CREATEPROMPT | OFN_PATHMUSTEXIST, lost, TFileDialogAccept::FolderMissing},
       {OFN_CREATEPROMPT, there, TFileDialogAccept::Accept},
       {OFN_CREATEPROMPT | OFN_PATHMUSTEXIST, dir.path().string(), TFileDialogAccept::Accept},
+      {OFN_NOREADONLYRETURN, locked, TFileDialogAccept::ReadOnlyFile},
+      {0, locked, TFileDialogAccept::Accept},
+      {OFN_NOREADONLYRETURN, there, TFileDialogAccept::Accept},
+      {OFN_NOREADONLYRETURN, missing, TFileDialogAccept::Accept},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FileDialogAcceptStep(c.options, c.path), c.step) << c.options << " " << c.path;
