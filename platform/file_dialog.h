@@ -5,8 +5,9 @@
 //
 // On a screen these options take effect: OFN_FILEMUSTEXIST (only existing files),
 // OFN_PATHMUSTEXIST (a name in a missing folder is refused), OFN_CREATEPROMPT (a missing file
-// is asked about), OFN_NOREADONLYRETURN (a file nobody may write is refused), OFN_OVERWRITEPROMPT (saving asks before overwriting), OFN_HIDEREADONLY off
-// (the read-only check box is shown, OFN_READONLY ticks it), OFN_NODEREFERENCELINKS,
+// is asked about), OFN_NOREADONLYRETURN (a file nobody may write is refused),
+// OFN_OVERWRITEPROMPT (saving asks before overwriting), OFN_HIDEREADONLY off (the read-only
+// check box is shown, OFN_READONLY ticks it), OFN_NODEREFERENCELINKS,
 // OFN_EXPLORER off (the dialog of the toolkit, not the desktop's), OFN_FORCESHOWHIDDEN,
 // OFN_ENABLESIZING (resizing and the size grip), OFN_EX_NOPLACESBAR (no places side bar).
 // OFN_NOCHANGEDIR always holds: the dialog never changes the current folder. The others are
