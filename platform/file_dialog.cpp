@@ -1,6 +1,8 @@
 #include "platform/file_dialog.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -43,6 +45,24 @@ TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder) {
 
 TFileDialogResponder SetFileDialogDisplay(TFileDialogResponder display) {
   return std::exchange(Display(), std::move(display));
+}
+
+TFileDialogAccept FileDialogAcceptStep(unsigned options, const std::string& nativePath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path(nativePath);
+  // A folder is walked into, not chosen.
+  if (nativePath.empty() || fs::is_directory(path, ec)) return TFileDialogAccept::Accept;
+  const fs::path folder = path.parent_path();
+  if ((options & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folder.empty() && !fs::is_directory(folder, ec))
+    return TFileDialogAccept::FolderMissing;
+  const fs::file_status status = fs::status(path, ec);
+  if ((options & OFN_CREATEPROMPT) && !fs::exists(status)) return TFileDialogAccept::AskCreate;
+  // The read-only attribute's kin: no write permission for anyone.
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((options & OFN_NOREADONLYRETURN) && fs::exists(status) && (status.permissions() & kWrite) == fs::perms::none)
+    return TFileDialogAccept::ReadOnlyFile;
+  return TFileDialogAccept::Accept;
 }
 
 std::optional<std::string> RunFileDialog(const TFileDialogRequest& request) {

@@ -4,13 +4,20 @@
 // Qt's file dialog), else it is cancelled (the question then goes to standard error).
 //
 // On a screen these options take effect: OFN_FILEMUSTEXIST (only existing files),
-// OFN_OVERWRITEPROMPT (saving asks before overwriting), OFN_READONLY (no changes to files
-// in the dialog), OFN_NODEREFERENCELINKS, OFN_EXPLORER off (the dialog of the toolkit, not
-// the desktop's), OFN_FORCESHOWHIDDEN, OFN_ENABLESIZING (the size grip). The others are
+// OFN_PATHMUSTEXIST (a name in a missing folder is refused), OFN_CREATEPROMPT (a missing file
+// is asked about), OFN_NOREADONLYRETURN (a file nobody may write is refused),
+// OFN_OVERWRITEPROMPT (saving asks before overwriting), OFN_HIDEREADONLY off (the read-only
+// check box is shown, OFN_READONLY ticks it), OFN_NODEREFERENCELINKS,
+// OFN_EXPLORER off (the dialog of the toolkit, not the desktop's), OFN_FORCESHOWHIDDEN,
+// OFN_ENABLESIZING (resizing and the size grip), OFN_EX_NOPLACESBAR (no places side bar).
+// OFN_NOCHANGEDIR always holds: the dialog never changes the current folder. The others are
 // accepted without an effect.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
 
 namespace kv::platform {
 
@@ -64,5 +71,30 @@ TFileDialogResponder SetFileDialogDisplay(TFileDialogResponder display);
 std::optional<std::string> RunFileDialog(const TFileDialogRequest& request);
 // The same, and the filter the user chose last (from 1; the request's when none was chosen).
 std::optional<std::string> RunFileDialog(const TFileDialogRequest& request, int& filterIndex);
+
+// The on-screen dialog as it is set up for a request, read back from the toolkit's dialog
+// (made, never shown).
+struct TFileDialogSettings {
+  std::vector<std::string> NameFilters;  // UTF-8, "Text (*.txt)"
+  std::string SelectedFilter;
+  std::string Directory;  // native
+  std::string Title;
+  bool ExistingOnly = false, ConfirmOverwrite = false, ReadOnlyBoxShown = false, ReadOnlyBoxTicked = false;
+  bool PlacesBar = false, Resizable = false, HiddenShown = false, ResolveLinks = false, ToolkitDialog = false;
+};
+TFileDialogSettings FileDialogSettings(const TFileDialogRequest& request);
+
+// The dialog of a request shown off the screen: its folder box, its filter
+// box and its read-only box (empty when hidden), as a screen shows them; where the centre of its
+// open or save button is from the folder box's top left corner.
+struct TFileDialogPictures {
+  TBitmap Folder, Filter, ReadOnlyBox;
+  int AcceptX = 0, AcceptY = 0;
+};
+TFileDialogPictures FileDialogPictures(const TFileDialogRequest& request);
+
+// What the dialog does when the user accepts `nativePath`.
+enum class TFileDialogAccept { Accept, FolderMissing, AskCreate, ReadOnlyFile };
+TFileDialogAccept FileDialogAcceptStep(unsigned options, const std::string& nativePath);
 
 }  // namespace kv::platform

@@ -273,5 +273,39 @@ TEST_F(KimsFileList, OpenAndSaveFileGoThroughThePlatformDialog) {
   EXPECT_EQ(ex, platform::OFN_EX_NOPLACESBAR);
 }
 
+// The option words as the dialog on a screen is set up from them.
+TEST_F(KimsFileList, OptionWordsSetTheScreenDialog) {
+  platform::TFileDialogRequest asked;
+  platform::SetFileDialogResponder([&](const platform::TFileDialogRequest& r) -> std::optional<std::string> {
+    asked = r;
+    return std::nullopt;
+  });
+  const struct {
+    const char* words;
+    bool box, ticked, places, resizable, existing, hidden;
+  } cases[] = {
+      {"", false, false, true, true, false, false},
+      {"ShowReadOnly", true, true, true, true, false, false},  // holds "READONLY" too
+      {"showreadonly disablesizing exnoplacesbar", true, true, false, false, false, false},
+      {"FILEMUSTEXIST;forceshowhidden", false, false, true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    TStatementBus open;
+    open.Tag(kimsstatement::OpenFile);
+    StrVar(open, kStr1, "").Str("Text|*.txt|All|*.*").Str(Dir().string()).Str("Open").Str(c.words);
+    ASSERT_EQ(Run(open), 0) << c.words;
+    const platform::TFileDialogSettings s = platform::FileDialogSettings(asked);
+    EXPECT_EQ(s.NameFilters, (std::vector<std::string>{"Text (*.txt)", "All (*.*)"}));
+    EXPECT_EQ(std::filesystem::canonical(s.Directory), std::filesystem::canonical(Dir())) << c.words;
+    EXPECT_EQ(s.ReadOnlyBoxShown, c.box) << c.words;
+    EXPECT_EQ(s.ReadOnlyBoxTicked, c.ticked) << c.words;
+    EXPECT_EQ(s.PlacesBar, c.places) << c.words;
+    EXPECT_EQ(s.Resizable, c.resizable) << c.words;
+    EXPECT_EQ(s.ExistingOnly, c.existing) << c.words;
+    EXPECT_EQ(s.HiddenShown, c.hidden) << c.words;
+  }
+  platform::SetFileDialogResponder(nullptr);
+}
+
 }  // namespace
 }  // namespace kv::test
