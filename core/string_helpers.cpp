@@ -46,6 +46,12 @@ void Scientific15(double x, std::string& digits, int& exponent) {
 
 }  // namespace
 
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
 std::string StrUpper(std::string_view s) { return platform::AnsiUpperCase(s); }
 std::string StrToUpper(std::string_view s) { return platform::AnsiUpperCase(s); }
 std::string StrToOem(std::string_view s) { return platform::AnsiToOem(s); }

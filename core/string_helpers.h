@@ -12,6 +12,8 @@
 
 namespace kv {
 
+// The text without the spaces and tabs at its ends.
+std::string_view TrimBlanks(std::string_view s);
 // ANSI (Windows-1251) upper-casing.
 std::string StrUpper(std::string_view s);
 std::string StrToUpper(std::string_view s);

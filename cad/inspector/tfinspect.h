@@ -274,6 +274,8 @@ class TFInspect {
 
   // --- the editing strip ---
   void PlaceEditor(int gridRow, bool focus);
+  // Grid row g becomes the current one with its editor focused, all its text selected.
+  void FocusGridRow(int g);
   // The inspector is on the screen: its dock shows, or its own form.
   bool FormVisible() const { return Link.DockShown ? Link.DockShown() : Form.Visible(); }
   void LayoutColumns();

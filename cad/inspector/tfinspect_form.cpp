@@ -376,13 +376,17 @@ bool TFInspect::MoveKey(std::uint16_t vk, unsigned shift) {
   const int g = SG_Value.Row + (vk == platform::VK_UP ? -1 : 1);
   if (g < 0 || g >= static_cast<int>(SG_Value.Cells.size())) return true;
   HideStrip();
+  FocusGridRow(g);
+  return true;
+}
+
+void TFInspect::FocusGridRow(int g) {
   SG_Name.Row = SG_Value.Row = g;
   LayoutColumns();
   platform::ProcessMessages();
   PlaceEditor(g, true);
   if (Edit1.Visible()) Edit1.SelectAll();
   else if (ComboBox1.Visible()) ComboBox1.SelectAll();
-  return true;
 }
 
 void TFInspect::PlaceEditor(int g, bool focus) {

@@ -439,12 +439,7 @@ void TFInspect::VarSetFocus(const std::string& name) {
     if (Upper(VariableName(i)) != name) continue;
     const int g = GridRowOfRow(i);
     if (g < 0) return;
-    SG_Name.Row = SG_Value.Row = g;
-    LayoutColumns();
-    platform::ProcessMessages();
-    PlaceEditor(g, true);
-    if (Edit1.Visible()) Edit1.SelectAll();
-    else if (ComboBox1.Visible()) ComboBox1.SelectAll();
+    FocusGridRow(g);
     return;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "cad/base/xb_program_text.h"
 #include "core/number_text.h"
+#include "core/string_helpers.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "platform/ansi_text.h"
 
@@ -11,17 +12,11 @@ namespace kv::cad {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // The first "$" of the name is its last character.
 bool QuotedByName(std::string_view name) { return !name.empty() && name.find('$') == name.size() - 1; }
 
 std::string Bare(std::string_view value) {
-  const std::string_view v = Trim(value);
+  const std::string_view v = TrimBlanks(value);
   if (!v.empty() && IsNumberText(v)) return std::string(v);
   return xbtext::Name(value);  // no number: a literal, never code
 }
@@ -29,17 +24,17 @@ std::string Bare(std::string_view value) {
 // A literal made of "..." and chr(n) pieces joined by "+"; nothing when it is not one.
 std::optional<std::string> ReadLiteral(std::string_view s) {
   std::string out;
-  s = Trim(s);
+  s = TrimBlanks(s);
   while (!s.empty()) {
     if (s.front() == '"') {
       const size_t close = s.find('"', 1);
       if (close == std::string_view::npos) return std::nullopt;
       out.append(s.substr(1, close - 1));
-      s = Trim(s.substr(close + 1));
+      s = TrimBlanks(s.substr(close + 1));
     } else if (s.size() > 5 && platform::AnsiUpperCase(s.substr(0, 4)) == "CHR(") {
       const size_t close = s.find(')');
       if (close == std::string_view::npos) return std::nullopt;
-      const std::string_view n = Trim(s.substr(4, close - 4));
+      const std::string_view n = TrimBlanks(s.substr(4, close - 4));
       int v = 0;
       for (const char c : n) {
         if (c < '0' || c > '9') return std::nullopt;
@@ -48,13 +43,13 @@ std::optional<std::string> ReadLiteral(std::string_view s) {
       }
       if (n.empty()) return std::nullopt;
       out += static_cast<char>(v);
-      s = Trim(s.substr(close + 1));
+      s = TrimBlanks(s.substr(close + 1));
     } else {
       return std::nullopt;
     }
     if (s.empty()) break;
     if (s.front() != '+') return std::nullopt;
-    s = Trim(s.substr(1));
+    s = TrimBlanks(s.substr(1));
   }
   return out;
 }
@@ -94,13 +89,13 @@ std::optional<std::string> MakeBlockCall(std::string_view pathBelowBlocks, doubl
 }
 
 std::optional<TModelCallLine> ParseModelCall(std::string_view line) {
-  line = Trim(line);
+  line = TrimBlanks(line);
   if (line.size() < 6 || platform::AnsiUpperCase(line.substr(0, 6)) != "CALL \"") return std::nullopt;
   const size_t close = line.find('"', 6);
   if (close == std::string_view::npos) return std::nullopt;
   TModelCallLine call;
   call.Name = std::string(line.substr(6, close - 6));
-  std::string_view rest = Trim(line.substr(close + 1));
+  std::string_view rest = TrimBlanks(line.substr(close + 1));
   if (rest.empty()) return call;
   if (rest.front() != '(' || rest.back() != ')') return std::nullopt;
   rest = rest.substr(1, rest.size() - 2);
@@ -117,7 +112,7 @@ std::optional<TModelCallLine> ParseModelCall(std::string_view line) {
   }
   if (quoted) return std::nullopt;
   for (std::string_view p : parts) {
-    p = Trim(p);
+    p = TrimBlanks(p);
     if (!p.empty() && p.front() == '"') {
       auto text = ReadLiteral(p);
       if (!text) return std::nullopt;
@@ -144,7 +139,7 @@ int ModelAttributeHeaderLength(const std::vector<std::string>& lines, int32_t ca
   for (; n < 5; ++n) {
     const size_t at = static_cast<size_t>(callLine) + 1 + static_cast<size_t>(n);
     if (callLine < 0 || at >= lines.size()) break;
-    const std::string line = platform::AnsiUpperCase(Trim(lines[at]));
+    const std::string line = platform::AnsiUpperCase(TrimBlanks(lines[at]));
     if (line.rfind(kHeads[n], 0) != 0) break;
   }
   return n;

@@ -14,12 +14,6 @@ namespace kv::cad {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 double AsReal48(double v) {
   Real48 r{};
   if (!Real48TryEncode(v, r)) return 0;
@@ -161,7 +155,7 @@ std::optional<TModelSource> ParseModelSource(const std::vector<std::string>& lin
                                              const tModelRec* external) {
   size_t def = lines.size(), end = lines.size();
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string u = platform::AnsiUpperCase(Trim(lines[i]));
+    const std::string u = platform::AnsiUpperCase(TrimBlanks(lines[i]));
     if (def == lines.size() && u == "{$DEFVAR}") def = i;
     else if (def != lines.size() && u == "{$ENDDEF}") {
       end = i;
@@ -173,24 +167,24 @@ std::optional<TModelSource> ParseModelSource(const std::vector<std::string>& lin
   int32_t nextList = 2;
   bool firstX = true, firstY = true;
   for (size_t i = def + 1; i < end; ++i) {
-    const std::string_view line = Trim(lines[i]);
+    const std::string_view line = TrimBlanks(lines[i]);
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     TModelParam p;
-    p.Name = Trim(line.substr(0, eq));
+    p.Name = TrimBlanks(line.substr(0, eq));
     std::string value(line.substr(eq + 1));
     std::string caption;
     if (const size_t bang = value.find('!'); bang != std::string::npos) {
       // The caption starts one character after the mark.
-      caption = value.size() > bang + 2 ? Trim(std::string_view(value).substr(bang + 2)) : std::string_view();
+      caption = value.size() > bang + 2 ? TrimBlanks(std::string_view(value).substr(bang + 2)) : std::string_view();
       value.resize(bang);
     }
     if (TakeMark(value, "{$X}")) p.Mark = kMarkX;
     if (TakeMark(value, "{$Y}")) p.Mark = kMarkY;
     if (TakeMark(value, "{$A}")) p.Mark = kMarkA;
     if (TakeMark(value, "{$H}")) p.Visible = false;
-    value = Trim(value);
-    p.Caption = (caption.empty() ? p.Name : std::string(Trim(caption))).substr(0, 20);
+    value = TrimBlanks(value);
+    p.Caption = (caption.empty() ? p.Name : std::string(TrimBlanks(caption))).substr(0, 20);
     p.Offset = static_cast<int32_t>(m.RawValues.size());
     if (IsListText(value)) {
       p.Type = kParamList;

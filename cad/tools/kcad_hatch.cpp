@@ -378,15 +378,10 @@ void TKcadHatchTools::WriteHatchStatement() {
 
 // --- editing, recolouring, erasing ---
 
-void TKcadHatchTools::PickHatchToEdit(double x, double y) {
-  p_.ClearHatchBoundary(true);
-  const TPickFilter filter;
-  std::memcpy(p_.ElementFilter.data(), filter.Bits, 32);
+bool TKcadHatchTools::FindHatchAt(double x, double y, int32_t& page, int32_t& offset) {
   const TKcadHatchRuntime& rt = KcadHatchRuntime();
-  Status("редакторование штриховки/заливки");
-  if (!rt.PrepareFind || !rt.FindStrokes || !rt.GetFinded) return;
-  TDogPanel* dog = p_.Editor().Dog.get();
-  int32_t page = -1, offset = -1;
+  if (!rt.PrepareFind || !rt.FindStrokes || !rt.GetFinded) return false;
+  const TPickFilter filter;
   bool found = false;
   const auto search = [&] {
     rt.PrepareFind(x, y, filter.Bits);
@@ -394,9 +389,19 @@ void TKcadHatchTools::PickHatchToEdit(double x, double y) {
     found = rt.FindStrokes(&count) != 0;
     if (found) rt.GetFinded(&page, &offset);
   };
-  if (dog) dog->OnRunTimeView(search);
+  if (TDogPanel* dog = p_.Editor().Dog.get()) dog->OnRunTimeView(search);
   else search();
-  if (!found || page < 0) return;
+  return found && page >= 0;
+}
+
+void TKcadHatchTools::PickHatchToEdit(double x, double y) {
+  p_.ClearHatchBoundary(true);
+  const TPickFilter filter;
+  std::memcpy(p_.ElementFilter.data(), filter.Bits, 32);
+  Status("редакторование штриховки/заливки");
+  int32_t page = -1, offset = -1;
+  if (!FindHatchAt(x, y, page, offset)) return;
+  TDogPanel* dog = p_.Editor().Dog.get();
   p_.HatchPage = p_.HatchOffset = -1;
   if (dog) dog->RedrawBase(true);
   p_.HatchPage = page;
@@ -452,21 +457,9 @@ void TKcadHatchTools::EraseHatchAtCursor(double x, double y, bool notLeftButton)
     p_.ClearHatchBoundary(true);
     return;
   }
-  TDogPanel* dog = p_.Editor().Dog.get();
   if (p_.HatchBoundary.empty()) {
-    if (!rt.PrepareFind || !rt.FindStrokes || !rt.GetFinded) return;
-    const TPickFilter filter;
     int32_t page = -1, offset = -1;
-    bool found = false;
-    const auto search = [&] {
-      rt.PrepareFind(x, y, filter.Bits);
-      int32_t count = 0;
-      found = rt.FindStrokes(&count) != 0;
-      if (found) rt.GetFinded(&page, &offset);
-    };
-    if (dog) dog->OnRunTimeView(search);
-    else search();
-    if (!found || page < 0) return;
+    if (!FindHatchAt(x, y, page, offset)) return;
     p_.HatchPage = page;
     p_.HatchOffset = offset;
     AddHatchBoundaryElement(page, offset);

@@ -102,6 +102,8 @@ class TKcadHatchTools {
   void Status(const char* utf8);
   void SaveAndMarkCurrent();
   void ShowCurrentInInspector();
+  // The hatch or fill over the drawing point, searched in the run-time's view; false when none.
+  bool FindHatchAt(double x, double y, int32_t& page, int32_t& offset);
   void Draw(int32_t page, int32_t offset, int32_t colour, int32_t* kind = nullptr);
 };
 
