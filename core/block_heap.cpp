@@ -22,7 +22,7 @@ constexpr int32_t kMaxMergedCapacity = 65528;
 constexpr int32_t kCompactThreshold = 307200;
 constexpr int32_t kDefaultSwapOut = 655360;
 
-[[noreturn]] void ReallocError() {
+[[noreturn]] void HeapReallocError() {
   platform::FatalError("VMList Error : memory reallocation error.", "Error");
 }
 
@@ -34,7 +34,7 @@ constexpr int32_t kDefaultSwapOut = 655360;
 
 uint8_t* AllocBlock(uint16_t size) {
   auto* p = static_cast<uint8_t*>(ContainerRealloc(nullptr, size));
-  if (!p) ReallocError();
+  if (!p) HeapReallocError();
   return p;
 }
 
@@ -72,7 +72,7 @@ bool BlockHeap::IsLocked(int32_t id) const { return id >= 1 && id <= Count && En
 
 void BlockHeap::SetCapacity(int32_t capacity) {
   void* p = ContainerRealloc(Entries, static_cast<size_t>(capacity) * sizeof(Entry));
-  if (!p) ReallocError();
+  if (!p) HeapReallocError();
   Entries = static_cast<Entry*>(p);
   Capacity = capacity;
 }
@@ -221,7 +221,7 @@ void BlockHeap::ResizeBlock(int32_t id, uint16_t size) {
   if (e.State == kSwapped && !LoadBlock(id)) return;
   Entry& loaded = Entries[id - 1];
   void* p = ContainerRealloc(loaded.Data, size);
-  if (!p) ReallocError();
+  if (!p) HeapReallocError();
   loaded.Data = static_cast<uint8_t*>(p);
   MemUsed += size - loaded.Size;
   loaded.Size = size;

@@ -13,11 +13,11 @@
 namespace kv {
 namespace {
 
-[[noreturn]] void ReallocError() {
+[[noreturn]] void DimaReallocError() {
   platform::FatalError("TDiMA Error : memory reallocation error.", "DiMA Error");
 }
 
-[[noreturn]] void IndexError() { platform::FatalError("TDiMA Error : negative index.", "DiMA Error"); }
+[[noreturn]] void DimaIndexError() { platform::FatalError("TDiMA Error : negative index.", "DiMA Error"); }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ TDiMA::TDiMA(const TDiMA& source)
       ZeroFill(source.ZeroFill) {
   if (source.PageHigh < 0) return;
   Pages = static_cast<uint8_t**>(ContainerAllocZero(sizeof(uint8_t*) * (source.PageHigh + 1)));
-  if (!Pages) ReallocError();
+  if (!Pages) DimaReallocError();
   PageHigh = source.PageHigh;
   for (int32_t p = 0; p <= PageHigh; ++p) {
     if (!source.Pages[p]) continue;
@@ -51,7 +51,7 @@ TDiMA::~TDiMA() { FreePages(); }
 
 uint8_t* TDiMA::NewPage() const {
   void* page = ZeroFill ? ContainerAllocZero(PageBytes) : ContainerRealloc(nullptr, PageBytes);
-  if (!page) ReallocError();
+  if (!page) DimaReallocError();
   return static_cast<uint8_t*>(page);
 }
 
@@ -59,7 +59,7 @@ void TDiMA::GrowPageList(int32_t page) {
   int64_t high = PageHigh;
   while (high < page) high += kPageListStep;
   void* list = ContainerRealloc(Pages, sizeof(uint8_t*) * static_cast<size_t>(high + 1));
-  if (!list) ReallocError();
+  if (!list) DimaReallocError();
   Pages = static_cast<uint8_t**>(list);
   std::fill(Pages + PageHigh + 1, Pages + high + 1, nullptr);
   PageHigh = static_cast<int32_t>(high);
@@ -73,7 +73,7 @@ void TDiMA::FreePages() {
 }
 
 void* TDiMA::ItemPtr(int32_t index) {
-  if (index < 0) IndexError();
+  if (index < 0) DimaIndexError();
   if (index > Last) {
     Last = index;
     const int32_t page = index >> Shift;
@@ -90,7 +90,7 @@ void TDiMA::InsertItem(int32_t index, const void* src) {
     PutItem(index, src);
     return;
   }
-  if (index < 0) IndexError();
+  if (index < 0) DimaIndexError();
   // The source may be one of our own items, which the shift is about to move.
   const std::vector<uint8_t> item(static_cast<const uint8_t*>(src), static_cast<const uint8_t*>(src) + ItemSize);
   const uint32_t mask = ItemsPerPage - 1;
@@ -189,13 +189,13 @@ bool TDiMA::LoadFromStream(TStream& stream) {
   uint8_t** list = nullptr;
   if (pages > 0) {
     list = static_cast<uint8_t**>(ContainerAllocZero(sizeof(uint8_t*) * static_cast<size_t>(pages)));
-    if (!list) ReallocError();
+    if (!list) DimaReallocError();
   }
   bool ok = true;
   try {
     for (int32_t p = 0; p < pages; ++p) {
       list[p] = static_cast<uint8_t*>(ContainerAllocZero(pageBytes));
-      if (!list[p]) ReallocError();
+      if (!list[p]) DimaReallocError();
       const size_t bytes = p + 1 < pages ? pageBytes : static_cast<size_t>((last & (perPage - 1)) + 1) * itemSize;
       stream.ReadBuffer(list[p], bytes);
     }

@@ -13,13 +13,13 @@
 namespace kv {
 namespace {
 
-constexpr int64_t kMaxBlock = std::numeric_limits<int32_t>::max();
+constexpr int64_t kIsortMaxBlock = std::numeric_limits<int32_t>::max();
 
-[[noreturn]] void ReallocError() {
+[[noreturn]] void IsortReallocError() {
   platform::FatalError("TDMAISort Error : memory reallocation error.", "Error");
 }
 
-[[noreturn]] void IndexError() { platform::FatalError("TDMAISort Error : negative index.", "Error"); }
+[[noreturn]] void IsortIndexError() { platform::FatalError("TDMAISort Error : negative index.", "Error"); }
 
 }  // namespace
 
@@ -34,19 +34,19 @@ TDMAISort::~TDMAISort() { Clear(); }
 void TDMAISort::Init(uint16_t itemSize, uint16_t capacity) {
   Clear();
   ItemSize = itemSize;
-  StepBytes = static_cast<int32_t>(std::min<int64_t>(int64_t{Step} * ItemSize, kMaxBlock));
+  StepBytes = static_cast<int32_t>(std::min<int64_t>(int64_t{Step} * ItemSize, kIsortMaxBlock));
   GrowTo(capacity ? capacity : Step);
 }
 
 // Both blocks to `capacity` entries, the new space zero-filled.
 void TDMAISort::GrowTo(int64_t capacity) {
   const int64_t bytes = capacity * ItemSize;
-  if (bytes > kMaxBlock || capacity * 4 > kMaxBlock) ReallocError();
+  if (bytes > kIsortMaxBlock || capacity * 4 > kIsortMaxBlock) IsortReallocError();
   void* items = ContainerRealloc(Items, static_cast<size_t>(bytes));
-  if (!items) ReallocError();
+  if (!items) IsortReallocError();
   Items = static_cast<uint8_t*>(items);
   void* order = ContainerRealloc(Order, static_cast<size_t>(capacity * 4));
-  if (!order) ReallocError();
+  if (!order) IsortReallocError();
   Order = static_cast<int32_t*>(order);
   std::memset(Items + CapacityBytes, 0, static_cast<size_t>(bytes - CapacityBytes));
   std::memset(Order + Capacity, 0, static_cast<size_t>(capacity - Capacity) * 4);
@@ -63,7 +63,7 @@ int32_t TDMAISort::Compare(const void* a, const void* b) const {
 }
 
 void* TDMAISort::ItemPtr(int32_t index) {
-  if (index < 0) IndexError();
+  if (index < 0) IsortIndexError();
   if (index >= Capacity) GrowTo(Capacity + ((static_cast<int64_t>(index) - Capacity) / Step + 1) * Step);
   if (index > Last) {
     // Space left by SetCount may still hold dropped items.

@@ -11,10 +11,9 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kThin = 0.0001;
 
-void OutputSegment(double x1, double y1, double x2, double y2) {
+void CurveOutputSegment(double x1, double y1, double x2, double y2) {
   if (LineOutputProc) LineOutputProc(x1, y1, x2, y2);
 }
 
@@ -88,7 +87,7 @@ void EllipseArcSegments(double& x, double& y, int32_t n, double xc, double yc, d
     s = s * cs + c * ss;
     c = cn;
     const double nx = xc + ax * c + bx * s, ny = yc + ay * c + by * s;
-    OutputSegment(x, y, nx, ny);
+    CurveOutputSegment(x, y, nx, ny);
     x = nx;
     y = ny;
   }
@@ -97,21 +96,21 @@ void EllipseArcSegments(double& x, double& y, int32_t n, double xc, double yc, d
 void EllipseToSegments(double xc, double yc, double r1, double r2, double theta) {
   const double ux = r1 * std::cos(theta), uy = r1 * std::sin(theta);
   if (std::fabs(r2) < kThin) {
-    OutputSegment(xc + ux, yc + uy, xc - ux, yc - uy);
+    CurveOutputSegment(xc + ux, yc + uy, xc - ux, yc - uy);
     return;
   }
   const double step = ArcStepAngle(r2);
-  const int32_t n = RoundSteps(2 * kPi / step);
+  const int32_t n = RoundSteps(2 * std::numbers::pi / step);
   const double sx = xc + std::fabs(r1) * std::cos(theta), sy = yc + std::fabs(r1) * std::sin(theta);
   double x = sx, y = sy;
   EllipseArcSegments(x, y, n, xc, yc, r1, r2, step, 0, theta);
-  OutputSegment(x, y, sx, sy);
+  CurveOutputSegment(x, y, sx, sy);
 }
 
 void EllipseArcToSegments(double xc, double yc, double xs, double ys, double xe, double ye,
                           double r1, double r2, double theta) {
   if (std::fabs(r2) < kThin) {
-    OutputSegment(xs, ys, xe, ye);
+    CurveOutputSegment(xs, ys, xe, ye);
     return;
   }
   const double t1 = EllipseAngleOfPoint(xs, ys, xc, yc, r1, r2, theta);
@@ -124,11 +123,11 @@ void EllipseArcToSegments(double xc, double yc, double xs, double ys, double xe,
     d = t1 - t2;
     step = -step;
   }
-  if (d < kThin) d += 2 * kPi;  // equal ends: the whole ellipse
+  if (d < kThin) d += 2 * std::numbers::pi;  // equal ends: the whole ellipse
   const int32_t n = RoundSteps(d / std::fabs(step));
   double x = xs, y = ys;
   EllipseArcSegments(x, y, n, xc, yc, r1, r2, step, t1, theta);
-  OutputSegment(x, y, xe, ye);
+  CurveOutputSegment(x, y, xe, ye);
 }
 
 void VectorAngle(double& a, double x1, double y1, double x2, double y2) {
@@ -136,10 +135,10 @@ void VectorAngle(double& a, double x1, double y1, double x2, double y2) {
   if (std::sqrt(dx * dx + dy * dy) <= kThin) {
     a = 0;
   } else if (dx == 0) {
-    a = dy > 0 ? kPi / 2 : -kPi / 2;
+    a = dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
   } else {
     a = std::atan(dy / dx);
-    if (dx < 0) a += kPi;
+    if (dx < 0) a += std::numbers::pi;
   }
 }
 
@@ -176,7 +175,7 @@ void View3DArcSteps(double xc, double yc, double xs, double ys, double xe, doubl
     d = a1 - a2;
     step = -step;
   }
-  if (d < 0) d += 2 * kPi;
+  if (d < 0) d += 2 * std::numbers::pi;
   View3DMoveTo(xs, ys, z);
   const int32_t n = RoundSteps(d / std::fabs(step));
   const double radius = std::fabs(r);
@@ -229,8 +228,8 @@ void View3DCircle(double xc, double yc, double r) {
   View3DEllipseAxes(k, r, ax, ay, tx, ty);
   // An extrusion seen nearly end-on would only thicken the outline.
   if (std::fabs(tx) + std::fabs(ty) <= std::fabs(WindowHeight()) / 100) return;
-  OutputSegment(xc + ax, yc + ay, xc + ax + tx, yc + ay + ty);
-  OutputSegment(xc - ax, yc - ay, xc - ax + tx, yc - ay + ty);
+  CurveOutputSegment(xc + ax, yc + ay, xc + ax + tx, yc + ay + ty);
+  CurveOutputSegment(xc - ax, yc - ay, xc - ax + tx, yc - ay + ty);
   EllipseToSegments(xc + tx, yc + ty, r, r2, theta);
 }
 

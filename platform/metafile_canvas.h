@@ -4,6 +4,7 @@
 // (pen, brush and font objects are created and selected when their state changes). The
 // records keep GDI's own conventions, so a reader replays exactly the calls made.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@ struct TMetaRecord {
   std::vector<std::uint8_t> bytes;
   // The int32 at a byte offset of the record (0 past its end).
   std::int32_t Int(std::size_t offset) const;
+  // The record's first bytes as a T; false when the record is shorter.
+  template <typename T>
+  bool Read(T& out) const {
+    if (bytes.size() < sizeof(T)) return false;
+    std::memcpy(&out, bytes.data(), sizeof(T));
+    return true;
+  }
 };
 
 class TMetafile {

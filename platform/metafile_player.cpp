@@ -19,12 +19,6 @@ namespace kv::platform {
 
 namespace {
 
-template <typename T>
-bool Read(const TMetaRecord& r, T& out) {
-  if (r.bytes.size() < sizeof(T)) return false;
-  std::memcpy(&out, r.bytes.data(), sizeof(T));
-  return true;
-}
 
 
 TPenMode ModeOf(std::uint32_t rop2) {
@@ -124,7 +118,7 @@ struct Player {
 
   void Text(const TMetaRecord& r) {
     U_EMREXTTEXTOUTW t;
-    if (!Read(r, t)) return;
+    if (!r.Read(t)) return;
     const std::uint32_t n = t.emrtext.nChars, off = t.emrtext.offString;
     if (n == 0 || off > r.bytes.size() || (r.bytes.size() - off) / 2 < n) return;
     std::vector<std::uint16_t> units(n);
@@ -154,7 +148,7 @@ struct Player {
   template <typename T>
   void Blit(const TMetaRecord& r) {
     T b;
-    if (!Read(r, b)) return;
+    if (!r.Read(b)) return;
     TBitmap bmp;
     if (!DibOf(r, b.offBmiSrc, b.cbBmiSrc, b.offBitsSrc, b.cbBitsSrc, bmp)) return;
     const TRect src{b.Src.x, b.Src.y, b.Src.x + b.cSrc.x, b.Src.y + b.cSrc.y};

@@ -28,14 +28,8 @@ U_POINT16 P16(std::int32_t x, std::int32_t y) { return point16_set(S16(x), S16(y
 U_RECT16 R16(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
   return U_RECT16_set(P16(l, t), P16(r, b));
 }
-U_COLORREF Cref(std::uint32_t c) { return colorref3_set(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+U_COLORREF WmfColor(std::uint32_t c) { return colorref3_set(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-template <typename T>
-bool Read(const TMetaRecord& r, T& out) {
-  if (r.bytes.size() < sizeof(T)) return false;
-  std::memcpy(&out, r.bytes.data(), sizeof(T));
-  return true;
-}
 
 class WmfWriter {
  public:
@@ -73,11 +67,11 @@ class WmfWriter {
         break;
       case U_EMR_SETTEXTCOLOR:
         textColor_ = static_cast<std::uint32_t>(at(8));
-        Add(U_WMRSETTEXTCOLOR_set(Cref(textColor_)));
+        Add(U_WMRSETTEXTCOLOR_set(WmfColor(textColor_)));
         break;
       case U_EMR_SETBKCOLOR:
         bkColor_ = static_cast<std::uint32_t>(at(8));
-        Add(U_WMRSETBKCOLOR_set(Cref(bkColor_)));
+        Add(U_WMRSETBKCOLOR_set(WmfColor(bkColor_)));
         break;
       case U_EMR_CREATEPEN:
         Make(static_cast<std::uint32_t>(at(8)),
@@ -114,7 +108,7 @@ class WmfWriter {
         pos_ = {at(8), at(12)};
         Add(U_WMRLINETO_set(P16(pos_.x, pos_.y)));
         break;
-      case U_EMR_SETPIXELV: Add(U_WMRSETPIXEL_set(Cref(static_cast<std::uint32_t>(at(16))), P16(at(8), at(12)))); break;
+      case U_EMR_SETPIXELV: Add(U_WMRSETPIXEL_set(WmfColor(static_cast<std::uint32_t>(at(16))), P16(at(8), at(12)))); break;
       case U_EMR_RECTANGLE: Add(U_WMRRECTANGLE_set(R16(at(8), at(12), at(16), at(20)))); break;
       case U_EMR_ELLIPSE: Add(U_WMRELLIPSE_set(R16(at(8), at(12), at(16), at(20)))); break;
       case U_EMR_ROUNDRECT:
@@ -145,19 +139,19 @@ class WmfWriter {
       case U_EMR_EXTSELECTCLIPRGN: Clip(r); break;
       case U_EMR_STRETCHDIBITS: {
         U_EMRSTRETCHDIBITS b;
-        if (Read(r, b)) Dib(r, b.offBmiSrc, b.cbBmiSrc, b.offBitsSrc, b.cbBitsSrc, b.Dest, b.cDest, b.Src, b.cSrc, b.dwRop, -1);
+        if (r.Read(b)) Dib(r, b.offBmiSrc, b.cbBmiSrc, b.offBitsSrc, b.cbBitsSrc, b.Dest, b.cDest, b.Src, b.cSrc, b.dwRop, -1);
         break;
       }
       case U_EMR_TRANSPARENTBLT: {
         U_EMRTRANSPARENTBLT b;
-        if (Read(r, b))
+        if (r.Read(b))
           Dib(r, b.offBmiSrc, b.cbBmiSrc, b.offBitsSrc, b.cbBitsSrc, b.Dest, b.cDest, b.Src, b.cSrc, U_SRCCOPY,
               static_cast<std::int64_t>(b.TColor & 0xFFFFFF));
         break;
       }
       case U_EMR_ALPHABLEND: {
         U_EMRALPHABLEND b;
-        if (Read(r, b) && b.Blend.Global >= 128)
+        if (r.Read(b) && b.Blend.Global >= 128)
           Dib(r, b.offBmiSrc, b.cbBmiSrc, b.offBitsSrc, b.cbBitsSrc, b.Dest, b.cDest, b.Src, b.cSrc, U_SRCCOPY, -1);
         break;
       }
@@ -180,9 +174,9 @@ class WmfWriter {
     std::uint32_t ih = 0;
     char* rec = nullptr;
     switch (o.kind) {
-      case Object::kPen: rec = wcreatepenindirect_set(&ih, wht_, U_PEN_set(o.style, o.width, Cref(o.color))); break;
+      case Object::kPen: rec = wcreatepenindirect_set(&ih, wht_, U_PEN_set(o.style, o.width, WmfColor(o.color))); break;
       case Object::kBrush:
-        rec = wcreatebrushindirect_set(&ih, wht_, U_WLOGBRUSH_set(o.style, Cref(o.color), o.hatch));
+        rec = wcreatebrushindirect_set(&ih, wht_, U_WLOGBRUSH_set(o.style, WmfColor(o.color), o.hatch));
         break;
       case Object::kFont: {
         std::string face = o.face.substr(0, 31);
@@ -254,7 +248,7 @@ class WmfWriter {
 
   void Text(const TMetaRecord& r) {
     U_EMREXTTEXTOUTW t;
-    if (!Read(r, t)) return;
+    if (!r.Read(t)) return;
     const std::uint32_t n = t.emrtext.nChars, off = t.emrtext.offString;
     if (n == 0 || n > 32767 || off > r.bytes.size() || (r.bytes.size() - off) / 2 < n) return;
     std::vector<std::uint16_t> units(n + 1, 0);
@@ -305,8 +299,8 @@ class WmfWriter {
       if (h && objects_.count(h)) SelectMade(objects_[h].second);
     Add(U_WMRSETROP2_set(rop2_));
     Add(U_WMRSETBKMODE_set(bkMode_));
-    Add(U_WMRSETTEXTCOLOR_set(Cref(textColor_)));
-    Add(U_WMRSETBKCOLOR_set(Cref(bkColor_)));
+    Add(U_WMRSETTEXTCOLOR_set(WmfColor(textColor_)));
+    Add(U_WMRSETBKCOLOR_set(WmfColor(bkColor_)));
     Add(U_WMRMOVETO_set(P16(pos_.x, pos_.y)));
     if (none) return;
     const TRect b = region.Bounds();

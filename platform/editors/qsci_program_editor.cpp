@@ -91,10 +91,10 @@ class TokenLexer : public QsciLexerCustom {
   }
 };
 
-struct Widget : QsciScintilla {
+struct ProgramWidget : QsciScintilla {
   static constexpr int kStyleCount = TProgramEditor::kStyleCount;
 
-  Widget() {
+  ProgramWidget() {
     setUtf8(true);
     lexer = new TokenLexer(this);
     QFont font("DejaVu Sans Mono");
@@ -226,14 +226,14 @@ class TQsciProgramEditor final : public TProgramEditor {
 
  private:
   const TEditorHost& host_;
-  std::unique_ptr<Widget> widget_;
+  std::unique_ptr<ProgramWidget> widget_;
   bool settingText_ = false;
   int caretLine_ = 0;
 };
 
 TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) : host_(host) {
   host.EnsureApplication();
-  widget_ = std::make_unique<Widget>();
+  widget_ = std::make_unique<ProgramWidget>();
   // Margin 1: the marks, 6 pixels; the other margins off.
   widget_->setMarginWidth(0, 0);
   widget_->setMarginWidth(2, 0);

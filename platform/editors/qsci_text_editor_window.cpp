@@ -53,8 +53,8 @@ class TMemo final : public QsciScintilla {
   TTextEditorWindow* owner_;
 };
 
-struct Widget : QDialog {
-  explicit Widget(TTextEditorWindow* owner) : owner_(owner), memo(owner) {
+struct EditorDialog : QDialog {
+  explicit EditorDialog(TTextEditorWindow* owner) : owner_(owner), memo(owner) {
     resize(727, 504);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -170,12 +170,12 @@ class TQsciTextEditorWindow final : public TTextEditorWindow {
   void EndModal(int result) override;
 
   const TEditorHost& host_;
-  std::unique_ptr<Widget> widget_;
+  std::unique_ptr<EditorDialog> widget_;
 };
 
 TQsciTextEditorWindow::TQsciTextEditorWindow(const TEditorHost& host) : host_(host) {
   host_.EnsureApplication();
-  widget_ = std::make_unique<Widget>(this);
+  widget_ = std::make_unique<EditorDialog>(this);
   widget_->setWindowTitle(QString::fromUtf8("Text Editor"));
 }
 
