@@ -7,8 +7,10 @@
 #
 # What the sources of one target declare at file level (in an unnamed namespace, static, or
 # a macro) is therefore seen by the sources after it in its batch: such names are kept unique
-# within a target. KV_UNITY=OFF compiles each source by itself.
-option(KV_UNITY "Compile the sources of each target in batches" OFF)
+# within a target. The sources that define a library's exported C names (*_exports.cpp) are
+# compiled by themselves: a program or a plug-in that defines some of those names takes the
+# rest from the archive member by member. KV_UNITY=OFF compiles each source by itself.
+option(KV_UNITY "Compile the sources of each target in batches" ON)
 set(KV_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one batch")
 
 # kv_unity_targets(<directory>)
@@ -24,14 +26,12 @@ function(kv_unity_targets dir)
   endforeach()
 endfunction()
 
-# kv_unity_apart(<target> [GROUP <prefix>...] [ALONE <regex>])
+# kv_unity_apart(<target> <prefix>...)
 #   For a target whose objects are picked by name (a list filtered from $<TARGET_OBJECTS>):
-#   the sources whose file name starts with a GROUP prefix are batched among themselves, in
-#   batches named <prefix><n>.cpp; those whose file name matches ALONE are compiled by
-#   themselves under their own names.
+#   the sources whose file name starts with one of the prefixes are batched among themselves,
+#   in batches named <prefix><n>.cpp.
 function(kv_unity_apart target)
-  cmake_parse_arguments(KV "" "ALONE" "GROUP" ${ARGN})
-  set_target_properties(${target} PROPERTIES KV_UNITY_GROUPS "${KV_GROUP}" KV_UNITY_ALONE "${KV_ALONE}")
+  set_target_properties(${target} PROPERTIES KV_UNITY_GROUPS "${ARGN}")
 endfunction()
 
 function(_kv_unity_target target)
@@ -45,7 +45,6 @@ function(_kv_unity_target target)
     return()
   endif()
   get_target_property(_groups ${target} KV_UNITY_GROUPS)
-  get_target_property(_alone ${target} KV_UNITY_ALONE)
   get_target_property(_sources ${target} SOURCES)
   get_target_property(_source_dir ${target} SOURCE_DIR)
   # Each group: the sources batched together ("" the target's own batches).
@@ -66,7 +65,7 @@ function(_kv_unity_target target)
     cmake_path(NORMAL_PATH _path)
     cmake_path(GET _path FILENAME _name)
     if(NOT _path MATCHES "\\.cpp$" OR NOT _path MATCHES "^${PROJECT_SOURCE_DIR}/"
-       OR _path MATCHES "^${PROJECT_BINARY_DIR}/" OR (_alone AND _name MATCHES "${_alone}"))
+       OR _path MATCHES "^${PROJECT_BINARY_DIR}/" OR _name MATCHES "_exports\\.cpp$")
       list(APPEND _kept ${_source})
       continue()
     endif()

@@ -20,14 +20,14 @@ namespace kv::drafting {
 
 namespace {
 
-constexpr platform::TColor kTeal = 0x808000;
-constexpr int kWidth = 980, kHeight = 520;
+constexpr platform::TColor kPickTeal = 0x808000;
+constexpr int kPickFormWidth = 980, kPickFormHeight = 520;
 constexpr int32_t kHighlight = 0x8000;
 
 // "Выбрать  размер с чертежа" and the other texts of the dialog.
 constexpr char kCaption[] = "\xC2\xFB\xE1\xF0\xE0\xF2\xFC  \xF0\xE0\xE7\xEC\xE5\xF0 \xF1 \xF7\xE5\xF0\xF2\xE5\xE6\xE0";
-constexpr char kFileLabel[] = "\xC8\xEC\xFF \xE3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xEE\xE9 \xC1\xC4";
-constexpr char kTreeLabel[] = "\xD1\xE5\xE3\xEC\xE5\xED\xF2";
+constexpr char kPickFileLabel[] = "\xC8\xEC\xFF \xE3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xEE\xE9 \xC1\xC4";
+constexpr char kPickTreeLabel[] = "\xD1\xE5\xE3\xEC\xE5\xED\xF2";
 constexpr char kResultLabel[] = "\xD1\xF2\xF0\xEE\xEA\xE0 - \xF0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2";
 constexpr char kShowAll[] = "\xCF\xEE\xEA\xE0\xE7\xE0\xF2\xFC \xE2\xF1\xB8";
 constexpr char kZoom[] = "\xD3\xE2\xE5\xEB\xE8\xF7\xE8\xF2\xFC \xF4\xF0\xE0\xE3\xEC\xE5\xED\xF2";
@@ -37,9 +37,9 @@ constexpr char kUp[] = "\xD1\xEC\xE5\xF1\xF2\xE8\xF2\xFC \xE2\xE2\xE5\xF0\xF5";
 constexpr char kDown[] = "\xD1\xEC\xE5\xF1\xF2\xE8\xF2\xFC \xE2\xED\xE8\xE7";
 constexpr char kCompose[] = "\xD1\xF4\xEE\xF0\xEC\xE8\xF0\xEE\xE2\xE0\xF2\xFC";
 constexpr char kClear[] = "\xCE\xF7\xE8\xF1\xF2\xE8\xF2\xFC ";
-constexpr char kOk[] = "\xCE\xCA";
-constexpr char kCancel[] = "\xCE\xF2\xEC\xE5\xED\xE8\xF2\xFC";
-constexpr char kFilter[] = "\xC3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xE0\xFF \xE1\xE0\xE7\xE0 Kavro|*.dog";
+constexpr char kPickOk[] = "\xCE\xCA";
+constexpr char kPickCancel[] = "\xCE\xF2\xEC\xE5\xED\xE8\xF2\xFC";
+constexpr char kPickFilter[] = "\xC3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xE0\xFF \xE1\xE0\xE7\xE0 Kavro|*.dog";
 constexpr char kFileTitle[] = "\xC2\xFB\xE1\xE5\xF0\xE8\xF2\xE5 \xE3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xF3\xFE "
                               "\xE1\xE0\xE7\xF3 KAVRO";
 
@@ -55,12 +55,12 @@ TfrmGetFromDraft::TfrmGetFromDraft(TDimensionPick& pick) : pick_(pick) {
   form_.SetCaption(kCaption);
   form_.SetScreenCentred(true);
   form_.SetScrollBarsVisible(false, false);
-  form_.SetBounds(0, 0, kWidth, kHeight);
+  form_.SetBounds(0, 0, kPickFormWidth, kPickFormHeight);
   form_.Events.Close = [this] {
     if (modalResult_ == 0) modalResult_ = 2;
   };
   Layout();
-  borrowed_ = std::make_unique<TBorrowedEditorView>(viewPanel_, kTeal);
+  borrowed_ = std::make_unique<TBorrowedEditorView>(viewPanel_, kPickTeal);
   view_ = borrowed_->View();
   if (view_) {
     view_->MouseMoveHandler = [this](unsigned, int x, int y) { MouseMove(x, y); };
@@ -110,14 +110,14 @@ void TfrmGetFromDraft::Layout() {
     b.SetBounds(x, y, w, 26);
     b.OnClick = std::move(click);
   };
-  label(fileLabel_, kFileLabel, 8, 6, 300);
+  label(fileLabel_, kPickFileLabel, 8, 6, 300);
   fileEdit_.SetParentWindow(box);
   fileEdit_.SetFont(textFont);
-  fileEdit_.SetBounds(8, 24, kWidth - 52, 22);
+  fileEdit_.SetBounds(8, 24, kPickFormWidth - 52, 22);
   fileEdit_.Show();
-  button(browse_, "...", kWidth - 38, 22, 30, [this] {
+  button(browse_, "...", kPickFormWidth - 38, 22, 30, [this] {
     platform::TFileDialogRequest r;
-    r.Filter = kFilter;
+    r.Filter = kPickFilter;
     r.DefaultExt = "dog";
     r.Title = kFileTitle;
     if (const auto chosen = platform::RunFileDialog(r); chosen && !chosen->empty()) {
@@ -126,11 +126,11 @@ void TfrmGetFromDraft::Layout() {
       if (!nodes_.empty()) SelectNode(0);
     }
   });
-  label(treeLabel_, kTreeLabel, 8, 54, 160);
+  label(treeLabel_, kPickTreeLabel, 8, 54, 160);
   tree_.SetParentWindow(box);
   tree_.Font() = textFont;
   tree_.FontChanged();
-  tree_.SetBounds(8, 72, 170, kHeight - 150);
+  tree_.SetBounds(8, 72, 170, kPickFormHeight - 150);
   tree_.OnItemFocused = [this] {
     const auto it = std::find(items_.begin(), items_.end(), tree_.Focused());
     if (it != items_.end()) SelectNode(static_cast<int>(it - items_.begin()));
@@ -146,25 +146,25 @@ void TfrmGetFromDraft::Layout() {
     b->SetAllowAllUp(true);
   }
   viewPanel_.SetParentWindow(box);
-  viewPanel_.SetPanelColor(kTeal);
-  viewPanel_.SetBounds(viewLeft, 82, viewWidth, kHeight - 160);
-  const int listLeft = viewLeft + viewWidth + 8, listWidth = kWidth - listLeft - 8;
+  viewPanel_.SetPanelColor(kPickTeal);
+  viewPanel_.SetBounds(viewLeft, 82, viewWidth, kPickFormHeight - 160);
+  const int listLeft = viewLeft + viewWidth + 8, listWidth = kPickFormWidth - listLeft - 8;
   parts_.SetParentWindow(box);
   parts_.Font() = textFont;
   parts_.Font().name = "DejaVu Sans Mono";
-  parts_.SetBounds(listLeft, 52, listWidth, kHeight - 190);
+  parts_.SetBounds(listLeft, 52, listWidth, kPickFormHeight - 190);
   parts_.OnChange = [this] { UpDownEnabled(); };
-  button(up_, kUp, listLeft, kHeight - 134, listWidth / 2 - 2, [this] { parts_.MoveSelected(-1); });
-  button(down_, kDown, listLeft + listWidth / 2 + 2, kHeight - 134, listWidth / 2 - 2, [this] { parts_.MoveSelected(1); });
-  label(resultLabel_, kResultLabel, 8, kHeight - 72, 200);
+  button(up_, kUp, listLeft, kPickFormHeight - 134, listWidth / 2 - 2, [this] { parts_.MoveSelected(-1); });
+  button(down_, kDown, listLeft + listWidth / 2 + 2, kPickFormHeight - 134, listWidth / 2 - 2, [this] { parts_.MoveSelected(1); });
+  label(resultLabel_, kResultLabel, 8, kPickFormHeight - 72, 200);
   result_.SetParentWindow(box);
   result_.SetFont(textFont);
-  result_.SetBounds(8, kHeight - 54, kWidth - 420, 22);
+  result_.SetBounds(8, kPickFormHeight - 54, kPickFormWidth - 420, 22);
   result_.Show();
-  button(compose_, kCompose, kWidth - 404, kHeight - 56, 100, [this] { Compose(); });
-  button(clear_, kClear, kWidth - 300, kHeight - 56, 90, [this] { result_.SetText(""); });
-  button(ok_, kOk, kWidth - 202, kHeight - 56, 90, [this] { Confirm(); });
-  button(cancel_, kCancel, kWidth - 104, kHeight - 56, 96, [this] {
+  button(compose_, kCompose, kPickFormWidth - 404, kPickFormHeight - 56, 100, [this] { Compose(); });
+  button(clear_, kClear, kPickFormWidth - 300, kPickFormHeight - 56, 90, [this] { result_.SetText(""); });
+  button(ok_, kPickOk, kPickFormWidth - 202, kPickFormHeight - 56, 90, [this] { Confirm(); });
+  button(cancel_, kPickCancel, kPickFormWidth - 104, kPickFormHeight - 56, 96, [this] {
     modalResult_ = 2;
     form_.Hide();
   });

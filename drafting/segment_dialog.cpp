@@ -17,15 +17,15 @@ namespace kv::drafting {
 
 namespace {
 
-constexpr platform::TColor kTeal = 0x808000;
-constexpr int kWidth = 600, kHeight = 420;
+constexpr platform::TColor kSegmentTeal = 0x808000;
+constexpr int kSegmentFormWidth = 600, kSegmentFormHeight = 420;
 
 // The texts of the dialog.
-constexpr char kFileLabel[] = "\xC8\xEC\xFF \xE3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xEE\xE9 \xC1\xC4";
-constexpr char kTreeLabel[] = "\xD1\xE5\xE3\xEC\xE5\xED\xF2\xFB:";
-constexpr char kOk[] = "\xCE\xCA";
-constexpr char kCancel[] = "\xCE\xF2\xEC\xE5\xED\xE8\xF2\xFC";
-constexpr char kFilter[] = "\xC3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xE0\xFF \xC1\xC4 Kavro|*.dog";
+constexpr char kSegmentFileLabel[] = "\xC8\xEC\xFF \xE3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xEE\xE9 \xC1\xC4";
+constexpr char kSegmentTreeLabel[] = "\xD1\xE5\xE3\xEC\xE5\xED\xF2\xFB:";
+constexpr char kSegmentOk[] = "\xCE\xCA";
+constexpr char kSegmentCancel[] = "\xCE\xF2\xEC\xE5\xED\xE8\xF2\xFC";
+constexpr char kSegmentFilter[] = "\xC3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xE0\xFF \xC1\xC4 Kavro|*.dog";
 constexpr char kNotFound[] = "\xD4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED";
 constexpr char kWarning[] = "\xCF\xF0\xE5\xE4\xF3\xEF\xF0\xE5\xE6\xE4\xE5\xED\xE8\xE5";
 
@@ -35,12 +35,12 @@ TGetDogSeg::TGetDogSeg(std::string caption, TSegmentChoice& choice) : choice_(ch
   form_.SetCaption(caption);
   form_.SetScreenCentred(true);
   form_.SetScrollBarsVisible(false, false);
-  form_.SetBounds(0, 0, kWidth, kHeight);
+  form_.SetBounds(0, 0, kSegmentFormWidth, kSegmentFormHeight);
   form_.Events.Close = [this] {
     if (modalResult_ == 0) modalResult_ = 2;
   };
   Layout();
-  borrowed_ = std::make_unique<TBorrowedEditorView>(preview_, kTeal);
+  borrowed_ = std::make_unique<TBorrowedEditorView>(preview_, kSegmentTeal);
   view_ = borrowed_->View();
 }
 
@@ -53,13 +53,13 @@ void TGetDogSeg::Layout() {
   platform::TFont textFont;
   textFont.color = DialogTextColor(0.2);
   fileLabel_.SetParentWindow(box);
-  fileLabel_.SetCaption(kFileLabel);
+  fileLabel_.SetCaption(kSegmentFileLabel);
   fileLabel_.Font() = labelFont;
   fileLabel_.FontChanged();
   fileLabel_.SetBounds(8, 6, 300, 16);
   edit_.SetParentWindow(box);
   edit_.SetFont(textFont);
-  edit_.SetBounds(8, 24, kWidth - 52, 22);
+  edit_.SetBounds(8, 24, kSegmentFormWidth - 52, 22);
   edit_.Show();
   edit_.Events.Change = [this] { EditChanged(); };
   edit_.Events.Exit = [this] {
@@ -70,36 +70,36 @@ void TGetDogSeg::Layout() {
   browse_.SetCaption("...");
   browse_.Font() = labelFont;
   browse_.FontChanged();
-  browse_.SetBounds(kWidth - 38, 24, 30, 22);
+  browse_.SetBounds(kSegmentFormWidth - 38, 24, 30, 22);
   browse_.OnClick = [this] { ChooseFile(); };
   treeLabel_.SetParentWindow(box);
-  treeLabel_.SetCaption(kTreeLabel);
+  treeLabel_.SetCaption(kSegmentTreeLabel);
   treeLabel_.Font() = labelFont;
   treeLabel_.FontChanged();
   treeLabel_.SetBounds(8, 54, 200, 16);
   tree_.SetParentWindow(box);
   tree_.Font() = textFont;
   tree_.FontChanged();
-  tree_.SetBounds(8, 72, 230, kHeight - 124);
+  tree_.SetBounds(8, 72, 230, kSegmentFormHeight - 124);
   tree_.OnItemFocused = [this] {
     const auto it = std::find(items_.begin(), items_.end(), tree_.Focused());
     if (it != items_.end()) SelectNode(static_cast<int>(it - items_.begin()));
   };
   preview_.SetParentWindow(box);
-  preview_.SetPanelColor(kTeal);
-  preview_.SetBounds(246, 72, kWidth - 254, kHeight - 124);
+  preview_.SetPanelColor(kSegmentTeal);
+  preview_.SetBounds(246, 72, kSegmentFormWidth - 254, kSegmentFormHeight - 124);
   ok_.SetParentWindow(box);
-  ok_.SetCaption(kOk);
+  ok_.SetCaption(kSegmentOk);
   ok_.Font() = labelFont;
   ok_.FontChanged();
-  ok_.SetBounds(kWidth - 200, kHeight - 42, 90, 30);
+  ok_.SetBounds(kSegmentFormWidth - 200, kSegmentFormHeight - 42, 90, 30);
   ok_.SetEnabled(false);
   ok_.OnClick = [this] { Confirm(); };
   cancel_.SetParentWindow(box);
-  cancel_.SetCaption(kCancel);
+  cancel_.SetCaption(kSegmentCancel);
   cancel_.Font() = labelFont;
   cancel_.FontChanged();
-  cancel_.SetBounds(kWidth - 100, kHeight - 42, 90, 30);
+  cancel_.SetBounds(kSegmentFormWidth - 100, kSegmentFormHeight - 42, 90, 30);
   cancel_.OnClick = [this] { Cancel(); };
 }
 
@@ -170,7 +170,7 @@ void TGetDogSeg::EditChanged() {
 bool TGetDogSeg::ChooseFile() {
   platform::TFileDialogRequest r;
   r.FileName = fileName_;
-  r.Filter = kFilter;
+  r.Filter = kSegmentFilter;
   r.DefaultExt = "dog";
   r.InitialDir = fileName_.empty() ? std::string() : fname::ExtractFilePath(fileName_);
   const auto chosen = platform::RunFileDialog(r);

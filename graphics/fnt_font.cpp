@@ -6,7 +6,7 @@ namespace kv {
 
 namespace {
 
-constexpr uint8_t kEnd = 0;
+constexpr uint8_t kStrokeEnd = 0;
 constexpr uint8_t kPenUp = 255;
 constexpr uint8_t kTimes2 = 253;
 constexpr uint8_t kTimes4 = 254;
@@ -22,7 +22,7 @@ TFNTFont::TFNTFont(std::string_view name, std::size_t size, const uint8_t* data)
   std::size_t position = 1;
   for (int i = 0; i < kGlyphCount; ++i) {
     starts_[i] = static_cast<int32_t>(position);
-    while (position <= size_ && data_[position - 1] != kEnd) ++position;
+    while (position <= size_ && data_[position - 1] != kStrokeEnd) ++position;
     ++position;
   }
 }
@@ -33,7 +33,7 @@ int32_t TFNTFont::GetCharIndex(int code) const {
 }
 
 uint8_t TFNTFont::GetStrokeByte(int32_t position) const {
-  if (position < 1 || static_cast<std::size_t>(position) > size_) return kEnd;
+  if (position < 1 || static_cast<std::size_t>(position) > size_) return kStrokeEnd;
   return data_[position - 1];
 }
 
@@ -59,7 +59,7 @@ void TFNTFont::DrawText(std::string_view text, TFont2ViewStub& pen) {
         scale = 0;
       }
       const TGlyphTransform map{shear, s, c, unit, pen.posX, pen.posY};
-      for (; b != kEnd; b = GetStrokeByte(++position)) {
+      for (; b != kStrokeEnd; b = GetStrokeByte(++position)) {
         if (b == kPenUp) {
           connected = false;
           continue;

@@ -109,7 +109,7 @@ void Fill(platform::TCanvas& canvas, TColor color, const platform::TRect& r) {
   canvas.FillRect(r);
 }
 
-void Line(platform::TCanvas& canvas, TColor color, int x1, int y1, int x2, int y2) {
+void GradientLine(platform::TCanvas& canvas, TColor color, int x1, int y1, int x2, int y2) {
   canvas.Pen().color = platform::ColorToRGB(color);
   canvas.Pen().mode = platform::TPenMode::pmCopy;
   canvas.Pen().style = platform::TPenStyle::psSolid;
@@ -212,7 +212,7 @@ void DrawGradientMac(platform::TCanvas& canvas, TColor c1, TColor c2, const plat
                      const platform::TRect& g) {
   DrawGradientQip(canvas, c1, ColorScale(c1, 1.15), paint, g);
   for (int x = g.left; x < paint.right; x += 2)
-    if (x >= paint.left) Line(canvas, c2, x, paint.top, x, paint.bottom + 1);
+    if (x >= paint.left) GradientLine(canvas, c2, x, paint.top, x, paint.bottom + 1);
 }
 
 void DrawGradientKt2006(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
@@ -255,10 +255,10 @@ void DrawGradientVelta(platform::TCanvas& canvas, TColor c1, TColor c2, const pl
   VeltaRings(canvas, g, dark, c2);
   canvas.SelectClipRgn(hadClip ? &saved : nullptr);
   const TColor edge = ColorScale(c2, 0.96), inner = ColorScale(dark, 1.23);
-  Line(canvas, edge, g.left, g.bottom - 1, g.right - 1, g.bottom - 1);
-  Line(canvas, edge, g.right - 1, g.top, g.right - 1, g.bottom);
-  Line(canvas, inner, g.left + 4, g.bottom - 5, g.right - 5, g.bottom - 5);
-  Line(canvas, inner, g.right - 5, g.top + 4, g.right - 5, g.bottom - 4);
+  GradientLine(canvas, edge, g.left, g.bottom - 1, g.right - 1, g.bottom - 1);
+  GradientLine(canvas, edge, g.right - 1, g.top, g.right - 1, g.bottom);
+  GradientLine(canvas, inner, g.left + 4, g.bottom - 5, g.right - 5, g.bottom - 5);
+  GradientLine(canvas, inner, g.right - 5, g.top + 4, g.right - 5, g.bottom - 4);
   canvas.Brush().style = style;
 }
 
@@ -282,8 +282,8 @@ void DrawGradientBar(platform::TCanvas& canvas, TColor c1, TColor c2, const plat
 void DrawGradientFlat(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
                       const platform::TRect& g) {
   DrawGradientQip(canvas, 0xFFFFFF, 0xFFFFFF, paint, g);
-  Line(canvas, c1, g.left, g.top, g.right, g.top);
-  Line(canvas, c2, g.left, g.bottom - 1, g.right, g.bottom - 1);
+  GradientLine(canvas, c1, g.left, g.top, g.right, g.top);
+  GradientLine(canvas, c2, g.left, g.bottom - 1, g.right, g.bottom - 1);
 }
 
 void DrawGradientStyle(platform::TCanvas& canvas, TColor c1, TColor c2, int style, const platform::TRect& paint,

@@ -40,7 +40,7 @@ namespace kgr {
 
 namespace {
 
-TKgrStatement& S() { return KgrStatement; }
+TKgrStatement& DrawingStatement() { return KgrStatement; }
 
 bool ElementNumber(double v, int& n) {
   n = RoundInt(v);
@@ -78,7 +78,7 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
     View3DThickness = 0;
   }
   for (int i = first; i <= last;) {
-    const int16_t t = S().Cell(i).Tag;
+    const int16_t t = DrawingStatement().Cell(i).Tag;
     int cells = 1;
     switch (t) {
       case word::P: case word::L: case word::C: case word::O: case word::A: case word::K: case word::X:
@@ -91,12 +91,12 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
     else if (t == word::A) cells = 6;
     else if (t == word::X) cells = 1;
     if (i + cells - 1 > last || StringAmong(i + 1, i + cells - 1)) {  // cut short or damaged
-      S().Error = err::kgr::BadOperand;
+      DrawingStatement().Error = err::kgr::BadOperand;
       break;
     }
-    auto val = [i](int k) { return S().NumberAt(i + k); };
+    auto val = [i](int k) { return DrawingStatement().NumberAt(i + k); };
     if ((t == word::P || t == word::L || t == word::C || t == word::K) && val(3) == UndefinedValue) {
-      S().Error = err::kgr::ElementUndefined;
+      DrawingStatement().Error = err::kgr::ElementUndefined;
       break;
     }
     switch (t) {
@@ -122,12 +122,12 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
         break;
       case word::Y: case word::Z:
         if (threeD) KgrPlaneView(t == word::Y ? 2 : 0, val(0));
-        else S().Error = err::kgr::BadOperand;
+        else DrawingStatement().Error = err::kgr::BadOperand;
         break;
       case word::A: {
         constexpr double kRad = 3.14159265358979323846 / 180;
-        S().Cell(i + 3).SetNumber(val(3) * kRad);
-        S().Cell(i + 4).SetNumber(val(4) * kRad);
+        DrawingStatement().Cell(i + 3).SetNumber(val(3) * kRad);
+        DrawingStatement().Cell(i + 4).SetNumber(val(4) * kRad);
         const double cx = val(1), cy = val(2), a1 = val(3), a2 = val(4), r = val(5), R = std::fabs(r);
         const double sx = cx + R * std::cos(a1), sy = cy + R * std::sin(a1);
         const double ex = cx + R * std::cos(a2), ey = cy + R * std::sin(a2);
@@ -160,7 +160,7 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
             View3DPopMatrix();
           }
         } else {
-          S().Error = err::kgr::BadOperand;
+          DrawingStatement().Error = err::kgr::BadOperand;
         }
         break;
       }
@@ -168,7 +168,7 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
         int n;
         TTwoPointElement e{};
         if (ElementNumber(val(0), n)) QelGetTwoPointElement(n, e);
-        if (!e.Defined) S().Error = err::kgr::ElementUndefined;
+        if (!e.Defined) DrawingStatement().Error = err::kgr::ElementUndefined;
         else if (threeD) View3DLineXY(e.V[0], e.V[1], e.V[2], e.V[3]);
         else v.DrawSegment(e.V[0], e.V[1], e.V[2], e.V[3]);
         break;
@@ -178,7 +178,7 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
         TFiveValueElement e{};
         if (ElementNumber(val(0), n)) QelGetFiveValueElement(n, e);
         if (!e.Defined) {
-          S().Error = err::kgr::ElementUndefined;
+          DrawingStatement().Error = err::kgr::ElementUndefined;
           break;
         }
         const double cx = e.V[0], cy = e.V[1], sx = e.V[2], sy = e.V[3];
@@ -193,14 +193,14 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
       case word::Setline: v.SetLineStyle(RoundInt(val(0))); break;
       case word::Vector:
         if (threeD) axes = true;
-        else S().Error = err::kgr::BadOperand;
+        else DrawingStatement().Error = err::kgr::BadOperand;
         break;
       case word::SetXor: v.SetXorMode(); break;
       case word::H:
         if (threeD) View3DThickness = val(0);
-        else S().Error = err::kgr::BadOperand;
+        else DrawingStatement().Error = err::kgr::BadOperand;
         break;
-      default: S().Error = err::kgr::BadOperand; break;
+      default: DrawingStatement().Error = err::kgr::BadOperand; break;
     }
     i += cells;
   }
@@ -215,21 +215,21 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
 void KgrText() {
   TKGRView& v = *GR();
   TPenKeeper pen(v);
-  for (int i = S().Pos; i <= S().Count; ++i) {
-    const int16_t t = S().Cell(i).Tag;
-    const double value = S().NumberAt(i);
+  for (int i = DrawingStatement().Pos; i <= DrawingStatement().Count; ++i) {
+    const int16_t t = DrawingStatement().Cell(i).Tag;
+    const double value = DrawingStatement().NumberAt(i);
     if (BusCellIsString(i)) {
       v.VectorTextOut(StrToOem(TakeStringAt(i)));
     } else if (t == word::P) {
-      if (i + 3 <= S().Count && S().NumberAt(i + 3) != UndefinedValue)
-        v.SetTextPos(S().NumberAt(i + 1), S().NumberAt(i + 2));
-      else S().Error = err::kgr::TextPositionUndefined;
+      if (i + 3 <= DrawingStatement().Count && DrawingStatement().NumberAt(i + 3) != UndefinedValue)
+        v.SetTextPos(DrawingStatement().NumberAt(i + 1), DrawingStatement().NumberAt(i + 2));
+      else DrawingStatement().Error = err::kgr::TextPositionUndefined;
       // The point's value cells are its own, defined or not.
       i += 3;
     } else if (t == word::A) {
       v.SetTextDirection(value);
     } else if (t == word::Italic) {
-      if (value >= 60) S().Error = err::kgr::SlantTooLarge;
+      if (value >= 60) DrawingStatement().Error = err::kgr::SlantTooLarge;
       else v.SetTextSlant(value);
     } else if (t == word::Grcol) {
       v.SetPenColorIndex(RoundInt(value));
@@ -238,7 +238,7 @@ void KgrText() {
     } else if (t == word::H) {
       v.SetTextHeight(value);
     } else {
-      S().Error = err::kgr::BadOperand;
+      DrawingStatement().Error = err::kgr::BadOperand;
     }
   }
   pen.Restore();

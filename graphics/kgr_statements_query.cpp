@@ -20,7 +20,7 @@ namespace kv::kgr {
 
 namespace {
 
-TKgrStatement& S() { return KgrStatement; }
+TKgrStatement& QueryStatement() { return KgrStatement; }
 
 constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81;
 constexpr int kClick = 100;
@@ -31,7 +31,7 @@ bool EndsPicking(uint8_t scan) {
 }
 
 void StoreNumber(int i, double value) {
-  S().StoreNumberAt(i, Through48(value));
+  QueryStatement().StoreNumberAt(i, Through48(value));
 }
 
 std::string Fixed(double v, int decimals) {
@@ -55,14 +55,14 @@ class TPicker {
 
   // The pixel of point item at cell i, or false when it is undefined.
   bool PointPixel(int i, TPt& p) {
-    if (S().NumberAt(i + 3) == UndefinedValue) return false;
-    p.x = std::clamp(v_.WorldToPixelX(S().NumberAt(i + 1)), clip_.left, clip_.right);
-    p.y = std::clamp(v_.WorldToPixelY(S().NumberAt(i + 2)), clip_.top, clip_.bottom);
+    if (QueryStatement().NumberAt(i + 3) == UndefinedValue) return false;
+    p.x = std::clamp(v_.WorldToPixelX(QueryStatement().NumberAt(i + 1)), clip_.left, clip_.right);
+    p.y = std::clamp(v_.WorldToPixelY(QueryStatement().NumberAt(i + 2)), clip_.top, clip_.bottom);
     return true;
   }
   void Fail(uint8_t error) {
-    S().Error = error;
-    BusFreeCells(S().Pos, S().Count);
+    QueryStatement().Error = error;
+    BusFreeCells(QueryStatement().Pos, QueryStatement().Count);
     OperandBus.SetArgEnd(OperandBus.ArgBase());
   }
   bool ReadOptions(int from);
@@ -90,8 +90,8 @@ class TPicker {
 };
 
 bool TPicker::ReadOptions(int from) {
-  for (int i = from; i <= S().Count; ++i) {
-    const int16_t t = S().Cell(i).Tag;
+  for (int i = from; i <= QueryStatement().Count; ++i) {
+    const int16_t t = QueryStatement().Cell(i).Tag;
     if (t == word::X) {
       xFree_ = false;
     } else if (t == word::Y) {
@@ -100,17 +100,17 @@ bool TPicker::ReadOptions(int from) {
       oneMove_ = true;
     } else if (t == word::Coords) {
       coords_ = true;
-      column_ = RoundInt(S().NumberAt(i));
+      column_ = RoundInt(QueryStatement().NumberAt(i));
       if (column_ < 1 || column_ > c_.Columns()) {
         Fail(err::kgr::ColumnOffScreen);
         return false;
       }
-      if (i + 1 <= S().Count && BusCellIsNumber(i + 1)) {
-        row_ = RoundInt(S().NumberAt(++i));
-        S().Cell(i).Tag = 200;
-        if (i + 1 <= S().Count && BusCellIsNumber(i + 1)) {
-          decimals_ = RoundInt(S().NumberAt(++i));
-          S().Cell(i).Tag = 201;
+      if (i + 1 <= QueryStatement().Count && BusCellIsNumber(i + 1)) {
+        row_ = RoundInt(QueryStatement().NumberAt(++i));
+        QueryStatement().Cell(i).Tag = 200;
+        if (i + 1 <= QueryStatement().Count && BusCellIsNumber(i + 1)) {
+          decimals_ = RoundInt(QueryStatement().NumberAt(++i));
+          QueryStatement().Cell(i).Tag = 201;
         }
       }
       if (row_ < 1 || row_ > c_.Rows()) {
@@ -240,15 +240,15 @@ void TPicker::Move(int key) {
 }
 
 void TPicker::Run() {
-  const int p = S().Pos;
-  if (S().Count < p + 3 || S().Cell(p).Tag != word::P || StringAmong(p + 1, p + 3)) {
+  const int p = QueryStatement().Pos;
+  if (QueryStatement().Count < p + 3 || QueryStatement().Cell(p).Tag != word::P || StringAmong(p + 1, p + 3)) {
     Fail(err::kgr::FirstNotPoint);
     return;
   }
   if (!PointPixel(p, cur_)) cur_ = {clip_.left + (clip_.right - clip_.left) / 2, clip_.top + (clip_.bottom - clip_.top) / 2};
-  S().Cell(p + 3).SetNumber(0);
+  QueryStatement().Cell(p + 3).SetNumber(0);
   anchor_ = cur_;
-  if (S().Count >= p + 7 && S().Cell(p + 4).Tag == word::P) {
+  if (QueryStatement().Count >= p + 7 && QueryStatement().Cell(p + 4).Tag == word::P) {
     if (StringAmong(p + 5, p + 7)) {
       Fail(err::kgr::FirstNotPoint);
       return;
@@ -257,14 +257,14 @@ void TPicker::Run() {
     if (!PointPixel(p + 4, cur_)) {
       cur_ = {anchor_.x + 2, anchor_.y + 2};
     }
-    S().Cell(p + 7).SetNumber(0);
+    QueryStatement().Cell(p + 7).SetNumber(0);
   }
   if (!ReadOptions(p + items_)) return;
   // The items move down over the statement word; the result mark follows them.
   const int base = OperandBus.ArgBase();
-  for (int k = 0; k < items_; ++k) S().Cell(base + k) = S().Cell(p + k);
-  S().Cell(base + items_) = MakeCell(word::Results, 0);
-  S().Cell(base + items_).SetWord(1, static_cast<int16_t>(items_));
+  for (int k = 0; k < items_; ++k) QueryStatement().Cell(base + k) = QueryStatement().Cell(p + k);
+  QueryStatement().Cell(base + items_) = MakeCell(word::Results, 0);
+  QueryStatement().Cell(base + items_).SetWord(1, static_cast<int16_t>(items_));
 
   c_.SetMousePos(cur_.x, cur_.y);
   c_.MouseClicked();
@@ -314,12 +314,12 @@ void TPicker::Run() {
   OperandBus.SetArgEnd(base + items_);
   double x, y;
   World(items_ == 8 ? anchor_ : cur_, x, y);
-  S().Cell(base + 1).SetNumber(x);
-  S().Cell(base + 2).SetNumber(y);
+  QueryStatement().Cell(base + 1).SetNumber(x);
+  QueryStatement().Cell(base + 2).SetNumber(y);
   if (items_ == 8) {
     World(cur_, x, y);
-    S().Cell(base + 5).SetNumber(x);
-    S().Cell(base + 6).SetNumber(y);
+    QueryStatement().Cell(base + 5).SetNumber(x);
+    QueryStatement().Cell(base + 6).SetNumber(y);
   }
   if (keyVar_ >= 0) StoreNumber(keyVar_, keyCode_);
 }
@@ -388,34 +388,34 @@ void KgrGetInfo() {
   int pos = s.Pos;
   while (pos <= s.Count && s.Error == 0) {
     const int groupStart = pos;
-    while (pos < s.Count && S().Cell(pos - 1).Tag != word::Separator) ++pos;
-    const int16_t keyword = S().Cell(pos).Tag;
+    while (pos < s.Count && QueryStatement().Cell(pos - 1).Tag != word::Separator) ++pos;
+    const int16_t keyword = QueryStatement().Cell(pos).Tag;
     const int count = pos - 1 - groupStart;
     std::vector<double> numbers;
     std::string text;
-    if (S().Cell(pos - 1).Tag != word::Separator || count < 0) {
+    if (QueryStatement().Cell(pos - 1).Tag != word::Separator || count < 0) {
       s.Error = err::kgr::WrongVariableCount;
     } else if (NumberAnswer(keyword, numbers)) {
       const bool fits = keyword == word::Vector ? (count == 6 || count == 8)
                                                 : count == static_cast<int>(numbers.size());
       for (int k = 0; fits && k < count && s.Error == 0; ++k) {
         const int i = groupStart + k;
-        if (S().Cell(i).Tag < tag::LastErrorNumber || !BusCellIsNumber(i)) s.Error = err::kgr::ExpectedNumberVariable;
+        if (QueryStatement().Cell(i).Tag < tag::LastErrorNumber || !BusCellIsNumber(i)) s.Error = err::kgr::ExpectedNumberVariable;
         else StoreNumber(i, numbers[static_cast<size_t>(k)]);
       }
       if (!fits) s.Error = err::kgr::WrongVariableCount;
     } else if (StringAnswer(keyword, text)) {
-      const int16_t t = S().Cell(groupStart).Tag;
+      const int16_t t = QueryStatement().Cell(groupStart).Tag;
       if (count != 1) {
         s.Error = err::kgr::WrongVariableCount;
       } else if (t < tag::GlobalStringFirst || t > tag::FrameStringLast) {
         s.Error = err::kgr::ExpectedStringVariable;
       } else {
-        PHeapStr copy = S().Cell(groupStart).HeapStr();
-        S().Cell(groupStart).SetHeapStr(nullptr);
+        PHeapStr copy = QueryStatement().Cell(groupStart).HeapStr();
+        QueryStatement().Cell(groupStart).SetHeapStr(nullptr);
         HeapStrFree(copy);
-        S().Cell(result) = MakeCell(t, 0);
-        S().Cell(result).SetHeapStr(HeapStrNew(text));
+        QueryStatement().Cell(result) = MakeCell(t, 0);
+        QueryStatement().Cell(result).SetHeapStr(HeapStrNew(text));
         ++result;
         ++strings;
       }
@@ -429,8 +429,8 @@ void KgrGetInfo() {
   } else if (strings == 0) {
     bus.SetArgEnd(bus.ArgBase());
   } else {
-    S().Cell(result) = MakeCell(word::Results, 0);
-    S().Cell(result).SetWord(1, static_cast<int16_t>(strings));
+    QueryStatement().Cell(result) = MakeCell(word::Results, 0);
+    QueryStatement().Cell(result).SetWord(1, static_cast<int16_t>(strings));
     bus.SetArgEnd(result);
   }
 }

@@ -22,17 +22,17 @@ namespace kv::kgr {
 namespace {
 
 TKGRView& G() { return *GR(); }
-TKgrStatement& S() { return KgrStatement; }
+TKgrStatement& SettingsStatement() { return KgrStatement; }
 
-int32_t OperandCount() { return S().Count - S().Pos + 1; }
+int32_t OperandCount() { return SettingsStatement().Count - SettingsStatement().Pos + 1; }
 
 // The single number of GROUT, GRMODE, GRCOL, GRBACK and SETLINE; false (error 5) without one.
 bool SingleNumber(double& v) {
-  if (OperandCount() < 1 || !BusCellIsNumber(S().Pos)) {
-    S().Error = err::kgr::NotANumber;
+  if (OperandCount() < 1 || !BusCellIsNumber(SettingsStatement().Pos)) {
+    SettingsStatement().Error = err::kgr::NotANumber;
     return false;
   }
-  v = S().NumberAt(S().Pos);
+  v = SettingsStatement().NumberAt(SettingsStatement().Pos);
   return true;
 }
 
@@ -46,9 +46,9 @@ std::string LiteralText(std::string_view name) {
 
 // A number or the value of an X, Y, A or M modifier.
 bool CoordinateCell(int i, double& v) {
-  const int16_t t = S().Cell(i).Tag;
+  const int16_t t = SettingsStatement().Cell(i).Tag;
   if (!BusCellIsNumber(i) && (t < word::X || t > word::M)) return false;
-  v = S().NumberAt(i);
+  v = SettingsStatement().NumberAt(i);
   return true;
 }
 
@@ -57,7 +57,7 @@ void RunRedraw() {
 }
 
 void InteractiveShiftOrScale(bool scale) {
-  SetRedrawSub(TakeStringAt(S().Pos));
+  SetRedrawSub(TakeStringAt(SettingsStatement().Pos));
   TKGRView& v = G();
   TKgrConsole& console = KgrConsole();
   double xMin, xMax, yMin, yMax;
@@ -114,12 +114,12 @@ struct TPictureRect {
 bool PictureRect(TPictureRect& r) {
   r.right = ConsoleRight();
   r.bottom = ConsoleBottom();
-  for (int i = S().Pos; i <= S().Count; ++i) {
-    const int16_t t = S().Cell(i).Tag;
+  for (int i = SettingsStatement().Pos; i <= SettingsStatement().Count; ++i) {
+    const int16_t t = SettingsStatement().Cell(i).Tag;
     if (t == word::X || t == word::Y) {
-      const int32_t at = RoundInt(S().NumberAt(i));
-      const bool sized = i + 1 <= S().Count && BusCellIsNumber(i + 1);
-      const int64_t size = sized ? RoundInt(S().NumberAt(i + 1)) : 0;
+      const int32_t at = RoundInt(SettingsStatement().NumberAt(i));
+      const bool sized = i + 1 <= SettingsStatement().Count && BusCellIsNumber(i + 1);
+      const int64_t size = sized ? RoundInt(SettingsStatement().NumberAt(i + 1)) : 0;
       if (t == word::X) {
         r.left = at - 1;
         if (sized) r.right = static_cast<int32_t>(std::min<int64_t>(int64_t{at} + size - 2, ConsoleRight()));
@@ -133,11 +133,11 @@ bool PictureRect(TPictureRect& r) {
       r.named = true;
     }
   }
-  if (r.right < r.left) S().Error = err::kgr::RightLeftOfLeft;
-  else if (r.bottom < r.top) S().Error = err::kgr::BottomAboveTop;
-  else if (r.left == r.right || r.top == r.bottom) S().Error = err::kgr::EmptyWindow;
-  else if (!r.named) S().Error = err::kgr::NoFileName;
-  return S().Error == 0;
+  if (r.right < r.left) SettingsStatement().Error = err::kgr::RightLeftOfLeft;
+  else if (r.bottom < r.top) SettingsStatement().Error = err::kgr::BottomAboveTop;
+  else if (r.left == r.right || r.top == r.bottom) SettingsStatement().Error = err::kgr::EmptyWindow;
+  else if (!r.named) SettingsStatement().Error = err::kgr::NoFileName;
+  return SettingsStatement().Error == 0;
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void Grout() {
   if (!SingleNumber(v)) return;
   const int32_t m = RoundInt(v);
   if (m < 0 || m > 2) {
-    S().Error = err::kgr::OutputModeUnsupported;
+    SettingsStatement().Error = err::kgr::OutputModeUnsupported;
     return;
   }
   GraphOutputMode = static_cast<uint8_t>(m);
@@ -158,7 +158,7 @@ void Grmode() {
   if (!SingleNumber(v)) return;
   const int32_t m = RoundInt(v);
   if (m < 0 || m > 2) {
-    S().Error = err::kgr::BadMode;
+    SettingsStatement().Error = err::kgr::BadMode;
     return;
   }
   KgrConsole().SetScreenMode(static_cast<uint8_t>(m));
@@ -188,23 +188,23 @@ void Setline() {
 void Grcls() { G().ClearView(); }
 
 void Font() {
-  const int p = S().Pos;
+  const int p = SettingsStatement().Pos;
   if (OperandCount() < 1 || !BusCellIsString(p)) {
-    S().Error = err::kgr::BadFontName;
+    SettingsStatement().Error = err::kgr::BadFontName;
     return;
   }
   const std::string name = TakeStringAt(p);
   G().SelectVectorFont(name);
   G().SetTextSlant(0);
-  if (p + 1 <= S().Count && S().Cell(p + 1).Tag == word::Grout) G().SetTextSlant(S().NumberAt(p + 1));
+  if (p + 1 <= SettingsStatement().Count && SettingsStatement().Cell(p + 1).Tag == word::Grout) G().SetTextSlant(SettingsStatement().NumberAt(p + 1));
   RecordStatement("font \"" + LiteralText(name) + "\"");
 }
 
 void Clrview() {
   uint8_t v[7];
   int n = 0;
-  for (int i = S().Pos; i <= S().Count && BusCellIsNumber(i); ++i) {
-    if (n < 7) v[n] = Clamp255(S().NumberAt(i));
+  for (int i = SettingsStatement().Pos; i <= SettingsStatement().Count && BusCellIsNumber(i); ++i) {
+    if (n < 7) v[n] = Clamp255(SettingsStatement().NumberAt(i));
     ++n;
   }
   switch (n) {
@@ -217,64 +217,64 @@ void Clrview() {
 }
 
 void Window() {
-  const int n = OperandCount(), p = S().Pos;
+  const int n = OperandCount(), p = SettingsStatement().Pos;
   if (n != 4 && n != 5) {
-    S().Error = err::kgr::WrongOperandCount;
+    SettingsStatement().Error = err::kgr::WrongOperandCount;
     return;
   }
   double c[4];
   for (int k = 0; k < 4; ++k)
     if (!CoordinateCell(p + k, c[k])) {
-      S().Error = err::kgr::NotANumber;
+      SettingsStatement().Error = err::kgr::NotANumber;
       return;
     }
   const double w = c[2] - c[0], h = c[3] - c[1];
-  if (n == 5 && S().Cell(p + 4).Tag == word::Prop) {
-    if (w < FloatEps && h < FloatEps) S().Error = err::kgr::EmptyWindow;
+  if (n == 5 && SettingsStatement().Cell(p + 4).Tag == word::Prop) {
+    if (w < FloatEps && h < FloatEps) SettingsStatement().Error = err::kgr::EmptyWindow;
     else G().SetWindowKeepAspect(c[0], c[1], c[2], c[3]);
     return;
   }
-  if (w < FloatEps) S().Error = err::kgr::RightLeftOfLeft;
-  else if (h < FloatEps) S().Error = err::kgr::BottomAboveTop;
+  if (w < FloatEps) SettingsStatement().Error = err::kgr::RightLeftOfLeft;
+  else if (h < FloatEps) SettingsStatement().Error = err::kgr::BottomAboveTop;
   else G().SetWindow(c[0], c[1], c[2], c[3]);
 }
 
 void View() {
-  const int p = S().Pos;
+  const int p = SettingsStatement().Pos;
   if (OperandCount() != 4) {
-    S().Error = err::kgr::WrongOperandCount;
+    SettingsStatement().Error = err::kgr::WrongOperandCount;
     return;
   }
   for (int k = 0; k < 4; ++k)
     if (!BusCellIsNumber(p + k)) {
-      S().Error = err::kgr::NotANumber;
+      SettingsStatement().Error = err::kgr::NotANumber;
       return;
     }
-  const double x1 = S().NumberAt(p), y1 = S().NumberAt(p + 1), x2 = S().NumberAt(p + 2), y2 = S().NumberAt(p + 3);
+  const double x1 = SettingsStatement().NumberAt(p), y1 = SettingsStatement().NumberAt(p + 1), x2 = SettingsStatement().NumberAt(p + 2), y2 = SettingsStatement().NumberAt(p + 3);
   if (x2 - x1 < FloatEps || y2 - y1 < FloatEps) {
-    S().Error = err::kgr::ValueOutOfRange;
+    SettingsStatement().Error = err::kgr::ValueOutOfRange;
     return;
   }
   G().SetViewport(x1, y1, x2, y2);
 }
 
 void ShiftOrScale(bool scale) {
-  if (OperandCount() == 1 && BusCellIsString(S().Pos)) {
+  if (OperandCount() == 1 && BusCellIsString(SettingsStatement().Pos)) {
     InteractiveShiftOrScale(scale);
     return;
   }
   double x = scale ? 1 : 0, y = x;
-  for (int i = S().Pos; i <= S().Count; ++i) {
-    const int16_t t = S().Cell(i).Tag;
-    if (t == word::X) x = S().NumberAt(i);
-    else if (t == word::Y) y = S().NumberAt(i);
+  for (int i = SettingsStatement().Pos; i <= SettingsStatement().Count; ++i) {
+    const int16_t t = SettingsStatement().Cell(i).Tag;
+    if (t == word::X) x = SettingsStatement().NumberAt(i);
+    else if (t == word::Y) y = SettingsStatement().NumberAt(i);
     else {
-      S().Error = err::kgr::BadOperand;
+      SettingsStatement().Error = err::kgr::BadOperand;
       return;
     }
   }
   if (scale) {
-    if (x <= 0 || y <= 0) S().Error = err::kgr::ScaleNotPositive;
+    if (x <= 0 || y <= 0) SettingsStatement().Error = err::kgr::ScaleNotPositive;
     else G().ScaleWindow(x, y);
   } else {
     G().ShiftWindow(x, y);
@@ -283,14 +283,14 @@ void ShiftOrScale(bool scale) {
 
 void Drive() {
   if (OperandCount() < 1) return;
-  const int p = S().Pos;
+  const int p = SettingsStatement().Pos;
   TKGRView& v = G();
   TWMFBITMAP& buffer = v.BackBuffer();
-  if (S().Cell(p).Tag == word::Wmf) {
-    if (p + 3 > S().Count || !BusCellIsString(p + 1) || !BusCellIsNumber(p + 2) || !BusCellIsNumber(p + 3))
+  if (SettingsStatement().Cell(p).Tag == word::Wmf) {
+    if (p + 3 > SettingsStatement().Count || !BusCellIsString(p + 1) || !BusCellIsNumber(p + 2) || !BusCellIsNumber(p + 3))
       return;
     const std::string name = TakeStringAt(p + 1);
-    const int32_t w = RoundInt(S().NumberAt(p + 2)), h = RoundInt(S().NumberAt(p + 3));
+    const int32_t w = RoundInt(SettingsStatement().NumberAt(p + 2)), h = RoundInt(SettingsStatement().NumberAt(p + 3));
     if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return;
     if (!buffer.recording) buffer.SaveViewState(v.Height(), v.Width(), 0);
     buffer.keepSize = true;
@@ -300,7 +300,7 @@ void Drive() {
     buffer.SwitchToMetafile(platform::NativePath(name), h, w);
     v.RebindBufferPen();
     v.SetPenColorIndex(0);
-  } else if (S().Cell(p).Tag == word::Disp) {
+  } else if (SettingsStatement().Cell(p).Tag == word::Disp) {
     bool written = true;
     if (buffer.recording) {
       written = buffer.SwitchToMetafile("", 0, 0);
@@ -319,9 +319,9 @@ void Drive() {
 
 void ClipArea() {
   TKGRView& v = G();
-  const int p = S().Pos;
+  const int p = SettingsStatement().Pos;
   const int32_t right = ConsoleRight(), bottom = ConsoleBottom();
-  if (OperandCount() == 1 && S().Cell(p).Tag == word::Off) {
+  if (OperandCount() == 1 && SettingsStatement().Cell(p).Tag == word::Off) {
     v.viewportLimit = {0, 0, right, bottom};
     v.pixelViewport = v.savedViewport;
     return;
@@ -329,12 +329,12 @@ void ClipArea() {
   bool four = OperandCount() == 4;
   for (int k = 0; four && k < 4; ++k) four = BusCellIsNumber(p + k);
   if (!four) {
-    S().Error = err::kgr::BadOperandWord;
+    SettingsStatement().Error = err::kgr::BadOperandWord;
     return;
   }
   int32_t c[4];
   for (int k = 0; k < 4; ++k) {
-    const int64_t at = int64_t{RoundInt(S().NumberAt(p + k))} - 1;
+    const int64_t at = int64_t{RoundInt(SettingsStatement().NumberAt(p + k))} - 1;
     const int32_t limit = k % 2 == 0 ? right : bottom;
     c[k] = static_cast<int32_t>(at < 0 ? 0 : at > limit ? limit : at);
   }

@@ -20,7 +20,7 @@ using platform::TBrushStyle;
 
 namespace {
 
-constexpr TColor kDimMask = 0x76767676;
+constexpr TColor kViewDimMask = 0x76767676;
 
 std::int32_t RoundEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
@@ -325,7 +325,7 @@ void TKGRView::SetPenColorIndex(std::int32_t n) {
   if (!colorOutput) penColor = 0;
   TColor apply;
   if (xorFlag && penColorIndex > 8) {
-    apply = penColor & kDimMask;
+    apply = penColor & kViewDimMask;
   } else {
     apply = penColor;
     if (lineType != 1 && !backBuffer->recording) apply = HalfTone(apply, ControlColor());
@@ -367,7 +367,7 @@ void TKGRView::SetXorMode() {
   if (penColorIndex <= 8) {
     if (penColor != Canvas().Pen().color) BothPens([&](platform::TPen& p) { p.color = penColor; });
   } else {
-    BothPens([&](platform::TPen& p) { p.color = penColor & kDimMask; });
+    BothPens([&](platform::TPen& p) { p.color = penColor & kViewDimMask; });
   }
 }
 

@@ -18,7 +18,7 @@ using platform::TPenStyle;
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr TColor kDimMask = 0x76767676;
+constexpr TColor kWmfDimMask = 0x76767676;
 
 // Angle of (dx, dy) in 0..2pi; 0 next to the centre and just below a full turn.
 double PolarOfPoint(double dx, double dy) {
@@ -139,7 +139,7 @@ void TKGRViewWMF::SetXorMode() {
   if (!rc || rc->Pen().mode == TPenMode::pmXor) return;
   rc->Pen().mode = TPenMode::pmXor;
   xorFlag = 1;
-  rc->Pen().color = penColorIndex <= 8 ? penColor : (penColor & kDimMask);
+  rc->Pen().color = penColorIndex <= 8 ? penColor : (penColor & kWmfDimMask);
 }
 
 void TKGRViewWMF::SetCopyMode() {

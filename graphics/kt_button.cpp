@@ -20,7 +20,7 @@ std::array<platform::TBitmap, 3>& WorkBitmaps() {
   return work;
 }
 
-void Line(TCanvas& c, int x0, int y0, int x1, int y1, TColor color) {
+void ButtonLine(TCanvas& c, int x0, int y0, int x1, int y1, TColor color) {
   c.Pen() = {platform::ColorToRGB(color), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
   c.MoveTo(x0, y0);
   c.LineTo(x1, y1);
@@ -108,12 +108,12 @@ void TKtButton::PaintStandard(TCanvas& c, bool pressed) {
     c.FrameRect(e);
     return;
   }
-  Line(c, e.left, e.bottom - 1, e.left, e.top, platform::clBtnHighlight);
-  Line(c, e.left, e.top, e.right - 1, e.top, platform::clBtnHighlight);
-  Line(c, e.right - 1, e.top, e.right - 1, e.bottom - 1, platform::cl3DDkShadow);
-  Line(c, e.left, e.bottom - 1, e.right, e.bottom - 1, platform::cl3DDkShadow);
-  Line(c, e.right - 2, e.top + 1, e.right - 2, e.bottom - 2, platform::clBtnShadow);
-  Line(c, e.left + 1, e.bottom - 2, e.right - 1, e.bottom - 2, platform::clBtnShadow);
+  ButtonLine(c, e.left, e.bottom - 1, e.left, e.top, platform::clBtnHighlight);
+  ButtonLine(c, e.left, e.top, e.right - 1, e.top, platform::clBtnHighlight);
+  ButtonLine(c, e.right - 1, e.top, e.right - 1, e.bottom - 1, platform::cl3DDkShadow);
+  ButtonLine(c, e.left, e.bottom - 1, e.right, e.bottom - 1, platform::cl3DDkShadow);
+  ButtonLine(c, e.right - 2, e.top + 1, e.right - 2, e.bottom - 2, platform::clBtnShadow);
+  ButtonLine(c, e.left + 1, e.bottom - 2, e.right - 1, e.bottom - 2, platform::clBtnShadow);
 }
 
 void TKtButton::PaintTo(TCanvas& c) {

@@ -283,7 +283,7 @@ bool TMessageForm::CopyToClipboard() {
 
 namespace {
 
-void Line(TCanvas& c, int x0, int y0, int x1, int y1, TColor color) {
+void DialogLine(TCanvas& c, int x0, int y0, int x1, int y1, TColor color) {
   c.Pen().color = color;
   c.Pen().mode = platform::TPenMode::pmCopy;
   c.Pen().style = platform::TPenStyle::psSolid;
@@ -349,12 +349,12 @@ void DrawPushButton(TCanvas& c, const TMessageButton& b, bool focused, const pla
   }
   const TColor hi = ColorToRGB(platform::clBtnHighlight), sh = ColorToRGB(platform::clBtnShadow),
                dk = ColorToRGB(platform::cl3DDkShadow);
-  Line(c, e.left, e.bottom - 1, e.left, e.top, hi);
-  Line(c, e.left, e.top, e.right - 1, e.top, hi);
-  Line(c, e.right - 1, e.top, e.right - 1, e.bottom - 1, dk);
-  Line(c, e.left, e.bottom - 1, e.right, e.bottom - 1, dk);
-  Line(c, e.right - 2, e.top + 1, e.right - 2, e.bottom - 2, sh);
-  Line(c, e.left + 1, e.bottom - 2, e.right - 1, e.bottom - 2, sh);
+  DialogLine(c, e.left, e.bottom - 1, e.left, e.top, hi);
+  DialogLine(c, e.left, e.top, e.right - 1, e.top, hi);
+  DialogLine(c, e.right - 1, e.top, e.right - 1, e.bottom - 1, dk);
+  DialogLine(c, e.left, e.bottom - 1, e.right, e.bottom - 1, dk);
+  DialogLine(c, e.right - 2, e.top + 1, e.right - 2, e.bottom - 2, sh);
+  DialogLine(c, e.left + 1, e.bottom - 2, e.right - 1, e.bottom - 2, sh);
 
   int marked = -1;
   const std::string text = StripAccelerator(b.caption, &marked);
@@ -367,7 +367,7 @@ void DrawPushButton(TCanvas& c, const TMessageButton& b, bool focused, const pla
   if (marked >= 0) {
     const int ux = tx + c.TextWidth(std::string_view(text).substr(0, static_cast<std::size_t>(marked)));
     const int uw = c.TextWidth(std::string_view(text).substr(static_cast<std::size_t>(marked), 1));
-    Line(c, ux, ty + th - 2, ux + uw, ty + th - 2, c.Font().color);
+    DialogLine(c, ux, ty + th - 2, ux + uw, ty + th - 2, c.Font().color);
   }
   if (focused) {
     // Dotted focus rectangle inside the edges.
@@ -410,10 +410,10 @@ void TMessageForm::PaintWindow(TCanvas& c) const {
   c.Brush().style = platform::TBrushStyle::bsSolid;
   c.Brush().color = platform::ColorToRGB(platform::clBtnFace);
   c.FillRect(TRect{0, 0, w, h});
-  Line(c, 0, h - 1, 0, 0, platform::ColorToRGB(platform::cl3DLight));
-  Line(c, 0, 0, w - 1, 0, platform::ColorToRGB(platform::cl3DLight));
-  Line(c, w - 1, 0, w - 1, h - 1, platform::ColorToRGB(platform::cl3DDkShadow));
-  Line(c, 0, h - 1, w, h - 1, platform::ColorToRGB(platform::cl3DDkShadow));
+  DialogLine(c, 0, h - 1, 0, 0, platform::ColorToRGB(platform::cl3DLight));
+  DialogLine(c, 0, 0, w - 1, 0, platform::ColorToRGB(platform::cl3DLight));
+  DialogLine(c, w - 1, 0, w - 1, h - 1, platform::ColorToRGB(platform::cl3DDkShadow));
+  DialogLine(c, 0, h - 1, w, h - 1, platform::ColorToRGB(platform::cl3DDkShadow));
   const TRect title{kDialogFrame, kDialogFrame, w - kDialogFrame, kDialogFrame + kDialogCaptionHeight - 1};
   c.Brush().color = platform::ColorToRGB(platform::clActiveCaption);
   c.FillRect(title);

@@ -24,13 +24,13 @@ std::optional<std::array<TBitmap, kSkinPictureCount>>& Pictures() {
 
 TColor Mix(TColor a, TColor b, double t) { return ColorBlend(a, b, 1.0 - t, t); }
 
-void Pen(TCanvas& c, TColor color) {
+void SkinPen(TCanvas& c, TColor color) {
   c.Pen() = {platform::ColorToRGB(color), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
 }
 
 void HLine(TCanvas& c, int x0, int x1, int y, TColor color) {  // x1 exclusive
   if (x1 <= x0) return;
-  Pen(c, color);
+  SkinPen(c, color);
   c.MoveTo(x0, y);
   c.LineTo(x1, y);
 }
@@ -84,11 +84,11 @@ TBitmap MakeSkinPicture(int index) {
   HLine(c, 0, w, 0, edge);
   HLine(c, 0, w, h - 1, ColorScale(edge, 0.85));
   if (part == 0) {
-    Pen(c, edge);
+    SkinPen(c, edge);
     c.MoveTo(0, 0);
     c.LineTo(0, h);
   } else if (part == 2) {
-    Pen(c, ColorScale(edge, 0.85));
+    SkinPen(c, ColorScale(edge, 0.85));
     c.MoveTo(w - 1, 0);
     c.LineTo(w - 1, h);
   }
@@ -166,10 +166,10 @@ void DrawSkinButtonFrame(TCanvas& c, const TRect& r, TColor reference, int kind,
   if (kind == 1) {
     HLine(c, l, rr, t, top);
     HLine(c, l, rr + 1, b, bottom);
-    Pen(c, left);
+    SkinPen(c, left);
     c.MoveTo(l, t);
     c.LineTo(l, b);
-    Pen(c, right);
+    SkinPen(c, right);
     c.MoveTo(rr, t);
     c.LineTo(rr, b);
     return;
@@ -184,10 +184,10 @@ void DrawSkinButtonFrame(TCanvas& c, const TRect& r, TColor reference, int kind,
   for (int i = 0; i < 4; ++i) outside[i] = c.GetPixel(corners[i].x, corners[i].y);
   HLine(c, l + 2, rr - 1, t, top);
   HLine(c, l + 2, rr - 1, b, bottom);
-  Pen(c, left);
+  SkinPen(c, left);
   c.MoveTo(l, t + 2);
   c.LineTo(l, b - 1);
-  Pen(c, right);
+  SkinPen(c, right);
   c.MoveTo(rr, t + 2);
   c.LineTo(rr, b - 1);
   for (int i = 0; i < 4; ++i) {

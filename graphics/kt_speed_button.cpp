@@ -20,11 +20,11 @@ TKtSpeedButton* gHovered = nullptr;
 
 const void* TimerOwner(TViewStyle look) { return &gTimerWindow[look]; }
 
-void Pen(TCanvas& c, TColor color) {
+void SpeedPen(TCanvas& c, TColor color) {
   c.Pen() = {platform::ColorToRGB(color), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
 }
-void Line(TCanvas& c, int x0, int y0, int x1, int y1, TColor color) {
-  Pen(c, color);
+void SpeedLine(TCanvas& c, int x0, int y0, int x1, int y1, TColor color) {
+  SpeedPen(c, color);
   c.MoveTo(x0, y0);
   c.LineTo(x1, y1);
 }
@@ -211,16 +211,16 @@ void TKtSpeedButton::PaintClassic(TCanvas& c, bool pressed) {
   TColor k = ColorBlend(s, e, 0.47, 0.47);
   if (inside_) k = ColorScale(k, 1.05);
   if (pressed) {
-    Line(c, 0, h - 1, 0, 0, platform::clBtnShadow);
-    Line(c, 0, 0, w, 0, platform::clBtnShadow);
+    SpeedLine(c, 0, h - 1, 0, 0, platform::clBtnShadow);
+    SpeedLine(c, 0, 0, w, 0, platform::clBtnShadow);
     const TColor hi = ColorScale(platform::clBtnHighlight, 0.8);
-    Line(c, w - 1, 0, w - 1, h, hi);
-    Line(c, 0, h - 1, w - 1, h - 1, hi);
-    Line(c, 1, 1, w - 1, 1, ColorScale(k, 0.92));
-    Line(c, 1, 2, 1, h - 1, ColorScale(k, 0.95));
-    Line(c, 2, h - 2, w - 1, h - 2, ColorScale(k, 1.07));
-    Line(c, w - 2, 2, w - 2, h - 2, ColorScale(k, 1.05));
-    Line(c, 2, h - 3, w - 2, h - 3, ColorScale(k, 1.03));
+    SpeedLine(c, w - 1, 0, w - 1, h, hi);
+    SpeedLine(c, 0, h - 1, w - 1, h - 1, hi);
+    SpeedLine(c, 1, 1, w - 1, 1, ColorScale(k, 0.92));
+    SpeedLine(c, 1, 2, 1, h - 1, ColorScale(k, 0.95));
+    SpeedLine(c, 2, h - 2, w - 1, h - 2, ColorScale(k, 1.07));
+    SpeedLine(c, w - 2, 2, w - 2, h - 2, ColorScale(k, 1.05));
+    SpeedLine(c, 2, h - 3, w - 2, h - 3, ColorScale(k, 1.03));
     c.Brush().color = k;
     c.FillRect({2, 2, w - 2, h - 3});
   } else if (!Flat() || inside_) {
@@ -228,13 +228,13 @@ void TKtSpeedButton::PaintClassic(TCanvas& c, bool pressed) {
     DrawGradientVertical(c, s, e2, {2, 1, w - 2, h - 3}, {2, 1, w - 2, h - 4}, -1);
     DrawGradientVertical(c, ColorScale(s, 0.9), ColorScale(e2, 0.8), {w - 2, 1, w - 1, h - 3}, {w - 2, 1, w - 1, h - 4}, -1);
     DrawGradientVertical(c, s, ColorScale(e2, 1.1), {1, 1, 2, h - 3}, {1, 1, 2, h - 4}, -1);
-    Line(c, 1, h - 3, w - 1, h - 3, ColorScale(e2, 0.97));
-    Line(c, 1, h - 2, w - 1, h - 2, ColorScale(e2, 0.92));
+    SpeedLine(c, 1, h - 3, w - 1, h - 3, ColorScale(e2, 0.97));
+    SpeedLine(c, 1, h - 2, w - 1, h - 2, ColorScale(e2, 0.92));
     const TColor hi = ColorScale(platform::clBtnHighlight, 0.86);
-    Line(c, 0, h - 1, 0, 0, hi);
-    Line(c, 0, 0, w, 0, hi);
-    Line(c, w - 1, 0, w - 1, h, platform::clBtnShadow);
-    Line(c, 0, h - 1, w - 1, h - 1, platform::clBtnShadow);
+    SpeedLine(c, 0, h - 1, 0, 0, hi);
+    SpeedLine(c, 0, 0, w, 0, hi);
+    SpeedLine(c, w - 1, 0, w - 1, h, platform::clBtnShadow);
+    SpeedLine(c, 0, h - 1, w - 1, h - 1, platform::clBtnShadow);
   } else {
     return;  // flat and idle: the parent shows through
   }

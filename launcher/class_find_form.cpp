@@ -16,7 +16,7 @@ namespace {
 
 // "Поиск по модели", "Найти:", "Объект поиска", "Свойство", "Метод", "Объект",
 // "Искать от текущего", "&Искать", "&Отмена"
-constexpr char kCaption[] = "\xCF\xEE\xE8\xF1\xEA \xEF\xEE \xEC\xEE\xE4\xE5\xEB\xE8";
+constexpr char kFindCaption[] = "\xCF\xEE\xE8\xF1\xEA \xEF\xEE \xEC\xEE\xE4\xE5\xEB\xE8";
 constexpr char kFind[] = "\xCD\xE0\xE9\xF2\xE8:";
 constexpr char kSearchObject[] = "\xCE\xE1\xFA\xE5\xEA\xF2 \xEF\xEE\xE8\xF1\xEA\xE0";
 constexpr const char* kKinds[] = {"\xD1\xE2\xEE\xE9\xF1\xF2\xE2\xEE", "\xCC\xE5\xF2\xEE\xE4",
@@ -38,7 +38,7 @@ std::string HeapText(PHeapStr p) { return p ? std::string(HeapStrView(p)) : std:
 
 TClassFind::TClassFind(std::function<TAbstractClassTable*()> classTable)
     : classTable_(std::move(classTable)), combo_(std::make_unique<cad::TKTComboBox>()) {
-  form_.SetCaption(kCaption);
+  form_.SetCaption(kFindCaption);
   form_.SetScrollBarsVisible(false, false);
   form_.SetBounds(0, 0, kClientWidth, kClientHeight);
   platform::TFont font;

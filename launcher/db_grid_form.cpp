@@ -6,7 +6,7 @@ namespace kv::launcher {
 
 namespace {
 
-constexpr char kLabel[] = "NStdW6";
+constexpr char kDbGridLabel[] = "NStdW6";
 
 }  // namespace
 
@@ -53,11 +53,11 @@ void TfrmDBGrid::LayOutGrid() {
 bool TfrmDBGrid::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t left) {
   bool ok = true;
   std::string title, buttons;
-  auto i32 = [&](const char* field) { return ok ? access_.ReadIntField(st, el, kLabel, 1, ok, field) : 0; };
-  access_.ReadStrField(st, el, kLabel, title, ok, "Title");
+  auto i32 = [&](const char* field) { return ok ? access_.ReadIntField(st, el, kDbGridLabel, 1, ok, field) : 0; };
+  access_.ReadStrField(st, el, kDbGridLabel, title, ok, "Title");
   Position = i32("Position");
   const int32_t x = i32("Left"), y = i32("Top");
-  if (ok) access_.ReadStrField(st, el, kLabel, buttons, ok, "Buttons");
+  if (ok) access_.ReadStrField(st, el, kDbGridLabel, buttons, ok, "Buttons");
   const int32_t focused = i32("Focused");
   if (!ok) return false;
   form_.SetCaption(title);
@@ -83,7 +83,7 @@ bool TfrmDBGrid::SaveToStructure(int32_t st, int32_t el, int32_t top, int32_t le
         {"Width", form_.Width()},    {"Height", form_.Height()},        {"ButtonCurrent", buttonCurrent_},
         {"dbGridNum", gridNumber_}};
     for (auto [field, value] : fields) {
-      access_.WriteIntField(st, el, kLabel, 1, value, ok, field);
+      access_.WriteIntField(st, el, kDbGridLabel, 1, value, ok, field);
       if (!ok) return false;
     }
     return true;

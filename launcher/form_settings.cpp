@@ -13,10 +13,10 @@ namespace kv::launcher {
 
 namespace {
 
-constexpr char kSection[] = "MainForm";
+constexpr char kFormSection[] = "MainForm";
 
 int ReadInt(const platform::IniFile& ini, const char* key) {
-  const std::string text = ini.ReadString(kSection, key, "");
+  const std::string text = ini.ReadString(kFormSection, key, "");
   int value = -1;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty() ? value : -1;
@@ -49,7 +49,7 @@ bool WriteMainFormGeometry(std::string_view iniFile, const TFormGeometry& form) 
                                                 {"Width", form.width},
                                                 {"Height", form.height},
                                                 {"Panel3.Width", form.panel3Width}};
-  for (const auto& [key, value] : values) ini.WriteString(kSection, key, std::to_string(value));
+  for (const auto& [key, value] : values) ini.WriteString(kFormSection, key, std::to_string(value));
   return ini.Save(path);
 }
 

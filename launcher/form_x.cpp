@@ -9,8 +9,8 @@
 namespace kv::launcher {
 
 namespace {
-constexpr char kMessageLabel[] = "Message";
-constexpr char kWinLabel[] = "Win";
+constexpr char kFormXMessageLabel[] = "Message";
+constexpr char kFormXWinLabel[] = "Win";
 // "Класс верхнего объекта должен быть InitW"
 constexpr char kNotInitW[] =
     "\xCA\xEB\xE0\xF1\xF1 \xE2\xE5\xF0\xF5\xED\xE5\xE3\xEE \xEE\xE1\xFA\xE5\xEA\xF2\xE0 "
@@ -91,9 +91,9 @@ void TFormX::PropertyChanged(std::string_view name) {
   Root->SetIntegerByName("MESSAGECOUNT", 0);
   for (int32_t i = 1; i <= count; ++i) {
     bool ok = true;
-    const int32_t action = access_.ReadIntField(MessageStruct, i, kMessageLabel, 1, ok, "Action");
-    const int32_t owner = access_.ReadIntField(MessageStruct, i, kMessageLabel, 1, ok, "Owner");
-    const int32_t tag = access_.ReadIntField(MessageStruct, i, kMessageLabel, 1, ok, "Tag");
+    const int32_t action = access_.ReadIntField(MessageStruct, i, kFormXMessageLabel, 1, ok, "Action");
+    const int32_t owner = access_.ReadIntField(MessageStruct, i, kFormXMessageLabel, 1, ok, "Owner");
+    const int32_t tag = access_.ReadIntField(MessageStruct, i, kFormXMessageLabel, 1, ok, "Tag");
     ExecuteMessage(action, owner, i, tag);
   }
   if (OnBatchEnd) OnBatchEnd();
@@ -138,10 +138,10 @@ void TFormX::FormCloseQuery(bool& canClose) {
   if (!WinStruct) return;
   bool ok = true;
   std::string handler;
-  access_.ReadStrField(WinStruct, 1, kWinLabel, handler, ok, "HandlerWin");
+  access_.ReadStrField(WinStruct, 1, kFormXWinLabel, handler, ok, "HandlerWin");
   access_.PutInt(MessageStruct, 1, "Ret", 1, 1);
   events_.SendProgramEvent(actCloseQuery, 0, ownGraphWindow, handler, true, false);
-  const int32_t ret = access_.ReadIntField(MessageStruct, 1, kMessageLabel, 1, ok, "Ret");
+  const int32_t ret = access_.ReadIntField(MessageStruct, 1, kFormXMessageLabel, 1, ok, "Ret");
   canClose = ret != 0;
 }
 

@@ -14,9 +14,9 @@ namespace kv::launcher {
 
 namespace {
 
-constexpr char kLabel[] = "NStdW5";
+constexpr char kInspectorLabel[] = "NStdW5";
 // "Инспектор модели", "Искать по имени", "Следующий", "Поле не найдено."
-constexpr char kCaption[] = "\xC8\xED\xF1\xEF\xE5\xEA\xF2\xEE\xF0 \xEC\xEE\xE4\xE5\xEB\xE8";
+constexpr char kInspectorCaption[] = "\xC8\xED\xF1\xEF\xE5\xEA\xF2\xEE\xF0 \xEC\xEE\xE4\xE5\xEB\xE8";
 constexpr char kSearchByName[] = "\xC8\xF1\xEA\xE0\xF2\xFC \xEF\xEE \xE8\xEC\xE5\xED\xE8";
 constexpr char kSearchNext[] = "\xD1\xEB\xE5\xE4\xF3\xFE\xF9\xE8\xE9";
 constexpr char kNotFound[] = "\xCF\xEE\xEB\xE5 \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED\xEE.";
@@ -319,7 +319,7 @@ void TInspectorTree::Paint() {
 }
 
 TuMinspect::TuMinspect(TStructAccess& access, TInspectorRunTime rt) : access_(access), rt_(std::move(rt)) {
-  form_.SetCaption(kCaption);
+  form_.SetCaption(kInspectorCaption);
   form_.SetScrollBarsVisible(false, false);
   form_.SetBounds(0, 0, 564, 344);
   panel1_.SetGradStyle(gdVertical);
@@ -416,13 +416,13 @@ bool TuMinspect::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t 
     int32_t window = 0;
     if (access_.GetInt(st, el, "Window", window, 1)) {
       ownWindow_ = window != 0;
-      action_ = access_.ReadIntField(st, el, kLabel, 1, ok, "Action");
+      action_ = access_.ReadIntField(st, el, kInspectorLabel, 1, ok, "Action");
       if (!ok) return false;
     } else {
       ownWindow_ = true;
       action_ = 0;
     }
-    auto i32 = [&](const char* field) { return ok ? access_.ReadIntField(st, el, kLabel, 1, ok, field) : 0; };
+    auto i32 = [&](const char* field) { return ok ? access_.ReadIntField(st, el, kInspectorLabel, 1, ok, field) : 0; };
     if (ownWindow_) {
       SetTreeParent(form_.ScrollBox());
       const int32_t x = i32("Left"), y = i32("Top"), w = i32("Width"), h = i32("Height");
@@ -435,10 +435,10 @@ bool TuMinspect::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t 
     LayOut();
     if (ownWindow_ || action_ == 1) {
       std::string objectName, props, current, buttons;
-      access_.ReadStrField(st, el, kLabel, objectName, ok, "ObjectName");
-      if (ok) access_.ReadStrField(st, el, kLabel, props, ok, "PropList");
+      access_.ReadStrField(st, el, kInspectorLabel, objectName, ok, "ObjectName");
+      if (ok) access_.ReadStrField(st, el, kInspectorLabel, props, ok, "PropList");
       const int32_t recursive = i32("Recursive"), readOnly = i32("ReadOnly");
-      if (ok) access_.ReadStrField(st, el, kLabel, current, ok, "Current");
+      if (ok) access_.ReadStrField(st, el, kInspectorLabel, current, ok, "Current");
       const int32_t select = i32("Select"), showName = i32("ShowName"), objects = i32("Objects");
       if (!ok) return false;
       TAbstractClassTable* table = rt_.ClassTable ? rt_.ClassTable() : nullptr;
@@ -460,7 +460,7 @@ bool TuMinspect::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t 
       showProperties_ = objects == 0;
       if (objects != 0) editing_ = false;
       if (ownWindow_) {
-        access_.ReadStrField(st, el, kLabel, buttons, ok, "Buttons");
+        access_.ReadStrField(st, el, kInspectorLabel, buttons, ok, "Buttons");
         const int32_t focused = i32("Focused");
         if (!ok) return false;
         std::vector<std::string> captions;
@@ -498,8 +498,8 @@ bool TuMinspect::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t 
 bool TuMinspect::SaveToStructure(int32_t st, int32_t el, int32_t top, int32_t left) {
   bool ok = true;
   if (const platform::TTreeNode* item = tree_.Focused()) {
-    access_.WriteStrField(st, el, kLabel, item->Text, ok, "Current");
-    if (ok) access_.WriteStrField(st, el, kLabel, item->ColumnText.size() < 3 ? "" : Column(item, colName), ok, "CurrentName");
+    access_.WriteStrField(st, el, kInspectorLabel, item->Text, ok, "Current");
+    if (ok) access_.WriteStrField(st, el, kInspectorLabel, item->ColumnText.size() < 3 ? "" : Column(item, colName), ok, "CurrentName");
     if (!ok) return false;
   }
   if (ownWindow_) {
@@ -509,7 +509,7 @@ bool TuMinspect::SaveToStructure(int32_t st, int32_t el, int32_t top, int32_t le
                                                         {"Height", form_.Height()},
                                                         {"Position", 0}};
     for (auto [field, value] : geometry) {
-      access_.WriteIntField(st, el, kLabel, 1, value, ok, field);
+      access_.WriteIntField(st, el, kInspectorLabel, 1, value, ok, field);
       if (!ok) return false;
     }
   }

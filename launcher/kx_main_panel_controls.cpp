@@ -12,7 +12,7 @@ namespace kv::launcher {
 
 namespace {
 
-constexpr char kLabel[] = "MainPanel";
+constexpr char kMainPanelLabel[] = "MainPanel";
 
 // The fields of one element read or written in order; after the first failure (reported by
 // the structure access) nothing more is read or written.
@@ -24,53 +24,53 @@ class TFields {
   template <class F>
   void Int(const char* f, F set) {
     if (!ok) return;
-    const int32_t v = a_.ReadIntField(n_, e_, kLabel, 1, ok, f);
+    const int32_t v = a_.ReadIntField(n_, e_, kMainPanelLabel, 1, ok, f);
     if (ok) set(v);
   }
   template <class F>
   void Bool(const char* f, F set) {
     if (!ok) return;
-    const bool v = a_.ReadBoolField(n_, e_, kLabel, ok, f);
+    const bool v = a_.ReadBoolField(n_, e_, kMainPanelLabel, ok, f);
     if (ok) set(v);
   }
   template <class F>
   void Str(const char* f, F set) {
     if (!ok) return;
     std::string v;
-    a_.ReadStrField(n_, e_, kLabel, v, ok, f);
+    a_.ReadStrField(n_, e_, kMainPanelLabel, v, ok, f);
     if (ok) set(v);
   }
   template <class F>
   void Color(const char* f, F set) {
     if (!ok) return;
-    const platform::TColor v = a_.ReadColorField(n_, e_, kLabel, ok, f);
+    const platform::TColor v = a_.ReadColorField(n_, e_, kMainPanelLabel, ok, f);
     if (ok) set(v);
   }
   template <class F>
   void Char(const char* f, F set) {
     if (!ok) return;
-    const char v = a_.ReadCharField(n_, e_, kLabel, ok, f);
+    const char v = a_.ReadCharField(n_, e_, kMainPanelLabel, ok, f);
     if (ok) set(v);
   }
   void List(const char* f, bool noEmptyLines, std::vector<std::string>& holder) {
-    if (ok) a_.ReadListField(n_, e_, kLabel, noEmptyLines, false, ok, nullptr, holder, f);
+    if (ok) a_.ReadListField(n_, e_, kMainPanelLabel, noEmptyLines, false, ok, nullptr, holder, f);
   }
 
   void PutInt(const char* f, int32_t v) {
-    if (ok) a_.WriteIntField(n_, e_, kLabel, 1, v, ok, f);
+    if (ok) a_.WriteIntField(n_, e_, kMainPanelLabel, 1, v, ok, f);
   }
   void PutBool(const char* f, bool v) {
-    if (ok) a_.WriteBoolField(n_, e_, kLabel, v, ok, f);
+    if (ok) a_.WriteBoolField(n_, e_, kMainPanelLabel, v, ok, f);
   }
   void PutStr(const char* f, const std::string& v) {
-    if (ok) a_.WriteStrField(n_, e_, kLabel, v, ok, f);
+    if (ok) a_.WriteStrField(n_, e_, kMainPanelLabel, v, ok, f);
   }
   void PutColor(const char* f, platform::TColor v) {
-    if (ok) a_.WriteColorField(n_, e_, kLabel, v, ok, f);
+    if (ok) a_.WriteColorField(n_, e_, kMainPanelLabel, v, ok, f);
   }
   void PutChar(const char* f, char v) { PutStr(f, v ? std::string(1, v) : std::string()); }
   void PutList(const char* f, const std::vector<std::string>& lines) {
-    if (ok) a_.WriteListField(n_, e_, kLabel, lines, ok, f);
+    if (ok) a_.WriteListField(n_, e_, kMainPanelLabel, lines, ok, f);
   }
 
  private:
@@ -166,7 +166,7 @@ bool TKX_MainPanel_Edit::LoadFromStructure() {
   if (!f.ok) return false;
   // An element without an input kind still gives an edit of free text.
   bool kindOk = true;
-  const int32_t kind = Access().ReadIntField(Struct(), Element(), kLabel, 1, kindOk, "Style");
+  const int32_t kind = Access().ReadIntField(Struct(), Element(), kMainPanelLabel, 1, kindOk, "Style");
   kind_ = kindOk ? kind : eikText;
   SetHandlers(true);
   return true;

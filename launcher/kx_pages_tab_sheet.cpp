@@ -5,7 +5,7 @@
 namespace kv::launcher {
 
 namespace {
-constexpr char kLabel[] = "Pages";
+constexpr char kPagesLabel[] = "Pages";
 }
 
 int32_t TKX_Pages_TabSheet::xGetNumStruct() { return ParentPages ? ParentPages->ButtonStruct() : 0; }
@@ -33,25 +33,25 @@ bool TKX_Pages_TabSheet::LoadFromStructure() {
   const int32_t n = xGetNumStruct(), e = xGetNumEl();
   bool ok = true;
   std::string text;
-  a.ReadStrField(n, e, kLabel, text, ok, "Caption");
+  a.ReadStrField(n, e, kPagesLabel, text, ok, "Caption");
   if (!ok) return false;
   SetCaption(text);
-  const bool enabled = a.ReadBoolField(n, e, kLabel, ok, "Enabled");
+  const bool enabled = a.ReadBoolField(n, e, kPagesLabel, ok, "Enabled");
   if (!ok) return false;
   SetEnabled(enabled);
-  const int32_t tag = a.ReadIntField(n, e, kLabel, 1, ok, "Tag");
+  const int32_t tag = a.ReadIntField(n, e, kPagesLabel, 1, ok, "Tag");
   if (!ok) return false;
   SetTag(tag);
   text.clear();
-  a.ReadStrField(n, e, kLabel, text, ok, "Hint");
+  a.ReadStrField(n, e, kPagesLabel, text, ok, "Hint");
   if (!ok) return false;
   SetHint(text);
   ParentShowHint = false;
   SetShowHint(true);
-  const bool visible = a.ReadBoolField(n, e, kLabel, ok, "Visible");
+  const bool visible = a.ReadBoolField(n, e, kPagesLabel, ok, "Visible");
   if (!ok) return false;
   SetTabVisible(visible);
-  const int32_t top = a.ReadIntField(n, e, kLabel, 1, ok, "TopButton");
+  const int32_t top = a.ReadIntField(n, e, kPagesLabel, 1, ok, "TopButton");
   if (!ok) return false;
   TopButton = top;
   return true;
@@ -62,11 +62,11 @@ bool TKX_Pages_TabSheet::SaveToStructure() {
   TStructAccess& a = ParentPages->Access();
   const int32_t n = xGetNumStruct(), e = xGetNumEl();
   bool ok = true;
-  a.WriteStrField(n, e, kLabel, Caption(), ok, "Caption");
-  if (ok) a.WriteBoolField(n, e, kLabel, Enabled(), ok, "Enabled");
-  if (ok) a.WriteIntField(n, e, kLabel, 1, static_cast<int32_t>(Tag()), ok, "Tag");
-  if (ok) a.WriteStrField(n, e, kLabel, Hint(), ok, "Hint");
-  if (ok) a.WriteBoolField(n, e, kLabel, Visible(), ok, "Visible");
+  a.WriteStrField(n, e, kPagesLabel, Caption(), ok, "Caption");
+  if (ok) a.WriteBoolField(n, e, kPagesLabel, Enabled(), ok, "Enabled");
+  if (ok) a.WriteIntField(n, e, kPagesLabel, 1, static_cast<int32_t>(Tag()), ok, "Tag");
+  if (ok) a.WriteStrField(n, e, kPagesLabel, Hint(), ok, "Hint");
+  if (ok) a.WriteBoolField(n, e, kPagesLabel, Visible(), ok, "Visible");
   return ok;
 }
 

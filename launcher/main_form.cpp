@@ -26,8 +26,8 @@ namespace kv::launcher {
 namespace {
 
 constexpr int kStatusHeight = 19;
-constexpr char kMessageLabel[] = "Message";
-constexpr char kWinLabel[] = "Win";
+constexpr char kMainFormMessageLabel[] = "Message";
+constexpr char kMainFormWinLabel[] = "Win";
 // "Контроль", "Модель", "Записать", "Востановить"
 constexpr char kControlPage[] = "\xCA\xEE\xED\xF2\xF0\xEE\xEB\xFC";
 constexpr char kModelPage[] = "\xCC\xEE\xE4\xE5\xEB\xFC";
@@ -998,7 +998,7 @@ void TfrmKavroX::ExtensionWindow() {
   if (!win_->HasExtensionWindow()) return;
   std::string name;
   bool ok = true;
-  Access.ReadStrField(MessageStruct, 1, kMessageLabel, name, ok, "NameWindow");
+  Access.ReadStrField(MessageStruct, 1, kMainFormMessageLabel, name, ok, "NameWindow");
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   const THostWords& host = HostWords();

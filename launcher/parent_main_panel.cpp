@@ -7,7 +7,7 @@
 namespace kv::launcher {
 
 namespace {
-constexpr char kSection[] = "MainPanel";
+constexpr char kMainPanelSection[] = "MainPanel";
 }
 
 void TKX_ToolBar::ReVisible() {
@@ -128,13 +128,13 @@ bool TParentMainPanel::Build(TAbstractKClass* root) {
   try {
     if (!ReadObjects(root)) return false;
   } catch (const std::exception& e) {
-    ReportStructuresError(kSection, e.what());
+    ReportStructuresError(kMainPanelSection, e.what());
     return false;
   }
   try {
     PlaceObjects();
   } catch (const std::exception& e) {
-    ReportStructuresError(kSection, e.what());
+    ReportStructuresError(kMainPanelSection, e.what());
     return false;
   }
   try {

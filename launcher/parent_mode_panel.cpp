@@ -7,7 +7,7 @@
 namespace kv::launcher {
 
 namespace {
-constexpr char kLabel[] = "ModePanel";
+constexpr char kModePanelLabel[] = "ModePanel";
 constexpr int32_t kElement = 1;
 
 void SetTop(platform::TCanvasControl& c, int top) { c.SetBounds(c.Left(), top, c.Width(), c.Height()); }
@@ -47,41 +47,41 @@ bool TParentModePanel::Load() {
     const int32_t n = struct_;
     bool ok = true;
     TStructAccess& a = access_;
-    width_ = a.ReadIntField(n, kElement, kLabel, 1, ok, "Width");
+    width_ = a.ReadIntField(n, kElement, kModePanelLabel, 1, ok, "Width");
     panel_.SetBounds(panel_.Left(), panel_.Top(), std::max(0, width_), panel_.Height());
-    editVisible_ = a.ReadBoolField(n, kElement, kLabel, ok, "EditVisible1");
+    editVisible_ = a.ReadBoolField(n, kElement, kModePanelLabel, ok, "EditVisible1");
     if (editVisible_) {
       editLabel_.SetVisible(true);
       SetTop(editLabel_, 10);
-      const int32_t w = a.ReadIntField(n, kElement, kLabel, 1, ok, "Width1");
+      const int32_t w = a.ReadIntField(n, kElement, kModePanelLabel, 1, ok, "Width1");
       editLabel_.SetBounds(editLabel_.Left(), editLabel_.Top(), std::max(0, w), editLabel_.Height());
       std::string caption;
-      a.ReadStrField(n, kElement, kLabel, caption, ok, "Label1");
+      a.ReadStrField(n, kElement, kModePanelLabel, caption, ok, "Label1");
       editLabel_.SetCaption(caption);
       edit_.Show();
       edit_.SetBounds(edit_.Left(), 7, edit_.Width(), edit_.Height());
       std::string text;
-      a.ReadStrField(n, kElement, kLabel, text, ok, "Text1");
+      a.ReadStrField(n, kElement, kModePanelLabel, text, ok, "Text1");
       edit_.SetText(text);
-      edit_.SetEnabled(a.ReadBoolField(n, kElement, kLabel, ok, "Enabled1"));
+      edit_.SetEnabled(a.ReadBoolField(n, kElement, kModePanelLabel, ok, "Enabled1"));
     } else {
       editLabel_.SetVisible(false);
       edit_.Hide();
     }
-    comboVisible_ = a.ReadBoolField(n, kElement, kLabel, ok, "EditVisible2");
+    comboVisible_ = a.ReadBoolField(n, kElement, kModePanelLabel, ok, "EditVisible2");
     if (comboVisible_) {
       comboLabel_.SetVisible(true);
       SetTop(comboLabel_, editVisible_ ? 37 : 10);
-      const int32_t w = a.ReadIntField(n, kElement, kLabel, 1, ok, "Width2");
+      const int32_t w = a.ReadIntField(n, kElement, kModePanelLabel, 1, ok, "Width2");
       comboLabel_.SetBounds(comboLabel_.Left(), comboLabel_.Top(), std::max(0, w), comboLabel_.Height());
       std::string caption;
-      a.ReadStrField(n, kElement, kLabel, caption, ok, "Label2");
+      a.ReadStrField(n, kElement, kModePanelLabel, caption, ok, "Label2");
       comboLabel_.SetCaption(caption);
       combo_.SetVisible(true);
       SetTop(combo_, editVisible_ ? 33 : 7);
-      combo_.SetEnabled(a.ReadBoolField(n, kElement, kLabel, ok, "Enabled2"));
+      combo_.SetEnabled(a.ReadBoolField(n, kElement, kModePanelLabel, ok, "Enabled2"));
       std::string text;
-      a.ReadStrField(n, kElement, kLabel, text, ok, "Text2");
+      a.ReadStrField(n, kElement, kModePanelLabel, text, ok, "Text2");
       combo_.SetText(text);
       std::vector<std::string> holder;
       a.ReadListField(n, kElement, "CB", false, false, ok, nullptr, holder, "CB");
@@ -112,25 +112,25 @@ bool TParentModePanel::Save() {
   const int32_t n = struct_;
   bool ok = true;
   TStructAccess& a = access_;
-  a.WriteIntField(n, kElement, kLabel, 1, panel_.Width(), ok, "Width");
-  a.WriteBoolField(n, kElement, kLabel, editVisible_, ok, "EditVisible1");
+  a.WriteIntField(n, kElement, kModePanelLabel, 1, panel_.Width(), ok, "Width");
+  a.WriteBoolField(n, kElement, kModePanelLabel, editVisible_, ok, "EditVisible1");
   if (editVisible_) {
-    a.WriteIntField(n, kElement, kLabel, 1, editLabel_.Width(), ok, "Width1");
-    a.WriteIntField(n, kElement, kLabel, 1, editLabel_.Height(), ok, "Height1");
-    a.WriteStrField(n, kElement, kLabel, editLabel_.Caption(), ok, "Label1");
+    a.WriteIntField(n, kElement, kModePanelLabel, 1, editLabel_.Width(), ok, "Width1");
+    a.WriteIntField(n, kElement, kModePanelLabel, 1, editLabel_.Height(), ok, "Height1");
+    a.WriteStrField(n, kElement, kModePanelLabel, editLabel_.Caption(), ok, "Label1");
     // The edit's height is the one that stays.
-    a.WriteIntField(n, kElement, kLabel, 1, edit_.Height(), ok, "Height1");
-    a.WriteStrField(n, kElement, kLabel, edit_.Text(), ok, "Text1");
-    a.WriteBoolField(n, kElement, kLabel, edit_.Enabled(), ok, "Enabled1");
+    a.WriteIntField(n, kElement, kModePanelLabel, 1, edit_.Height(), ok, "Height1");
+    a.WriteStrField(n, kElement, kModePanelLabel, edit_.Text(), ok, "Text1");
+    a.WriteBoolField(n, kElement, kModePanelLabel, edit_.Enabled(), ok, "Enabled1");
   }
-  a.WriteBoolField(n, kElement, kLabel, comboVisible_, ok, "EditVisible2");
+  a.WriteBoolField(n, kElement, kModePanelLabel, comboVisible_, ok, "EditVisible2");
   if (comboVisible_) {
-    a.WriteIntField(n, kElement, kLabel, 1, comboLabel_.Width(), ok, "Width2");
-    a.WriteIntField(n, kElement, kLabel, 1, comboLabel_.Height(), ok, "Height2");
-    a.WriteStrField(n, kElement, kLabel, comboLabel_.Caption(), ok, "Label2");
-    a.WriteIntField(n, kElement, kLabel, 1, combo_.Height(), ok, "Height2");
-    a.WriteBoolField(n, kElement, kLabel, combo_.Enabled(), ok, "Enabled2");
-    a.WriteStrField(n, kElement, kLabel, combo_.Text(), ok, "Text2");
+    a.WriteIntField(n, kElement, kModePanelLabel, 1, comboLabel_.Width(), ok, "Width2");
+    a.WriteIntField(n, kElement, kModePanelLabel, 1, comboLabel_.Height(), ok, "Height2");
+    a.WriteStrField(n, kElement, kModePanelLabel, comboLabel_.Caption(), ok, "Label2");
+    a.WriteIntField(n, kElement, kModePanelLabel, 1, combo_.Height(), ok, "Height2");
+    a.WriteBoolField(n, kElement, kModePanelLabel, combo_.Enabled(), ok, "Enabled2");
+    a.WriteStrField(n, kElement, kModePanelLabel, combo_.Text(), ok, "Text2");
     a.WriteListField(n, kElement, "CB", combo_.Items(), ok, "CB");
   }
   return ok;
@@ -151,7 +151,7 @@ void TParentModePanel::Changed(int32_t tag) {
   Save();
   std::string handler;
   bool ok = true;
-  access_.ReadStrField(struct_, kElement, kLabel, handler, ok, "Handler");
+  access_.ReadStrField(struct_, kElement, kModePanelLabel, handler, ok, "Handler");
   if (ok && !handler.empty()) SendProgramEvent(actChange, tag, ownModePanel, handler, true, false);
 }
 

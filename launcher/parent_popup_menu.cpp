@@ -5,7 +5,7 @@
 namespace kv::launcher {
 
 namespace {
-constexpr char kLabel[] = "PopUpMenu";
+constexpr char kPopupMenuLabel[] = "PopUpMenu";
 }
 
 bool TParentPopUpMenu::Build(TAbstractKClass* root) {
@@ -32,18 +32,18 @@ void TParentPopUpMenu::FillMenu() {
     bool ok = true;
     platform::TMenuItem item;
     std::string text;
-    access_.ReadStrField(struct_, e, kLabel, text, ok, "Caption");
+    access_.ReadStrField(struct_, e, kPopupMenuLabel, text, ok, "Caption");
     item.Caption = text;
-    item.Visible = access_.ReadIntField(struct_, e, kLabel, 1, ok, "Visible") == 1;
-    item.Break = access_.ReadIntField(struct_, e, kLabel, 1, ok, "Break");
-    item.Checked = access_.ReadIntField(struct_, e, kLabel, 1, ok, "Checked") == 1;
-    item.Default = access_.ReadIntField(struct_, e, kLabel, 1, ok, "Default") == 1;
-    item.GroupIndex = access_.ReadIntField(struct_, e, kLabel, 1, ok, "GroupIndex");
+    item.Visible = access_.ReadIntField(struct_, e, kPopupMenuLabel, 1, ok, "Visible") == 1;
+    item.Break = access_.ReadIntField(struct_, e, kPopupMenuLabel, 1, ok, "Break");
+    item.Checked = access_.ReadIntField(struct_, e, kPopupMenuLabel, 1, ok, "Checked") == 1;
+    item.Default = access_.ReadIntField(struct_, e, kPopupMenuLabel, 1, ok, "Default") == 1;
+    item.GroupIndex = access_.ReadIntField(struct_, e, kPopupMenuLabel, 1, ok, "GroupIndex");
     text.clear();
-    access_.ReadStrField(struct_, e, kLabel, text, ok, "Hint");
+    access_.ReadStrField(struct_, e, kPopupMenuLabel, text, ok, "Hint");
     item.Hint = text;
-    item.RadioItem = access_.ReadIntField(struct_, e, kLabel, 1, ok, "RadioItem") == 1;
-    item.Tag = access_.ReadIntField(struct_, e, kLabel, 1, ok, "Tag");
+    item.RadioItem = access_.ReadIntField(struct_, e, kPopupMenuLabel, 1, ok, "RadioItem") == 1;
+    item.Tag = access_.ReadIntField(struct_, e, kPopupMenuLabel, 1, ok, "Tag");
     const size_t index = menu_.Items.size();
     item.OnClick = [this, index] { MenuItemClick(index); };
     menu_.Items.push_back(std::move(item));
@@ -61,15 +61,15 @@ void TParentPopUpMenu::SaveMenu() {
     const platform::TMenuItem& item = menu_.Items[static_cast<size_t>(i)];
     const int32_t e = i + 1;
     bool ok = true;  // each failure is reported; the loop goes on
-    access_.WriteStrField(struct_, e, kLabel, item.Caption, ok, "Caption");
-    access_.WriteIntField(struct_, e, kLabel, 1, item.Visible ? 1 : 0, ok, "Visible");
-    access_.WriteIntField(struct_, e, kLabel, 1, item.Break, ok, "Break");
-    access_.WriteIntField(struct_, e, kLabel, 1, item.Checked ? 1 : 0, ok, "Checked");
-    access_.WriteIntField(struct_, e, kLabel, 1, item.Default ? 1 : 0, ok, "Default");
-    access_.WriteIntField(struct_, e, kLabel, 1, item.GroupIndex, ok, "GroupIndex");
-    access_.WriteStrField(struct_, e, kLabel, item.Hint, ok, "Hint");
-    access_.WriteIntField(struct_, e, kLabel, 1, item.RadioItem ? 1 : 0, ok, "RadioItem");
-    access_.WriteIntField(struct_, e, kLabel, 1, static_cast<int32_t>(item.Tag), ok, "Tag");
+    access_.WriteStrField(struct_, e, kPopupMenuLabel, item.Caption, ok, "Caption");
+    access_.WriteIntField(struct_, e, kPopupMenuLabel, 1, item.Visible ? 1 : 0, ok, "Visible");
+    access_.WriteIntField(struct_, e, kPopupMenuLabel, 1, item.Break, ok, "Break");
+    access_.WriteIntField(struct_, e, kPopupMenuLabel, 1, item.Checked ? 1 : 0, ok, "Checked");
+    access_.WriteIntField(struct_, e, kPopupMenuLabel, 1, item.Default ? 1 : 0, ok, "Default");
+    access_.WriteIntField(struct_, e, kPopupMenuLabel, 1, item.GroupIndex, ok, "GroupIndex");
+    access_.WriteStrField(struct_, e, kPopupMenuLabel, item.Hint, ok, "Hint");
+    access_.WriteIntField(struct_, e, kPopupMenuLabel, 1, item.RadioItem ? 1 : 0, ok, "RadioItem");
+    access_.WriteIntField(struct_, e, kPopupMenuLabel, 1, static_cast<int32_t>(item.Tag), ok, "Tag");
   }
 }
 

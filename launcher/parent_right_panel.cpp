@@ -10,7 +10,7 @@ namespace kv::launcher {
 
 namespace {
 
-constexpr char kSection[] = "Pages";
+constexpr char kPagesSection[] = "Pages";
 constexpr platform::TColor kThemedFace = 0xF7F7F7;
 
 // "Ссылка на неопределенную страницу Tag "
@@ -85,7 +85,7 @@ bool TParentRightPanel::Build(TAbstractKClass* root) {
   try {
     if (!ReadPages(root)) return false;
   } catch (const std::exception& e) {
-    ReportStructuresError(kSection, e.what());
+    ReportStructuresError(kPagesSection, e.what());
     return false;
   }
   return LayoutPages();
@@ -152,7 +152,7 @@ bool TParentRightPanel::LayoutPages() {
     for (size_t i = 0; i < pages_.size(); ++i) LayoutPage(i);
     SetActivePage(active_);
   } catch (...) {
-    ReportObjectsError(kSection);
+    ReportObjectsError(kPagesSection);
     return false;
   }
   return true;

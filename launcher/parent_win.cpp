@@ -7,7 +7,7 @@ namespace kv::launcher {
 
 namespace {
 
-constexpr char kWinLabel[] = "Win";
+constexpr char kParentWinLabel[] = "Win";
 using FInitDLL = int32_t (*)(int32_t, const char*, int32_t, int32_t);
 using FShowWindow = int32_t (*)(const char*);
 using FCloseDLL = void (*)();

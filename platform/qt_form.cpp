@@ -25,7 +25,8 @@
 
 namespace kv::platform {
 
-namespace {
+// Named, not unnamed: the form's widget, declared in the header, holds one.
+namespace form_parts {
 
 // The scrolled area: as large as the controls on it reach.
 class TContent final : public QWidget {
@@ -54,6 +55,10 @@ class TContent final : public QWidget {
     return false;
   }
 };
+
+}  // namespace form_parts
+
+namespace {
 
 // Sent to a form's window once the form has closed. Every library's main-form watch hears it,
 // whichever library's code closed the form.
@@ -146,7 +151,7 @@ struct TForm::Widget : QWidget {
 
   TForm* owner_;
   QScrollArea area_;
-  TContent content_;
+  form_parts::TContent content_;
   QTimer refresh_;
 };
 

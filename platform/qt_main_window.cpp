@@ -75,16 +75,6 @@ TDockSide SideOf(Qt::ToolBarArea area) {
 
 QString Text(std::string_view ansi) { return QString::fromStdString(ToUtf8(ansi)); }
 
-// The client area tells its owner when its size changes.
-class TClient final : public QWidget {
- public:
-  std::function<void()>* onResize = nullptr;
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    if (onResize && *onResize) (*onResize)();
-  }
-};
 
 // A dock's content area tells its owner when its size changes.
 class TDockContent final : public QWidget {
@@ -98,6 +88,22 @@ class TDockContent final : public QWidget {
 };
 
 }  // namespace
+
+// Named, not unnamed: the main window's widget, declared in the header, holds one.
+namespace main_window_parts {
+
+// The client area tells its owner when its size changes.
+class TClient final : public QWidget {
+ public:
+  std::function<void()>* onResize = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (onResize && *onResize) (*onResize)();
+  }
+};
+
+}  // namespace main_window_parts
 
 struct TMainWindow::Window : QMainWindow {
   explicit Window(TMainWindow* owner) : owner_(owner) {
@@ -150,7 +156,7 @@ struct TMainWindow::Window : QMainWindow {
   }
 
   TMainWindow* owner_;
-  TClient client_;
+  main_window_parts::TClient client_;
   QStatusBar status_;
   std::vector<QLabel*> panels_;
   std::vector<QDockWidget*> docks_;

@@ -3,7 +3,7 @@
 
 Each run is CI's own path: a fresh clone of this checkout's HEAD in a folder of its own, then
 the phases of `make test` one by one (make deps, configure, build, test-default, build-asan,
-test-asan), every phase under `taskset` on the first CORES cores with JOBS=CORES.
+test-asan), every phase under `taskset` on CORES cores (from --first-core) with JOBS=CORES.
 
   cold  the compiler cache starts empty (a cache folder of the run's own, removed after it).
   warm  the machine's compiler cache, after this checkout's own build (the developer's: made
@@ -11,6 +11,7 @@ test-asan), every phase under `taskset` on the first CORES cores with JOBS=CORES
         clone recompiles what the change touches and takes the rest from the cache.
 
 Usage: tools/ci_time.py [--runs warm:2,cold:2,warm:8,cold:8] [--change FILE] [--work DIR]
+                        [--first-core N]
 
 Results are kept in docs/ci-time.json (a run measured again replaces its figures) and the
 table is written again after every phase, so a run stopped halfway keeps the phases it did.
@@ -192,7 +193,7 @@ def measure(name, args):
     cores = int(cores)
     if cache not in ("cold", "warm") or cores < 1:
         sys.exit(f"unknown run {name}")
-    cpus = f"0-{cores - 1}"
+    cpus = f"{args.first_core}-{args.first_core + cores - 1}"
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT, check=True,
                             capture_output=True, text=True).stdout.strip()
     work = tempfile.mkdtemp(prefix=f"kv-ci-{cache}{cores}-", dir=args.work)
@@ -275,6 +276,9 @@ def main():
     parser.add_argument("--phases", type=lambda text: text.split(","), default=None,
                         help="only these phases, comma separated: "
                              + ",".join(key for key, _, _ in PHASES) + " (no total then)")
+    parser.add_argument("--first-core", type=int, default=0,
+                        help="the first of the cores a run is bound to (default: 0), so that two "
+                             "measurements can run side by side on cores of their own")
     parser.add_argument("--keep", action="store_true", help="keep the clones and their logs")
     args = parser.parse_args()
     if subprocess.run(["git", "status", "--porcelain", "--untracked-files=no"], cwd=ROOT,

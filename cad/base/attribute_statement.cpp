@@ -16,7 +16,7 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-std::string_view TrimLeft(std::string_view s) {
+std::string_view TrimAttributeLeft(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return s;
 }
@@ -99,7 +99,7 @@ uint8_t ParseAttributeStatement(std::string_view text, TAttributeValues& current
   }
   if (p == std::string_view::npos || p == 0) return kLineOther;
   const std::string_view keyword = s.substr(0, p);
-  std::string_view operand = TrimLeft(s.substr(p + 1));
+  std::string_view operand = TrimAttributeLeft(s.substr(p + 1));
 
   if (keyword == "setline" && !quoted) {
     const int32_t n = ReadLeadingInt(operand, 0);
@@ -120,7 +120,7 @@ uint8_t ParseAttributeStatement(std::string_view text, TAttributeValues& current
     current.FontAngle = 0;
     std::string_view rest = operand.substr(std::min(operand.size(), name.size() + 2));
     if (!rest.empty() && rest.front() == ',') {
-      rest = TrimLeft(rest.substr(1));
+      rest = TrimAttributeLeft(rest.substr(1));
       if (rest.substr(0, 3) == "ang") current.FontAngle = ReadLeadingReal(rest.substr(std::min<size_t>(4, rest.size())), 0);
     }
     return kLineFont;

@@ -15,13 +15,12 @@ int32_t Geo2dError = 0;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTol = 1e-5;
+constexpr double kAnalyticTol = 1e-5;
 
 // The snaps' crossings: a line touches a circle while its gap is below 1e-5.
-constexpr plane::TNumberPolicy kStrict{kTol, false, true};
+constexpr plane::TNumberPolicy kStrict{kAnalyticTol, false, true};
 // Two circles' radical line is made of values kept as 6-byte reals.
-constexpr plane::TNumberPolicy kHeldStrict{kTol, true, true};
+constexpr plane::TNumberPolicy kHeldStrict{kAnalyticTol, true, true};
 
 void Solve(double tol, double& x, double& y, double a1, double b1, double c1, double a2, double b2,
            double c2) {
@@ -75,7 +74,7 @@ void Geo2dLineCanonical(double& a, double& b, double& c, double a0, double b0, d
     b = SignE5(b);
     a = 0;
   }
-  if (b < -kTol || (std::fabs(b) <= kTol && a > 0)) {
+  if (b < -kAnalyticTol || (std::fabs(b) <= kAnalyticTol && a > 0)) {
     a = -a;
     b = -b;
     c = -c;
@@ -85,7 +84,7 @@ void Geo2dLineCanonical(double& a, double& b, double& c, double a0, double b0, d
 bool Geo2dSameLine(double a1, double b1, double c1, double a2, double b2, double c2) {
   Geo2dLineCanonical(a1, b1, c1, a1, b1, c1);
   Geo2dLineCanonical(a2, b2, c2, a2, b2, c2);
-  return std::fabs(a1 * b2 - a2 * b1) < kTol && std::fabs(c1 - c2) < kTol;
+  return std::fabs(a1 * b2 - a2 * b1) < kAnalyticTol && std::fabs(c1 - c2) < kAnalyticTol;
 }
 
 
@@ -111,17 +110,17 @@ double Geo2dParallelLinesDistance(double a1, double b1, double c1, double a2, do
 }
 
 bool Geo2dLineIsAxial(double a, double b) {
-  return (std::fabs(b) < kTol && 1 - std::fabs(a) < kTol) ||
-         (1 - std::fabs(b) < kTol && std::fabs(a) < kTol);
+  return (std::fabs(b) < kAnalyticTol && 1 - std::fabs(a) < kAnalyticTol) ||
+         (1 - std::fabs(b) < kAnalyticTol && std::fabs(a) < kAnalyticTol);
 }
 
 
 bool Geo2dSamePoint(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) < kTol && std::fabs(y1 - y2) < kTol;
+  return std::fabs(x1 - x2) < kAnalyticTol && std::fabs(y1 - y2) < kAnalyticTol;
 }
 
 bool Geo2dPointsDiffer(double x1, double y1, double x2, double y2) {
-  return !(std::fabs(x1 - x2) <= kTol && std::fabs(y1 - y2) <= kTol);
+  return !(std::fabs(x1 - x2) <= kAnalyticTol && std::fabs(y1 - y2) <= kAnalyticTol);
 }
 
 void Geo2dNearerPoint(double& x, double& y, double rx, double ry, double x1, double y1, double x2,
@@ -151,7 +150,7 @@ double Geo2dVectorAngleDeg(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1, dy = y2 - y1;
   const double len = std::sqrt(dx * dx + dy * dy);
   if (len <= 1e-4) return 0;
-  const double r = std::acos(std::min(std::fabs(dx) / len, 1.0)) * 180 / kPi;
+  const double r = std::acos(std::min(std::fabs(dx) / len, 1.0)) * 180 / std::numbers::pi;
   double a;
   if (dx < 0 && dy < 0)
     a = 180 + r;
@@ -165,9 +164,9 @@ double Geo2dVectorAngleDeg(double x1, double y1, double x2, double y2) {
 }
 
 double Geo2dLineAngle(double a, double b, double) {
-  if (std::fabs(b) < 1e-7) return -SignE5(a) * kPi / 2;
+  if (std::fabs(b) < 1e-7) return -SignE5(a) * std::numbers::pi / 2;
   const double t = std::atan(-a / b);
-  if (b < 0) return t > 0 ? t - kPi : t + kPi;
+  if (b < 0) return t > 0 ? t - std::numbers::pi : t + std::numbers::pi;
   return t;
 }
 
@@ -176,7 +175,7 @@ double Geo2dLineAngleDeg(int32_t n) {
   const auto* e = static_cast<const TGeo2dElementEntry*>(KigiLineTable->ItemPtr(n));
   const double a = e->V[0], b = e->V[1];
   if (std::fabs(b) < 1e-7) return -90.0 * SignE5(a);
-  const double t = std::atan(-a / b) * 180 / kPi;
+  const double t = std::atan(-a / b) * 180 / std::numbers::pi;
   if (b < 0) return t > 0 ? t - 180 : t + 180;
   return t;
 }
@@ -193,7 +192,7 @@ void Geo2dPointOnCircle(double& x, double& y, double cx, double cy, double r, do
 }
 
 void Geo2dPointOnCircleDeg(double& x, double& y, double cx, double cy, double r, double angle) {
-  Geo2dPointOnCircle(x, y, cx, cy, r, angle * kPi / 180);
+  Geo2dPointOnCircle(x, y, cx, cy, r, angle * std::numbers::pi / 180);
 }
 
 void Geo2dLineCircleCross(double& x, double& y, int32_t side, double a, double b, double c,
@@ -354,7 +353,7 @@ double Geo2dPointArcDistance(double px, double py, double cx, double cy, double 
 void Geo2dBoxPoints(double* p, double x, double y, double length, double width, double angle) {
   double s1, c1, s2, c2;
   Geo2dSinCos(s1, c1, angle);
-  Geo2dSinCos(s2, c2, angle + kPi / 2);
+  Geo2dSinCos(s2, c2, angle + std::numbers::pi / 2);
   const double lx = length * c1, ly = length * s1, wx = width * c2, wy = width * s2;
   const double pts[9][2] = {
       {x, y},

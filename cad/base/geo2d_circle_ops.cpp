@@ -12,12 +12,10 @@
 namespace kv::cad {
 namespace {
 
-TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
-
-void Result(double x, double y, double r) {
-  B().RX = x;
-  B().RY = y;
-  B().RV = r;
+void CircleResult(double x, double y, double r) {
+  Geo2dCoreBlock.RX = x;
+  Geo2dCoreBlock.RY = y;
+  Geo2dCoreBlock.RV = r;
 }
 
 std::vector<int> Digits(int pattern) {
@@ -29,7 +27,7 @@ std::vector<int> Digits(int pattern) {
 // The circle of given radius tangent to two circles or through points (op 2088): the pattern's
 // digits before the final R are a point (1), a circle (3) or a circle from X, Y, R (9).
 void CircleOfRadiusToTwo() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const std::vector<int> d = Digits(b.Pattern);
   if (d.size() != 3 || d[2] != 9) {
     b.Error = kGeo2dBadPattern;
@@ -50,29 +48,29 @@ void CircleOfRadiusToTwo() {
 
 // The circle rotated about P by A1; pattern 13 gives the point first.
 void Rotated() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const int c = b.Pattern == 13 ? 1 : 0, p = 1 - c;
   double cs, sn;
   Geo2dAxisSinCos(b.A[0], cs, sn);
   const double dx = b.X[c] - b.X[p], dy = b.Y[c] - b.Y[p];
-  Result(b.X[p] + cs * dx - sn * dy, b.Y[p] + sn * dx + cs * dy, b.R[0]);
+  CircleResult(b.X[p] + cs * dx - sn * dy, b.Y[p] + sn * dx + cs * dy, b.R[0]);
 }
 
 void Scaled() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const int c = b.Pattern == 13 ? 1 : 0, p = 1 - c;
-  Result(b.X[p] + b.M * (b.X[c] - b.X[p]), b.Y[p] + b.M * (b.Y[c] - b.Y[p]), b.R[0] * b.M);
+  CircleResult(b.X[p] + b.M * (b.X[c] - b.X[p]), b.Y[p] + b.M * (b.Y[c] - b.Y[p]), b.R[0] * b.M);
 }
 
 void ElementArc() {
   TGeo2dContourElem r;
-  if (Geo2dNumberedElement(kGeo2dArcElem, kGeo2dNotArc, r)) Result(r.A, r.B, std::fabs(r.C));
+  if (Geo2dNumberedElement(kGeo2dArcElem, kGeo2dNotArc, r)) CircleResult(r.A, r.B, std::fabs(r.C));
 }
 
 }  // namespace
 
 void Geo2dCircleOp() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   switch (b.Operation) {
     case 3: {
       double l1[3], l2[3];
@@ -85,11 +83,11 @@ void Geo2dCircleOp() {
         b.Error = kGeo2dBadPattern;
         break;
       }
-      Result(x, y, b.L[2][0] * x + b.L[2][1] * y + b.L[2][2]);
+      CircleResult(x, y, b.L[2][0] * x + b.L[2][1] * y + b.L[2][2]);
       break;
     }
     case 21:
-      Result(b.X[0], b.Y[0], PointLineDistance(b.L[0][0], b.L[0][1], b.L[0][2], b.X[0], b.Y[0]));
+      CircleResult(b.X[0], b.Y[0], PointLineDistance(b.L[0][0], b.L[0][1], b.L[0][2], b.X[0], b.Y[0]));
       break;
     case 22:
     case 41:
@@ -107,13 +105,13 @@ void Geo2dCircleOp() {
       Geo2dCircleTwoLines();
       break;
     case 1044:
-      Result(b.X[0], b.Y[0], b.R[0]);
+      CircleResult(b.X[0], b.Y[0], b.R[0]);
       break;
     case 1045:
       if (b.Pattern == 32) {
         double x = b.X[0], y = b.Y[0];
         Geo2dMirrorPoint(x, y);
-        Result(x, y, b.R[0]);
+        CircleResult(x, y, b.R[0]);
       } else if (b.Pattern == 219 || b.Pattern == 129) {
         // Through the point: a circle of radius 0.
         b.R[1] = b.R[0];
@@ -127,7 +125,7 @@ void Geo2dCircleOp() {
       if (b.Pattern == 13 || b.Pattern == 19 || b.Pattern == 31 || b.Pattern == 91) {
         const int p = (b.Pattern == 13 || b.Pattern == 19) ? 0 : 1, c = 1 - p;
         const double d = std::hypot(b.X[c] - b.X[p], b.Y[c] - b.Y[p]);
-        Result(b.X[p], b.Y[p], std::fabs(d + b.R[0]));
+        CircleResult(b.X[p], b.Y[p], std::fabs(d + b.R[0]));
       } else if (b.Pattern == 119) {
         b.R[2] = b.R[0];
         b.R[0] = b.R[1] = 0;
@@ -140,7 +138,7 @@ void Geo2dCircleOp() {
       Rotated();
       break;
     case 1300:
-      Result(b.X[0], b.Y[0], b.R[0] + b.M);
+      CircleResult(b.X[0], b.Y[0], b.R[0] + b.M);
       break;
     case 1320:
       Scaled();
@@ -148,7 +146,7 @@ void Geo2dCircleOp() {
     case 1364: {
       double cs, sn;
       Geo2dAxisSinCos(b.A[0], cs, sn);
-      Result(b.X[0] + b.M * cs, b.Y[0] + b.M * sn, b.R[0]);
+      CircleResult(b.X[0] + b.M * cs, b.Y[0] + b.M * sn, b.R[0]);
       break;
     }
     case 2069:
@@ -167,7 +165,7 @@ void Geo2dCircleOp() {
       break;
     case 4116:
       Geo2dNearestOnContour();
-      if (!b.Error) Result(b.X[0], b.Y[0], b.RV);
+      if (!b.Error) CircleResult(b.X[0], b.Y[0], b.RV);
       break;
     case 20480:
       ElementArc();

@@ -17,11 +17,8 @@
 namespace kv::cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTol = 1e-5;
-constexpr plane::TNumberPolicy kPlain{kTol, false, false};
-
-TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
+constexpr double kBuildTol = 1e-5;
+constexpr plane::TNumberPolicy kBuildPlain{kBuildTol, false, false};
 
 int KindAt(int n) { return std::abs(Geo2dStackKind(n)); }
 
@@ -36,9 +33,9 @@ bool ReadOperand(int n, Operand& op) {
   op.kind = KindAt(n);
   op.sign = Geo2dStackKind(n) < 0 ? -1 : 1;
   if (op.kind != kGeo2dPoint && op.kind != kGeo2dLine && op.kind != kGeo2dCircle) return false;
-  const int16_t saved = B().Error;
+  const int16_t saved = Geo2dCoreBlock.Error;
   Geo2dStackGeometry(n, op.v);
-  if (B().Error != saved) return false;
+  if (Geo2dCoreBlock.Error != saved) return false;
   if (op.kind == kGeo2dPoint) op.v[2] = 0;
   return true;
 }
@@ -57,8 +54,8 @@ int16_t Vertex(const Operand& a, const Operand& b, int side, double& x, double& 
 }
 
 // The fillet of radius r between a and b as a circle operand.
-bool Fillet(const Operand& a, const Operand& b, double r, Operand& out) {
-  auto& blk = B();
+bool FilletOperands(const Operand& a, const Operand& b, double r, Operand& out) {
+  auto& blk = Geo2dCoreBlock;
   bool ok;
   if (a.kind == kGeo2dLine && b.kind == kGeo2dLine) {
     std::memcpy(blk.L[0], a.v, sizeof a.v);
@@ -91,7 +88,7 @@ bool Fillet(const Operand& a, const Operand& b, double r, Operand& out) {
 // The element `op` from the list's end to (x, y); a line of no length is left out.
 bool AddElement(Geo2dWorkList& w, const Operand& op, double x, double y) {
   if (op.kind == kGeo2dLine) {
-    if (std::fabs(x - w.EndX) <= kTol && std::fabs(y - w.EndY) <= kTol) return true;
+    if (std::fabs(x - w.EndX) <= kBuildTol && std::fabs(y - w.EndY) <= kBuildTol) return true;
     return w.AddLine(x, y);
   }
   if (op.kind == kGeo2dCircle) w.AddArc(op.v[0], op.v[1], op.v[2], x, y);
@@ -101,7 +98,7 @@ bool AddElement(Geo2dWorkList& w, const Operand& op, double x, double y) {
 // Unit direction of travel of a start element at a point on it: 0, 6, 19 or 13.
 int16_t StartDirection(const Operand& op, double px, double py, double& dx, double& dy) {
   if (op.kind == kGeo2dLine) {
-    if (std::fabs(op.v[0] * px + op.v[1] * py + op.v[2]) >= kTol) return kGeo2dPointOffLine;
+    if (std::fabs(op.v[0] * px + op.v[1] * py + op.v[2]) >= kBuildTol) return kGeo2dPointOffLine;
     const double len = std::hypot(op.v[0], op.v[1]);
     if (len == 0) return kGeo2dZeroNormal;
     dx = op.v[1] / len;
@@ -111,7 +108,7 @@ int16_t StartDirection(const Operand& op, double px, double py, double& dx, doub
   if (op.kind == kGeo2dCircle) {
     const double rx = px - op.v[0], ry = py - op.v[1];
     const double d = std::hypot(rx, ry);
-    if (std::fabs(d - std::fabs(op.v[2])) >= kTol || d == 0) return kGeo2dNotOnCircle;
+    if (std::fabs(d - std::fabs(op.v[2])) >= kBuildTol || d == 0) return kGeo2dNotOnCircle;
     const double s = op.v[2] < 0 ? -1 : 1;
     dx = -s * ry / d;
     dy = s * rx / d;
@@ -129,7 +126,7 @@ bool PointAt(int n, double& x, double& y) {
 }  // namespace
 
 void Geo2dChainContour() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const int last = b.Pattern + 1;
   Operand prev;
   if (last < 3 || !ReadOperand(2, prev) || prev.kind != kGeo2dPoint || KindAt(last) != kGeo2dPoint) {
@@ -153,7 +150,7 @@ void Geo2dChainContour() {
         return;
       }
       b.Side = static_cast<int16_t>(side);
-      if (!Fillet(prev, next, Geo2dStackValue(n), cur)) return;
+      if (!FilletOperands(prev, next, Geo2dStackValue(n), cur)) return;
       // Items are packed: copied, never addressed as structs.
       void* item = Geo2dStack.Resize(n, sizeof(TGeo2dStackGeometry));
       if (!item) return;
@@ -199,7 +196,7 @@ void Geo2dChainContour() {
 }
 
 void Geo2dPolylineContour() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const int last = b.Pattern + 1;
   if (last < 3) {
     b.Error = kGeo2dBadOperation;
@@ -216,7 +213,7 @@ void Geo2dPolylineContour() {
 }
 
 void Geo2dArcChainContour() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const int last = b.Pattern + 1;
   Operand start;
   double px, py;
@@ -237,7 +234,7 @@ void Geo2dArcChainContour() {
     if (!PointAt(n, x, y)) return;
     const double cx = x - px, cy = y - py;
     const double chord = std::hypot(cx, cy);
-    if (chord < kTol) {
+    if (chord < kBuildTol) {
       b.Error = kGeo2dCoincident;
       return;
     }
@@ -245,7 +242,7 @@ void Geo2dArcChainContour() {
     const plane::TLine<double> normal{dx, dy, -(dx * px + dy * py)};
     const plane::TLine<double> bisector{cx / chord, cy / chord, -(cx * (px + x) + cy * (py + y)) / (2 * chord)};
     plane::TPoint<double> centre;
-    if (!plane::CrossLines(normal, bisector, kTol, kPlain, centre)) {
+    if (!plane::CrossLines(normal, bisector, kBuildTol, kBuildPlain, centre)) {
       if (!w.AddLine(x, y)) return;
       dx = cx / chord;
       dy = cy / chord;
@@ -297,7 +294,7 @@ struct Spiral {
 }  // namespace
 
 void Geo2dSpiralToPoints() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   if (b.Pattern != 4 || KindAt(2) != kGeo2dM ||
       (KindAt(3) != kGeo2dPoint && KindAt(3) != kGeo2dCircle)) {
     b.Error = kGeo2dBadOperation;
@@ -314,20 +311,20 @@ void Geo2dSpiralToPoints() {
   sp.r1 = Distance2D(sp.cx, sp.cy, ex, ey);
   double sweep = a1 - sp.a0;
   if (m >= 0) {
-    while (sweep <= 0) sweep += 2 * kPi;
-    while (sweep > 2 * kPi) sweep -= 2 * kPi;
+    while (sweep <= 0) sweep += 2 * std::numbers::pi;
+    while (sweep > 2 * std::numbers::pi) sweep -= 2 * std::numbers::pi;
   } else {
-    while (sweep >= 0) sweep -= 2 * kPi;
-    while (sweep < -2 * kPi) sweep += 2 * kPi;
+    while (sweep >= 0) sweep -= 2 * std::numbers::pi;
+    while (sweep < -2 * std::numbers::pi) sweep += 2 * std::numbers::pi;
   }
-  if (std::fabs(std::fabs(sweep) - 2 * kPi) < kTol || std::fabs(sweep) < kTol)
-    sweep = m >= 0 ? 2 * kPi : -2 * kPi;
+  if (std::fabs(std::fabs(sweep) - 2 * std::numbers::pi) < kBuildTol || std::fabs(sweep) < kBuildTol)
+    sweep = m >= 0 ? 2 * std::numbers::pi : -2 * std::numbers::pi;
   sp.sweep = sweep;
   // Points fill the stack after its header and the start line.
   const int maxSteps = (TStack::kBytes - sizeof(TGeo2dStackHeader) - sizeof(TGeo2dStackGeometry)) /
                            sizeof(TGeo2dStackPoint) - 1;
   // Steps of at most a quarter turn, so that three samples never fold onto one ray.
-  int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9)));
+  int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));
   while (n <= maxSteps && !(sp.Deviation(n) < std::fabs(m))) ++n;
   if (n > maxSteps) {
     b.Error = kGeo2dTooMany;
@@ -414,7 +411,7 @@ class SegmentWriter {
 }  // namespace
 
 void Geo2dSmoothContour() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const int last = b.Pattern + 1;
   if (last < 6 || KindAt(2) != kGeo2dM) {
     b.Error = kGeo2dBadOperation;

@@ -12,15 +12,13 @@
 namespace kv::cad {
 namespace {
 
-constexpr double kTol = 1e-5;
+constexpr double kEditTol = 1e-5;
 
-TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
+bool IsEditedLine(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dLineElem; }
+bool IsEditedArc(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dArcElem; }
 
-bool IsLine(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dLineElem; }
-bool IsArc(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dArcElem; }
-
-bool Near(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) <= kTol && std::fabs(y1 - y2) <= kTol;
+bool NearEdited(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) <= kEditTol && std::fabs(y1 - y2) <= kEditTol;
 }
 
 // The end of element i of a work list.
@@ -58,9 +56,9 @@ bool CopyMapped(const Geo2dContourRef& c, Map map, double scale, Geo2dWorkList& 
     const TGeo2dContourElem next = Geo2dGetRecord(c.First + k);
     double ex = next.X, ey = next.Y;
     map(ex, ey);
-    if (IsLine(e)) {
+    if (IsEditedLine(e)) {
       if (!w.AddLine(ex, ey)) return false;
-    } else if (IsArc(e)) {
+    } else if (IsEditedArc(e)) {
       double cx = e.A, cy = e.B;
       map(cx, cy);
       TGeo2dContourElem arc = Geo2dArcRecord(w.EndX, w.EndY, cx, cy, e.C * scale);
@@ -122,8 +120,8 @@ void TouchOnCircle(const TGeo2dContourElem& arc, double x, double y, double& tx,
 // The work list's last element ends at (x, y) instead.
 bool MoveEnd(Geo2dWorkList& w, double x, double y) {
   TGeo2dContourElem& last = w.Elems.back();
-  if (IsLine(last)) {
-    if (Near(last.X, last.Y, x, y)) {
+  if (IsEditedLine(last)) {
+    if (NearEdited(last.X, last.Y, x, y)) {
       // Nothing of the line is left.
       w.Elems.pop_back();
     } else if (!Geo2dLineElement(last, x, y)) {
@@ -142,8 +140,8 @@ bool MoveStart(Geo2dWorkList& w, double x, double y) {
   EndOf(w, 0, ex, ey);
   first.X = x;
   first.Y = y;
-  if (IsLine(first)) {
-    if (Near(x, y, ex, ey)) {
+  if (IsEditedLine(first)) {
+    if (NearEdited(x, y, ex, ey)) {
       w.Elems.erase(w.Elems.begin());
       return true;
     }
@@ -153,7 +151,7 @@ bool MoveStart(Geo2dWorkList& w, double x, double y) {
 }
 
 bool OnElement(const TGeo2dContourElem& e, double ex, double ey, double x, double y) {
-  if (IsArc(e)) return Geo2dOnArc(e.Kind > 0 ? 1 : -1, e.X, e.Y, ex, ey, x, y);
+  if (IsEditedArc(e)) return Geo2dOnArc(e.Kind > 0 ? 1 : -1, e.X, e.Y, ex, ey, x, y);
   return Geo2dInSpan(e.X, e.Y, ex, ey, x, y);
 }
 
@@ -179,7 +177,7 @@ void Geo2dLoadContour(const Geo2dContourRef& c, bool reversed, Geo2dWorkList& w)
     r.Kind = static_cast<int16_t>(-e.Kind);
     r.X = next.X;
     r.Y = next.Y;
-    if (IsLine(e)) {
+    if (IsEditedLine(e)) {
       r.A = -e.A;
       r.B = -e.B;
     }
@@ -200,7 +198,7 @@ void Geo2dReverseContour() {
 void Geo2dMirrorContour() {
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
-  const double* l = B().L[0];
+  const double* l = Geo2dCoreBlock.L[0];
   auto mirror = [l](double& x, double& y) { Geo2dMirrorPointIn(l, x, y); };
   // Backwards, so that the copy keeps the source's sense of turning.
   const TGeo2dContourElem end = c.EndRecord();
@@ -212,9 +210,9 @@ void Geo2dMirrorContour() {
     const TGeo2dContourElem e = c.Element(k);
     double sx = e.X, sy = e.Y;
     mirror(sx, sy);
-    if (IsLine(e)) {
+    if (IsEditedLine(e)) {
       if (!w.AddLine(sx, sy)) return;
-    } else if (IsArc(e)) {
+    } else if (IsEditedArc(e)) {
       double cx = e.A, cy = e.B;
       mirror(cx, cy);
       TGeo2dContourElem arc = Geo2dArcRecord(w.EndX, w.EndY, cx, cy, e.C);
@@ -233,7 +231,7 @@ void Geo2dTransformContour(double theta, double cx, double cy, double tx, double
 }
 
 void Geo2dScaleContour() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   b.M = std::fabs(b.M);
@@ -247,7 +245,7 @@ void Geo2dScaleContour() {
 }
 
 void Geo2dLinearArray() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   const int32_t n = std::abs(b.N[0]);
@@ -261,7 +259,7 @@ void Geo2dLinearArray() {
 }
 
 void Geo2dCircularArray() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   const int32_t n = std::abs(b.N[0]);
@@ -269,7 +267,7 @@ void Geo2dCircularArray() {
   const TGeo2dContourElem s = c.StartRecord(), e = c.EndRecord();
   const double ds = (s.X - px) * (s.X - px) + (s.Y - py) * (s.Y - py);
   const double de = (e.X - px) * (e.X - px) + (e.Y - py) * (e.Y - py);
-  if (n < 1 || std::fabs(ds - de) > kTol) {
+  if (n < 1 || std::fabs(ds - de) > kEditTol) {
     b.Error = kGeo2dInvalid;
     return;
   }
@@ -278,7 +276,7 @@ void Geo2dCircularArray() {
 }
 
 void Geo2dSubContourByNumber() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   const int32_t n1 = b.N[0], n2 = b.N[1];
@@ -293,7 +291,7 @@ void Geo2dSubContourByNumber() {
 }
 
 void Geo2dSubContourByPoints() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   double x1 = b.X[0], y1 = b.Y[0], x2 = b.X[1], y2 = b.Y[1];
@@ -305,7 +303,7 @@ void Geo2dSubContourByPoints() {
   TGeo2dContourElem el = c.Element(e1);
   TGeo2dContourElem elEnd = Geo2dGetRecord(c.First + e1);
   // The second point first along the contour, or between its element's start and the first.
-  const bool swap = e2 < e1 || (e1 == e2 && !Near(x2, y2, x1, y1) && OnElement(el, x1, y1, x2, y2));
+  const bool swap = e2 < e1 || (e1 == e2 && !NearEdited(x2, y2, x1, y1) && OnElement(el, x1, y1, x2, y2));
   if (swap) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -313,8 +311,8 @@ void Geo2dSubContourByPoints() {
     el = c.Element(e1);
     elEnd = Geo2dGetRecord(c.First + e1);
   }
-  if (e1 < e2 && Near(x1, y1, elEnd.X, elEnd.Y) &&
-      (!Near(x1, y1, el.X, el.Y) || c.Elements() > 1)) {
+  if (e1 < e2 && NearEdited(x1, y1, elEnd.X, elEnd.Y) &&
+      (!NearEdited(x1, y1, el.X, el.Y) || c.Elements() > 1)) {
     ++e1;
     el = c.Element(e1);
   }
@@ -338,18 +336,18 @@ void Geo2dSubContourByPoints() {
 void Geo2dTrimJunction(Geo2dWorkList& w, Geo2dWorkList& next) {
   if (w.Elems.empty() || next.Elems.empty()) return;
   const TGeo2dContourElem& nf = next.Elems.front();
-  if (Near(w.EndX, w.EndY, nf.X, nf.Y)) return;
+  if (NearEdited(w.EndX, w.EndY, nf.X, nf.Y)) return;
   const TGeo2dContourElem prev = w.Elems.back();
-  if (IsLine(prev)) {
+  if (IsEditedLine(prev)) {
     MoveEnd(w, nf.X, nf.Y);
     return;
   }
-  if (!IsArc(prev)) return;
-  if (IsLine(nf)) {
+  if (!IsEditedArc(prev)) return;
+  if (IsEditedLine(nf)) {
     MoveStart(next, w.EndX, w.EndY);
     return;
   }
-  if (!IsArc(nf)) return;
+  if (!IsEditedArc(nf)) return;
   for (int side : {1, -1}) {
     double x, y;
     if (Geo2dCrossCirclesAt(prev.A, prev.B, prev.C, nf.A, nf.B, nf.C, side, x, y) == 0 &&
@@ -365,28 +363,28 @@ void Geo2dTrimJunction(Geo2dWorkList& w, Geo2dWorkList& next) {
 }
 
 bool Geo2dFilletElements(Geo2dWorkList& w, Geo2dWorkList& next, double r, bool writeArc) {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   if (w.Elems.empty() || next.Elems.empty()) return Geo2dFail(kGeo2dFilletKinds);
   const TGeo2dContourElem prev = w.Elems.back();
   const TGeo2dContourElem nf = next.Elems.front();
   bool built = false;
-  if (IsLine(prev) && IsLine(nf)) {
+  if (IsEditedLine(prev) && IsEditedLine(nf)) {
     b.L[0][0] = prev.A, b.L[0][1] = prev.B, b.L[0][2] = prev.C;
     b.L[1][0] = nf.A, b.L[1][1] = nf.B, b.L[1][2] = nf.C;
     b.R[0] = r;
     built = Geo2dCircleTwoLines();
-  } else if (IsLine(prev) != IsLine(nf) && (IsArc(prev) || IsArc(nf))) {
-    const TGeo2dContourElem& line = IsLine(prev) ? prev : nf;
-    const TGeo2dContourElem& arc = IsLine(prev) ? nf : prev;
+  } else if (IsEditedLine(prev) != IsEditedLine(nf) && (IsEditedArc(prev) || IsEditedArc(nf))) {
+    const TGeo2dContourElem& line = IsEditedLine(prev) ? prev : nf;
+    const TGeo2dContourElem& arc = IsEditedLine(prev) ? nf : prev;
     const double g = line.A * arc.A + line.B * arc.B + line.C;
-    if (std::fabs(std::fabs(g) - std::fabs(arc.C)) < kTol) return Geo2dFail(kGeo2dInvalid);
+    if (std::fabs(std::fabs(g) - std::fabs(arc.C)) < kEditTol) return Geo2dFail(kGeo2dInvalid);
     b.L[0][0] = line.A, b.L[0][1] = line.B, b.L[0][2] = line.C;
     b.X[0] = arc.A, b.Y[0] = arc.B, b.R[0] = arc.C, b.R[1] = r;
     built = Geo2dCircleLineRadius(0);
-  } else if (IsArc(prev) && IsArc(nf)) {
+  } else if (IsEditedArc(prev) && IsEditedArc(nf)) {
     const double d = std::hypot(nf.A - prev.A, nf.B - prev.B);
     const double r1 = std::fabs(prev.C), r2 = std::fabs(nf.C);
-    if (std::fabs(d - (r1 + r2)) < kTol || std::fabs(d - std::fabs(r1 - r2)) < kTol)
+    if (std::fabs(d - (r1 + r2)) < kEditTol || std::fabs(d - std::fabs(r1 - r2)) < kEditTol)
       return Geo2dFail(kGeo2dInvalid);
     b.X[0] = prev.A, b.Y[0] = prev.B, b.R[0] = prev.C;
     b.X[1] = nf.A, b.Y[1] = nf.B, b.R[1] = nf.C, b.R[2] = r;
@@ -397,11 +395,11 @@ bool Geo2dFilletElements(Geo2dWorkList& w, Geo2dWorkList& next, double r, bool w
   if (!built) return Geo2dFail(kGeo2dInvalid);
   const double fx = b.RX, fy = b.RY;
   double t1x, t1y, t2x, t2y;
-  if (IsLine(prev))
+  if (IsEditedLine(prev))
     FootOn(prev, fx, fy, t1x, t1y);
   else
     TouchOnCircle(prev, fx, fy, t1x, t1y);
-  if (IsLine(nf))
+  if (IsEditedLine(nf))
     FootOn(nf, fx, fy, t2x, t2y);
   else
     TouchOnCircle(nf, fx, fy, t2x, t2y);
@@ -413,27 +411,27 @@ bool Geo2dFilletElements(Geo2dWorkList& w, Geo2dWorkList& next, double r, bool w
 
 namespace {
 
-enum class Fillet { Made, Refused, RetryFailed };
+enum class FilletOutcome { Made, Refused, RetryFailed };
 
 // A fillet, retried with the radius negated when its tangent point falls outside; the lists
 // stay as they were when it fails.
-Fillet FilletWithRetry(Geo2dWorkList& w, Geo2dWorkList& next, double r, bool writeArc) {
+FilletOutcome FilletWithRetry(Geo2dWorkList& w, Geo2dWorkList& next, double r, bool writeArc) {
   const Geo2dWorkList w0 = w, next0 = next;
-  if (Geo2dFilletElements(w, next, r, writeArc)) return Fillet::Made;
+  if (Geo2dFilletElements(w, next, r, writeArc)) return FilletOutcome::Made;
   w = w0;
   next = next0;
-  if (B().Error != kGeo2dFilletOutside) return Fillet::Refused;
-  B().Error = 0;
-  if (Geo2dFilletElements(w, next, -r, writeArc)) return Fillet::Made;
+  if (Geo2dCoreBlock.Error != kGeo2dFilletOutside) return FilletOutcome::Refused;
+  Geo2dCoreBlock.Error = 0;
+  if (Geo2dFilletElements(w, next, -r, writeArc)) return FilletOutcome::Made;
   w = w0;
   next = next0;
-  return Fillet::RetryFailed;
+  return FilletOutcome::RetryFailed;
 }
 
 }  // namespace
 
 void Geo2dJoinContours() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const int items = b.Pattern;
   Geo2dWorkList w;
   bool first = true;
@@ -465,9 +463,9 @@ void Geo2dJoinContours() {
     }
     if (!w.Empty() && !next.Empty() && !Geo2dSameElement(w.Elems.back(), next.Elems.front())) {
       if (haveRadius) {
-        const Fillet f = FilletWithRetry(w, next, radius, true);
-        if (f == Fillet::Refused) return;
-        if (f == Fillet::RetryFailed) {
+        const FilletOutcome f = FilletWithRetry(w, next, radius, true);
+        if (f == FilletOutcome::Refused) return;
+        if (f == FilletOutcome::RetryFailed) {
           b.Error = 0;
           Geo2dTrimJunction(w, next);
         }
@@ -487,7 +485,7 @@ void Geo2dJoinContours() {
 }
 
 void Geo2dFilletVertex() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   const int32_t n = b.N[0];
@@ -496,12 +494,12 @@ void Geo2dFilletVertex() {
     return;
   }
   double r = b.R[0];
-  const bool writeArc = std::fabs(r) > kTol;
+  const bool writeArc = std::fabs(r) > kEditTol;
   if (!writeArc) r = 1e-10;
   Geo2dWorkList w, rest;
   Geo2dLoadContour({c.Number, c.First, c.First + n - 1}, false, w);
   Geo2dLoadContour({c.Number, c.First + n - 1, c.Last}, false, rest);
-  if (FilletWithRetry(w, rest, r, writeArc) != Fillet::Made) return;
+  if (FilletWithRetry(w, rest, r, writeArc) != FilletOutcome::Made) return;
   Append(w, rest);
   w.Write();
 }

@@ -22,16 +22,16 @@
 namespace kv::cad {
 namespace {
 
-constexpr double kTol = 1e-5;
+constexpr double kOffsetTol = 1e-5;
 constexpr double kShrink = 0.00012;
 constexpr double kStraight = 0.96;
 // Radii keep their signs down to 0.
 constexpr plane::TNumberPolicy kExact{0, false, false};
 
-bool IsLine(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dLineElem; }
-bool IsArc(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dArcElem; }
+bool IsOffsetLine(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dLineElem; }
+bool IsOffsetArc(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dArcElem; }
 
-bool Near(double x1, double y1, double x2, double y2, double tol = kTol) {
+bool NearOffset(double x1, double y1, double x2, double y2, double tol = kOffsetTol) {
   return std::fabs(x1 - x2) <= tol && std::fabs(y1 - y2) <= tol;
 }
 
@@ -73,7 +73,7 @@ Piece Shifted(const Source& s, double m, plane::TArcOffset& fate) {
   Piece p;
   p.e = s.e;
   fate = plane::TArcOffset::Kept;
-  if (IsLine(s.e)) {
+  if (IsOffsetLine(s.e)) {
     const plane::TLine<double> line{s.e.A, s.e.B, s.e.C};
     const plane::TPoint<double> start = plane::ShiftedBeside(line, {s.e.X, s.e.Y}, m);
     const plane::TPoint<double> end = plane::ShiftedBeside(line, {s.ex, s.ey}, m);
@@ -121,7 +121,7 @@ Piece Marker(double x, double y) {
   return p;
 }
 
-Piece Arc(double x, double y, double cx, double cy, double r, double ex, double ey, bool cap) {
+Piece ArcOffsetPiece(double x, double y, double cx, double cy, double r, double ex, double ey, bool cap) {
   Piece p;
   p.e = Geo2dArcRecord(x, y, cx, cy, r);
   p.ex = ex;
@@ -138,8 +138,8 @@ bool Cross(const Piece& a, const Piece& b, double& x, double& y) {
 
 // The crossing of a line and a circle nearest to (px, py).
 bool CrossNearest(const Piece& a, const Piece& b, double px, double py, double& x, double& y) {
-  const Piece& line = IsLine(a.e) ? a : b;
-  const Piece& arc = IsLine(a.e) ? b : a;
+  const Piece& line = IsOffsetLine(a.e) ? a : b;
+  const Piece& arc = IsOffsetLine(a.e) ? b : a;
   const double l[3] = {line.e.A, line.e.B, line.e.C};
   bool found = false;
   double best = 0;
@@ -182,13 +182,13 @@ class OffsetBuilder {
   bool Repair(const Source& prev, const Source& cur, Piece& last, Piece& next, Piece& between) {
     // A marker already stands for the open junction.
     if (last.Marker() || next.Marker()) return false;
-    if (Near(last.ex, last.ey, next.e.X, next.e.Y)) return false;
+    if (NearOffset(last.ex, last.ey, next.e.X, next.e.Y)) return false;
     const double vx = cur.e.X, vy = cur.e.Y;
     double dx, dy;
     DirectionAt(prev.e, vx, vy, dx, dy);
     // The current element's end against the previous element's tangent at the vertex.
     const double s = -dy * (cur.ex - vx) + dx * (cur.ey - vy);
-    const bool concave = (s <= -kTol) != (m_ > 0);
+    const bool concave = (s <= -kOffsetTol) != (m_ > 0);
     double x, y;
     if (concave) {
       if (Cross(last, next, x, y)) {
@@ -202,19 +202,19 @@ class OffsetBuilder {
     NormalAt(prev.e, vx, vy, n1x, n1y);
     NormalAt(cur.e, vx, vy, n2x, n2y);
     const bool almostStraight = n1x * n2x + n1y * n2y > kStraight;
-    if (almostStraight && IsLine(last.e) && IsLine(next.e)) {
+    if (almostStraight && IsOffsetLine(last.e) && IsOffsetLine(next.e)) {
       const double l1[3] = {last.e.A, last.e.B, last.e.C}, l2[3] = {next.e.A, next.e.B, next.e.C};
       if (Geo2dCrossLinesAt(l1, l2, x, y) == 0) {
         Meet(last, next, x, y);
         return false;
       }
-    } else if (almostStraight && IsLine(last.e) != IsLine(next.e)) {
+    } else if (almostStraight && IsOffsetLine(last.e) != IsOffsetLine(next.e)) {
       if (CrossNearest(last, next, (last.ex + next.e.X) / 2, (last.ey + next.e.Y) / 2, x, y)) {
         Meet(last, next, x, y);
         return false;
       }
     }
-    between = Arc(last.ex, last.ey, vx, vy, -m_, next.e.X, next.e.Y, false);
+    between = ArcOffsetPiece(last.ex, last.ey, vx, vy, -m_, next.e.X, next.e.Y, false);
     return true;
   }
 
@@ -279,11 +279,11 @@ class OffsetBuilder {
            double y) {
     Piece& a = pieces_[i];
     Piece& b = pieces_[j];
-    if (!Near(a.ex, a.ey, x, y, 1e-6)) {
+    if (!NearOffset(a.ex, a.ey, x, y, 1e-6)) {
       a.ex = x;
       a.ey = y;
     }
-    if (!Near(b.e.X, b.e.Y, x, y, 1e-6)) {
+    if (!NearOffset(b.e.X, b.e.Y, x, y, 1e-6)) {
       b.e.X = x;
       b.e.Y = y;
     }
@@ -313,7 +313,7 @@ void Geo2dOffsetContour() {
   TGeo2dContourElem e = c.StartRecord();
   for (int32_t r = c.First; r < c.Last; ++r) {
     const TGeo2dContourElem next = Geo2dGetRecord(r + 1);
-    if (IsLine(e) || IsArc(e)) src.push_back({e, next.X, next.Y});
+    if (IsOffsetLine(e) || IsOffsetArc(e)) src.push_back({e, next.X, next.Y});
     e = next;
   }
   if (src.empty()) {
@@ -322,14 +322,14 @@ void Geo2dOffsetContour() {
   }
   const Source& first = src.front();
   const Source& last = src.back();
-  const bool closed = Near(first.e.X, first.e.Y, last.ex, last.ey);
+  const bool closed = NearOffset(first.e.X, first.e.Y, last.ex, last.ey);
 
   OffsetBuilder b(m);
   double nx, ny;
   if (!closed) {
     // Start cap: around the start from the far side to where the first offset begins.
     NormalAt(first.e, first.e.X, first.e.Y, nx, ny);
-    b.pieces_.push_back(Arc(first.e.X - m * nx, first.e.Y - m * ny, first.e.X, first.e.Y, -m,
+    b.pieces_.push_back(ArcOffsetPiece(first.e.X - m * nx, first.e.Y - m * ny, first.e.X, first.e.Y, -m,
                             first.e.X + m * nx, first.e.Y + m * ny, true));
     b.Join(first, first, OffsetElement(first, m));
   } else {
@@ -341,7 +341,7 @@ void Geo2dOffsetContour() {
     const Piece& tail = b.pieces_.back();
     const double sx = tail.Marker() ? last.ex + m * nx : tail.ex;
     const double sy = tail.Marker() ? last.ey + m * ny : tail.ey;
-    b.pieces_.push_back(Arc(sx, sy, last.ex, last.ey, -m, last.ex - m * nx, last.ey - m * ny, true));
+    b.pieces_.push_back(ArcOffsetPiece(sx, sy, last.ex, last.ey, -m, last.ex - m * nx, last.ey - m * ny, true));
   } else if (b.pieces_.size() > 1 || !b.pieces_.front().Marker()) {
     b.Close(last, first);
   }

@@ -12,17 +12,14 @@
 namespace kv::cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTol = 1e-5;
+constexpr double kQueryTol = 1e-5;
 
-TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
-
-bool IsLine(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dLineElem; }
-bool IsArc(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dArcElem; }
+bool IsQueriedLine(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dLineElem; }
+bool IsQueriedArc(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dArcElem; }
 int ArcDir(const TGeo2dContourElem& e) { return e.Kind > 0 ? 1 : -1; }
 
-bool Near(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) <= kTol && std::fabs(y1 - y2) <= kTol;
+bool NearQueried(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) <= kQueryTol && std::fabs(y1 - y2) <= kQueryTol;
 }
 
 bool OnArcElement(const TGeo2dContourElem& e, const TGeo2dContourElem& next, double x, double y) {
@@ -39,8 +36,8 @@ class CrossingList {
     if (!xs_.empty()) {
       if (any_) {
         for (size_t i = 0; i < xs_.size(); ++i)
-          if (Near(xs_[i], ys_[i], x, y)) return;
-      } else if (Near(xs_.back(), ys_.back(), x, y)) {
+          if (NearQueried(xs_[i], ys_[i], x, y)) return;
+      } else if (NearQueried(xs_.back(), ys_.back(), x, y)) {
         return;
       }
     }
@@ -79,7 +76,7 @@ class CrossingList {
 
 // The count into N2 for class 11, else the N1-th point into RX, RY.
 void DeliverCrossing(const CrossingList& list) {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   if (list.Full()) {
     b.Error = kGeo2dFewCrossings;
     b.N[1] = list.Count();
@@ -99,12 +96,12 @@ void DeliverCrossing(const CrossingList& list) {
 }
 
 bool SameCoefficients(const TGeo2dContourElem& e, const double* l) {
-  return (std::fabs(e.A - l[0]) < kTol && std::fabs(e.B - l[1]) < kTol && std::fabs(e.C - l[2]) < kTol) ||
-         (std::fabs(e.A + l[0]) < kTol && std::fabs(e.B + l[1]) < kTol && std::fabs(e.C + l[2]) < kTol);
+  return (std::fabs(e.A - l[0]) < kQueryTol && std::fabs(e.B - l[1]) < kQueryTol && std::fabs(e.C - l[2]) < kQueryTol) ||
+         (std::fabs(e.A + l[0]) < kQueryTol && std::fabs(e.B + l[1]) < kQueryTol && std::fabs(e.C + l[2]) < kQueryTol);
 }
 
 bool NotCanonical(const double* l) {
-  return l[1] < -kTol || (std::fabs(l[1]) <= kTol && l[0] > 0);
+  return l[1] < -kQueryTol || (std::fabs(l[1]) <= kQueryTol && l[0] > 0);
 }
 
 // Sweep of an arc element from its start to (x, y) in its own sense, in [0, 2pi).
@@ -112,13 +109,13 @@ double SweepTo(const TGeo2dContourElem& e, double x, double y) {
   const double a0 = std::atan2(e.Y - e.B, e.X - e.A);
   const double a1 = std::atan2(y - e.B, x - e.A);
   double s = e.Kind > 0 ? a1 - a0 : a0 - a1;
-  while (s < 0) s += 2 * kPi;
-  while (s >= 2 * kPi) s -= 2 * kPi;
+  while (s < 0) s += 2 * std::numbers::pi;
+  while (s >= 2 * std::numbers::pi) s -= 2 * std::numbers::pi;
   return s;
 }
 
 // The arc points where the tangent runs along direction (ux, uy): the extremes across it.
-void ArcExtremes(const TGeo2dContourElem& e, double ux, double uy, double* xs, double* ys) {
+void QueriedArcExtremes(const TGeo2dContourElem& e, double ux, double uy, double* xs, double* ys) {
   const double r = std::fabs(e.C);
   xs[0] = e.A - uy * r;
   ys[0] = e.B + ux * r;
@@ -143,9 +140,9 @@ Extreme ContourExtreme(const Geo2dContourRef& c, double cosA, double sinA, doubl
   for (int32_t r = c.First; r < c.Last; ++r) {
     const TGeo2dContourElem next = Geo2dGetRecord(r + 1);
     consider(e.X, e.Y);
-    if (IsArc(e)) {
+    if (IsQueriedArc(e)) {
       double xs[2], ys[2];
-      ArcExtremes(e, cosA, sinA, xs, ys);
+      QueriedArcExtremes(e, cosA, sinA, xs, ys);
       for (int i = 0; i < 2; ++i)
         if (OnArcElement(e, next, xs[i], ys[i])) consider(xs[i], ys[i]);
     }
@@ -158,14 +155,14 @@ Extreme ContourExtreme(const Geo2dContourRef& c, double cosA, double sinA, doubl
 }  // namespace
 
 void Geo2dNearestOnContour() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   const double px = b.X[0], py = b.Y[0];
   double greatest = 0, least = 1e308;
   auto consider = [&](double x, double y, int32_t element) {
     double d = std::hypot(x - px, y - py);
-    if (d < kTol) d = 0;
+    if (d < kQueryTol) d = 0;
     greatest = std::max(greatest, d);
     if (d < least) {
       least = d;
@@ -178,14 +175,14 @@ void Geo2dNearestOnContour() {
   for (int32_t k = 1; k <= c.Elements(); ++k) {
     const TGeo2dContourElem next = Geo2dGetRecord(c.First + k);
     consider(e.X, e.Y, k);
-    if (IsLine(e)) {
+    if (IsQueriedLine(e)) {
       const double fx = e.B * e.B * px - e.A * e.B * py - e.A * e.C;
       const double fy = e.A * e.A * py - e.A * e.B * px - e.B * e.C;
       if (Geo2dInSpan(e.X, e.Y, next.X, next.Y, fx, fy)) consider(fx, fy, k);
-    } else if (IsArc(e)) {
+    } else if (IsQueriedArc(e)) {
       const double dx = px - e.A, dy = py - e.B;
       const double len = std::hypot(dx, dy);
-      if (len > kTol) {
+      if (len > kQueryTol) {
         const double r = std::fabs(e.C);
         for (int s : {1, -1}) {
           const double x = e.A + s * r * dx / len, y = e.B + s * r * dy / len;
@@ -200,7 +197,7 @@ void Geo2dNearestOnContour() {
 }
 
 void Geo2dContourLineCrossings() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   if (b.N[0] <= 0) {
     b.Error = kGeo2dFewCrossings;
     return;
@@ -212,7 +209,7 @@ void Geo2dContourLineCrossings() {
   TGeo2dContourElem e = c.StartRecord();
   for (int32_t k = 1; k <= c.Elements() && !list.Full(); ++k) {
     const TGeo2dContourElem next = Geo2dGetRecord(c.First + k);
-    if (IsLine(e)) {
+    if (IsQueriedLine(e)) {
       if (SameCoefficients(e, l)) {
         list.Add(e.X, e.Y);
         if (k == c.Elements()) list.Add(next.X, next.Y);
@@ -222,7 +219,7 @@ void Geo2dContourLineCrossings() {
         if (Geo2dCrossLinesAt(el, l, x, y) == 0 && Geo2dInSpan(e.X, e.Y, next.X, next.Y, x, y))
           list.Add(x, y);
       }
-    } else if (IsArc(e)) {
+    } else if (IsQueriedArc(e)) {
       for (int side : {1, -1}) {
         double x, y;
         if (Geo2dCrossLineCircleAt(l, e.A, e.B, e.C, side, x, y) == 0 && OnArcElement(e, next, x, y))
@@ -232,7 +229,7 @@ void Geo2dContourLineCrossings() {
     e = next;
   }
   if (b.Class != kGeo2dN && list.Count() > 1) {
-    const bool byY = std::fabs(l[1]) < kTol;
+    const bool byY = std::fabs(l[1]) < kQueryTol;
     const double s = NotCanonical(l) ? -1 : 1;
     list.SortBy([&](double x, double y) { return s * (byY ? y : x); });
   }
@@ -240,7 +237,7 @@ void Geo2dContourLineCrossings() {
 }
 
 void Geo2dContourCircleCrossings() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   if (b.N[0] <= 0) {
     b.Error = kGeo2dFewCrossings;
     return;
@@ -252,7 +249,7 @@ void Geo2dContourCircleCrossings() {
   TGeo2dContourElem e = c.StartRecord();
   for (int32_t k = 1; k <= c.Elements() && !list.Full(); ++k) {
     const TGeo2dContourElem next = Geo2dGetRecord(c.First + k);
-    if (IsLine(e)) {
+    if (IsQueriedLine(e)) {
       const double el[3] = {e.A, e.B, e.C};
       for (int side : {1, -1}) {
         double x, y;
@@ -260,8 +257,8 @@ void Geo2dContourCircleCrossings() {
             Geo2dInSpan(e.X, e.Y, next.X, next.Y, x, y))
           list.Add(x, y);
       }
-    } else if (IsArc(e)) {
-      if (Near(e.A, e.B, cx, cy) && std::fabs(std::fabs(e.C) - std::fabs(cr)) < kTol) {
+    } else if (IsQueriedArc(e)) {
+      if (NearQueried(e.A, e.B, cx, cy) && std::fabs(std::fabs(e.C) - std::fabs(cr)) < kQueryTol) {
         list.Add(e.X, e.Y);
         if (k == c.Elements()) list.Add(next.X, next.Y);
       } else {
@@ -279,7 +276,7 @@ void Geo2dContourCircleCrossings() {
 }
 
 void Geo2dContourCrossings() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   if (b.N[0] <= 0) {
     b.Error = kGeo2dFewCrossings;
     return;
@@ -292,7 +289,7 @@ void Geo2dContourCrossings() {
   };
   // A point of `p` on element q (a segment span or an arc).
   auto onElement = [&](const TGeo2dContourElem& q, const TGeo2dContourElem& qn, double x, double y) {
-    return IsLine(q) ? inSpan(q, qn, x, y) : OnArcElement(q, qn, x, y);
+    return IsQueriedLine(q) ? inSpan(q, qn, x, y) : OnArcElement(q, qn, x, y);
   };
   auto endPointsOn = [&](const TGeo2dContourElem& p, const TGeo2dContourElem& pn,
                          const TGeo2dContourElem& q, const TGeo2dContourElem& qn) {
@@ -305,7 +302,7 @@ void Geo2dContourCrossings() {
     TGeo2dContourElem e1 = c1.StartRecord();
     for (int32_t k1 = 1; k1 <= c1.Elements() && !list.Full(); ++k1) {
       const TGeo2dContourElem n1 = Geo2dGetRecord(c1.First + k1);
-      if (IsLine(e1) && IsLine(e2)) {
+      if (IsQueriedLine(e1) && IsQueriedLine(e2)) {
         const double l1[3] = {e1.A, e1.B, e1.C}, l2[3] = {e2.A, e2.B, e2.C};
         if (SameCoefficients(e1, l2)) {
           endPointsOn(e1, n1, e2, n2);
@@ -315,11 +312,11 @@ void Geo2dContourCrossings() {
           if (Geo2dCrossLinesAt(l1, l2, x, y) == 0 && inSpan(e1, n1, x, y) && inSpan(e2, n2, x, y))
             list.Add(x, y);
         }
-      } else if (IsLine(e1) != IsLine(e2) && (IsArc(e1) || IsArc(e2))) {
-        const TGeo2dContourElem& ln = IsLine(e1) ? e1 : e2;
-        const TGeo2dContourElem& lnn = IsLine(e1) ? n1 : n2;
-        const TGeo2dContourElem& arc = IsLine(e1) ? e2 : e1;
-        const TGeo2dContourElem& arcn = IsLine(e1) ? n2 : n1;
+      } else if (IsQueriedLine(e1) != IsQueriedLine(e2) && (IsQueriedArc(e1) || IsQueriedArc(e2))) {
+        const TGeo2dContourElem& ln = IsQueriedLine(e1) ? e1 : e2;
+        const TGeo2dContourElem& lnn = IsQueriedLine(e1) ? n1 : n2;
+        const TGeo2dContourElem& arc = IsQueriedLine(e1) ? e2 : e1;
+        const TGeo2dContourElem& arcn = IsQueriedLine(e1) ? n2 : n1;
         const double l[3] = {ln.A, ln.B, ln.C};
         for (int side : {1, -1}) {
           double x, y;
@@ -327,8 +324,8 @@ void Geo2dContourCrossings() {
               inSpan(ln, lnn, x, y) && OnArcElement(arc, arcn, x, y))
             list.Add(x, y);
         }
-      } else if (IsArc(e1) && IsArc(e2)) {
-        if (Near(e1.A, e1.B, e2.A, e2.B) && std::fabs(std::fabs(e1.C) - std::fabs(e2.C)) < kTol) {
+      } else if (IsQueriedArc(e1) && IsQueriedArc(e2)) {
+        if (NearQueried(e1.A, e1.B, e2.A, e2.B) && std::fabs(std::fabs(e1.C) - std::fabs(e2.C)) < kQueryTol) {
           endPointsOn(e1, n1, e2, n2);
           endPointsOn(e2, n2, e1, n1);
         } else {
@@ -351,27 +348,27 @@ int32_t Geo2dElementOfPoint(const Geo2dContourRef& c, double x, double y) {
   TGeo2dContourElem e = c.StartRecord();
   for (int32_t k = 1; k <= c.Elements(); ++k) {
     const TGeo2dContourElem next = Geo2dGetRecord(c.First + k);
-    if (IsLine(e)) {
-      if (std::fabs(e.A * x + e.B * y + e.C) < kTol && Geo2dInSpan(e.X, e.Y, next.X, next.Y, x, y))
+    if (IsQueriedLine(e)) {
+      if (std::fabs(e.A * x + e.B * y + e.C) < kQueryTol && Geo2dInSpan(e.X, e.Y, next.X, next.Y, x, y))
         return k;
-    } else if (IsArc(e)) {
-      if (std::fabs(std::hypot(x - e.A, y - e.B) - std::fabs(e.C)) < kTol &&
+    } else if (IsQueriedArc(e)) {
+      if (std::fabs(std::hypot(x - e.A, y - e.B) - std::fabs(e.C)) < kQueryTol &&
           OnArcElement(e, next, x, y))
         return k;
     }
     e = next;
   }
-  return c.Elements() > 0 && Near(e.X, e.Y, x, y) ? c.Elements() : 0;
+  return c.Elements() > 0 && NearQueried(e.X, e.Y, x, y) ? c.Elements() : 0;
 }
 
 double Geo2dLengthToPoint(const TGeo2dContourElem& e, const TGeo2dContourElem&, double x, double y) {
-  if (IsArc(e)) return std::fabs(e.C) * SweepTo(e, x, y);
+  if (IsQueriedArc(e)) return std::fabs(e.C) * SweepTo(e, x, y);
   return std::hypot(x - e.X, y - e.Y);
 }
 
 void Geo2dPointAtLength(const TGeo2dContourElem& e, const TGeo2dContourElem& next, double s,
                         double& x, double& y) {
-  if (IsArc(e)) {
+  if (IsQueriedArc(e)) {
     const double r = std::fabs(e.C);
     const double a = std::atan2(e.Y - e.B, e.X - e.A) + ArcDir(e) * s / r;
     double cs, sn;
@@ -391,11 +388,11 @@ bool Geo2dPlaceOnContour(const Geo2dContourRef& c, double x, double y, Geo2dCont
   for (int32_t k = 1; k <= c.Elements(); ++k) {
     const TGeo2dContourElem next = Geo2dGetRecord(c.First + k);
     bool on = false;
-    if (IsLine(e)) {
+    if (IsQueriedLine(e)) {
       const bool alongX = std::fabs(next.X - e.X) >= std::fabs(next.Y - e.Y);
-      on = std::fabs(e.A * x + e.B * y + e.C) <= kTol &&
+      on = std::fabs(e.A * x + e.B * y + e.C) <= kQueryTol &&
            (alongX ? GpsBetweenE5(e.X, next.X, x) : GpsBetweenE5(e.Y, next.Y, y));
-    } else if (IsArc(e)) {
+    } else if (IsQueriedArc(e)) {
       const double dx = x - e.A, dy = y - e.B;
       on = std::fabs(dx * dx + dy * dy - e.C * e.C) < 1e-7 && OnArcElement(e, next, x, y);
     }
@@ -417,8 +414,8 @@ bool WalkAlong(const Geo2dContourRef& c, int32_t k, double along, double s, doub
     const TGeo2dContourElem e = c.Element(k);
     const TGeo2dContourElem next = Geo2dGetRecord(c.First + k);
     const double rest = Geo2dElementLength(e, next) - along;
-    if (s <= rest + kTol) {
-      if (std::fabs(s - rest) <= kTol) {
+    if (s <= rest + kQueryTol) {
+      if (std::fabs(s - rest) <= kQueryTol) {
         x = next.X;
         y = next.Y;
       } else {
@@ -441,7 +438,7 @@ double LengthUpTo(const Geo2dContourRef& c, const Geo2dContourPlace& p) {
 }  // namespace
 
 void Geo2dPointAlongContour() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   Geo2dContourPlace p;
@@ -470,7 +467,7 @@ void Geo2dPointAlongContour() {
 }
 
 void Geo2dLengthBetween() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   Geo2dContourPlace p1, p2;
@@ -494,11 +491,11 @@ double Geo2dContourLength(const Geo2dContourRef& c) {
   TGeo2dContourElem e = c.StartRecord();
   for (int32_t k = 1; k <= c.Elements(); ++k) {
     const TGeo2dContourElem next = Geo2dGetRecord(c.First + k);
-    if (IsLine(e)) {
+    if (IsQueriedLine(e)) {
       len += std::hypot(next.X - e.X, next.Y - e.Y);
-    } else if (IsArc(e)) {
+    } else if (IsQueriedArc(e)) {
       double l = std::fabs(e.C) * SweepTo(e, next.X, next.Y);
-      if (l < kTol) l = std::fabs(e.C) * 2 * kPi;
+      if (l < kQueryTol) l = std::fabs(e.C) * 2 * std::numbers::pi;
       len += l;
     }
     e = next;
@@ -507,7 +504,7 @@ double Geo2dContourLength(const Geo2dContourRef& c) {
 }
 
 void Geo2dContourTangent(bool fromPoint) {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   const bool greatest = b.K[0][0] >= 0;
@@ -527,7 +524,7 @@ void Geo2dContourTangent(bool fromPoint) {
     bool found = false;
     for (int32_t r = c.First; r <= c.Last && !found; ++r) {
       const TGeo2dContourElem e = Geo2dGetRecord(r);
-      if (!Near(e.X, e.Y, px, py)) {
+      if (!NearQueried(e.X, e.Y, px, py)) {
         cx = e.X;
         cy = e.Y;
         found = true;
@@ -544,15 +541,15 @@ void Geo2dContourTangent(bool fromPoint) {
       const double theta = std::atan2(cy - py, cx - px);
       if (step >= 2) {
         double turn = theta - previous;
-        while (turn > kPi) turn -= 2 * kPi;
-        while (turn <= -kPi) turn += 2 * kPi;
+        while (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
+        while (turn <= -std::numbers::pi) turn += 2 * std::numbers::pi;
         if (sense * turn < 0) {
           b.Error = kGeo2dNotArc;
           return;
         }
       }
       const Extreme ext = ContourExtreme(c, std::cos(theta), std::sin(theta), px, py, greatest);
-      if (std::fabs(ext.value) <= kTol) {
+      if (std::fabs(ext.value) <= kQueryTol) {
         touched = true;
       } else {
         previous = theta;

@@ -15,8 +15,6 @@ namespace {
 
 constexpr double kRad = std::numbers::pi / 180;
 
-TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
-
 bool IsReference(int kind) {
   return (kind >= kGeo2dPoint && kind <= kGeo2dCoord) || kind == kGeo2dContour;
 }
@@ -97,7 +95,7 @@ bool Resolve(const Geo2dOperand& op, uint8_t* item, uint16_t& size) {
 
 // The operand lists of the block from the resolved stack items, in written order.
 void FillBlock(int16_t cls) {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   int xi = 0, yi = 0, ai = 0, ri = 0, li = 0, ki = 0, ni = 0;
   // The defined letter of a numeric class takes the first place of its kind.
   switch (cls) {
@@ -161,7 +159,7 @@ bool ReadFromStack(int16_t cls, int32_t operation) {
 }  // namespace
 
 void Geo2dStoreResult(int16_t cls, int32_t number, uint16_t line) {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   TDMA* table = Geo2dTableOf(cls);
   if (!table) return;
   auto* head = static_cast<TGeo2dTableHead*>(Geo2dTableEntry(*table, number));
@@ -187,7 +185,7 @@ void Geo2dStoreResult(int16_t cls, int32_t number, uint16_t line) {
 Geo2dDefinitionResult Geo2dDefine(int16_t cls, int32_t number,
                                   const std::vector<Geo2dOperand>& operands, int32_t operation,
                                   uint16_t line) {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   b = TGeo2dCoreBlock{};
   Geo2dDefinitionResult result;
   const bool fromStack = ReadFromStack(cls, operation);

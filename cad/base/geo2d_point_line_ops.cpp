@@ -13,8 +13,6 @@
 namespace kv::cad {
 namespace {
 
-TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
-
 // (x, y) rotated by `angle` about the origin.
 void Rotate(double angle, double& x, double& y) {
   double c, s;
@@ -24,14 +22,14 @@ void Rotate(double angle, double& x, double& y) {
   x = rx;
 }
 
-void Result(double x, double y) {
-  B().RX = x;
-  B().RY = y;
+void PointResult(double x, double y) {
+  Geo2dCoreBlock.RX = x;
+  Geo2dCoreBlock.RY = y;
 }
 
 // Start point of element N1 (N1 = count + 1: the end point).
 void ElementStart() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   if (b.N[0] <= 0 || b.N[0] > c.Elements() + 1) {
@@ -39,16 +37,16 @@ void ElementStart() {
     return;
   }
   const TGeo2dContourElem r = Geo2dGetRecord(c.First + b.N[0] - 1);
-  Result(r.X, r.Y);
+  PointResult(r.X, r.Y);
 }
 
 // The line of element N1.
 void ElementLine() {
   TGeo2dContourElem r;
   if (!Geo2dNumberedElement(kGeo2dLineElem, kGeo2dNotLine, r)) return;
-  B().RX = r.A;
-  B().RY = r.B;
-  B().RV = r.C;
+  Geo2dCoreBlock.RX = r.A;
+  Geo2dCoreBlock.RY = r.B;
+  Geo2dCoreBlock.RV = r.C;
 }
 
 // The point of the circle (cx, cy, r) on the ray from its centre through (px, py).
@@ -56,19 +54,19 @@ void PointTowards(double cx, double cy, double r, double px, double py) {
   r = std::fabs(r);
   const double dx = px - cx, dy = py - cy;
   if (std::fabs(dx) < 1e-5) {
-    Result(cx, cy + (dy < 0 ? -r : r));
+    PointResult(cx, cy + (dy < 0 ? -r : r));
   } else if (std::fabs(dy) < 1e-5) {
-    Result(cx + (dx < 0 ? -r : r), cy);
+    PointResult(cx + (dx < 0 ? -r : r), cy);
   } else {
     const double d = std::hypot(dx, dy);
-    Result(cx + r * dx / d, cy + r * dy / d);
+    PointResult(cx + r * dx / d, cy + r * dy / d);
   }
 }
 
 }  // namespace
 
 void Geo2dPointOp() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   double c, s;
   switch (b.Operation) {
     case 2:
@@ -79,26 +77,26 @@ void Geo2dPointOp() {
         b.Error = kGeo2dAxisParallel;
         break;
       }
-      Result(b.X[0], -(b.L[0][0] * b.X[0] + b.L[0][2]) / b.L[0][1]);
+      PointResult(b.X[0], -(b.L[0][0] * b.X[0] + b.L[0][2]) / b.L[0][1]);
       break;
     case 17:
       if (std::fabs(b.L[0][0]) < 1e-5) {
         b.Error = kGeo2dAxisParallel;
         break;
       }
-      Result(-(b.L[0][1] * b.Y[0] + b.L[0][2]) / b.L[0][0], b.Y[0]);
+      PointResult(-(b.L[0][1] * b.Y[0] + b.L[0][2]) / b.L[0][0], b.Y[0]);
       break;
     case 20:
-      Result(b.X[0], b.Y[0]);
+      PointResult(b.X[0], b.Y[0]);
       break;
     case 21: {
       double x = b.X[0], y = b.Y[0];
       Geo2dMirrorPoint(x, y);
-      Result(x, y);
+      PointResult(x, y);
       break;
     }
     case 40:
-      Result(b.X[0] + b.X[1], b.Y[0] + b.Y[1]);
+      PointResult(b.X[0] + b.X[1], b.Y[0] + b.Y[1]);
       break;
     case 104: {
       double x, y;
@@ -108,12 +106,12 @@ void Geo2dPointOp() {
         x = b.X[p];
         y = b.Y[p];
         Rotate(b.A[0], x, y);
-        Result(b.X[o] + x, b.Y[o] + y);
+        PointResult(b.X[o] + x, b.Y[o] + y);
       } else if (b.Pattern == 11) {
         x = b.X[0] - b.X[1];
         y = b.Y[0] - b.Y[1];
         Rotate(b.A[0], x, y);
-        Result(b.X[1] + x, b.Y[1] + y);
+        PointResult(b.X[1] + x, b.Y[1] + y);
       } else {
         b.Error = kGeo2dBadPattern;
       }
@@ -128,7 +126,7 @@ void Geo2dPointOp() {
       double x = b.X[1] - b.X[2], y = b.Y[1] - b.Y[2];
       Rotate(-b.A[1], x, y);
       Rotate(b.A[0], x, y);
-      Result(b.X[0] + x, b.Y[0] + y);
+      PointResult(b.X[0] + x, b.Y[0] + y);
       break;
     }
     case 277: {
@@ -137,26 +135,26 @@ void Geo2dPointOp() {
         b.Error = kGeo2dNotOnLine;
         break;
       }
-      Result(b.X[0] + l[1] * b.M, b.Y[0] - l[0] * b.M);
+      PointResult(b.X[0] + l[1] * b.M, b.Y[0] - l[0] * b.M);
       break;
     }
     case 296:
-      Result(b.X[1] + b.M * (b.X[0] - b.X[1]), b.Y[1] + b.M * (b.Y[0] - b.Y[1]));
+      PointResult(b.X[1] + b.M * (b.X[0] - b.X[1]), b.Y[1] + b.M * (b.Y[0] - b.Y[1]));
       break;
     case 320:
       Geo2dAxisSinCos(b.A[0], c, s);
-      Result(b.M * c, b.M * s);
+      PointResult(b.M * c, b.M * s);
       break;
     case 340:
       Geo2dAxisSinCos(b.A[0], c, s);
-      Result(b.X[0] + b.M * c, b.Y[0] + b.M * s);
+      PointResult(b.X[0] + b.M * c, b.Y[0] + b.M * s);
       break;
     case 404:
       Geo2dAxisSinCos(b.A[0] + b.A[1], c, s);
-      Result(b.X[0] + b.M * c, b.Y[0] + b.M * s);
+      PointResult(b.X[0] + b.M * c, b.Y[0] + b.M * s);
       break;
     case 1044:
-      Result(b.X[0], b.Y[0]);
+      PointResult(b.X[0], b.Y[0]);
       break;
     case 1045:
       Geo2dCrossLineCircle();
@@ -169,7 +167,7 @@ void Geo2dPointOp() {
       break;
     case 1108:
       Geo2dAxisSinCos(b.A[0], c, s);
-      Result(b.X[0] + b.R[0] * c, b.Y[0] + b.R[0] * s);
+      PointResult(b.X[0] + b.R[0] * c, b.Y[0] + b.R[0] * s);
       break;
     case 2088:
       Geo2dCrossCircles();
@@ -177,15 +175,15 @@ void Geo2dPointOp() {
     case 4116:
       b.K[0][0] = -std::abs(b.K[0][0]);
       Geo2dNearestOnContour();
-      if (!b.Error) Result(b.X[1], b.Y[1]);
+      if (!b.Error) PointResult(b.X[1], b.Y[1]);
       break;
     case 4372:
       Geo2dPointAlongContour();
-      if (!b.Error) Result(b.X[0], b.Y[0]);
+      if (!b.Error) PointResult(b.X[0], b.Y[0]);
       break;
     case 8256:
       Geo2dTravelDistance();
-      if (!b.Error) Result(b.X[0], b.Y[0]);
+      if (!b.Error) PointResult(b.X[0], b.Y[0]);
       break;
     case 20480:
       ElementStart();
@@ -206,7 +204,7 @@ void Geo2dPointOp() {
 }
 
 void Geo2dLineOp() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const double* l = b.L[0];
   double c, s;
   switch (b.Operation) {

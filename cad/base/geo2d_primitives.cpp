@@ -12,15 +12,12 @@
 namespace kv::cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTol = 1e-5;
-
-TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
+constexpr double kPrimitivesTol = 1e-5;
 
 bool Check(int16_t code) { return code == 0 || Geo2dFail(code); }
 
 // The processor's numbers: doubles, 1e-5.
-constexpr plane::TNumberPolicy kPolicy{kTol, false, false};
+constexpr plane::TNumberPolicy kPolicy{kPrimitivesTol, false, false};
 
 plane::TLine<double> Line(const double* l) { return {l[0], l[1], l[2]}; }
 
@@ -92,29 +89,29 @@ void Geo2dMirrorPointIn(const double* line, double& x, double& y) {
 bool Geo2dLineThroughPoints(double x1, double y1, double x2, double y2) {
   double line[3];
   if (!Check(Geo2dLineThroughPointsAt(x1, y1, x2, y2, line))) return false;
-  B().RX = line[0];
-  B().RY = line[1];
-  B().RV = line[2];
+  Geo2dCoreBlock.RX = line[0];
+  Geo2dCoreBlock.RY = line[1];
+  Geo2dCoreBlock.RV = line[2];
   return true;
 }
 
-bool Geo2dCrossLines() { return Check(Geo2dCrossLinesAt(B().L[0], B().L[1], B().RX, B().RY)); }
+bool Geo2dCrossLines() { return Check(Geo2dCrossLinesAt(Geo2dCoreBlock.L[0], Geo2dCoreBlock.L[1], Geo2dCoreBlock.RX, Geo2dCoreBlock.RY)); }
 
 bool Geo2dCrossLineCircle() {
   return Check(
-      Geo2dCrossLineCircleAt(B().L[0], B().X[0], B().Y[0], B().R[0], B().Side, B().RX, B().RY));
+      Geo2dCrossLineCircleAt(Geo2dCoreBlock.L[0], Geo2dCoreBlock.X[0], Geo2dCoreBlock.Y[0], Geo2dCoreBlock.R[0], Geo2dCoreBlock.Side, Geo2dCoreBlock.RX, Geo2dCoreBlock.RY));
 }
 
 bool Geo2dCrossCircles() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   return Check(Geo2dCrossCirclesAt(b.X[0], b.Y[0], b.R[0], b.X[1], b.Y[1], b.R[1], b.Side, b.RX,
                                    b.RY, b.L[0]));
 }
 
-void Geo2dMirrorPoint(double& x, double& y) { Geo2dMirrorPointIn(B().L[0], x, y); }
+void Geo2dMirrorPoint(double& x, double& y) { Geo2dMirrorPointIn(Geo2dCoreBlock.L[0], x, y); }
 
 bool Geo2dCommonTangent() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   plane::TLine<double> l;
   if (!plane::CommonTangent<double>({{b.X[0], b.Y[0]}, b.R[0]}, {{b.X[1], b.Y[1]}, b.R[1]}, kPolicy,
                                     l))
@@ -126,10 +123,10 @@ bool Geo2dCommonTangent() {
 }
 
 bool Geo2dCircleTwoLines() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const double r = b.R[0];
   plane::TPoint<double> at;
-  if (!plane::CentreByLines(Line(b.L[0]), Line(b.L[1]), r, kTol, kPolicy, at))
+  if (!plane::CentreByLines(Line(b.L[0]), Line(b.L[1]), r, kPrimitivesTol, kPolicy, at))
     return Geo2dFail(kGeo2dParallel);
   b.RX = at.x;
   b.RY = at.y;
@@ -138,7 +135,7 @@ bool Geo2dCircleTwoLines() {
 }
 
 bool Geo2dCircleLineRadius(int flip) {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const int side = plane::LineCircleTangentSide(b.Side, flip, Geo2dNormaliseLines, Line(b.L[0]));
   plane::TPoint<double> at;
   if (!plane::CentreByLineAndCircle(Line(b.L[0]), {{b.X[0], b.Y[0]}, b.R[0]}, b.R[1], side, kPolicy, at))
@@ -150,8 +147,8 @@ bool Geo2dCircleLineRadius(int flip) {
 }
 
 bool Geo2dCircleCirclesRadius() {
-  auto& b = B();
-  if (std::hypot(b.X[1] - b.X[0], b.Y[1] - b.Y[0]) <= kTol) return Geo2dFail(kGeo2dConcentric);
+  auto& b = Geo2dCoreBlock;
+  if (std::hypot(b.X[1] - b.X[0], b.Y[1] - b.Y[0]) <= kPrimitivesTol) return Geo2dFail(kGeo2dConcentric);
   plane::TPoint<double> at;
   if (plane::CentreByCircles({{b.X[0], b.Y[0]}, b.R[0]}, {{b.X[1], b.Y[1]}, b.R[1]}, b.R[2], b.Side, kPolicy,
                              at) != plane::TCircleMeeting::Meet)
@@ -164,41 +161,41 @@ bool Geo2dCircleCirclesRadius() {
 
 double Geo2dPointAngle(double x, double y, double x0, double y0) {
   const double dx = x - x0, dy = y - y0;
-  if (std::fabs(dx) + std::fabs(dy) <= kTol) return 0;
-  if (std::fabs(dy) < kTol) return dx >= 0 ? 0 : kPi;
-  if (std::fabs(dx) < kTol) return dy > 0 ? kPi / 2 : -kPi / 2;
+  if (std::fabs(dx) + std::fabs(dy) <= kPrimitivesTol) return 0;
+  if (std::fabs(dy) < kPrimitivesTol) return dx >= 0 ? 0 : std::numbers::pi;
+  if (std::fabs(dx) < kPrimitivesTol) return dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
   double t = std::atan(dy / dx);
-  if (dx < 0) t += kPi;
+  if (dx < 0) t += std::numbers::pi;
   return t;
 }
 
 bool Geo2dInSpan(double xa, double ya, double xb, double yb, double x, double y) {
-  if (std::fabs(xa - xb) <= kTol) {
-    if (std::fabs(ya - yb) <= kTol)
-      return (std::fabs(x - xa) <= kTol && std::fabs(y - ya) <= kTol) ||
-             (std::fabs(x - xb) <= kTol && std::fabs(y - yb) <= kTol);
+  if (std::fabs(xa - xb) <= kPrimitivesTol) {
+    if (std::fabs(ya - yb) <= kPrimitivesTol)
+      return (std::fabs(x - xa) <= kPrimitivesTol && std::fabs(y - ya) <= kPrimitivesTol) ||
+             (std::fabs(x - xb) <= kPrimitivesTol && std::fabs(y - yb) <= kPrimitivesTol);
     return (ya <= y) != (yb <= y);
   }
   return (xa <= x) != (xb <= x);
 }
 
 bool Geo2dOnSegment(double xa, double ya, double xb, double yb) {
-  return Geo2dInSpan(xa, ya, xb, yb, B().RX, B().RY);
+  return Geo2dInSpan(xa, ya, xb, yb, Geo2dCoreBlock.RX, Geo2dCoreBlock.RY);
 }
 
 bool Geo2dOnArc(int dir, double xs, double ys, double xe, double ye, double x, double y) {
-  if ((std::fabs(x - xs) <= kTol && std::fabs(y - ys) <= kTol) ||
-      (std::fabs(x - xe) <= kTol && std::fabs(y - ye) <= kTol))
+  if ((std::fabs(x - xs) <= kPrimitivesTol && std::fabs(y - ys) <= kPrimitivesTol) ||
+      (std::fabs(x - xe) <= kPrimitivesTol && std::fabs(y - ye) <= kPrimitivesTol))
     return true;
   const double cross = (xe - xs) * (y - ys) - (ye - ys) * (x - xs);
-  return dir * cross <= kTol;
+  return dir * cross <= kPrimitivesTol;
 }
 
 bool Geo2dOnElementAt(const TGeo2dContourElem& r, const TGeo2dContourElem& next, double x,
                       double y) {
   switch (std::abs(r.Kind)) {
     case kGeo2dLineElem:
-      return std::fabs(r.A * x + r.B * y + r.C) < kTol && Geo2dInSpan(r.X, r.Y, next.X, next.Y, x, y);
+      return std::fabs(r.A * x + r.B * y + r.C) < kPrimitivesTol && Geo2dInSpan(r.X, r.Y, next.X, next.Y, x, y);
     case kGeo2dArcElem: {
       const double dx = x - r.A, dy = y - r.B;
       return std::fabs(dx * dx + dy * dy - r.C * r.C) < 1e-10 &&
@@ -210,26 +207,26 @@ bool Geo2dOnElementAt(const TGeo2dContourElem& r, const TGeo2dContourElem& next,
 }
 
 bool Geo2dOnElement(const TGeo2dContourElem& r, const TGeo2dContourElem& next) {
-  return Geo2dOnElementAt(r, next, B().X[0], B().Y[0]);
+  return Geo2dOnElementAt(r, next, Geo2dCoreBlock.X[0], Geo2dCoreBlock.Y[0]);
 }
 
 double Geo2dElementLength(const TGeo2dContourElem& r, const TGeo2dContourElem& next) {
   if (std::abs(r.Kind) == kGeo2dLineElem) {
     const double dx = std::fabs(next.X - r.X), dy = std::fabs(next.Y - r.Y);
-    if (dx < kTol) return dy;
-    if (dy < kTol) return dx;
+    if (dx < kPrimitivesTol) return dy;
+    if (dy < kPrimitivesTol) return dx;
     return std::sqrt(dx * dx + dy * dy);
   }
   if (std::abs(r.Kind) != kGeo2dArcElem) return 0;
   double start = GpsPolarAngle(Real48Encode(r.Y - r.B), Real48Encode(r.X - r.A));
   double end = GpsPolarAngle(Real48Encode(next.Y - r.B), Real48Encode(next.X - r.A));
   if (r.Kind > 0) {
-    if (end < start) start -= 2 * kPi;
+    if (end < start) start -= 2 * std::numbers::pi;
   } else if (end > start) {
-    end -= 2 * kPi;
+    end -= 2 * std::numbers::pi;
   }
   double sweep = end - start;
-  if (std::fabs(sweep) < kTol) sweep = r.Kind > 0 ? 2 * kPi : -2 * kPi;
+  if (std::fabs(sweep) < kPrimitivesTol) sweep = r.Kind > 0 ? 2 * std::numbers::pi : -2 * std::numbers::pi;
   return std::fabs(r.C * sweep);
 }
 
@@ -237,7 +234,7 @@ bool Geo2dLineElement(TGeo2dContourElem& r, double x, double y) {
   double line[3];
   if (!Check(Geo2dLineThroughPointsAt(r.X, r.Y, x, y, line))) return false;
   for (int i = 0; i < 2; ++i) {
-    if (std::fabs(line[i]) < kTol) line[i] = 0;
+    if (std::fabs(line[i]) < kPrimitivesTol) line[i] = 0;
     if (std::fabs(line[i]) > 0.999999999) line[i] = line[i] < 0 ? -1 : 1;
   }
   r.Kind = (line[1] < 0 || (line[1] == 0 && line[0] > 0)) ? -kGeo2dLineElem : kGeo2dLineElem;
@@ -255,7 +252,7 @@ bool Geo2dLineNormalise(double& a, double& b, double& c) {
     b = b < 0 ? -1 : 1;
     a = 0;
   }
-  if (Geo2dNormaliseLines && (b < -kTol || (std::fabs(b) <= kTol && a > 0))) {
+  if (Geo2dNormaliseLines && (b < -kPrimitivesTol || (std::fabs(b) <= kPrimitivesTol && a > 0))) {
     a = -a;
     b = -b;
     c = -c;
@@ -334,7 +331,7 @@ bool Geo2dSameElement(const TGeo2dContourElem& a, const TGeo2dContourElem& b) {
   if (a.Kind != b.Kind) return false;
   const int kind = std::abs(a.Kind);
   if (kind != kGeo2dLineElem && kind != kGeo2dArcElem) return false;
-  return std::fabs(a.A - b.A) < kTol && std::fabs(a.B - b.B) < kTol && std::fabs(a.C - b.C) < kTol;
+  return std::fabs(a.A - b.A) < kPrimitivesTol && std::fabs(a.B - b.B) < kPrimitivesTol && std::fabs(a.C - b.C) < kPrimitivesTol;
 }
 
 TGeo2dContourElem Geo2dNodeRecord(double x, double y) {

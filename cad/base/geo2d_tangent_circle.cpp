@@ -41,11 +41,11 @@ plane::TTangentObject KernelObject(const Operand& op) {
   return {op.kind == kGeo2dLine, {op.a, op.b, op.c}, {{op.x, op.y}, -op.r}};
 }
 
-constexpr plane::TTangentNumbers kPlain{};
+constexpr plane::TTangentNumbers kTangentPlain{};
 
 Equation EquationOf(const Operand& op, const Operand& ref) {
   const plane::TTangentEquation e =
-      plane::TangentEquation(KernelObject(op), KernelObject(ref).circle, kPlain);
+      plane::TangentEquation(KernelObject(op), KernelObject(ref).circle, kTangentPlain);
   return {{e.u, e.v, -e.k, e.w}};
 }
 
@@ -103,10 +103,10 @@ plane::TTangentEquation Kernel(const Equation& e) { return {e.v[0], e.v[1], e.v[
 bool SolveByRadius(const Equation& e1, const Equation& e2, const Operand& ref, Solution* out,
                    int& count) {
   const plane::TCentreOfRadius centre =
-      plane::CentreOfRadius(Kernel(e1), Kernel(e2), kPlain);
+      plane::CentreOfRadius(Kernel(e1), Kernel(e2), kTangentPlain);
   const double dd = centre.d * centre.d;
   const plane::TRadiusQuadratic q =
-      plane::PivotQuadratic(centre, KernelObject(ref).circle, kPlain);
+      plane::PivotQuadratic(centre, KernelObject(ref).circle, kTangentPlain);
   const double h = Zeroed(q.h / dd), g = Zeroed(q.g / dd), f = Zeroed(q.f / dd);
   double rho[2];
   int n = 0;

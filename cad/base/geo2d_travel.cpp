@@ -81,7 +81,7 @@ std::vector<Elem> ElementsOf(const Geo2dContourRef& c, const Frame& f) {
 }
 
 // The arc's extremes across, when they lie on it.
-int ArcExtremes(const Elem& el, const Frame& f, double* across) {
+int TravelArcExtremes(const Elem& el, const Frame& f, double* across) {
   int n = 0;
   for (int s : {1, -1}) {
     double x, y;
@@ -105,7 +105,7 @@ bool Breakpoints(const std::vector<Elem>& els, const Frame& f, std::vector<doubl
     add(els[i].a0);
     if (els[i].arc) {
       double a[2];
-      const int n = ArcExtremes(els[i], f, a);
+      const int n = TravelArcExtremes(els[i], f, a);
       for (int k = 0; k < n; ++k) add(a[k]);
     }
     if (i + 1 == els.size()) add(els[i].a1);

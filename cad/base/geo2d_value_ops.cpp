@@ -15,9 +15,7 @@ namespace kv::cad {
 namespace {
 
 constexpr double kDeg = 180 / std::numbers::pi;
-constexpr double kTol = 1e-5;
-
-TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
+constexpr double kValueTol = 1e-5;
 
 // Into (-180, 180]: atan of y/x moved by 180 when x < 0.
 double HalfTurnAngle(double y, double x) {
@@ -27,22 +25,22 @@ double HalfTurnAngle(double y, double x) {
 }
 
 double LineAngle(const double* l) {
-  if (std::fabs(l[1]) < kTol) return l[0] < 0 ? 90 : 270;
+  if (std::fabs(l[1]) < kValueTol) return l[0] < 0 ? 90 : 270;
   return HalfTurnAngle(-l[0], l[1]);
 }
 
 double AngleBetween(const double* l1, const double* l2) {
   const double c = l1[0] * l2[0] + l1[1] * l2[1];
   const double s = l1[0] * l2[1] - l1[1] * l2[0];
-  if (std::fabs(c) < kTol) return s < 0 ? -90 : 90;
+  if (std::fabs(c) < kValueTol) return s < 0 ? -90 : 90;
   return HalfTurnAngle(s, c);
 }
 
-double Clamped(double v) { return std::fabs(v) < kTol ? 0 : v; }
+double Clamped(double v) { return std::fabs(v) < kValueTol ? 0 : v; }
 
 // Crossing counts never fail: N1 is made positive and the error cleared.
 void CountCrossings(void (*count)()) {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   b.N[0] = 1;
   count();
   b.Error = 0;
@@ -50,7 +48,7 @@ void CountCrossings(void (*count)()) {
 }
 
 void ElementKind() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   Geo2dContourRef c;
   if (!Geo2dContourOf(0, c)) return;
   if (b.N[1] <= 0 || static_cast<int64_t>(c.First) + b.N[1] > c.Last) {
@@ -63,7 +61,7 @@ void ElementKind() {
 }  // namespace
 
 void Geo2dValueOp() {
-  auto& b = B();
+  auto& b = Geo2dCoreBlock;
   const double* l1 = b.L[0];
   const double* l2 = b.L[1];
   Geo2dContourRef c;
@@ -104,7 +102,7 @@ void Geo2dValueOp() {
       b.RX = b.A[1] * kDeg;
       break;
     case 258: {
-      if (std::fabs(l1[0] * l2[1] - l2[0] * l1[1]) >= kTol) {
+      if (std::fabs(l1[0] * l2[1] - l2[0] * l1[1]) >= kValueTol) {
         b.Error = kGeo2dNotParallel;
         break;
       }
@@ -135,11 +133,11 @@ void Geo2dValueOp() {
       const double d = std::hypot(b.X[1] - b.X[0], b.Y[1] - b.Y[0]);
       const double r1 = std::fabs(b.R[0]), r2 = std::fabs(b.R[1]);
       const double s = r1 + r2, t = std::fabs(r1 - r2);
-      if (d <= kTol)
+      if (d <= kValueTol)
         b.RX = 1e308;
-      else if (d - s > kTol)
+      else if (d - s > kValueTol)
         b.RX = d - s;
-      else if (d - t < -kTol)
+      else if (d - t < -kValueTol)
         b.RX = std::fabs(d - t);
       else
         b.RX = 0;
@@ -164,7 +162,7 @@ void Geo2dValueOp() {
     case 17429: {
       const double d = std::fabs(l1[0] * b.X[0] + l1[1] * b.Y[0] + l1[2]);
       const double r = std::fabs(b.R[0]);
-      b.RX = std::fabs(d - r) < kTol ? 1 : (d < r ? 2 : 0);
+      b.RX = std::fabs(d - r) < kValueTol ? 1 : (d < r ? 2 : 0);
       break;
     }
     case 18472: {
@@ -174,7 +172,7 @@ void Geo2dValueOp() {
         b.Error = 0;
         b.RX = 0;
       } else {
-        b.RX = std::fabs(d - (r1 + r2)) < kTol || std::fabs(d - std::fabs(r1 - r2)) < kTol ? 1 : 2;
+        b.RX = std::fabs(d - (r1 + r2)) < kValueTol || std::fabs(d - std::fabs(r1 - r2)) < kValueTol ? 1 : 2;
       }
       break;
     }

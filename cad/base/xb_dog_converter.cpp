@@ -44,7 +44,7 @@ int32_t NextId(tXBSegmentData& segment, uint8_t code) {
 using namespace xbtext;
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-std::string TrimLeft(std::string_view s) {
+std::string TrimDogLeft(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
   return std::string(s.substr(i));
@@ -538,7 +538,7 @@ bool tXBDogConverter::ReadModelCall(const std::string& rawName, int32_t modelId,
   const std::vector<std::string> lines = SplitTextLines(bytes);
   size_t defvar = lines.size(), enddef = lines.size();
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string line = TrimRight(TrimLeft(lines[i]));
+    const std::string line = TrimRight(TrimDogLeft(lines[i]));
     if (defvar == lines.size() && platform::AnsiSameText(line, "{$DEFVAR}")) defvar = i;
     if (enddef == lines.size() && platform::AnsiSameText(line, "{$ENDDEF}")) enddef = i;
   }
@@ -552,7 +552,7 @@ bool tXBDogConverter::ReadModelCall(const std::string& rawName, int32_t modelId,
   };
   std::vector<TDecl> decls;
   for (size_t i = defvar + 1; i < enddef; ++i) {
-    const std::string line = TrimLeft(lines[i]);
+    const std::string line = TrimDogLeft(lines[i]);
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string name = TrimRight(line.substr(0, eq));

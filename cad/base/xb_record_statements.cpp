@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "cad/base/xb_program_text.h"
 #include "core/plane_geometry.h"
@@ -13,7 +14,6 @@ namespace {
 
 using namespace xbtext;
 
-constexpr double kPi = 3.14159265358979323846;
 // The hatch's default angle, 45 degrees, as a record holds it.
 const double kStoredQuarterPi = Real48Decode(Real48Encode(0.78539816339744830963));
 
@@ -45,7 +45,7 @@ std::string Crk(const uint8_t* record) {
   return "crk " + Pt(r.CX(), r.CY()) + ", " + Num(r.Radius()) + (r.Axis() ? ", axis" : "");
 }
 
-std::string Arc(const uint8_t* record) {
+std::string ArcStatement(const uint8_t* record) {
   const TDogArcView r(record);
   return "arc " + Pt(r.CX(), r.CY()) + ", " + Num(r.Radius()) + ", a(" + Ang(r.StartAngle()) + "), a(" +
          Ang(r.EndAngle()) + ")";
@@ -93,11 +93,11 @@ std::string SizeA(const uint8_t* record) {
                   "r(" + Num(r.Radius()) + "), r(" + Num(r.ExtRadius()) + "), a(" + Ang(r.StartAngle()) + "), a(" +
                   Ang(r.EndAngle()) + ")";
   double a = r.StartAngle(), b = r.EndAngle();
-  if (a < 0) a += 2 * kPi;
-  if (b < 0) b += 2 * kPi;
+  if (a < 0) a += 2 * std::numbers::pi;
+  if (b < 0) b += 2 * std::numbers::pi;
   double natural = b - a;
-  if (natural < 0) natural += 2 * kPi;
-  natural *= 180 / kPi;
+  if (natural < 0) natural += 2 * std::numbers::pi;
+  natural *= 180 / std::numbers::pi;
   const double d = r.Degrees() + r.Minutes() / 60.0 + r.Seconds() / 3600.0;
   s += DimensionTail(r, r.Degrees() != 0 || r.Minutes() != 0 || r.Seconds() != 0, d, natural);
   return s;
@@ -193,7 +193,7 @@ struct TEntry {
 const TEntry kStatements[] = {
     {kDogCut, {TXbSettings::Element, Cut}},
     {kDogCrk, {TXbSettings::Element, Crk}},
-    {kDogArc, {TXbSettings::Element, Arc}},
+    {kDogArc, {TXbSettings::Element, ArcStatement}},
     {kDogBox, {TXbSettings::Element, Box}},
     {kDogSizeL, {TXbSettings::Text, SizeL, Height<TDogSizeLView>}},
     {kDogSizeR, {TXbSettings::Text, SizeR, Height<TDogSizeRView>}},

@@ -8,7 +8,7 @@ namespace kv::cad {
 
 namespace {
 
-std::string Trim(std::string_view s) {
+std::string TrimCommand(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
@@ -23,7 +23,7 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
 }  // namespace
 
 std::vector<std::string> KcadSplitCommandLine(std::string_view text) {
-  const std::string s = Trim(text);
+  const std::string s = TrimCommand(text);
   std::vector<std::string> words;
   std::string word;
   bool quoted = false;
@@ -56,7 +56,7 @@ TKcadCommandLine KcadParseCommandLine(const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     const size_t eq = word.find('=');
     if (eq == std::string::npos) {
-      if (platform::AnsiLowerCase(Trim(word)) == "print") {
+      if (platform::AnsiLowerCase(TrimCommand(word)) == "print") {
         line.PrintAndExit = true;
       } else {
         line.Entries.push_back({"", word, ""});
@@ -65,7 +65,7 @@ TKcadCommandLine KcadParseCommandLine(const std::vector<std::string>& words) {
       }
       continue;
     }
-    const std::string key = platform::AnsiLowerCase(Trim(word.substr(0, eq)));
+    const std::string key = platform::AnsiLowerCase(TrimCommand(word.substr(0, eq)));
     const std::string value = word.substr(eq + 1);
     if (key == "model") {
       line.Entries.push_back({value, "", ""});

@@ -36,7 +36,7 @@ struct TField {
   double Bad;
 };
 
-std::string Upper(std::string_view s) { return platform::AnsiUpperCase(s); }
+std::string IniUpper(std::string_view s) { return platform::AnsiUpperCase(s); }
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -273,12 +273,12 @@ const std::string& tKcadIni::UpperName(int slot) {
   static const std::string none;
   if (slot < 0 || static_cast<size_t>(slot) >= names.size()) return none;
   std::string& c = cache[static_cast<size_t>(slot)];
-  if (c.empty()) c = Upper(names[static_cast<size_t>(slot)]);
+  if (c.empty()) c = IniUpper(names[static_cast<size_t>(slot)]);
   return c;
 }
 
 int tKcadIni::SectionOf(std::string_view name) {
-  const std::string u = Upper(name);
+  const std::string u = IniUpper(name);
   for (int s = 0; s < kSectionCount; ++s)
     if (UpperName(s) == u) return s;
   return -1;
@@ -338,7 +338,7 @@ void tKcadIni::ReadKey(int section, const std::string& key, std::string_view val
     }
   }
   for (const TField& f : FieldsOf(*this)) {
-    if (f.Section != section || Upper(f.Name) != key) continue;
+    if (f.Section != section || IniUpper(f.Name) != key) continue;
     switch (f.Kind) {
       case kInt: {
         // The default is what a fresh object holds.
@@ -374,9 +374,9 @@ void tKcadIni::ReadKey(int section, const std::string& key, std::string_view val
     }
     if (section == sDockInfo) {
       for (int n = 1; n <= 7; ++n)
-        if (key == Upper(WinKey(n, "WVisible"))) WinHeld[n] = 1;
+        if (key == IniUpper(WinKey(n, "WVisible"))) WinHeld[n] = 1;
       for (int k = 1; k <= 10; ++k)
-        if (key == Upper("GeomPanelTools" + std::to_string(k))) GeomPanelToolsHeld[k] = 1;
+        if (key == IniUpper("GeomPanelTools" + std::to_string(k))) GeomPanelToolsHeld[k] = 1;
     }
     return;
   }
@@ -416,7 +416,7 @@ void tKcadIni::LoadText(std::string_view text) {
     }
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    ReadKey(section, Upper(std::string_view(line).substr(0, eq)), std::string_view(line).substr(eq + 1));
+    ReadKey(section, IniUpper(std::string_view(line).substr(0, eq)), std::string_view(line).substr(eq + 1));
   }
   Dirty = 0;
 }
@@ -486,7 +486,7 @@ std::optional<std::string> tKcadIni::ValueText(int section, const std::string& k
     }
   }
   for (const TField& f : FieldsOf(*this)) {
-    if (f.Section != section || Upper(f.Name) != key) continue;
+    if (f.Section != section || IniUpper(f.Name) != key) continue;
     switch (f.Kind) {
       case kInt: return std::to_string(*static_cast<const int32_t*>(f.Value));
       case kByte: return std::to_string(*static_cast<const uint8_t*>(f.Value));
@@ -518,7 +518,7 @@ std::string tKcadIni::Text() {
             line(std::string("CB_") + kHistoryLetters[h] + ".item[" + std::to_string(n) + "]", History[h][n]);
         continue;
       }
-      line(f.Name, *ValueText(s, Upper(f.Name)));
+      line(f.Name, *ValueText(s, IniUpper(f.Name)));
       if (s == sModelAliases && f.Name == "Current")
         for (size_t n = 1; n <= ModelAliases.size() && n <= static_cast<size_t>(Count); ++n) {
           line("Alias" + std::to_string(n) + "Name", ModelAliases[n - 1].Name);
@@ -569,18 +569,18 @@ bool tKcadIni::Save() {
 std::optional<std::string> tKcadIni::Find(std::string_view section, std::string_view key) const {
   const int s = SectionOf(section);
   if (s < 0) return std::nullopt;
-  return ValueText(s, Upper(key));
+  return ValueText(s, IniUpper(key));
 }
 
 bool tKcadIni::Has(std::string_view section, std::string_view key) const {
   const int s = SectionOf(section);
   if (s < 0) return false;
-  const std::string k = Upper(key);
+  const std::string k = IniUpper(key);
   if (s == sDockInfo) {
     for (int n = 1; n <= 7; ++n)
-      if (k == Upper(WinKey(n, "WVisible"))) return WinHeld[n] != 0;
+      if (k == IniUpper(WinKey(n, "WVisible"))) return WinHeld[n] != 0;
     for (int t = 1; t <= 10; ++t)
-      if (k == Upper("GeomPanelTools" + std::to_string(t))) return GeomPanelToolsHeld[t] != 0;
+      if (k == IniUpper("GeomPanelTools" + std::to_string(t))) return GeomPanelToolsHeld[t] != 0;
   }
   return ValueText(s, k).has_value();
 }
@@ -608,7 +608,7 @@ std::string tKcadIni::Str(std::string_view section, std::string_view key, std::s
 void tKcadIni::SetStr(std::string_view section, std::string_view key, std::string_view value) {
   const int s = SectionOf(section);
   if (s < 0) return;
-  const std::string k = Upper(key);
+  const std::string k = IniUpper(key);
   const auto before = ValueText(s, k);
   const auto winHeld = WinHeld;
   const auto toolsHeld = GeomPanelToolsHeld;

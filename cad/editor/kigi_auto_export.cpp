@@ -12,14 +12,14 @@ namespace kv::cad {
 
 namespace {
 
-constexpr double kSame = 1e-5;
+constexpr double kExportSame = 1e-5;
 
 template <class T>
 std::string Bytes(const T& record) {
   return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-void Head(TDogElementHeader& h, uint8_t code, uint16_t length, const TKigiExportStyle& s) {
+void SetExportHead(TDogElementHeader& h, uint8_t code, uint16_t length, const TKigiExportStyle& s) {
   h.Code = code;
   h.Length = length;
   h.Layer = s.Layer;
@@ -31,7 +31,7 @@ void Head(TDogElementHeader& h, uint8_t code, uint16_t length, const TKigiExport
 
 std::string KigiCircleRecord(double x, double y, double r, const TKigiExportStyle& style) {
   TDogCrk c{};
-  Head(c.Head, kDogCrk, sizeof c, style);
+  SetExportHead(c.Head, kDogCrk, sizeof c, style);
   c.CX = Real48Encode(x);
   c.CY = Real48Encode(y);
   c.Radius = Real48Encode(std::fabs(r));
@@ -40,7 +40,7 @@ std::string KigiCircleRecord(double x, double y, double r, const TKigiExportStyl
 
 std::string KigiCutRecord(double x1, double y1, double x2, double y2, const TKigiExportStyle& style) {
   TDogCut c{};
-  Head(c.Head, kDogCut, sizeof c, style);
+  SetExportHead(c.Head, kDogCut, sizeof c, style);
   c.X1 = Real48Encode(x1);
   c.Y1 = Real48Encode(y1);
   c.X2 = Real48Encode(x2);
@@ -53,7 +53,7 @@ std::vector<std::string> KigiContourRecords(int32_t number, const TKigiExportSty
   if (!k || !Geo2dValidRange(k->First, k->Last)) return {};
   std::vector<std::string> records;
   TDogKont head{};
-  Head(head.Head, kDogKont, sizeof head, style);
+  SetExportHead(head.Head, kDogKont, sizeof head, style);
   head.Count = static_cast<uint16_t>(k->Last - k->First + 1);
   records.push_back(Bytes(head));
   for (int32_t i = k->First; i <= k->Last; ++i) {
@@ -113,7 +113,7 @@ void TKigiAutoExport::Export(int32_t kind, int32_t number) {
 bool TKigiAutoExport::ExportCut(int32_t p1, int32_t p2) {
   const auto* a = static_cast<const TGeo2dPointEntry*>(KigiPointTable ? Geo2dDefinedEntry(*KigiPointTable, p1) : nullptr);
   const auto* b = static_cast<const TGeo2dPointEntry*>(KigiPointTable ? Geo2dDefinedEntry(*KigiPointTable, p2) : nullptr);
-  if (!a || !b || std::hypot(a->X - b->X, a->Y - b->Y) <= kSame) return false;
+  if (!a || !b || std::hypot(a->X - b->X, a->Y - b->Y) <= kExportSame) return false;
   if (Hooks.ModelMode && Hooks.ModelMode()) {
     if (Hooks.AddLineInModel) Hooks.AddLineInModel("Cut P" + std::to_string(p1) + ",P" + std::to_string(p2), kDogCut);
     return true;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kHistory = 4;
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimDefLine(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
@@ -22,7 +22,7 @@ std::string_view Trim(std::string_view s) {
 std::vector<std::string_view> Words(std::string_view s) {
   std::vector<std::string_view> out;
   while (true) {
-    s = Trim(s);
+    s = TrimDefLine(s);
     if (s.empty()) return out;
     const size_t end = s.find_first_of(" \t");
     out.push_back(s.substr(0, end));
@@ -110,7 +110,7 @@ TKigiDefText KigiReadDefinitionText(std::string_view text) {
   };
   while (std::getline(in, raw) && out.Error.empty()) {
     ++lineNo;
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimDefLine(raw);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
       const auto w = Words(line.substr(1, line.size() - (line.back() == ']' ? 2 : 1)));
@@ -138,9 +138,9 @@ TKigiDefText KigiReadDefinitionText(std::string_view text) {
       break;
     }
     const auto key = Words(line.substr(0, eq));
-    const std::string_view rawValue = Trim(line.substr(eq + 1));
+    const std::string_view rawValue = TrimDefLine(line.substr(eq + 1));
     const std::string value = platform::FromUtf8(rawValue);
-    const std::string field = std::string(Trim(line.substr(0, eq)));
+    const std::string field = std::string(TrimDefLine(line.substr(0, eq)));
     const auto tooLong = [&] { fail(field + ": the text is over its capacity"); };
     int k = 0, j = 0;
     if (key.empty()) {
@@ -175,7 +175,7 @@ TKigiDefText KigiReadDefinitionText(std::string_view text) {
         r.Operation = w[1][0] == '-' ? 0 : w[1][0];
         if (w.size() > 6) {
           const size_t at = rawValue.find(w[6]);
-          r.Formula = platform::FromUtf8(Trim(rawValue.substr(at)));
+          r.Formula = platform::FromUtf8(TrimDefLine(rawValue.substr(at)));
         }
         if (r.Formula.size() > 22) tooLong();
         else state->SetRule(j, r);

@@ -25,7 +25,7 @@ constexpr const char* kMeasures[] = {"M[", "X[", "Y[", "A[", "R[", "N["};
 bool IsDelimiter(char c) { return c == ',' || c == ';' || c == '=' || c == '[' || c == ']'; }
 bool IsBoundary(char c) { return c == '(' || c == ')' || c == '*' || c == '+' || c == '-' || c == '/'; }
 
-std::string Upper(std::string_view s) {
+std::string InterpreterUpper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
@@ -273,7 +273,7 @@ int KigiSubstituteParameters(std::string& text) {
     return 0;
   };
   for (const TKigiParameter& p : KigiParameters())
-    if (substitute(Upper(p.Name), p.Value)) return 99;
+    if (substitute(InterpreterUpper(p.Name), p.Value)) return 99;
   if (KigiVariableTable)
     for (int32_t i = 0; i <= KigiVariableTable->Last; ++i) {
       const auto& v = *static_cast<const TKigiVariable*>(KigiVariableTable->ItemPtr(i));
@@ -327,7 +327,7 @@ std::string KigiNamedValue(std::string_view name) {
 
 int16_t KigiInterpretDefinition(std::string_view source) {
   TGeo2dCoreBlock& b = Geo2dCoreBlock;
-  std::string text = Upper(source);
+  std::string text = InterpreterUpper(source);
   text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
   b.Error = 0;
   if (!text.empty() && text[0] == '!') return b.Error = kKigiCommentOrValue;

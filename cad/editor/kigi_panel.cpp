@@ -19,7 +19,7 @@ namespace kv::cad {
 
 namespace {
 
-constexpr double kSame = 1e-5;
+constexpr double kPanelSame = 1e-5;
 
 // Options 2 to 13 of a transition: the inspector button that makes p[i + 14] apply.
 const char* const kOptionButtons[] = {nullptr,          nullptr,        "SBContEcv",       "SBContMirror",
@@ -523,9 +523,9 @@ void TKIGIPanel::EvaluateCandidates(const std::vector<std::string>& statements, 
   for (size_t j = 0; j < candidates_.size(); ++j)
     for (size_t i = 0; i < j && candidates_[j].Valid; ++i)
       if (candidates_[i].Valid && candidates_[i].Kind == candidates_[j].Kind &&
-          std::fabs(candidates_[i].V[0] - candidates_[j].V[0]) < kSame &&
-          std::fabs(candidates_[i].V[1] - candidates_[j].V[1]) < kSame &&
-          std::fabs(candidates_[i].V[2] - candidates_[j].V[2]) < kSame)
+          std::fabs(candidates_[i].V[0] - candidates_[j].V[0]) < kPanelSame &&
+          std::fabs(candidates_[i].V[1] - candidates_[j].V[1]) < kPanelSame &&
+          std::fabs(candidates_[i].V[2] - candidates_[j].V[2]) < kPanelSame)
         candidates_[j].Valid = false;
 }
 

@@ -27,10 +27,10 @@ TDMA* TableOf(int32_t type) {
   }
 }
 
-TGeo2dTableHead& Head(TDMA& t, int32_t i) { return *static_cast<TGeo2dTableHead*>(t.ItemPtr(i)); }
+TGeo2dTableHead& EntryHead(TDMA& t, int32_t i) { return *static_cast<TGeo2dTableHead*>(t.ItemPtr(i)); }
 
 bool Candidate(TDMA& t, int32_t i) {
-  const TGeo2dTableHead& h = Head(t, i);
+  const TGeo2dTableHead& h = EntryHead(t, i);
   return h.State != kGeo2dEntryFree && h.OwnerKey == Geo2dCurrentOwnerKey;
 }
 
@@ -105,7 +105,7 @@ void KigiClearGeometryTables() {
   for (int32_t type : {kKigiPoint, kKigiLine, kKigiCircle, kKigiContour}) {
     TDMA* t = TableOf(type);
     if (!t) continue;
-    for (int32_t i = 0; i <= t->Last; ++i) Head(*t, i).State = kGeo2dEntryFree;
+    for (int32_t i = 0; i <= t->Last; ++i) EntryHead(*t, i).State = kGeo2dEntryFree;
     for (int32_t i = t->Last + 1; i <= kReserved; ++i) std::memset(t->ItemPtr(i), 0, t->ItemSize);
     t->Last = kReserved;
   }
@@ -115,7 +115,7 @@ bool KigiHasGeometry() {
   for (int32_t type : {kKigiPoint, kKigiLine, kKigiCircle, kKigiContour})
     if (TDMA* t = TableOf(type))
       for (int32_t i = kReserved + 1; i <= t->Last; ++i)
-        if (Head(*t, i).State != kGeo2dEntryFree) return true;
+        if (EntryHead(*t, i).State != kGeo2dEntryFree) return true;
   return false;
 }
 
@@ -130,7 +130,7 @@ int32_t KigiFindFreeInd(int32_t type, int32_t& index) {
   if (!t) return type;
   int32_t n = t->Last + 1;
   for (int32_t i = kReserved + 1; i <= t->Last; ++i)
-    if (Head(*t, i).State == kGeo2dEntryFree) {
+    if (EntryHead(*t, i).State == kGeo2dEntryFree) {
       n = i;
       break;
     }
@@ -180,7 +180,7 @@ bool KigiFind(int32_t type, double& x, double& y, double& third, int32_t& index,
   double best = 1.7e308;
   int32_t found = 0;
   for (int32_t i = kReserved + 1; i <= t->Last; ++i) {
-    if (!Candidate(*t, i) || (limit != -1 && Head(*t, i).Line >= limit)) continue;
+    if (!Candidate(*t, i) || (limit != -1 && EntryHead(*t, i).Line >= limit)) continue;
     double distance;
     if (type == 4) {
       const auto& e = *static_cast<const TGeo2dElementEntry*>(t->ItemPtr(i));
@@ -207,7 +207,7 @@ bool KigiFind(int32_t type, double& x, double& y, double& third, int32_t& index,
   }
   if (!found || best >= tolerance) return false;
   index = found;
-  line = Head(*t, found).Line;
+  line = EntryHead(*t, found).Line;
   if (type == 4) {
     const auto& e = *static_cast<const TGeo2dElementEntry*>(t->ItemPtr(found));
     x = e.V[0], y = e.V[1], third = e.V[2];

@@ -40,7 +40,7 @@ int WholeOr(const std::string& text, int fallback) {
   return ec == std::errc() && end == text.data() + text.size() && !text.empty() ? n : fallback;
 }
 
-std::string Upper(std::string s) {
+std::string SetupUpper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
@@ -120,7 +120,7 @@ void TFormSetUp::ChooseAliasFolder() {
   if (row < 0) return;
   const std::string models = rec_.ModelDir;
   std::string start = modelAliasesTree.Cell(row, 1);
-  if (Upper(start.substr(0, 7)) == "{MODEL}") start = models + start.substr(7);
+  if (SetupUpper(start.substr(0, 7)) == "{MODEL}") start = models + start.substr(7);
   if (start.empty() || !platform::DirectoryExists(start)) start = models;
   const auto folder = platform::RunFolderDialog(FromUtf8("Выберите каталог библиотеки:"), start);
   if (!folder) return;
@@ -129,7 +129,7 @@ void TFormSetUp::ChooseAliasFolder() {
     std::string last = *folder;
     while (!last.empty() && (last.back() == '\\' || last.back() == '/')) last.pop_back();
     last = last.substr(last.find_last_of("\\/") + 1);
-    modelAliasesTree.SetCell(row, 0, Upper(last) == "MODEL" ? "Model" : last);
+    modelAliasesTree.SetCell(row, 0, SetupUpper(last) == "MODEL" ? "Model" : last);
     Edit("aliasNameEdit").SetText(modelAliasesTree.Cell(row, 0));
   }
 }
@@ -217,7 +217,7 @@ void TFormSetUp::SaveFontTable() {
 void TFormSetUp::ApplyDefaultFontTable() {
   TDogFontTable t{};
   for (int r = 0; r < kBaseFonts && r < SG_DLLfonts.RowCount(); ++r) {
-    t.Name[r] = Upper(SG_DLLfonts.Cell(r, 0)).substr(0, 12);
+    t.Name[r] = SetupUpper(SG_DLLfonts.Cell(r, 0)).substr(0, 12);
     t.Slant[r] = static_cast<int16_t>(WholeOr(SG_DLLfonts.Cell(r, 1), 0));
   }
   if (SetFntTab) SetFntTab(t);

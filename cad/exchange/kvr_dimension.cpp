@@ -21,7 +21,7 @@ namespace kv::cad {
 
 namespace {
 
-constexpr double kRadian = M_PI / 180;
+constexpr double kDimensionRadian = M_PI / 180;
 
 struct TPt {
   double X = 0, Y = 0;
@@ -29,9 +29,9 @@ struct TPt {
 
 double Distance(TPt a, TPt b) { return std::hypot(b.X - a.X, b.Y - a.Y); }
 // Direction from a to b in degrees, (-180, 180].
-double Direction(TPt a, TPt b) { return std::atan2(b.Y - a.Y, b.X - a.X) / kRadian; }
+double Direction(TPt a, TPt b) { return std::atan2(b.Y - a.Y, b.X - a.X) / kDimensionRadian; }
 
-Real48 R48(double v) {
+Real48 DimensionR48(double v) {
   Real48 r{};
   if (!Real48TryEncode(v, r)) throw EKVRGeneratorError("Number out of range");
   return r;
@@ -63,7 +63,7 @@ Record NewDimension(uint8_t code, int32_t layer, int32_t colour) {
 // An angle in degrees made non-negative, in radians.
 double NonNegativeRadians(double degrees) {
   if (degrees < 0) degrees += 360;
-  return degrees * kRadian;
+  return degrees * kDimensionRadian;
 }
 
 // The dimension's text: empty, fixed, or measured with the parts around "<>"; DOS, codes
@@ -171,7 +171,7 @@ void TKVRFile::DoDimension(TDXFContainer& e, TDXFContainer&) {
               ",A" + KvrFormatReal(A) + suffix);
       return;
     }
-    const double c = std::cos(A * kRadian), s = std::sin(A * kRadian);
+    const double c = std::cos(A * kDimensionRadian), s = std::sin(A * kDimensionRadian);
     const double across = c * (p13.Y - p14.Y) - s * (p13.X - p14.X);
     TPt first = p14, second = p13;
     double m = M;
@@ -180,13 +180,13 @@ void TKVRFile::DoDimension(TDXFContainer& e, TDXFContainer&) {
       m = (p10.X - first.X) * c + (p10.Y - first.Y) * s;
     }
     auto r = NewDimension<TDogSizeL>(kDogSizeL, a[0], a[1]);
-    r.Offset = R48(m);
-    r.Angle = R48(A * kRadian);
-    r.Value = R48(measured ? std::fabs(across) : 0);
-    r.X1 = R48(first.X);
-    r.X2 = R48(second.X);
-    r.Y1 = R48(first.Y);
-    r.Y2 = R48(second.Y);
+    r.Offset = DimensionR48(m);
+    r.Angle = DimensionR48(A * kDimensionRadian);
+    r.Value = DimensionR48(measured ? std::fabs(across) : 0);
+    r.X1 = DimensionR48(first.X);
+    r.X2 = DimensionR48(second.X);
+    r.Y1 = DimensionR48(first.Y);
+    r.Y2 = DimensionR48(second.Y);
     r.TextX = Int16(p11.X);
     r.TextY = Int16(p11.Y);
     // Along the dimension line from the first point's extension line, toward the second.
@@ -234,19 +234,19 @@ void TKVRFile::DoDimension(TDXFContainer& e, TDXFContainer&) {
       return;
     }
     auto r = NewDimension<TDogSizeA>(kDogSizeA, a[0], a[1]);
-    r.CX = R48(V.X);
+    r.CX = DimensionR48(V.X);
     std::memcpy(&r.LX, kUndefined, sizeof kUndefined);
-    r.CY = R48(V.Y);
-    r.StartAngle = R48(NonNegativeRadians(start));
-    r.EndAngle = R48(NonNegativeRadians(end));
-    r.Radius = R48(R);
-    r.ExtRadius = R48(M);
+    r.CY = DimensionR48(V.Y);
+    r.StartAngle = DimensionR48(NonNegativeRadians(start));
+    r.EndAngle = DimensionR48(NonNegativeRadians(end));
+    r.Radius = DimensionR48(R);
+    r.ExtRadius = DimensionR48(M);
     if (measured) {
       double difference = (end < 0 ? end + 360 : end) - (start < 0 ? start + 360 : start);
       if (difference < 0) difference += 360;
       // The record is packed: its fields are no place for a reference.
       int16_t degrees = 0, minutes = 0, seconds = 0;
-      DegToDMS(R48(difference), degrees, minutes, seconds);
+      DegToDMS(DimensionR48(difference), degrees, minutes, seconds);
       r.Degrees = degrees, r.Minutes = minutes, r.Seconds = seconds;
     }
     RecordTexts(text, blockDrawn, r.Text1, r.Text2);
@@ -298,13 +298,13 @@ void TKVRFile::DoDimension(TDXFContainer& e, TDXFContainer&) {
   }
   auto d = NewDimension<TDogSizeR>(kDogSizeR, a[0], a[1]);
   d.Kind = static_cast<uint8_t>(subKind);
-  d.CX = R48(centre.X);
-  d.CY = R48(centre.Y);
-  d.Radius = R48(r);
-  d.Angle = R48(NonNegativeRadians(A));
+  d.CX = DimensionR48(centre.X);
+  d.CY = DimensionR48(centre.Y);
+  d.Radius = DimensionR48(r);
+  d.Angle = DimensionR48(NonNegativeRadians(A));
   if (measured) {
     // The value the base shows: the diameter for a diameter dimension, as SizeR D stores it.
-    d.Value = R48(subKind == 2 ? 2 * r : r);
+    d.Value = DimensionR48(subKind == 2 ? 2 * r : r);
   }
   if (!blockDrawn) d.Text1 = prefix;
   d.TextX = Int16(p11.X);

@@ -331,7 +331,7 @@ Record NewRecord(uint8_t code, const TKvrAttrs& a) {
   return r;
 }
 
-Real48 R48(double v) {
+Real48 FileR48(double v) {
   Real48 r{};
   if (!Real48TryEncode(v, r)) throw EKVRGeneratorError("Number out of range");
   return r;
@@ -341,28 +341,28 @@ Real48 R48(double v) {
 
 void TKVRFile::LineRecord(const TKvrAttrs& a, double x1, double y1, double x2, double y2) {
   auto r = NewRecord<TDogCut>(kDogCut, a);
-  r.X1 = R48(x1);
-  r.X2 = R48(x2);
-  r.Y1 = R48(y1);
-  r.Y2 = R48(y2);
+  r.X1 = FileR48(x1);
+  r.X2 = FileR48(x2);
+  r.Y1 = FileR48(y1);
+  r.Y2 = FileR48(y2);
   WriteRecord(&r, sizeof r);
 }
 
 void TKVRFile::CircleRecord(const TKvrAttrs& a, double cx, double cy, double radius) {
   auto r = NewRecord<TDogCrk>(kDogCrk, a);
-  r.CX = R48(cx);
-  r.CY = R48(cy);
-  r.Radius = R48(radius);
+  r.CX = FileR48(cx);
+  r.CY = FileR48(cy);
+  r.Radius = FileR48(radius);
   WriteRecord(&r, sizeof r);
 }
 
 void TKVRFile::ArcRecord(const TKvrAttrs& a, double start, double end, double cx, double cy, double radius) {
   auto r = NewRecord<TDogArc>(kDogArc, a);
-  r.StartAngle = R48(start);
-  r.EndAngle = R48(end);
-  r.CX = R48(cx);
-  r.CY = R48(cy);
-  r.Radius = R48(radius);
+  r.StartAngle = FileR48(start);
+  r.EndAngle = FileR48(end);
+  r.CX = FileR48(cx);
+  r.CY = FileR48(cy);
+  r.Radius = FileR48(radius);
   WriteRecord(&r, sizeof r);
 }
 

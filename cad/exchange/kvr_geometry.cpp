@@ -11,7 +11,7 @@ namespace kv::cad {
 
 namespace {
 
-std::string P(int32_t n) { return "P" + KvrFormatInt(n); }
+std::string GeometryPointName(int32_t n) { return "P" + KvrFormatInt(n); }
 
 bool ProgramText() { return KvrOptions.ProgramText; }
 
@@ -27,7 +27,7 @@ void TKVRFile::DoCircle(TDXFContainer& e, TDXFContainer&) {
   } else if (ProgramText()) {
     WriteAttributes(a);
     PointText(x, y);
-    AddLine("Crk " + P(KvrOptions.NextP - 1) + "," + KvrFormatReal(TransformRadius(r)));
+    AddLine("Crk " + GeometryPointName(KvrOptions.NextP - 1) + "," + KvrFormatReal(TransformRadius(r)));
   } else {
     double cx = x, cy = y;
     TransformPoint(cx, cy);
@@ -52,12 +52,12 @@ void TKVRFile::DoArc(TDXFContainer& e, TDXFContainer&) {
     const double s = start * M_PI / 180, f = end * M_PI / 180;
     PointText(x + r * std::cos(s), y + r * std::sin(s));
     PointText(x + r * std::cos(f), y + r * std::sin(f));
-    AddLine("K" + KvrFormatInt(o.NextK++) + "=" + P(o.NextP - 2) + ", C" + KvrFormatInt(o.NextC - 1) + ", " +
-            P(o.NextP - 1));
+    AddLine("K" + KvrFormatInt(o.NextK++) + "=" + GeometryPointName(o.NextP - 2) + ", C" + KvrFormatInt(o.NextC - 1) + ", " +
+            GeometryPointName(o.NextP - 1));
   } else if (ProgramText()) {
     WriteAttributes(a);
     PointText(x, y);
-    AddLine("Arc " + P(o.NextP - 1) + "," + KvrFormatReal(TransformRadius(r)) + ",A" +
+    AddLine("Arc " + GeometryPointName(o.NextP - 1) + "," + KvrFormatReal(TransformRadius(r)) + ",A" +
             KvrFormatReal(TransformAngle(start)) + ",A" + KvrFormatReal(TransformAngle(end)));
   } else {
     double cx = x, cy = y;
@@ -73,12 +73,12 @@ void TKVRFile::DoLine(TDXFContainer& e, TDXFContainer&) {
   if (o.ContoursOnly) {
     PointText(x1, y1);
     PointText(x2, y2);
-    AddLine("K" + KvrFormatInt(o.NextK++) + "=" + P(o.NextP - 2) + "," + P(o.NextP - 1));
+    AddLine("K" + KvrFormatInt(o.NextK++) + "=" + GeometryPointName(o.NextP - 2) + "," + GeometryPointName(o.NextP - 1));
   } else if (ProgramText()) {
     WriteAttributes(a);
     PointText(x1, y1);
     PointText(x2, y2);
-    AddLine("Cut " + P(o.NextP - 2) + "," + P(o.NextP - 1));
+    AddLine("Cut " + GeometryPointName(o.NextP - 2) + "," + GeometryPointName(o.NextP - 1));
   } else {
     double ax = x1, ay = y1, bx = x2, by = y2;
     TransformPoint(ax, ay);
@@ -114,7 +114,7 @@ void TKVRFile::DoPoint(TDXFContainer& e, TDXFContainer&) {
 void TKVRFile::DoXLine(TDXFContainer& e, TDXFContainer&) {
   PointText(KvrReal(e, "10"), KvrReal(e, "20"));
   const double angle = std::atan2(KvrReal(e, "21"), KvrReal(e, "11")) * 180 / M_PI;
-  AddLine("L" + KvrFormatInt(KvrOptions.NextL++) + "=" + P(KvrOptions.NextP - 1) + ",A" +
+  AddLine("L" + KvrFormatInt(KvrOptions.NextL++) + "=" + GeometryPointName(KvrOptions.NextP - 1) + ",A" +
           KvrFormatReal(TransformAngle(angle)));
 }
 
@@ -138,8 +138,8 @@ void TKVRFile::DoSolid(TDXFContainer& e, TDXFContainer&) {
   const int32_t h = o.NextP;
   for (const TKvrVertex& v : corners) PointText(v.X, v.Y);
   std::string k = "K" + KvrFormatInt(o.NextK++) + "=";
-  for (size_t i = 0; i < corners.size(); ++i) k += P(h + static_cast<int32_t>(i)) + ",";
-  AddLine(k + P(h));
+  for (size_t i = 0; i < corners.size(); ++i) k += GeometryPointName(h + static_cast<int32_t>(i)) + ",";
+  AddLine(k + GeometryPointName(h));
   if (o.ContoursOnly) return;
   if (ProgramText())
     AddLine("OutKont K" + KvrFormatInt(o.NextK - 1));
@@ -206,7 +206,7 @@ void TKVRFile::DoSpline(TDXFContainer& e, TDXFContainer&) {
       return;
     }
     PointText(p[0], p[1]);
-    ContourItem(first ? 0 : 12, P(o.NextP - 1) + ",");
+    ContourItem(first ? 0 : 12, GeometryPointName(o.NextP - 1) + ",");
   };
   auto at = [&](double t) {
     curve.SetGlobalParam(t);

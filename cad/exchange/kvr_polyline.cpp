@@ -10,7 +10,7 @@ namespace kv::cad {
 
 namespace {
 
-std::string P(int32_t n) { return "P" + KvrFormatInt(n); }
+std::string PolylinePointName(int32_t n) { return "P" + KvrFormatInt(n); }
 
 bool Near(const TKvrVertex& a, const TKvrVertex& b, double tol) {
   return std::fabs(a.X - b.X) <= tol && std::fabs(a.Y - b.Y) <= tol;
@@ -55,11 +55,11 @@ void TKVRFile::PolylineWithBulges(const std::function<bool(TKvrVertex&)>& next, 
       const double ab = std::fabs(b);
       const bool forward = (ab < 1 && b > 0) || (ab > 1 && b < 0) || ab == 1;
       const int32_t a1 = forward ? n - 2 : n - 1, a2 = forward ? n - 1 : n - 2;
-      AddLine("C" + KvrFormatInt(o.NextC++) + "=" + P(a1) + "," + P(a2) + ",R(" + KvrFormatReal(r) + ")");
-      item = P(n - 2) + (b > 0 ? ",C" : ",-C") + KvrFormatInt(o.NextC - 1) + ",";
+      AddLine("C" + KvrFormatInt(o.NextC++) + "=" + PolylinePointName(a1) + "," + PolylinePointName(a2) + ",R(" + KvrFormatReal(r) + ")");
+      item = PolylinePointName(n - 2) + (b > 0 ? ",C" : ",-C") + KvrFormatInt(o.NextC - 1) + ",";
     } else {
       LineText(n - 2, n - 1);
-      item = P(n - 2) + ",L" + KvrFormatInt(o.NextL - 1) + ",";
+      item = PolylinePointName(n - 2) + ",L" + KvrFormatInt(o.NextL - 1) + ",";
     }
     ContourItem(started ? 11 : 0, item);
     started = true;
@@ -139,7 +139,7 @@ void TKVRFile::DoPolyline(TDXFContainer& e, TDXFContainer& parent) {
       continue;
     }
     PointText(v.X, v.Y);
-    ContourItem(taken == 1 ? 0 : 12, P(o.NextP - 1) + ",");
+    ContourItem(taken == 1 ? 0 : 12, PolylinePointName(o.NextP - 1) + ",");
   }
   if (taken < 2) return;
   if (o.DirectPolylines) {
@@ -241,7 +241,7 @@ void TKVRFile::PolyfaceMesh(TDXFContainer& parent, int32_t first, double tol) {
     before = k;
     const TKvrVertex& v = positions[static_cast<size_t>(k - 1)];
     PointText(v.X, v.Y);
-    ContourItem(written++ == 0 ? 0 : 12, P(o.NextP - 1) + ",");
+    ContourItem(written++ == 0 ? 0 : 12, PolylinePointName(o.NextP - 1) + ",");
   }
   if (written == 0) return;
   AddLine("!The polyline is a polyface mesh");
@@ -312,7 +312,7 @@ void TKVRFile::DoLwPolyline(TDXFContainer& e, TDXFContainer&) {
     }
     PointText(v.X, v.Y);
     if (kept == 1) firstPoint = o.NextP - 1;
-    ContourItem(kept == 1 ? 0 : 12, P(o.NextP - 1) + ",");
+    ContourItem(kept == 1 ? 0 : 12, PolylinePointName(o.NextP - 1) + ",");
   }
   if (closed && kept >= 2 &&
       (std::fabs(last.X - vertices.front().X) > 1e-4 || std::fabs(last.Y - vertices.front().Y) > 1e-4)) {
@@ -320,7 +320,7 @@ void TKVRFile::DoLwPolyline(TDXFContainer& e, TDXFContainer&) {
       buffer_.push_back(vertices.front());
     } else {
       CloseByFirst = true;
-      ContourItem(12, P(firstPoint) + ",");
+      ContourItem(12, PolylinePointName(firstPoint) + ",");
       CloseByFirst = false;
     }
   }

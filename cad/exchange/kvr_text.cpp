@@ -69,7 +69,7 @@ char MultiByteDos(long h) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char KvrTextLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -121,7 +121,7 @@ std::string KvrConvertText(std::string_view s, bool mtext, std::vector<std::stri
           i += 2;
           continue;
         }
-        const char l = Lower(d);
+        const char l = KvrTextLower(d);
         if (l == 'f' || l == 'h' || l == 'q') {
           const size_t end = s.find(';', i + 2);
           i = end == std::string_view::npos ? n : end + 1;
@@ -161,7 +161,7 @@ std::string KvrConvertText(std::string_view s, bool mtext, std::vector<std::stri
         continue;
       }
       if (left >= 3) {
-        const char l = Lower(s[i + 2]);
+        const char l = KvrTextLower(s[i + 2]);
         if (l == 'c' || l == 'd' || l == 'p') {
           out += l == 'c' ? '\xDE' : l == 'd' ? '\xF8' : '\xF1';
           i += 3;

@@ -16,21 +16,21 @@ namespace kv::cad {
 namespace {
 
 constexpr size_t kPiece = 80;
-constexpr double kRadian = M_PI / 180;
+constexpr double kTextRadian = M_PI / 180;
 
 // One line down (perpendicular to the text, a height at a time), up, or along the text.
 void Down(TKvrTextPlace& at, double by) {
-  at.X += std::sin(at.Angle * kRadian) * by;
-  at.Y -= std::cos(at.Angle * kRadian) * by;
+  at.X += std::sin(at.Angle * kTextRadian) * by;
+  at.Y -= std::cos(at.Angle * kTextRadian) * by;
 }
 void Along(TKvrTextPlace& at, double by) {
-  at.X += std::cos(at.Angle * kRadian) * by;
-  at.Y += std::sin(at.Angle * kRadian) * by;
+  at.X += std::cos(at.Angle * kTextRadian) * by;
+  at.Y += std::sin(at.Angle * kTextRadian) * by;
 }
 
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-Real48 R48(double v) {
+Real48 TextR48(double v) {
   Real48 r{};
   if (!Real48TryEncode(v, r)) throw EKVRGeneratorError("Number out of range");
   return r;
@@ -57,10 +57,10 @@ void TKVRFile::TextRecord(const std::string& dos, const TKvrTextPlace& at) {
   r.Head.Layer = static_cast<uint8_t>(std::clamp(at.Layer, 0, 255));
   r.Head.Color = static_cast<uint8_t>(std::clamp(at.Colour, 0, 15));
   r.Head.FontSlot = static_cast<uint8_t>(std::clamp(KvrOptions.FontNo, 1, 10));
-  r.X = R48(at.X);
-  r.Y = R48(at.Y);
-  r.Angle = R48(at.Angle * kRadian);
-  r.Height = R48(at.Height);
+  r.X = TextR48(at.X);
+  r.Y = TextR48(at.Y);
+  r.Angle = TextR48(at.Angle * kTextRadian);
+  r.Height = TextR48(at.Height);
   r.Text = dos;
   r.Carried = static_cast<uint16_t>(r.Text.Size());
   WriteRecord(&r, sizeof r);
@@ -172,7 +172,7 @@ void TKVRFile::DoText(TDXFContainer& e, TDXFContainer&) {
   } else {
     double radians = KvrRealOr(e, "50", 0);
     if (KvrHas(e, "11") && KvrHas(e, "21")) radians = std::atan2(KvrReal(e, "21"), KvrReal(e, "11"));
-    angle = radians / kRadian;
+    angle = radians / kTextRadian;
   }
   const int32_t attachment = KvrIntOr(e, "71", 7);
   std::string raw = KvrStr(e, "1");

@@ -19,15 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string DogTreeU(const char* utf8) { return platform::FromUtf8(utf8); }
 
 void Refuse(const std::string& text) { platform::MessageBox(text, "", platform::MB_OK | platform::MB_ICONERROR); }
 
 bool HasSlash(std::string_view name) { return name.find_first_of("\\/") != std::string_view::npos; }
 
-void RefuseSlash() { Refuse(U("Символ \"\\\" недопустим в имени сегмента.")); }
+void RefuseSlash() { Refuse(DogTreeU("Символ \"\\\" недопустим в имени сегмента.")); }
 
-std::string Lower(std::string_view s) {
+std::string DogTreeLower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
@@ -50,7 +50,7 @@ std::string KcadSanitizeFileName(std::string_view name) {
 TSegmentExportChoice KcadSegmentExportChoice(std::string_view chosen, int filterIndex) {
   TSegmentExportChoice r;
   r.File = std::string(chosen);
-  const std::string ext = Lower(fs::path(r.File).extension().string());
+  const std::string ext = DogTreeLower(fs::path(r.File).extension().string());
   static constexpr const char* kDefault[] = {".dxf", ".igs", ".wmf"};
   if (filterIndex >= 1 && filterIndex <= 3) {
     r.Kind = static_cast<TSegmentExportKind>(filterIndex - 1);
@@ -85,7 +85,7 @@ TKcadFindFilters KcadSegmentFilters(const tXBSegmentData& segment) {
 
 std::array<std::pair<std::string, bool>, 7> KcadSegmentSnapButtons(uint8_t snaps) {
   std::array<std::pair<std::string, bool>, 7> out;
-  for (size_t i = 0; i < out.size(); ++i) out[i] = {U(kKcadSnapButtons[i].Hint), (snaps >> i & 1) != 0};
+  for (size_t i = 0; i < out.size(); ++i) out[i] = {DogTreeU(kKcadSnapButtons[i].Hint), (snaps >> i & 1) != 0};
   return out;
 }
 
@@ -221,8 +221,8 @@ int32_t TFDogTree::MakeNewSegment(tXMLBase& base, int32_t parentId, std::string_
   }
   const int32_t id = base.AddSegment(parentId, name, nullptr);
   if (id < 0) {
-    Refuse(U("Сегмент ") + "\"" + base.GetSegmentPath(parentId) + "\\" + std::string(name) + "\"" +
-           U(" уже существует."));
+    Refuse(DogTreeU("Сегмент ") + "\"" + base.GetSegmentPath(parentId) + "\\" + std::string(name) + "\"" +
+           DogTreeU(" уже существует."));
     return -1;
   }
   FillFromXmlBase(base);
@@ -238,7 +238,7 @@ bool TFDogTree::RenameSegment(tXMLBase& base, platform::TTreeNode* node, std::st
   }
   const int32_t id = NodeData(node);
   if (!base.ChildNameFree(id, name)) {
-    Refuse(U("Сегмент ") + "\"" + std::string(name) + "\"" + U(" на данном уровне уже существует."));
+    Refuse(DogTreeU("Сегмент ") + "\"" + std::string(name) + "\"" + DogTreeU(" на данном уровне уже существует."));
     return false;
   }
   if (!base.RenameSegment(id, name)) return false;
@@ -250,14 +250,14 @@ bool TFDogTree::DeleteSegment(tXMLBase& base, platform::TTreeNode* node) {
   if (!node) return false;
   const int32_t id = NodeData(node);
   if (base.IsRootSegment(id) || !node->Parent) {
-    Refuse(U("Корневой сегмент не может быть удален."));
+    Refuse(DogTreeU("Корневой сегмент не может быть удален."));
     return false;
   }
   if (base.HasSubSegments(id) || !node->Children.empty()) {
-    Refuse(U("Сегмент имеет подуровни, удаление невозможно."));
+    Refuse(DogTreeU("Сегмент имеет подуровни, удаление невозможно."));
     return false;
   }
-  if (platform::MessageBox(U("Удалить сегмент ") + "\"" + node->Text + "\"?", "",
+  if (platform::MessageBox(DogTreeU("Удалить сегмент ") + "\"" + node->Text + "\"?", "",
                            platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
     return false;
   const std::vector<platform::TTreeNode*> nodes = Nodes();
@@ -312,7 +312,7 @@ void TFDogTree::CollapseToLevel(int level) {
 
 bool TFDogTree::CompressBase(const THeaderReader& header) {
   const TKcadRuntime& rt = KcadRuntime();
-  if (Status) Status(U("Сжатие базы..."));
+  if (Status) Status(DogTreeU("Сжатие базы..."));
   IgnoreChanges = true;
   // The path below the root, which keeps its meaning when the numbers change.
   std::string path;

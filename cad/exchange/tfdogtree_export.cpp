@@ -17,13 +17,13 @@ namespace kv::cad {
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string DogExportU(const char* utf8) { return platform::FromUtf8(utf8); }
 
 void Warn(int result) {
   std::string text;
-  if (result == 137) text = U("Ошибка создания файла экспорта!");
-  else if (result == 138) text = U("Ошибка открытия шаблона ") + KcadFolders().LibraryDir + "stub.dxf";
-  else text = U("Неопределённая ошибка экспорта!");
+  if (result == 137) text = DogExportU("Ошибка создания файла экспорта!");
+  else if (result == 138) text = DogExportU("Ошибка открытия шаблона ") + KcadFolders().LibraryDir + "stub.dxf";
+  else text = DogExportU("Неопределённая ошибка экспорта!");
   platform::MessageBox(text, "", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
@@ -66,7 +66,7 @@ int TFDogTree::ExportSegmentIGES(const std::string& file) {
 int TFDogTree::ExportSegment() {
   platform::TFileDialogRequest request;
   request.Save = true;
-  request.Title = U("Имя экспортируемого файла");
+  request.Title = DogExportU("Имя экспортируемого файла");
   request.Filter =
       "Drawing Interchange Format (*.dxf)|*.dxf|Initial Graphic Exchange Specification (*.igs;*.iges)|*.igs;*.iges|"
       "Windows Metafile (*.wmf)|*.wmf|";

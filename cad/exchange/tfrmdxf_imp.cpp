@@ -27,7 +27,7 @@ namespace kv::cad {
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string DxfImportU(const char* utf8) { return platform::FromUtf8(utf8); }
 
 void Error(const std::string& text) { platform::MessageBox(text, "", platform::MB_OK | platform::MB_ICONERROR); }
 
@@ -47,7 +47,7 @@ constexpr bool kDiagnostics = false;
 
 std::optional<std::string> TExtraOpenDialog::RunOpenDialog() const {
   platform::TFileDialogRequest r;
-  r.Title = U("Импорт DXF");
+  r.Title = DxfImportU("Импорт DXF");
   r.Filter = "Drawing Interchange Format (*.dxf)|*.dxf";
   r.FilterIndex = 1;
   r.DefaultExt = "DXF";
@@ -70,7 +70,7 @@ bool TExtraOpenDialog::Execute() {
 }
 
 TExtraOpenDialogForm::TExtraOpenDialogForm(TExtraOpenDialog& dialog) : Dialog(dialog) {
-  Form.SetCaption(U("Импорт DXF"));
+  Form.SetCaption(DxfImportU("Импорт DXF"));
   Form.SetBounds(0, 0, 440, 176);
   BackPanel.SetParentWindow(Form.ScrollBox());
   BackPanel.SetBounds(0, 0, 440, 176);
@@ -79,7 +79,7 @@ TExtraOpenDialogForm::TExtraOpenDialogForm(TExtraOpenDialog& dialog) : Dialog(di
   platform::TNativeWindow* w = BackPanel.NativeWindow();
   NameLabel.SetParentWindow(w);
   NameLabel.SetBounds(8, 8, 200, 16);
-  NameLabel.SetCaption(U("Имя файла:"));
+  NameLabel.SetCaption(DxfImportU("Имя файла:"));
   NameEdit.SetParentWindow(w);
   NameEdit.SetBounds(8, 26, 384, 22);
   NameEdit.SetText(dialog.FileName);
@@ -110,7 +110,7 @@ TExtraOpenDialogForm::TExtraOpenDialogForm(TExtraOpenDialog& dialog) : Dialog(di
   DimsBox.SetChecked(dialog.DimsAsSets);
   EncodingLabel.SetParentWindow(p);
   EncodingLabel.SetBounds(8, 55, 80, 16);
-  EncodingLabel.SetCaption(U("Кодировка:"));
+  EncodingLabel.SetCaption(DxfImportU("Кодировка:"));
   EncodingBox.SetParentWindow(p);
   EncodingBox.SetBounds(92, 52, 120, 22);
   EncodingBox.SetStyle(platform::csDropDownList);
@@ -124,7 +124,7 @@ TExtraOpenDialogForm::TExtraOpenDialogForm(TExtraOpenDialog& dialog) : Dialog(di
   for (const auto& b : buttons) {
     b.button->SetParentWindow(w);
     b.button->SetBounds(b.left, 142, 88, 25);
-    b.button->SetCaption(U(b.caption));
+    b.button->SetCaption(DxfImportU(b.caption));
   }
   OpenBtn.OnClick = [this] {
     if (Accept()) Result = 1;
@@ -159,7 +159,7 @@ void KvrDrawContourRecords(int32_t k, const TKvrAttrs& attrs) {
     const int32_t count = h.Last - h.First + 1;
     if (count <= 1) {
       if (kDiagnostics)
-        Error(U("Кол-во элементов в контуре K") + std::to_string(k) + ": " + std::to_string(count));
+        Error(DxfImportU("Кол-во элементов в контуре K") + std::to_string(k) + ": " + std::to_string(count));
       return;
     }
     TDogKont head{};
@@ -193,11 +193,11 @@ void TFrmDXF_Imp::SetFileName(const std::string& name) {
 bool TFrmDXF_Imp::ImportBtnClick(const TExtraOpenDialog& options) {
   const std::string native = platform::NativePath(FileName);
   if (!std::filesystem::exists(native)) {
-    Error(U("Файл ") + FileName + U(" не найден!"));
+    Error(DxfImportU("Файл ") + FileName + DxfImportU(" не найден!"));
     return false;
   }
   TFKigiDeb* deb = KigiDeb();
-  if (Status) Status(U("Импорт DXF..."));
+  if (Status) Status(DxfImportU("Импорт DXF..."));
   // The program editor takes the lines without redrawing until the import is over.
   const TKcadDebuggerState& editor = KcadDebuggerState();
   if (editor.BeginUpdate) editor.BeginUpdate();
@@ -217,7 +217,7 @@ bool TFrmDXF_Imp::ImportBtnClick(const TExtraOpenDialog& options) {
     tree = DXFReadFile(native);
   } catch (const std::exception&) {
     if (Status) Status("");
-    Error(U("Не могу загрузить файл ") + FileName);
+    Error(DxfImportU("Не могу загрузить файл ") + FileName);
     return false;
   }
   TKVRFile generator(*tree);
@@ -235,12 +235,12 @@ bool TFrmDXF_Imp::ImportBtnClick(const TExtraOpenDialog& options) {
           KvrDrawContourRecords(generator.ContourList[i],
                                 i < generator.ContourAttrs.size() ? generator.ContourAttrs[i] : TKvrAttrs{1, 15, 1});
     } else {
-      Error(U("Возникли ошибки при трансляции модели!"));
+      Error(DxfImportU("Возникли ошибки при трансляции модели!"));
     }
   }
   if (ShowAll) ShowAll();
   if (Status) Status("");
-  platform::MessageBox(U("Импорт завершен."), "", platform::MB_OK | platform::MB_ICONINFORMATION);
+  platform::MessageBox(DxfImportU("Импорт завершен."), "", platform::MB_OK | platform::MB_ICONINFORMATION);
   return true;
 }
 
@@ -251,8 +251,8 @@ TFrmDXF_Imp& KcadDxfImportForm() {
 
 bool KcadImportDxf() {
   static TExtraOpenDialog dialog;
-  dialog.GraphicsCaption = U("Импортировать в графические элементы");
-  dialog.DimsCaption = U("Импортировать размеры как набор элементов");
+  dialog.GraphicsCaption = DxfImportU("Импортировать в графические элементы");
+  dialog.DimsCaption = DxfImportU("Импортировать размеры как набор элементов");
   if (!dialog.Execute()) return false;
   TFrmDXF_Imp& form = KcadDxfImportForm();
   form.SetFileName(dialog.FileName);
@@ -267,12 +267,12 @@ std::string KcadAskNewSegmentName() {
     return answer->substr(0, 85);
   }
   platform::TForm form;
-  form.SetCaption(U("Создание нового чертежа"));
+  form.SetCaption(DxfImportU("Создание нового чертежа"));
   form.SetBounds(0, 0, 330, 120);
   platform::TLabelControl label;
   label.SetParentWindow(form.ScrollBox());
   label.SetBounds(8, 8, 300, 16);
-  label.SetCaption(U("Имя создаваемого чертежа"));
+  label.SetCaption(DxfImportU("Имя создаваемого чертежа"));
   platform::TEditControl edit;
   edit.SetParentWindow(form.ScrollBox());
   edit.SetBounds(8, 28, 310, 22);
@@ -287,7 +287,7 @@ std::string KcadAskNewSegmentName() {
   for (const auto& b : buttons) {
     b.button->SetParentWindow(form.ScrollBox());
     b.button->SetBounds(b.left, 62, 100, 25);
-    b.button->SetCaption(U(b.caption));
+    b.button->SetCaption(DxfImportU(b.caption));
   }
   create.OnClick = [&] { result = 1; };
   cancel.OnClick = [&] { result = 2; };

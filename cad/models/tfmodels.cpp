@@ -24,7 +24,7 @@ std::string U(const char* utf8) { return FromUtf8(utf8); }
 
 fs::path Native(std::string_view text) { return fs::path(platform::NativePath(text)); }
 
-std::string NameOf(std::string_view path) {
+std::string LibraryNameOf(std::string_view path) {
   while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
   const size_t slash = path.find_last_of("\\/");
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -40,7 +40,7 @@ std::string WithoutExtension(std::string_view name) {
   return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
 }
 
-bool HasSExtension(std::string_view name) {
+bool LibraryHasSExtension(std::string_view name) {
   return name.size() > 2 && platform::AnsiUpperCase(name.substr(name.size() - 2)) == ".S";
 }
 
@@ -140,7 +140,7 @@ void TFModels::ScanModelFolder(const std::string& folder, platform::TTreeNode* n
       described(d);
       platform::TTreeNode* g = AddNode(node, e.Name, d, 1, 1);
       ScanModelFolder(folder + e.Name + "\\", g);
-    } else if (HasSExtension(e.Name)) {
+    } else if (LibraryHasSExtension(e.Name)) {
       tTNData d{0, 0, 0, 1, 0, folder + e.Name, "", ""};
       described(d);
       AddNode(node, WithoutExtension(e.Name), d, 3, 4);
@@ -153,7 +153,7 @@ void TFModels::ScanBlockFolder(const std::string& folder, platform::TTreeNode* n
     if (e.Folder) {
       platform::TTreeNode* g = AddNode(node, e.Name, {1, 0, 1, 0, 0, folder + e.Name, e.Name, ""}, 1, 1);
       ScanBlockFolder(folder + e.Name + "\\", g);
-    } else if (HasSExtension(e.Name)) {
+    } else if (LibraryHasSExtension(e.Name)) {
       AddNode(node, WithoutExtension(e.Name), {0, 0, 0, 0, 1, folder + e.Name, WithoutExtension(e.Name), ""}, 3, 4);
     }
   }
@@ -246,7 +246,7 @@ bool TFModels::CheckReadOnly(const std::string& file) {
   const fs::path p = Native(file);
   if (!fs::exists(p, ec)) return true;
   if ((fs::status(p, ec).permissions() & fs::perms::owner_write) != fs::perms::none) return true;
-  const std::string name = NameOf(file);
+  const std::string name = LibraryNameOf(file);
   if (Ask(U("Файл ") + name + U(" имеет атрибут ") + ReadOnlyWords() + ".\r\n" + U("Снять атрибут ") + ReadOnlyWords() +
               U(" и открыть модель?"),
           platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK)
@@ -273,7 +273,7 @@ void TFModels::Select(platform::TTreeNode* node) {
     return;
   }
   const tTNData& d = Data(node);
-  const std::string base = FolderOf(d.Path) + WithoutExtension(NameOf(d.Path));
+  const std::string base = FolderOf(d.Path) + WithoutExtension(LibraryNameOf(d.Path));
   for (const char* ext : {".s", ".OBJ3", ".~s"})
     if (!CheckReadOnly(ext == std::string(".s") ? d.Path : base + ext)) {
       RunEnabled = false;
@@ -396,13 +396,13 @@ bool TFModels::Rename(platform::TTreeNode* node, std::string_view text) {
     Ask(refusal, platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
-  const std::string oldName = NameOf(oldPath), newName = NameOf(newPath);
+  const std::string oldName = LibraryNameOf(oldPath), newName = LibraryNameOf(newPath);
   if (d.IsModel) {
     const std::string oldInf = folder + WithoutExtension(oldName) + ".inf", newInf = folder + std::string(text) + ".inf";
     if (Exists(oldInf)) {
       fs::rename(Native(oldInf), Native(newInf), ec);
       if (ec) {
-        Ask(U("Ошибка переименования файла") + kQ + NameOf(oldInf) + kQ + "!", platform::MB_OK | platform::MB_ICONERROR);
+        Ask(U("Ошибка переименования файла") + kQ + LibraryNameOf(oldInf) + kQ + "!", platform::MB_OK | platform::MB_ICONERROR);
         return false;
       }
     }
@@ -445,13 +445,13 @@ bool TFModels::AddModel(platform::TTreeNode* group, std::string_view file, std::
     Ask(U("Файл ") + kQ + source + kQ + U(" не существует!"), platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
-  if (!HasSExtension(source)) {
+  if (!LibraryHasSExtension(source)) {
     Ask(U("Файл ") + kQ + source + kQ + U(" имеет недопустимое расширение!"), platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
   std::string folder = Data(group).Path;
   if (folder.back() != '\\' && folder.back() != '/') folder += "\\";
-  const std::string name = NameOf(source), target = folder + name;
+  const std::string name = LibraryNameOf(source), target = folder + name;
   const std::string text = description.empty() ? WithoutExtension(name) : std::string(description);
   std::error_code ec;
   if (fs::equivalent(Native(source), Native(target), ec)) {
@@ -490,7 +490,7 @@ bool TFModels::AddModel(platform::TTreeNode* group, std::string_view file, std::
 bool TFModels::DeleteModel() {
   if (!Selected || Data(Selected).IsFolder) return false;
   tTNData& d = Data(Selected);
-  const std::string name = WithoutExtension(NameOf(d.Path));
+  const std::string name = WithoutExtension(LibraryNameOf(d.Path));
   const std::string question = d.IsModel ? U("Удалить модель ") + kQ + name + kQ + U(" и сопутствующие ей файлы?")
                                          : U("Удалить блок ") + kQ + name + kQ + "?";
   if (Ask(question, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) return false;
@@ -499,12 +499,12 @@ bool TFModels::DeleteModel() {
   const auto removeFile = [&](const std::string& f) {
     if (!Exists(f)) return true;
     if (fs::remove(Native(f), ec)) return true;
-    Ask(U("Ошибка удаления файла ") + kQ + NameOf(f) + kQ, platform::MB_OK | platform::MB_ICONERROR);
+    Ask(U("Ошибка удаления файла ") + kQ + LibraryNameOf(f) + kQ, platform::MB_OK | platform::MB_ICONERROR);
     return false;
   };
   if (d.IsModel) {
     // The picture lies in the model's folder: its file name alone, whatever the description says.
-    const std::string picture = NameOf(d.Bitmap);
+    const std::string picture = LibraryNameOf(d.Bitmap);
     if (!picture.empty() && PlainName(picture) && !removeFile(folder + picture)) return false;
     if (!removeFile(folder + name + ".inf")) return false;
   }
@@ -531,7 +531,7 @@ bool TFModels::Drop(platform::TTreeNode* dragged, platform::TTreeNode* target) {
   const std::string from = KcadWithoutTrailingSeparator(Data(dragged).Path);
   std::string folder = Data(target).Path;
   if (folder.back() != '\\' && folder.back() != '/') folder += "\\";
-  const std::string to = folder + NameOf(from);
+  const std::string to = folder + LibraryNameOf(from);
   std::error_code ec;
   if (Exists(to)) {
     if (Ask(U("Файл с таким именем в выбранной папке уже существует. Заменить существующий файл?"),
@@ -567,7 +567,7 @@ std::string TFModels::LibraryName() const {
     name = "{" + Aliases[AliasIndex].name + "}" + path.substr(alias.size());
   else name = path;
   std::replace(name.begin(), name.end(), '/', '\\');
-  if (HasSExtension(name)) name.resize(name.size() - 2);
+  if (LibraryHasSExtension(name)) name.resize(name.size() - 2);
   return name;
 }
 
@@ -594,7 +594,7 @@ std::optional<std::string> TFModels::ResolveName(std::string_view name, std::str
   } else {
     rest = n;
   }
-  if (!HasSExtension(rest)) rest += ".s";
+  if (!LibraryHasSExtension(rest)) rest += ".s";
   if (block) *block = false;
   if (alias.empty()) return KcadPathInside(ModelDir, rest);
   if (platform::SameTextAnsi(alias, "$BLOCKS$")) {

@@ -22,12 +22,12 @@ using platform::FromUtf8;
 
 namespace {
 
-std::string NameOf(std::string_view path) {
+std::string RunNameOf(std::string_view path) {
   const size_t slash = path.find_last_of("\\/");
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-bool HasSExtension(std::string_view name) {
+bool RunHasSExtension(std::string_view name) {
   return name.size() > 2 && platform::AnsiUpperCase(name.substr(name.size() - 2)) == ".S";
 }
 
@@ -104,7 +104,7 @@ void TFModels::TakeInsertionPoint(double x, double y) {
 }
 
 void TFModels::OpenSelectedModel() {
-  if (!Host.CallSub || !HasSExtension(SelectedFile)) return;
+  if (!Host.CallSub || !RunHasSExtension(SelectedFile)) return;
   OkEnabled = true;
   PrepareModelRun(true, false, true);
   if (!Source) return;
@@ -349,7 +349,7 @@ bool TFModels::ConfirmModel() {
   const auto call = MakeModelCall();
   if (!call) {
     // A file whose name cannot stand between quotes is never written into the program.
-    Ask(FromUtf8("Имя файла модели недопустимо: ") + NameOf(SelectedFile), platform::MB_OK | platform::MB_ICONERROR);
+    Ask(FromUtf8("Имя файла модели недопустимо: ") + RunNameOf(SelectedFile), platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
   if (Host.UndoBlock) Host.UndoBlock("startBlock");
@@ -476,7 +476,7 @@ bool TFModels::EditModelInstance() {
     Host.RestoreModelSetup(ModelLine);
     ApplyingSetup = false;
   }
-  if (Host.StatusText) Host.StatusText(Selected && !Data(Selected).Description.empty() ? Data(Selected).Description : NameOf(SelectedFile));
+  if (Host.StatusText) Host.StatusText(Selected && !Data(Selected).Description.empty() ? Data(Selected).Description : RunNameOf(SelectedFile));
   Shown = true;
   OkEnabled = true;
   RunEnabled = true;

@@ -15,7 +15,6 @@ namespace kv::cad {
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kDegToRad = std::numbers::pi / 180;
 
 }  // namespace
@@ -165,7 +164,7 @@ void tSnapObject::AxisLines(int32_t index, double x, double y) {
   double a, b, c;
   SnapLineAt(0, x, y, a, b, c);
   AddLineDirection(kTrHorizontal, index, a, b, c);
-  SnapLineAt(kHalfPi, x, y, a, b, c);
+  SnapLineAt(std::numbers::pi / 2, x, y, a, b, c);
   AddLineDirection(kTrVertical, index, a, b, c);
 }
 
@@ -197,7 +196,7 @@ void tSnapObject::TakenLines(double x, double y) {
       SnapLineAt(angle, x, y, a, b, c);
       const bool axial = Geo2dLineIsAxial(a, b);
       AddLineDirection(kTrBoxSide, 0, a, b, c);
-      SnapLineAt(angle + kHalfPi, x, y, a, b, c);
+      SnapLineAt(angle + std::numbers::pi / 2, x, y, a, b, c);
       AddLineDirection(kTrBoxSide, 0, a, b, c);
       if (!axial) AxisLines(0, x, y);
       break;
@@ -237,7 +236,7 @@ void tSnapObject::KontLines(int n, double x, double y) {
     SnapLineAt(angle, x, y, a, b, c);
     const bool axial = Geo2dLineIsAxial(a, b);
     AddLineDirection(kTrKontLine, n + 1, a, b, c);
-    SnapLineAt(angle + kHalfPi, x, y, a, b, c);
+    SnapLineAt(angle + std::numbers::pi / 2, x, y, a, b, c);
     AddLineDirection(kTrKontPerpendicular, n + 1, a, b, c);
     if (!axial) AxisLines(n + 1, x, y);
   } else if (e.Kind == 3) {

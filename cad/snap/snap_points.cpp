@@ -1,6 +1,7 @@
 // The special points of the tracking lines: those a new line gets from its own element, and
 // those related to the three recently taken elements.
 #include <cmath>
+#include <numbers>
 
 #include "cad/base/geo2d_analytic.h"
 #include "cad/snap/snap_object.h"
@@ -9,12 +10,11 @@ namespace kv::cad {
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kFixedAngles[4] = {0, 0.7853981633974483, 1.5707963267948966, 2.356194490192345};
 constexpr const char* kFixedLabels[4] = {"0", "45", "90", "135"};
 
 void AxisLine(bool vertical, double x, double y, double* line) {
-  SnapLineAt(vertical ? kHalfPi : 0, x, y, line[0], line[1], line[2]);
+  SnapLineAt(vertical ? std::numbers::pi / 2 : 0, x, y, line[0], line[1], line[2]);
 }
 
 // The crossing of a straight tracking line with a line; false when parallel.

@@ -20,8 +20,8 @@ namespace {
 
 TFormCalc* gCalculator = nullptr;
 
-constexpr int kWidth = 390, kHeight = 226;
-constexpr int kCell = 38, kButton = 36, kButtonHeight = 26, kGridTop = 88, kRow = 27;
+constexpr int kCalcWidth = 390, kCalcHeight = 226;
+constexpr int kCell = 38, kButton = 36, kButtonHeight = 26, kGridTop = 88, kCalcRow = 27;
 
 constexpr std::string_view kTokens[] = {"",     "1",    "2",     "3",    "4",     "5",     "6",    "7",
                                         "8",    "9",    "0",     ".",    "*",     "(",     ")",    "/",
@@ -79,10 +79,10 @@ TFormCalc::TFormCalc(TCalcEvaluator evaluator) : evaluator_(std::move(evaluator)
   Form.SetScrollBarsVisible(false, false);
   Form.SetStayOnTop(true);
   Form.SetScreenCentred(true);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kCalcWidth, kCalcHeight);
   platform::TNativeWindow* const parent = Form.ScrollBox();
   backPanel.SetParentWindow(parent);
-  backPanel.SetBounds(0, 0, kWidth, kHeight);
+  backPanel.SetBounds(0, 0, kCalcWidth, kCalcHeight);
   const platform::TFont font{"DejaVu Sans", -11, 0, 0};
   const auto label = [&](platform::TLabelControl& l, const char* text, int x, int y, int w) {
     l.SetParentWindow(parent);
@@ -120,7 +120,7 @@ TFormCalc::TFormCalc(TCalcEvaluator evaluator) : evaluator_(std::move(evaluator)
     b.SetCaption(caption);
     b.Font() = font;
     b.FontChanged();
-    b.SetBounds(8 + col * kCell, kGridTop + row * kRow, kButton, kButtonHeight);
+    b.SetBounds(8 + col * kCell, kGridTop + row * kCalcRow, kButton, kButtonHeight);
   };
   for (const TPlace& p : kPlaces) {
     platform::TSpeedButton& b = *TokenButton(p.tag);
@@ -151,15 +151,15 @@ TFormCalc::TFormCalc(TCalcEvaluator evaluator) : evaluator_(std::move(evaluator)
   };
   const int right = 8 + 8 * kCell, rightWidth = 374 - 8 * kCell;
   button(BtnRes, FromUtf8("Память"), "занести в память", 304, 58, 78, [this] { BtnResClick(); });
-  button(BTNLeft, "<", "курсор влево", right, kGridTop + kRow, rightWidth / 2 - 1, [this] { BTNLeftClick(); });
-  button(BTNRight, ">", "курсор вправо", right + rightWidth / 2 + 1, kGridTop + kRow, rightWidth / 2 - 1,
+  button(BTNLeft, "<", "курсор влево", right, kGridTop + kCalcRow, rightWidth / 2 - 1, [this] { BTNLeftClick(); });
+  button(BTNRight, ">", "курсор вправо", right + rightWidth / 2 + 1, kGridTop + kCalcRow, rightWidth / 2 - 1,
          [this] { BTNRightClick(); });
-  button(BTNBSpace, "<-", "удалить предыдущий символ", right, kGridTop + 2 * kRow, rightWidth,
+  button(BTNBSpace, "<-", "удалить предыдущий символ", right, kGridTop + 2 * kCalcRow, rightWidth,
          [this] { BTNBSpaceClick(); });
-  button(BTNDel, FromUtf8("Уд."), "удаление", right, kGridTop + 3 * kRow, rightWidth, [this] { BTNDelClick(); });
-  button(BTNClear, FromUtf8("Очистка"), "очистка", right, kGridTop + 4 * kRow, rightWidth, [this] { BTNClearClick(); });
-  button(BTNConvert, "+/-", "", 8 + 6 * kCell, kGridTop + 3 * kRow, kButton, [this] { BTNConvertClick(); });
-  button(BTNVarCon, "1/x", "", 8 + 7 * kCell, kGridTop + 3 * kRow, kButton, [this] { BTNVarConClick(); });
+  button(BTNDel, FromUtf8("Уд."), "удаление", right, kGridTop + 3 * kCalcRow, rightWidth, [this] { BTNDelClick(); });
+  button(BTNClear, FromUtf8("Очистка"), "очистка", right, kGridTop + 4 * kCalcRow, rightWidth, [this] { BTNClearClick(); });
+  button(BTNConvert, "+/-", "", 8 + 6 * kCell, kGridTop + 3 * kCalcRow, kButton, [this] { BTNConvertClick(); });
+  button(BTNVarCon, "1/x", "", 8 + 7 * kCell, kGridTop + 3 * kCalcRow, kButton, [this] { BTNVarConClick(); });
   for (platform::TButtonControl* b : {&BTNLeft, &BTNRight, &BTNBSpace, &BTNDel, &BTNClear, &BtnRes, &BTNConvert,
                                       &BTNVarCon})
     b->SetVisible(true);

@@ -16,7 +16,7 @@ using platform::FromUtf8;
 
 namespace {
 
-constexpr int kWidth = 552, kHeight = 481, kRow = 19;
+constexpr int kFilterWidth = 552, kFilterHeight = 481, kFilterRow = 19;
 constexpr platform::TColor kFace = platform::RGB(236, 240, 246);
 
 const std::vector<TFilterBoxDef> kTypes = {
@@ -131,10 +131,10 @@ TfilterObjectsForm::TfilterObjectsForm(TFilterSources sources) : src_(std::move(
   Form.SetCaption(FromUtf8("Фильтр"));
   Form.SetScrollBarsVisible(false, false);
   Form.SetScreenCentred(true);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kFilterWidth, kFilterHeight);
   platform::TNativeWindow* const parent = Form.ScrollBox();
   backPanel.SetParentWindow(parent);
-  backPanel.SetBounds(0, 0, kWidth, kHeight);
+  backPanel.SetBounds(0, 0, kFilterWidth, kFilterHeight);
   // A flat face: the system's check boxes paint their own background.
   backPanel.BeginColor = backPanel.EndColor = kFace;
   backPanel.Frames = {{{4, 6, 548, 180}, FromUtf8("По типу объекта")},
@@ -169,7 +169,7 @@ TfilterObjectsForm::TfilterObjectsForm(TFilterSources sources) : src_(std::move(
     for (size_t i = 0; i < defs.size(); ++i) {
       auto b = std::make_unique<platform::TCheckControl>(platform::ckCheckBox);
       const int col = static_cast<int>(i) / p.rows, row = static_cast<int>(i) % p.rows;
-      place(*b, FromUtf8(defs[i].Caption), p.x + col * p.columnWidth, p.y + 20 + row * kRow, p.columnWidth - 2);
+      place(*b, FromUtf8(defs[i].Caption), p.x + col * p.columnWidth, p.y + 20 + row * kFilterRow, p.columnWidth - 2);
       b->OnClick = [this, g] { memberCheckBoxClick(static_cast<TGroup>(g)); };
       Boxes[static_cast<size_t>(g)].push_back(std::move(b));
     }

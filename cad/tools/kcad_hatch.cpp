@@ -680,7 +680,7 @@ void KcadInstallHatchTools() {
 }
 
 namespace {
-[[maybe_unused]] const bool kInstalled = (KcadInstallHatchTools(), true);
+[[maybe_unused]] const bool kHatchToolsInstalled = (KcadInstallHatchTools(), true);
 }  // namespace
 
 }  // namespace kv::cad

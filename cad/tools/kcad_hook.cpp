@@ -30,7 +30,7 @@ using platform::FromUtf8;
 
 namespace {
 
-TKcadHook* gHook = nullptr;
+TKcadHook* gActiveHook = nullptr;
 
 constexpr uint16_t kVkF4 = platform::VK_F1 + 3, kVkF5 = platform::VK_F1 + 4, kVkF9 = platform::VK_F1 + 8,
                    kVkF11 = platform::VK_F1 + 10;
@@ -136,7 +136,7 @@ std::string UpperAnsi(const std::string& s) { return StrUpper(s); }
 
 }  // namespace
 
-TKcadHook* KcadHook() { return gHook; }
+TKcadHook* KcadHook() { return gActiveHook; }
 
 const std::vector<int32_t>& KcadHelpContexts() {
   static const std::vector<int32_t> all = [] {
@@ -173,11 +173,11 @@ TKcadHook::TKcadHook() {
     const TFViewPanel* p = Panel();
     return p && p->Running();
   };
-  if (!gHook) gHook = this;
+  if (!gActiveHook) gActiveHook = this;
 }
 
 TKcadHook::~TKcadHook() {
-  if (gHook == this) gHook = nullptr;
+  if (gActiveHook == this) gActiveHook = nullptr;
 }
 
 void TKcadHook::RunTimeMessage(platform::TMsg& msg, bool& handled) {

@@ -18,7 +18,7 @@ namespace {
 
 std::unique_ptr<TFormCalc> gCalc;
 std::unique_ptr<TFPanels> gPanelsForm;
-std::unique_ptr<TKcadHook> gHook;
+std::unique_ptr<TKcadHook> gInstalledHook;
 std::unique_ptr<TKcadTutorial> gTutorial;
 
 void MakeTutorial(TFMod2D& m, TFViewPanel* p) {
@@ -63,9 +63,9 @@ void Install() {
     if (e && e->Main) {
       gPanelsForm = std::make_unique<TFPanels>(*e);
       gPanelsForm->ApplyUserPanels();
-      gHook = std::make_unique<TKcadHook>();
+      gInstalledHook = std::make_unique<TKcadHook>();
       e->Main->ApplicationEventsMessage = [](platform::TMsg& msg, bool& handled) {
-        if (gHook) gHook->RunTimeMessage(msg, handled);
+        if (gInstalledHook) gInstalledHook->RunTimeMessage(msg, handled);
       };
       MakeTutorial(*e->Main, p);
     }
@@ -95,7 +95,7 @@ void Install() {
     if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->ApplicationEventsMessage = nullptr;
     if (gTutorial) gTutorial->Finish();
     gTutorial.reset();
-    gHook.reset();
+    gInstalledHook.reset();
     if (TKcadEditor* e = KcadEditor(); e && e->Ini && gCalc) {
       e->Ini->SetInt("Calc", "Left", gCalc->Form.Left());
       e->Ini->SetInt("Calc", "Top", gCalc->Form.Top());
@@ -106,10 +106,10 @@ void Install() {
   KcadAddViewHooks(std::move(hooks));
 }
 
-const bool kInstalled = (Install(), true);
+const bool kToolsInstalled = (Install(), true);
 
 }  // namespace
 
-bool KcadToolsInstalled() { return kInstalled; }
+bool KcadToolsInstalled() { return kToolsInstalled; }
 
 }  // namespace kv::cad

@@ -20,7 +20,7 @@ using platform::FromUtf8;
 namespace {
 
 TFPanels* gPanels = nullptr;
-constexpr int kWidth = 464, kHeight = 409;
+constexpr int kPanelsWidth = 464, kPanelsHeight = 409;
 
 struct TSystemBarDef {
   const char* Name;
@@ -107,10 +107,10 @@ TFPanels::TFPanels(TKcadEditor& editor) : e_(editor) {
   Form.SetScrollBarsVisible(false, false);
   Form.SetStayOnTop(true);
   Form.SetScreenCentred(true);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kPanelsWidth, kPanelsHeight);
   platform::TNativeWindow* const parent = Form.ScrollBox();
   backPanel.SetParentWindow(parent);
-  backPanel.SetBounds(0, 0, kWidth, kHeight);
+  backPanel.SetBounds(0, 0, kPanelsWidth, kPanelsHeight);
   const auto label = [&](platform::TLabelControl& l, const char* text, int x) {
     l.SetParentWindow(parent);
     l.SetCaption(FromUtf8(text));

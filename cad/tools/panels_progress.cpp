@@ -14,7 +14,7 @@ namespace kv::cad {
 namespace {
 
 TFProgres* gProgress = nullptr;
-constexpr int kWidth = 324, kHeight = 40;
+constexpr int kProgressWidth = 324, kProgressHeight = 40;
 
 }  // namespace
 
@@ -24,18 +24,18 @@ TFProgres::TFProgres() {
   Form.SetFrameless(true);
   Form.SetStayOnTop(true);
   Form.SetScrollBarsVisible(false, false);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kProgressWidth, kProgressHeight);
   Caption = platform::FromUtf8("Генерация штриховок ");
   platform::TNativeWindow* const parent = Form.ScrollBox();
   Panel1.SetParentWindow(parent);
-  Panel1.SetBounds(0, 0, kWidth, kHeight);
+  Panel1.SetBounds(0, 0, kProgressWidth, kProgressHeight);
   ProgressLabel.SetParentWindow(parent);
   ProgressLabel.SetTransparent(true);
   ProgressLabel.Font() = {"DejaVu Sans", -11, 0, 0};
   ProgressLabel.FontChanged();
-  ProgressLabel.SetBounds(8, 4, kWidth - 16, 14);
+  ProgressLabel.SetBounds(8, 4, kProgressWidth - 16, 14);
   ProgressBar.SetParentWindow(parent);
-  ProgressBar.SetBounds(8, 20, kWidth - 16, 14);
+  ProgressBar.SetBounds(8, 20, kProgressWidth - 16, 14);
   if (!gProgress) gProgress = this;
 }
 
@@ -95,7 +95,7 @@ int TFProgres::Execute() {
   ModalResult = 0;
   if (const TKcadEditor* e = KcadEditor(); e && e->Main) {
     const platform::TMainWindow& m = e->Main->Window;
-    Form.SetBounds(m.Left() + (m.Width() - kWidth) / 2, m.Top() + m.Height() - kHeight - 28, kWidth, kHeight);
+    Form.SetBounds(m.Left() + (m.Width() - kProgressWidth) / 2, m.Top() + m.Height() - kProgressHeight - 28, kProgressWidth, kProgressHeight);
   }
   Form.Show();
   FormShow();

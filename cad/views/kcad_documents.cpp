@@ -51,7 +51,7 @@ namespace {
 
 TDoExportXml gExportXml = nullptr;
 
-std::string Upper(std::string_view s) { return platform::AnsiUpperCase(s); }
+std::string DocumentsUpper(std::string_view s) { return platform::AnsiUpperCase(s); }
 
 std::string NameOnly(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
@@ -177,17 +177,17 @@ std::string MakeName(const char* stem, const char* ext, bool models) {
     bool open = false;
     if (!models && XbOpenedBases)
       for (int32_t i = 0; i <= XbOpenedBases->High() && !open; ++i)
-        open = Upper(XbOpenedBases->GetItem(i)->Base().FileName()) == Upper(name);
+        open = DocumentsUpper(XbOpenedBases->GetItem(i)->Base().FileName()) == DocumentsUpper(name);
     if (models && XbOpenedModels)
       for (int32_t i = 0; i <= XbOpenedModels->High() && !open; ++i)
-        open = Upper(XbOpenedModels->GetItem(i)->FileName) == Upper(name);
+        open = DocumentsUpper(XbOpenedModels->GetItem(i)->FileName) == DocumentsUpper(name);
     if (!open) return name;
   }
 }
 
 bool StartsWith(std::string_view name, const char* stem) {
-  const std::string head = Upper(KcadIncludeBackslash(KcadFolders().ProjectsDir) + FromUtf8(stem));
-  return Upper(name).rfind(head, 0) == 0;
+  const std::string head = DocumentsUpper(KcadIncludeBackslash(KcadFolders().ProjectsDir) + FromUtf8(stem));
+  return DocumentsUpper(name).rfind(head, 0) == 0;
 }
 
 }  // namespace
@@ -448,7 +448,7 @@ bool SaveCurrentPage(TFViewPanel& p) {
     if (base.IsNew() || !platform::FileExists(base.FileName())) {
       const auto name = AskBaseName(base.FileName());
       if (!name) return false;
-      if (Upper(*name) != Upper(base.FileName())) {
+      if (DocumentsUpper(*name) != DocumentsUpper(base.FileName())) {
         p.DocumentName = *name;
         bool renamed = false;
         base.SaveAs(*name, renamed);
@@ -513,7 +513,7 @@ bool SaveProjectAs(TFViewPanel& p) {
   const auto name = AskBaseName(tab.FileName);
   if (!name) return false;
   tXMLBase& base = opened->Base();
-  if (Upper(*name) != Upper(base.FileName())) {
+  if (DocumentsUpper(*name) != DocumentsUpper(base.FileName())) {
     p.DocumentName = *name;
     tab.FileName = *name;
     p.UpdateCaption();
@@ -572,7 +572,7 @@ namespace {
 
 std::string gNonameChosen;
 
-bool IsNonameDocument(const std::string& name) { return Upper(name).find("NONAME") != std::string::npos; }
+bool IsNonameDocument(const std::string& name) { return DocumentsUpper(name).find("NONAME") != std::string::npos; }
 
 // The run-time's base ended and closed; the segment number the close reports.
 int32_t EndAndCloseBase() {
@@ -695,7 +695,7 @@ bool QuerySaveCurrent(TFViewPanel& p) {
       const std::string chosen = gNonameChosen;
       if (tab && !chosen.empty()) {
         tab->FileName = chosen;
-        if (Upper(tab->SegmentName) == "NONAME") {
+        if (DocumentsUpper(tab->SegmentName) == "NONAME") {
           tab->SegmentName = WithExtension(NameOnly(chosen), "");
           SetTabCaption(page, tab->SegmentName);
         }
@@ -901,7 +901,7 @@ bool CompileBlock(const std::string& file, const std::vector<std::string>& block
   std::vector<std::string> lines;
   const auto first = std::find_if(block.begin(), block.end(),
                                   [](const std::string& l) { return l.find_first_not_of(" \t") != std::string::npos; });
-  std::string head = first == block.end() ? std::string() : Upper(first->substr(first->find_first_not_of(" \t")));
+  std::string head = first == block.end() ? std::string() : DocumentsUpper(first->substr(first->find_first_not_of(" \t")));
   while (!head.empty() && (head.back() == ' ' || head.back() == '\t' || head.back() == '\r')) head.pop_back();
   const bool isSub = head == "SUB" || head.rfind("SUB ", 0) == 0;
   if (!isSub) lines = {"sub", "system kgr", "system gps", "system dog"};
@@ -1024,7 +1024,7 @@ bool OpenWithDialog(TFViewPanel& p) {
   const auto file = platform::RunFileDialog(r, filter);
   if (!file) return false;
   // A name whose extension says what it is opens as that, whatever filter was shown.
-  const std::string ext = Upper(file->substr(std::min(file->size(), file->rfind('.'))));
+  const std::string ext = DocumentsUpper(file->substr(std::min(file->size(), file->rfind('.'))));
   if (ext == ".DOG") filter = 2;
   if (ext == ".S") filter = 3;
   if (filter == 3) {
@@ -1105,7 +1105,7 @@ std::vector<std::string> BuildReopenList() {
   for (const std::string& f : gReopen) {
     if (f.empty()) continue;
     const bool open = std::any_of(KcadTabs().begin(), KcadTabs().end(),
-                                  [&](const tTabArray& t) { return Upper(t.FileName) == Upper(f); });
+                                  [&](const tTabArray& t) { return DocumentsUpper(t.FileName) == DocumentsUpper(f); });
     if (!open) kept.push_back(f);
   }
   gReopen = {};
@@ -1122,7 +1122,7 @@ bool ReopenFile(TFViewPanel& p, const std::string& file) {
   }
   TFMod2D* m = Main();
   if (!m) return false;
-  const std::string upper = Upper(file);
+  const std::string upper = DocumentsUpper(file);
   if (upper.find(".SGB") != std::string::npos) {
     const size_t before = KcadTabs().size();
     const int32_t remembered = KcadCurrentPage();
@@ -1167,7 +1167,7 @@ bool SaveModelAsProgram(TFViewPanel&, bool kmd) {
   const auto file = platform::RunFileDialog(r, filter);
   if (!file) return false;
   // A name whose extension says what it is opens as that, whatever filter was shown.
-  const std::string ext = Upper(file->substr(std::min(file->size(), file->rfind('.'))));
+  const std::string ext = DocumentsUpper(file->substr(std::min(file->size(), file->rfind('.'))));
   if (ext == ".DOG") filter = 2;
   if (ext == ".S") filter = 3;
   TProgramFileOptions options;
@@ -1473,7 +1473,7 @@ namespace {
 std::unique_ptr<tOpenedBases> gBases;
 std::unique_ptr<tOpenedModels> gModels;
 
-void Install() {
+void InstallDocuments() {
   TKcadViewHooks hooks;
   hooks.Order = 40;  // after the view panel
   hooks.Created = [] {
@@ -1544,7 +1544,7 @@ void Install() {
     };
   };
   hooks.BaseOpened = [](const std::string& file) {
-    const std::string ext = Upper(file.substr(std::min(file.size(), file.find_last_of('.') == std::string::npos
+    const std::string ext = DocumentsUpper(file.substr(std::min(file.size(), file.find_last_of('.') == std::string::npos
                                                                           ? file.size()
                                                                           : file.find_last_of('.'))));
     TFViewPanel* p = KcadViewPanel();
@@ -1573,7 +1573,7 @@ void Install() {
   KcadAddViewHooks(std::move(hooks));
 }
 
-[[maybe_unused]] const bool kInstalled = (Install(), true);
+[[maybe_unused]] const bool kDocumentsInstalled = (InstallDocuments(), true);
 
 }  // namespace
 

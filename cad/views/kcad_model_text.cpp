@@ -14,13 +14,13 @@ namespace kv::cad {
 
 namespace {
 
-std::string Upper(std::string_view s) {
+std::string ModelTextUpper(std::string_view s) {
   std::string u(s);
   for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return u;
 }
 
-std::string Trim(std::string_view s) {
+std::string ModelTextTrim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return std::string(s);
@@ -28,7 +28,7 @@ std::string Trim(std::string_view s) {
 
 int FindLine(const std::vector<std::string>& lines, std::string_view word) {
   for (size_t i = 0; i < lines.size(); ++i)
-    if (Upper(Trim(lines[i])) == word) return static_cast<int>(i);
+    if (ModelTextUpper(ModelTextTrim(lines[i])) == word) return static_cast<int>(i);
   return -1;
 }
 
@@ -46,7 +46,7 @@ void PadTo(std::string& s, size_t shorterThan, size_t width) {
   if (s.size() < shorterThan) s.resize(width, ' ');
 }
 
-const std::string& ValueOf(const TParamRow& r) { return r[pcExpression].empty() ? r[pcValue] : r[pcExpression]; }
+const std::string& ParamValueOf(const TParamRow& r) { return r[pcExpression].empty() ? r[pcValue] : r[pcExpression]; }
 
 std::string Name(std::string_view fileName) { return fname::ChangeFileExt(fname::ExtractFileName(fileName), ""); }
 
@@ -64,22 +64,22 @@ bool ParseModelText(const std::vector<std::string>& lines, TModelText& model, st
   if (def >= 0 && end > def) {
     for (int i = def + 1; i < end; ++i) {
       TParamRow& r = model.Parameters.Add("", "");
-      std::string s = Trim(lines[static_cast<size_t>(i)]);
+      std::string s = ModelTextTrim(lines[static_cast<size_t>(i)]);
       const size_t eq = s.find('=');
       if (eq == std::string::npos) continue;
-      r[pcName] = Trim(s.substr(0, eq));
+      r[pcName] = ModelTextTrim(s.substr(0, eq));
       std::string rest = s.substr(eq + 1);
       if (TakeMark(rest, "{$X}")) r[pcRole] = " X";
       if (TakeMark(rest, "{$Y}")) r[pcRole] = " Y";
       if (TakeMark(rest, "{$A}")) r[pcRole] = " A";
       r[pcVisible] = TakeMark(rest, "{$H}") ? "0" : "1";
       if (const size_t bang = rest.find('!'); bang != std::string::npos) {
-        r[pcTitle] = Trim(bang + 2 <= rest.size() ? rest.substr(bang + 2) : std::string());
+        r[pcTitle] = ModelTextTrim(bang + 2 <= rest.size() ? rest.substr(bang + 2) : std::string());
         rest.resize(bang);
       }
-      const std::string value = Trim(rest);
+      const std::string value = ModelTextTrim(rest);
       if (IsListText(value)) r[pcExpression] = value;
-      else if (IsStringVarName(r[pcName]) || kv::IsNumberText(Trim(value))) r[pcValue] = value;
+      else if (IsStringVarName(r[pcName]) || kv::IsNumberText(ModelTextTrim(value))) r[pcValue] = value;
       else r[pcExpression] = value;
     }
     from = static_cast<size_t>(end) + 1;
@@ -95,17 +95,17 @@ std::vector<std::string> BuildModelText(const TParamTable& parameters, const std
   // read again: such a program gets its block, empty if need be.
   bool directives = false;
   for (const std::string& l : program) {
-    const std::string u = Upper(Trim(l));
+    const std::string u = ModelTextUpper(ModelTextTrim(l));
     directives = directives || u == "{$DEFVAR}" || u == "{$ENDDEF}";
   }
   if (parameters.DataCount() > 0 || directives) {
     out.push_back("{$DEFVAR}");
     for (int i = 0; i < parameters.DataCount(); ++i) {
       const TParamRow& r = parameters.Row(i);
-      std::string s = "  " + r[pcName] + "=" + ValueOf(r);
-      if (!Trim(r[pcRole]).empty()) {
+      std::string s = "  " + r[pcName] + "=" + ParamValueOf(r);
+      if (!ModelTextTrim(r[pcRole]).empty()) {
         PadTo(s, 20, 21);
-        s += "{$" + Trim(r[pcRole]) + "}";
+        s += "{$" + ModelTextTrim(r[pcRole]) + "}";
       }
       if (r[pcVisible] == "0") {
         PadTo(s, 25, 26);
@@ -170,7 +170,7 @@ std::vector<std::string> ProgramFileLines(const TParamTable& parameters, const s
   const bool main = !options.AsSub && !options.KavroSub;
   if (main) {
     for (int i = 0; i < n; ++i) {
-      std::string s = "  " + row(i)[pcName] + "=" + ValueOf(row(i));
+      std::string s = "  " + row(i)[pcName] + "=" + ParamValueOf(row(i));
       if (!row(i)[pcTitle].empty()) {
         PadTo(s, 20, 21);
         s += " ! " + row(i)[pcTitle];

@@ -34,7 +34,7 @@ void PrintCurrentProject() {
   dialog.Execute(current);
 }
 
-void Install() {
+void InstallPrintCommand() {
   TKcadViewHooks hooks;
   hooks.Order = 45;  // after the documents
   hooks.Created = [] {
@@ -53,7 +53,7 @@ void Install() {
   KcadAddViewHooks(std::move(hooks));
 }
 
-[[maybe_unused]] const bool kInstalled = (Install(), true);
+[[maybe_unused]] const bool kPrintCommandInstalled = (InstallPrintCommand(), true);
 
 }  // namespace
 

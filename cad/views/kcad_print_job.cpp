@@ -69,7 +69,7 @@ namespace {
 // A program that carries the run-time itself exports its functions; otherwise they are the
 // run-time library's.
 template <class F>
-F RunTimeFunction(const char* name) {
+F PrintJobRunTimeFunction(const char* name) {
   void* f = platform::GetProcAddress(platform::ExecutableModule(), name);
   if (!f)
     if (platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll")) f = platform::GetProcAddress(lib, name);
@@ -80,13 +80,13 @@ F RunTimeFunction(const char* name) {
 
 TPrintBaseReplay RunTimePrintReplay() {
   TPrintBaseReplay r;
-  const auto open = RunTimeFunction<std::uint8_t (*)(const ShortString*)>("OpenOldBase");
-  const auto getData = RunTimeFunction<void (*)(std::int32_t)>("GetData1");
-  const auto count = RunTimeFunction<std::int32_t (*)()>("calcBaseOut");
-  const auto draw = RunTimeFunction<void (*)()>("BaseOut");
-  const auto images = RunTimeFunction<void (*)()>("baseBmpOut");
-  const auto toPrinter = RunTimeFunction<void* (*)(void*)>("SetGRtoPrinter");
-  const auto restore = RunTimeFunction<void* (*)()>("RestoreGR");
+  const auto open = PrintJobRunTimeFunction<std::uint8_t (*)(const ShortString*)>("OpenOldBase");
+  const auto getData = PrintJobRunTimeFunction<void (*)(std::int32_t)>("GetData1");
+  const auto count = PrintJobRunTimeFunction<std::int32_t (*)()>("calcBaseOut");
+  const auto draw = PrintJobRunTimeFunction<void (*)()>("BaseOut");
+  const auto images = PrintJobRunTimeFunction<void (*)()>("baseBmpOut");
+  const auto toPrinter = PrintJobRunTimeFunction<void* (*)(void*)>("SetGRtoPrinter");
+  const auto restore = PrintJobRunTimeFunction<void* (*)()>("RestoreGR");
   if (open && getData)
     r.Open = [open, getData](const std::filesystem::path& file) {
       const std::string name = file.string();

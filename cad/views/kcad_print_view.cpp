@@ -15,15 +15,15 @@ using platform::TPenStyle;
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kPrintTwoPi = 2 * std::numbers::pi;
 
 double AtLeast(double v, double least) { return v >= least ? v : least; }  // NaN too
 
 // Direction of (dx, dy) in 0..2 pi; a direction within 0.0001 of 2 pi counts as 0.
 double Direction(double dx, double dy, double length) {
   double a = std::acos(std::clamp(dx / length, -1.0, 1.0));
-  if (dy < 0) a = kTwoPi - a;
-  if (std::abs(a - kTwoPi) < 0.0001) a = 0;
+  if (dy < 0) a = kPrintTwoPi - a;
+  if (std::abs(a - kPrintTwoPi) < 0.0001) a = 0;
   return a;
 }
 
@@ -344,7 +344,7 @@ void TKGRViewPr::DrawSegment(double x1, double y1, double x2, double y2) {
 }
 
 void TKGRViewPr::DrawCircle(double x, double y, double r) {
-  DrawArc(x, y, x + r, y, x + r * std::cos(kTwoPi - 0.001), y + r * std::sin(kTwoPi - 0.001), r);
+  DrawArc(x, y, x + r, y, x + r * std::cos(kPrintTwoPi - 0.001), y + r * std::sin(kPrintTwoPi - 0.001), r);
 }
 
 void TKGRViewPr::SolidArc(double cx, double cy, double r, double a0, double a1) {
@@ -362,15 +362,15 @@ void TKGRViewPr::SolidArc(double cx, double cy, double r, double a0, double a1) 
 void TKGRViewPr::DrawArc(double cx, double cy, double x1, double y1, double x2, double y2, double r) {
   if (OutputCancelled || r == 0) return;
   double a0 = std::atan2(y1 - cy, x1 - cx), a1 = std::atan2(y2 - cy, x2 - cx);
-  if (a0 < 0) a0 += kTwoPi;
-  if (a1 < 0) a1 += kTwoPi;
+  if (a0 < 0) a0 += kPrintTwoPi;
+  if (a1 < 0) a1 += kPrintTwoPi;
   platform::TPen& pen = printer_.Pen();
   const TPenStyle style = pen.style;
   if (r < 0) {
     std::swap(a0, a1);
     r = -r;
   }
-  if (a1 < a0) a0 -= kTwoPi;
+  if (a1 < a0) a0 -= kPrintTwoPi;
   pen.style = TPenStyle::psSolid;
   const TPrintPatterns p = ClampedPatterns(PrintPatterns());
   const double k = (PaperScale > 0 ? PaperScale : 1) * r;

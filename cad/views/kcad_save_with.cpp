@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Upper(const std::string& s) { return platform::AnsiUpperCase(s); }
-bool Same(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+std::string SaveWithUpper(const std::string& s) { return platform::AnsiUpperCase(s); }
+bool Same(const std::string& a, const std::string& b) { return SaveWithUpper(a) == SaveWithUpper(b); }
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
-std::string Trim(const std::string& s) {
+std::string SaveWithTrim(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
@@ -49,7 +49,7 @@ std::string FolderOf(const std::string& path) {
   while (i > 0 && !IsSep(path[i - 1])) --i;
   return path.substr(0, i);
 }
-std::string NameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
+std::string SaveWithNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
 // A name that stays below the folder it is taken from: no drive, no "..", no "." part, and
 // (unless `rooted`, for a model reference, which starts with its separator) no leading separator.
@@ -72,7 +72,7 @@ bool PlainTableName(const std::string& t) {
 }
 
 std::string Normal(const std::string& pathText) {
-  return Upper(platform::IncludeTrailingSlash(platform::NormalizePathText(platform::ExpandPathText(pathText))));
+  return SaveWithUpper(platform::IncludeTrailingSlash(platform::NormalizePathText(platform::ExpandPathText(pathText))));
 }
 
 // The reference a record stores, as the list writes it: ":ALIAS\path" becomes "\{ALIAS}\path".
@@ -92,7 +92,7 @@ std::vector<tDb> KcadListDatabases() {
                        : a.driver == platform::db::TDbDriver::Sqlite ? "SQLITE"
                        : a.driver == platform::db::TDbDriver::Firebird ? "FIREBIRD"
                                                                        : "JET";
-    list.push_back({Upper(a.name), platform::PathTextFromNative(a.path), type});
+    list.push_back({SaveWithUpper(a.name), platform::PathTextFromNative(a.path), type});
   }
   return list;
 }
@@ -121,7 +121,7 @@ void TSaveWithProject::Collect(const std::vector<TSegmentModelCalls>& segments) 
   for (const TSegmentModelCalls& seg : segments) {
     status(FromUtf8("Поиск моделей в сегменте ") + seg.Caption + "...");
     for (const std::string& stored : seg.References) {
-      const std::string ref = Trim(platform::OemToAnsi(stored));
+      const std::string ref = SaveWithTrim(platform::OemToAnsi(stored));
       if (ref.empty()) continue;
       const std::string listed = ListedForm(ref);
       if (std::any_of(Models.begin(), Models.end(), [&](const tModel& m) { return Same(m.Reference, listed); }))
@@ -158,7 +158,7 @@ void TSaveWithProject::ScanModel(tModel& m, bool& listed) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string line = Trim(text.substr(start, end - start));
+    const std::string line = SaveWithTrim(text.substr(start, end - start));
     start = end + 1;
     if (line.compare(0, 8, "!$R_TABL") == 0) RegisterTable(m, TrimLeft(line.substr(8)), listed);
     else if (line.compare(0, 8, "!$R_FILE") == 0) RegisterFile(m, TrimLeft(line.substr(8)));
@@ -176,8 +176,8 @@ void TSaveWithProject::RegisterTable(tModel& m, const std::string& rest, bool& l
          FromUtf8("Таблица пропущена!"));
     return;
   }
-  const std::string db = Upper(Trim(rest.substr(0, colon)));
-  const std::string table = Trim(rest.substr(colon + 1));
+  const std::string db = SaveWithUpper(SaveWithTrim(rest.substr(0, colon)));
+  const std::string table = SaveWithTrim(rest.substr(colon + 1));
   if (table.empty()) {
     warn(FromUtf8("Не указана таблица в строке регистрации!"));
     return;
@@ -203,7 +203,7 @@ void TSaveWithProject::RegisterTable(tModel& m, const std::string& rest, bool& l
 }
 
 void TSaveWithProject::RegisterFile(tModel& m, const std::string& rest) {
-  const std::string name = Trim(rest);
+  const std::string name = SaveWithTrim(rest);
   const std::string full = Join(FolderOf(m.FullPath), name);
   if (!StaysBelow(name, false) || !platform::FileExists(full)) {
     if (Message)
@@ -283,7 +283,7 @@ bool TSaveWithProject::CopyOneFile(const std::string& from, const std::string& t
   const bool ok = fs::copy_file(platform::NativePath(from), platform::NativePath(to), fs::copy_options::none, ec);
   if (!ok || ec) {
     if (Message)
-      Message(FromUtf8("Ошибка копирования файла ") + NameOf(from) + "!" + "\r\n" + FromUtf8("Копирование прервано."),
+      Message(FromUtf8("Ошибка копирования файла ") + SaveWithNameOf(from) + "!" + "\r\n" + FromUtf8("Копирование прервано."),
               true);
     return false;
   }
@@ -295,7 +295,7 @@ bool TSaveWithProject::Copy(const std::string& destination) {
     if (Message) Message(FromUtf8(utf8), true);
     return false;
   };
-  const std::string name = Trim(destination);
+  const std::string name = SaveWithTrim(destination);
   if (name.empty()) return error("Не указан файл назначения!");
   if (Same(platform::ExpandPathText(name), platform::ExpandPathText(DocumentName)))
     return error("Нельзя копировать файл в самого себя!");
@@ -332,7 +332,7 @@ bool TSaveWithProject::Copy(const std::string& destination) {
     const std::string into = Join(folder, t.Db.Name);
     platform::ForceDirectories(into);
     for (const std::string& f : TableFiles(t))
-      if (!CopyOneFile(f, Join(into, NameOf(f)))) return false;
+      if (!CopyOneFile(f, Join(into, SaveWithNameOf(f)))) return false;
   }
   for (const tFile& f : Files) {
     if (!f.Marked) continue;

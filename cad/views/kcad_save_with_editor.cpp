@@ -83,7 +83,7 @@ void SaveWith(TFViewPanel& panel) {
   form.Execute(BaseSegments());
 }
 
-void Install() {
+void InstallSaveWithEditor() {
   TKcadViewHooks hooks;
   hooks.Order = 30;  // after the view panel
   hooks.Created = [] {
@@ -98,7 +98,7 @@ void Install() {
   KcadAddViewHooks(std::move(hooks));
 }
 
-[[maybe_unused]] const bool kInstalled = (Install(), true);
+[[maybe_unused]] const bool kSaveWithEditorInstalled = (InstallSaveWithEditor(), true);
 
 }  // namespace
 

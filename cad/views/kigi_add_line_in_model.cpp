@@ -27,7 +27,7 @@ std::vector<std::string> SplitText(const std::string& text) {
   return lines;
 }
 
-std::string Upper(std::string s) {
+std::string AddLineUpper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
@@ -37,7 +37,7 @@ std::string FontStatement(const std::string& name, const std::string& angle) {
 }
 
 // A line's own value of a numeric attribute, and set.
-int32_t ValueOf(const tProgLine& l, int attr) {
+int32_t AttrValueOf(const tProgLine& l, int attr) {
   return attr == kAttrLayer ? l.Values.Layer : attr == kAttrColour ? l.Values.Colour : l.Values.LineType;
 }
 void SetValue(tProgLine& l, int attr, int32_t v) {
@@ -240,7 +240,7 @@ void TFKigiDeb::AppendElement(const std::vector<std::string>& lines, int32_t pag
       const std::string fontNow = end >= 0 ? ProgLines.GetFontAt(end, link, source) : std::string();
       if (lineType >= 1 && lineType <= 4 && lineType != typeNow) add(Statement(kAttrLineType, lineType));
       if (colour >= 0 && colour <= 15 && colour != colourNow) add(Statement(kAttrColour, colour));
-      if (font && Upper(fontName) != Upper(fontNow)) add(FontStatement(fontName, fontAngle));
+      if (font && AddLineUpper(fontName) != AddLineUpper(fontNow)) add(FontStatement(fontName, fontAngle));
       if (layer >= 1 && layer <= 255 && layer != layerNow) add(Statement(kAttrLayer, layer));
     }
     for (const std::string& l : lines) {
@@ -277,7 +277,7 @@ void TFKigiDeb::AdjustAttributes(int32_t line, int32_t code, int32_t lineType, i
     // 0 (-1 for the colour) leaves the attribute as it is.
     if ((attr == kAttrColour ? value < 0 : value <= 0) || !CodeTakesAttribute(attr, code)) continue;
     tProgLine* own = ProgLines.GetLine(line);
-    if (!own || ValueOf(*own, attr) == value) continue;
+    if (!own || AttrValueOf(*own, attr) == value) continue;
     SetValue(*own, attr, value);
     changed.push_back({attr, value});
     const int32_t link = own->Links[AttrSlot(attr)];
@@ -289,7 +289,7 @@ void TFKigiDeb::AdjustAttributes(int32_t line, int32_t code, int32_t lineType, i
     if (statement && !shared) {
       int32_t before = -1;
       if (const tProgLine* prior = link > 0 ? ProgLines.FindAttrLineBack(link - 1, attr) : nullptr)
-        before = ValueOf(*prior, attr);
+        before = AttrValueOf(*prior, attr);
       else
         before = attr == kAttrLayer ? start.Layer : attr == kAttrColour ? start.Colour : start.LineType;
       if (before == value) {
@@ -314,7 +314,7 @@ void TFKigiDeb::AdjustAttributes(int32_t line, int32_t code, int32_t lineType, i
   for (auto [attr, value] : changed) {
     tProgLine* next = ProgLines.FindAttrLineFwd(line, attr);
     if (!next) continue;
-    const int32_t at = next->Number, own = ValueOf(*next, attr);
+    const int32_t at = next->Number, own = AttrValueOf(*next, attr);
     if (next->Kind == attr) {
       if (own == value) DeleteMappedLine(at);
     } else if (own != value) {

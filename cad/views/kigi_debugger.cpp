@@ -28,7 +28,7 @@ namespace kv::cad {
 namespace {
 
 std::unique_ptr<TFKigiDeb> gDebugger;
-TKigiRunTime gRunTime;
+TKigiRunTime gKigiRunTime;
 
 // The element kinds of the drawing panel: 7 point, 8 line, 9 circle, 10 contour.
 int32_t KindOfType(int32_t type) {
@@ -44,7 +44,7 @@ int32_t KindOfType(int32_t type) {
 // The highest element number a table entry (and the line data's number) can hold.
 constexpr int32_t kHighestElement = 32767;
 
-std::string Trim(std::string_view s) {
+std::string DebuggerTrim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
   return std::string(s);
@@ -58,23 +58,23 @@ const char* const kHeader[] = {"sub", "system kgr", "system gps", "system dog", 
 
 }  // namespace
 
-TKigiRunTime& KigiRunTime() { return gRunTime; }
+TKigiRunTime& KigiRunTime() { return gKigiRunTime; }
 
 void KigiBindRunTime() {
-  gRunTime = {};
+  gKigiRunTime = {};
   platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
-  KcadBind(lib, gRunTime.KCADCallSub, "KCADCallSub", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.KV_BreakQEL, "KV_BreakQEL", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.ResetEndWork, "ResetEndWork", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.TruncGpsFile, "TruncGpsFile", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.GetDogLayer, "GetDogLayer", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.ResetEl, "ResetEl", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.GetMessagesFlag, "GetMessagesFlag", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.GetGpsPosition, "GetGpsPosition", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.KCAD_PutVar, "KCAD_PutVar", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.KCAD_PutStr, "KCAD_PutStr", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.kcadToolsOnGPS, "kcadToolsOnGPS", TEntrySource::HostFirst);
-  KcadBind(lib, gRunTime.GetKontEL, "GetKontEL", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.KCADCallSub, "KCADCallSub", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.KV_BreakQEL, "KV_BreakQEL", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.ResetEndWork, "ResetEndWork", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.TruncGpsFile, "TruncGpsFile", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.GetDogLayer, "GetDogLayer", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.ResetEl, "ResetEl", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.GetMessagesFlag, "GetMessagesFlag", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.GetGpsPosition, "GetGpsPosition", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.KCAD_PutVar, "KCAD_PutVar", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.KCAD_PutStr, "KCAD_PutStr", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.kcadToolsOnGPS, "kcadToolsOnGPS", TEntrySource::HostFirst);
+  KcadBind(lib, gKigiRunTime.GetKontEL, "GetKontEL", TEntrySource::HostFirst);
 }
 
 TFKigiDeb* KigiDeb() { return gDebugger.get(); }
@@ -83,12 +83,12 @@ void KigiDestroyDebugger() { gDebugger.reset(); }
 
 TFKigiDeb::TFKigiDeb() {
   CallSub = [](const std::string& objectName) -> int32_t {
-    if (!gRunTime.KCADCallSub) return -1;
+    if (!gKigiRunTime.KCADCallSub) return -1;
     TOperandBus& bus = OperandBus;
     bus.Cells[1] = MakeCell(tag::String, 0);
     bus.Cells[1].SetHeapStr(HeapStrNew(objectName));
     bus.SetArgEnd(1);
-    return gRunTime.KCADCallSub();
+    return gKigiRunTime.KCADCallSub();
   };
 }
 
@@ -197,12 +197,12 @@ void TFKigiDeb::TextTyped(std::vector<std::string> lines, char key) {
 
 void TFKigiDeb::RunProgram(bool redraw) {
   if (PanelBusy && PanelBusy()) {
-    if (gRunTime.KV_BreakQEL) gRunTime.KV_BreakQEL();
+    if (gKigiRunTime.KV_BreakQEL) gKigiRunTime.KV_BreakQEL();
     BreakRequested = true;
     return;
   }
   if (Running || ReRunRequested) {
-    if (gRunTime.KV_BreakQEL) gRunTime.KV_BreakQEL();
+    if (gKigiRunTime.KV_BreakQEL) gKigiRunTime.KV_BreakQEL();
     ReRunRequested = true;
     return;
   }
@@ -213,13 +213,13 @@ void TFKigiDeb::ExecuteProgram(bool redraw) {
   do {
     if (ReRunRequested) {
       ReRunRequested = false;
-      if (gRunTime.ResetEndWork) gRunTime.ResetEndWork();
+      if (gKigiRunTime.ResetEndWork) gKigiRunTime.ResetEndWork();
     }
     Running = true;
     LockDisplay = true;
     ProgrammaticChange = true;
     if (KigiPointTable) KigiClearGeometryTables();
-    if (gRunTime.TruncGpsFile) gRunTime.TruncGpsFile(SavedGpsSize);
+    if (gKigiRunTime.TruncGpsFile) gKigiRunTime.TruncGpsFile(SavedGpsSize);
     ProgLines.Clear();
     for (const std::string& l : lines_) ProgLines.Add(l);
     ProgLines.TrimEmptyTail();
@@ -242,7 +242,7 @@ std::vector<std::string> TFKigiDeb::BuildProgramText() {
   bool ok = true;
   for (int i = 0; i < Parameters.DataCount(); ++i) {
     const TParamRow& r = Parameters.Row(i);
-    const std::string name = Trim(r[pcName]);
+    const std::string name = DebuggerTrim(r[pcName]);
     if (name.empty()) {
       text.emplace_back();
       continue;
@@ -251,10 +251,10 @@ std::vector<std::string> TFKigiDeb::BuildProgramText() {
     if (IsStringVarName(name)) {
       // One literal whatever the value holds: no quote or line end of it reaches the program.
       text.push_back(name + "=" + xbtext::Name(value));
-    } else if (Trim(value).empty()) {
+    } else if (DebuggerTrim(value).empty()) {
       text.push_back(name + "=0");
-    } else if (kv::IsNumberText(Trim(value)) && IsParamName(name)) {
-      text.push_back(name + "=" + Trim(value));
+    } else if (kv::IsNumberText(DebuggerTrim(value)) && IsParamName(name)) {
+      text.push_back(name + "=" + DebuggerTrim(value));
     } else {
       // A value that is no number is never spliced into the program as code.
       ErrorList.push_back(ParameterError(name));
@@ -396,10 +396,10 @@ void TFKigiDeb::WriteElement(int32_t kind, int32_t number, double x, double y, d
 // The head names records of the run-time's own store: the editor's list gets them at the same
 // indices, so that the drawing and the import read the contour the run defined.
 void TFKigiDeb::CopyRunTimeContour(int32_t first, int32_t last) {
-  if (!gRunTime.GetKontEL || !KigiKontList || first < 0 || last < first) return;
+  if (!gKigiRunTime.GetKontEL || !KigiKontList || first < 0 || last < first) return;
   for (int32_t i = first; i <= last; ++i) {
     uint8_t r[44] = {};
-    if (!gRunTime.GetKontEL(r, i)) return;
+    if (!gKigiRunTime.GetKontEL(r, i)) return;
     TGeo2dContourElem e{};
     std::memcpy(&e.Kind, r, sizeof e.Kind);
     e.Reserved[0] = 1;  // in use
@@ -418,7 +418,7 @@ void TFKigiDeb::DataDef(int32_t kind, int32_t number, double x, double y, double
     Pending.Kind = 99;
     return;
   }
-  const int32_t layer = gRunTime.GetDogLayer ? gRunTime.GetDogLayer() : 1;
+  const int32_t layer = gKigiRunTime.GetDogLayer ? gKigiRunTime.GetDogLayer() : 1;
   const int32_t line = AddressToLine(address);
   ProgLines.SetLineGeomElem(line, kind, number);
   TracedLine = line;
@@ -455,7 +455,7 @@ void TFKigiDeb::DataDef(int32_t kind, int32_t number, double x, double y, double
     tDebLineData& d = LineData[static_cast<size_t>(line)];
     if (d.ElemNumber == -1) {
       d.Valid = 0;
-      if (gRunTime.ResetEl) gRunTime.ResetEl(kind, number);
+      if (gKigiRunTime.ResetEl) gKigiRunTime.ResetEl(kind, number);
     } else {
       d.Reset();
       d.ElemKind = KindOfType(kind);
@@ -481,7 +481,7 @@ void TFKigiDeb::DogDataDef(int32_t page, int32_t offset, int32_t code, int32_t a
     d.LastPage = page;
     d.LastOffset = offset;
   }
-  d.Layer = static_cast<uint8_t>(gRunTime.GetDogLayer ? gRunTime.GetDogLayer() : 1);
+  d.Layer = static_cast<uint8_t>(gKigiRunTime.GetDogLayer ? gKigiRunTime.GetDogLayer() : 1);
   if (CurrentAttributes) CurrentAttributes(d);
   // A record changes no line's text: the text offsets stay (recounting them for every record
   // made a run quadratic in the program's length).
@@ -532,7 +532,7 @@ void TFKigiDeb::SetErrMessage(std::string_view message, std::string_view origin,
       d.Valid = 0;
     }
   }
-  if (gRunTime.GetMessagesFlag && gRunTime.GetMessagesFlag() && gRunTime.KV_BreakQEL) gRunTime.KV_BreakQEL();
+  if (gKigiRunTime.GetMessagesFlag && gKigiRunTime.GetMessagesFlag() && gKigiRunTime.KV_BreakQEL) gKigiRunTime.KV_BreakQEL();
 }
 
 int32_t TFKigiDeb::GetLineNumber(int32_t page, int32_t offset, int32_t& line) const {
@@ -546,7 +546,7 @@ int32_t TFKigiDeb::GetLineIndex(int32_t page, int32_t offset) {
 }
 
 void TFKigiDeb::UndoBlock(std::string_view name) {
-  std::string n = Trim(name);
+  std::string n = DebuggerTrim(name);
   for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool saved = ProgrammaticChange;
   ProgrammaticChange = true;

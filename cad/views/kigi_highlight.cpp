@@ -31,7 +31,7 @@ namespace {
 std::unique_ptr<TKigiHighlighter> gHighlighter;
 
 constexpr double kFar = 1e30;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kHighlightTwoPi = 2 * std::numbers::pi;
 
 struct TElem {
   int32_t Kind;  // 8 line, 9 circle
@@ -77,7 +77,7 @@ bool ElementOf(int32_t kind, int32_t number, TElem& out) {
   return true;
 }
 
-std::string NameOf(const TElem& e) { return (e.Kind == 8 ? "L" : "C") + std::to_string(e.Number); }
+std::string HighlightNameOf(const TElem& e) { return (e.Kind == 8 ? "L" : "C") + std::to_string(e.Number); }
 
 double DistanceTo(const TElem& e, double x, double y) {
   if (e.Kind == 8) return std::fabs(e.V[0] * x + e.V[1] * y + e.V[2]);
@@ -104,17 +104,17 @@ bool InterpretPoint(const std::string& name, double& x, double& y) {
 double PolarAngle(double x, double y, double cx, double cy) {
   if (Geo2dDistance(x, y, cx, cy) < 1e-5) return 0;
   double a = std::atan2(y - cy, x - cx);
-  if (a < 0) a += kTwoPi;
-  if (std::fabs(a - kTwoPi) < 1e-5) a = 0;
+  if (a < 0) a += kHighlightTwoPi;
+  if (std::fabs(a - kHighlightTwoPi) < 1e-5) a = 0;
   return a;
 }
 
-std::string Upper(std::string s) {
+std::string HighlightUpper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
-bool ParseNumber(const std::string& text, double& v) {
+bool HighlightParseNumber(const std::string& text, double& v) {
   size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
   if (b == std::string::npos) return false;
   const char* first = text.data() + b;
@@ -444,7 +444,7 @@ void TKigiHighlighter::PrepareVariation(int32_t line) {
   KigiInterpretDefinition(text);
   Operation = Geo2dCoreBlock.Operation;
   const TGeo2dCoreBlock block = Geo2dCoreBlock;
-  const std::string upper = Upper(text);
+  const std::string upper = HighlightUpper(text);
   const auto basePoint = [&] {
     BaseX = BaseY = 0;
     if (Operation == 40 && Hooks.Origin) Hooks.Origin(BaseX, BaseY);
@@ -454,8 +454,8 @@ void TKigiHighlighter::PrepareVariation(int32_t line) {
     const size_t y = xc == std::string::npos ? xc : upper.find("Y(", xc);
     const size_t yc = y == std::string::npos ? y : upper.find(')', y);
     double vx = 0, vy = 0;
-    if (yc == std::string::npos || !ParseNumber(text.substr(x + 2, xc - x - 2), vx) ||
-        !ParseNumber(text.substr(y + 2, yc - y - 2), vy)) {
+    if (yc == std::string::npos || !HighlightParseNumber(text.substr(x + 2, xc - x - 2), vx) ||
+        !HighlightParseNumber(text.substr(y + 2, yc - y - 2), vy)) {
       VariedLine = -1;
       return;
     }
@@ -472,7 +472,7 @@ void TKigiHighlighter::PrepareVariation(int32_t line) {
   const size_t at = upper.find(kMarkers[tag]);
   const size_t close = at == std::string::npos ? at : upper.find(')', at);
   double value = 0;
-  if (close == std::string::npos || !ParseNumber(text.substr(at + 2, close - at - 2), value)) {
+  if (close == std::string::npos || !HighlightParseNumber(text.substr(at + 2, close - at - 2), value)) {
     VariedLine = -1;
     return;
   }
@@ -709,7 +709,7 @@ std::vector<TKigiHighlighter::TNeighbour> TKigiHighlighter::Neighbours(int32_t k
   std::vector<TNeighbour> list;
   TElem own;
   if (!ElementOf(kind, number, own)) return list;
-  const std::string ownName = NameOf(own);
+  const std::string ownName = HighlightNameOf(own);
   const auto onCurrentLayer = [](const TElem& e) { return e.Layer == Geo2dCurrentLayer; };
   const auto add = [&](double x, double y, std::string name, int32_t line) {
     list.push_back({x, y, 0, std::move(name)});
@@ -723,7 +723,7 @@ std::vector<TKigiHighlighter::TNeighbour> TKigiHighlighter::Neighbours(int32_t k
     for (const TElem& other : Elements(otherKind)) {
       if (other.Kind == own.Kind && other.Number == own.Number) continue;
       if (!onCurrentLayer(other)) continue;
-      const std::string otherName = NameOf(other);
+      const std::string otherName = HighlightNameOf(other);
       for (int side = 0; side < (own.Kind == 8 && other.Kind == 8 ? 1 : 2); ++side) {
         double x = 0, y = 0;
         if (!Cross(own, other, side, x, y)) continue;

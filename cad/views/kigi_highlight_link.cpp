@@ -135,7 +135,7 @@ void InstallPanelHighlight() {
   KcadAddViewHooks(std::move(hooks));
 }
 
-[[maybe_unused]] const bool kInstalled = (InstallPanelHighlight(), true);
+[[maybe_unused]] const bool kPanelHighlightInstalled = (InstallPanelHighlight(), true);
 
 }  // namespace
 

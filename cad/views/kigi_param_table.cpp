@@ -15,14 +15,14 @@ constexpr std::string_view kDelimiters = "()*+-/";
 
 bool IsDelimiter(char c) { return kDelimiters.find(c) != std::string_view::npos; }
 
-std::string Trim(std::string_view s) {
+std::string ParamTableTrim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return std::string(s);
 }
 
 std::optional<double> Number(std::string_view text) {
-  const std::string t = Trim(text);
+  const std::string t = ParamTableTrim(text);
   double v = 0;
   const char* first = t.data();
   if (!t.empty() && t.front() == '+') ++first;

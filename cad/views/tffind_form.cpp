@@ -16,10 +16,10 @@ namespace kv::cad {
 
 namespace {
 
-constexpr int kWidth = 353, kFindHeight = 132, kReplaceHeight = 181;
+constexpr int kFindWidth = 353, kFindHeight = 132, kReplaceHeight = 181;
 constexpr size_t kHistory = 10;
 
-std::string Upper(std::string s) {
+std::string FindUpper(std::string s) {
   for (char& c : s) c = platform::AnsiUpperChar(c);
   return s;
 }
@@ -45,11 +45,11 @@ bool KigiWordDelimiter(char c) { return c != 0 && std::strchr(" \"'()*+,-./:;<=>
 bool KigiSearchText(const std::vector<std::string>& lines, const TKigiSearch& search, int& line, int& column) {
   const int count = static_cast<int>(lines.size());
   if (count == 0 || line < 1 || line > count || search.Text.empty()) return false;
-  const std::string text = search.MatchCase ? search.Text : Upper(search.Text);
+  const std::string text = search.MatchCase ? search.Text : FindUpper(search.Text);
   const size_t n = text.size();
   if (search.Down) {
     for (int l = line, c = std::max(column, 1); l <= count; ++l, c = 1) {
-      const std::string s = search.MatchCase ? lines[l - 1] : Upper(lines[l - 1]);
+      const std::string s = search.MatchCase ? lines[l - 1] : FindUpper(lines[l - 1]);
       for (size_t from = static_cast<size_t>(c - 1); from <= s.size();) {
         const size_t at = s.find(text, from);
         if (at == std::string::npos) break;
@@ -64,7 +64,7 @@ bool KigiSearchText(const std::vector<std::string>& lines, const TKigiSearch& se
     return false;
   }
   for (int l = line, c = column; l >= 1; --l) {
-    const std::string s = search.MatchCase ? lines[l - 1] : Upper(lines[l - 1]);
+    const std::string s = search.MatchCase ? lines[l - 1] : FindUpper(lines[l - 1]);
     if (l != line) c = static_cast<int>(s.size()) + 1;
     // The part before the column: a match must end before it.
     size_t end = static_cast<size_t>(std::clamp(c - 1, 0, static_cast<int>(s.size())));
@@ -171,10 +171,10 @@ TSearchDialog::TSearchDialog(bool replace)
   const int height = replace ? kReplaceHeight : kFindHeight;
   Form.SetCaption(platform::FromUtf8(replace ? "Замена" : "Поиск"));
   Form.SetScrollBarsVisible(false, false);
-  Form.SetBounds(0, 0, kWidth, height);
+  Form.SetBounds(0, 0, kFindWidth, height);
   Form.Events.KeyDown = [this](uint16_t& key, unsigned shift) { KeyDown(key, shift); };
   backPanel.SetParentWindow(Form.ScrollBox());
-  backPanel.SetBounds(0, 0, kWidth, height);
+  backPanel.SetBounds(0, 0, kFindWidth, height);
   platform::TNativeWindow* back = backPanel.NativeWindow();
   backPanel.Labels.push_back({8, 12, platform::FromUtf8("&Текст поиска:")});
   ComboBox1.SetParentWindow(back);

@@ -20,7 +20,7 @@ namespace kv::cad {
 
 namespace {
 
-std::unique_ptr<TFKigiDebForm> gForm;
+std::unique_ptr<TFKigiDebForm> gDebugForm;
 // The window whose variation strip the highlighter keeps up to date.
 TFKigiDebForm* gBarOwner = nullptr;
 std::unique_ptr<TFParamForm> gParams;
@@ -70,7 +70,7 @@ void OpenModel(const std::string& file) {
     // The window's width and the dock's height: the content shows what fits.
     const int width = std::max(m.Window.ClientWidth(), 400), height = 200;
     m.ToolForms[dwDebugger]->Content.SetBounds(0, 0, width, height);
-    if (gForm) gForm->SetBounds(width, height);
+    if (gDebugForm) gDebugForm->SetBounds(width, height);
   }
   d->RunProgram(true);
 }
@@ -376,23 +376,23 @@ void KigiInstallDebugger() {
     TKcadEditor* e = KcadEditor();
     if (!e || !e->Main) return;
     TKcadToolForm& dock = *e->Main->ToolForms[dwDebugger];
-    gForm = std::make_unique<TFKigiDebForm>(*KigiDeb(), dock.Content.NativeWindow());
-    KcadDebuggerState().EditorFocused = [] { return gForm && platform::WindowHoldsFocus(gForm->Memo->NativeWindow()); };
-    gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 400),
+    gDebugForm = std::make_unique<TFKigiDebForm>(*KigiDeb(), dock.Content.NativeWindow());
+    KcadDebuggerState().EditorFocused = [] { return gDebugForm && platform::WindowHoldsFocus(gDebugForm->Memo->NativeWindow()); };
+    gDebugForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 400),
                      std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
     TKcadToolForm& params = *e->Main->ToolForms[dwParameters];
     gParams = std::make_unique<TFParamForm>(KigiDeb()->Parameters, params.Content.NativeWindow());
     KigiDeb()->OnChanged = [] {
-      if (gForm) gForm->Refresh();
+      if (gDebugForm) gDebugForm->Refresh();
     };
     KigiDeb()->OnShowLine = [](int32_t line) {
-      if (gForm && line >= 0) gForm->Memo->SetCaret(line, 0);
+      if (gDebugForm && line >= 0) gDebugForm->Memo->SetCaret(line, 0);
     };
     KigiRegisterLineOperations(*KigiDeb());
     KigiDeb()->OnUndoBlock = [](bool begin) {
-      if (!gForm) return;
-      if (begin) gForm->Memo->BeginUndoAction();
-      else gForm->Memo->EndUndoAction();
+      if (!gDebugForm) return;
+      if (begin) gDebugForm->Memo->BeginUndoAction();
+      else gDebugForm->Memo->EndUndoAction();
     };
   };
   hooks.Freeing = [] {
@@ -400,7 +400,7 @@ void KigiInstallDebugger() {
     if (KigiDeb()) KigiDeb()->OnChanged = nullptr;
     if (KigiDeb()) KigiDeb()->OnUndoBlock = nullptr;
     KcadDebuggerState().EditorFocused = nullptr;
-    gForm.reset();
+    gDebugForm.reset();
     gParams.reset();
     KigiDestroyDebugger();
   };
@@ -410,7 +410,7 @@ void KigiInstallDebugger() {
 
 namespace {
 // The editor library installs its debugger as it loads.
-[[maybe_unused]] const bool kInstalled = (KigiInstallDebugger(), true);
+[[maybe_unused]] const bool kDebuggerInstalled = (KigiInstallDebugger(), true);
 }  // namespace
 
 }  // namespace kv::cad

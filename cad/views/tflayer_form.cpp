@@ -27,7 +27,7 @@ using platform::FromUtf8;
 
 namespace {
 
-TLayerRunTime gRunTime;
+TLayerRunTime gLayerRunTime;
 
 std::string DefaultName(int32_t n) { return FromUtf8("Слой ") + std::to_string(n); }
 
@@ -39,39 +39,39 @@ void SetBit(uint8_t* bits, int32_t n, bool on) {
 
 void Warn(const char* utf8) { platform::MessageBox(FromUtf8(utf8), "", platform::MB_OK | platform::MB_ICONWARNING); }
 
-struct TButtonDef {
+struct TLayerButtonDef {
   const char* Name;
   const char* Hint;
   bool Check;
 };
-const TButtonDef kButtons[] = {
+const TLayerButtonDef kLayerButtons[] = {
     {"TB_SelectedView", "Послойный просмотр", true}, {"addLayerToolButton", "Добавить слой", false},
     {"TB_LayerClear", "Удалить слой", false},         {"TB_LayerFreeze", "Заморозить все", false},
     {"TB_UnFreeze", "Разморозить все", false},        {"TB_Paint", "Цвет слоя", false},
     {"TB_LIne", "Тип линии слоя", false},             {"TB_AddLayers", "Сложить все слои", false},
 };
 
-std::unique_ptr<TFLayer> gForm;
+std::unique_ptr<TFLayer> gLayerForm;
 
 }  // namespace
 
-TLayerRunTime& KcadLayerRunTime() { return gRunTime; }
+TLayerRunTime& KcadLayerRunTime() { return gLayerRunTime; }
 
 void KcadBindLayerRunTime() {
-  gRunTime = {};
+  gLayerRunTime = {};
   platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
-  KcadBind(lib, gRunTime.GetSegmHeader, "GetSegmHeader", TEntrySource::Library);
-  KcadBind(lib, gRunTime.PutSegmHeader, "PutSegmHeader", TEntrySource::Library);
-  KcadBind(lib, gRunTime.getExtLayers, "getExtLayers", TEntrySource::Library);
-  KcadBind(lib, gRunTime.saveLayer, "saveLayer", TEntrySource::Library);
-  KcadBind(lib, gRunTime.saveLayers, "saveLayers", TEntrySource::Library);
-  KcadBind(lib, gRunTime.ClearLayer, "ClearLayer", TEntrySource::Library);
-  KcadBind(lib, gRunTime.ChangeLayerColor, "ChangeLayerColor", TEntrySource::Library);
-  KcadBind(lib, gRunTime.ChangeLayerLine, "ChangeLayerLine", TEntrySource::Library);
-  KcadBind(lib, gRunTime.AddAllLayers, "AddAllLayers", TEntrySource::Library);
-  KcadBind(lib, gRunTime.getFilters, "getFilters", TEntrySource::Library);
-  KcadBind(lib, gRunTime.setFilters, "setFilters", TEntrySource::Library);
-  KcadBind(lib, gRunTime.GetBaseInfo, "GetBaseInfo", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.GetSegmHeader, "GetSegmHeader", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.PutSegmHeader, "PutSegmHeader", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.getExtLayers, "getExtLayers", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.saveLayer, "saveLayer", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.saveLayers, "saveLayers", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.ClearLayer, "ClearLayer", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.ChangeLayerColor, "ChangeLayerColor", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.ChangeLayerLine, "ChangeLayerLine", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.AddAllLayers, "AddAllLayers", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.getFilters, "getFilters", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.setFilters, "setFilters", TEntrySource::Library);
+  KcadBind(lib, gLayerRunTime.GetBaseInfo, "GetBaseInfo", TEntrySource::Library);
 }
 
 TDogLayerRecord KcadDefaultLayer(int32_t n) {
@@ -94,7 +94,7 @@ int32_t KcadLastPos(std::string sub, std::string text) {
   return at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
 }
 
-TFLayer* KcadLayers() { return gForm.get(); }
+TFLayer* KcadLayers() { return gLayerForm.get(); }
 
 // --- the tree ---
 
@@ -218,7 +218,7 @@ TFLayer::TFLayer(platform::TNativeWindow* host) {
   platform::TNativeWindow* parent = host ? host : Form.ScrollBox();
   Bar.SetParentWindow(parent);
   layersTree.SetParentWindow(parent);
-  for (const TButtonDef& d : kButtons) {
+  for (const TLayerButtonDef& d : kLayerButtons) {
     TKtToolButton b;
     b.Hint = FromUtf8(d.Hint);
     b.Style = d.Check ? tbsCheck : tbsButton;
@@ -297,13 +297,13 @@ void TFLayer::EndCurrentAction() {
 }
 
 void TFLayer::StoreLayer(int32_t n) {
-  if (gRunTime.saveLayer) gRunTime.saveLayer(Layers[static_cast<size_t>(n)]);
+  if (gLayerRunTime.saveLayer) gLayerRunTime.saveLayer(Layers[static_cast<size_t>(n)]);
 }
 
-bool TFLayer::StoreLayers() { return !gRunTime.saveLayers || gRunTime.saveLayers(&Layers[1]); }
+bool TFLayer::StoreLayers() { return !gLayerRunTime.saveLayers || gLayerRunTime.saveLayers(&Layers[1]); }
 
 void TFLayer::PutHeader() {
-  if (gRunTime.PutSegmHeader) gRunTime.PutSegmHeader(CurrentPage ? CurrentPage() : 0, Header);
+  if (gLayerRunTime.PutSegmHeader) gLayerRunTime.PutSegmHeader(CurrentPage ? CurrentPage() : 0, Header);
 }
 
 void TFLayer::Redraw() {
@@ -311,11 +311,11 @@ void TFLayer::Redraw() {
 }
 
 void TFLayer::AddToDisplayFilter(int32_t n) {
-  if (!gRunTime.getFilters || !gRunTime.setFilters) return;
+  if (!gLayerRunTime.getFilters || !gLayerRunTime.setFilters) return;
   uint8_t type[32], line[32], colour[32], layer[32];
-  gRunTime.getFilters(type, line, colour, layer);
+  gLayerRunTime.getFilters(type, line, colour, layer);
   SetBit(layer, n, true);
-  gRunTime.setFilters(type, line, colour, layer);
+  gLayerRunTime.setFilters(type, line, colour, layer);
 }
 
 int32_t TFLayer::LoadLayers(int32_t segment, tXBSegmentData* segmentData) {
@@ -339,10 +339,10 @@ int32_t TFLayer::LoadLayers(int32_t segment, tXBSegmentData* segmentData) {
       Busy = false;
       return -1;
     }
-    if (gRunTime.GetSegmHeader) gRunTime.GetSegmHeader(page, &Header);
+    if (gLayerRunTime.GetSegmHeader) gLayerRunTime.GetSegmHeader(page, &Header);
   } else {
-    if (gRunTime.GetSegmHeader) gRunTime.GetSegmHeader(page, &Header);
-    if (gRunTime.getExtLayers) gRunTime.getExtLayers(&Layers[1]);
+    if (gLayerRunTime.GetSegmHeader) gLayerRunTime.GetSegmHeader(page, &Header);
+    if (gLayerRunTime.getExtLayers) gLayerRunTime.getExtLayers(&Layers[1]);
   }
   if (segmentData) {
     Busy = false;
@@ -468,7 +468,7 @@ void TFLayer::LayerClearClick() {
       FromUtf8(" Все графические объекты из слоя ") + name + FromUtf8(" будут удалены. Продолжить?"), "",
       platform::MB_YESNO | platform::MB_ICONQUESTION);
   if (answer == platform::IDYES) {
-    if (gRunTime.ClearLayer) gRunTime.ClearLayer(n);
+    if (gLayerRunTime.ClearLayer) gLayerRunTime.ClearLayer(n);
     if (tXBSegmentData* seg = ProjectSegment()) {
       if (TFKigiDeb* d = KigiDeb()) {
         d->RemoveLayerLines(n);
@@ -557,7 +557,7 @@ void TFLayer::PaintClick() {
   TFViewPanel* p = KcadViewPanel();
   if (n < 1 || !p) return;
   EndCurrentAction();
-  if (gRunTime.ChangeLayerColor) gRunTime.ChangeLayerColor(n, 15 - p->CB_Color.ItemIndex());
+  if (gLayerRunTime.ChangeLayerColor) gLayerRunTime.ChangeLayerColor(n, 15 - p->CB_Color.ItemIndex());
   ApplySelectedView();
 }
 
@@ -566,7 +566,7 @@ void TFLayer::LineClick() {
   TFViewPanel* p = KcadViewPanel();
   if (n < 1 || !p) return;
   EndCurrentAction();
-  if (gRunTime.ChangeLayerLine) gRunTime.ChangeLayerLine(n, p->CB_LineStyle.ItemIndex() + 1);
+  if (gLayerRunTime.ChangeLayerLine) gLayerRunTime.ChangeLayerLine(n, p->CB_LineStyle.ItemIndex() + 1);
   ApplySelectedView();
 }
 
@@ -575,7 +575,7 @@ void TFLayer::AddLayersClick() {
   if (target < 1) target = KcadLayerForm().CurrentLayer + 1;
   if (target < 1 || target > kLayerCount) return;
   EndCurrentAction();
-  if (gRunTime.AddAllLayers) gRunTime.AddAllLayers(target);
+  if (gLayerRunTime.AddAllLayers) gLayerRunTime.AddAllLayers(target);
   tXBSegmentData* seg = ProjectSegment();
   if (seg)
     if (TFKigiDeb* d = KigiDeb()) {
@@ -699,9 +699,9 @@ namespace {
 int32_t CurrentSegmentPage() {
   if (KcadXmlPage()) return KcadProjectTree().CurrentSegment;
   int32_t segment = 0;
-  if (gRunTime.GetBaseInfo) {
+  if (gLayerRunTime.GetBaseInfo) {
     ShortString name;
-    gRunTime.GetBaseInfo(&name, 255, &segment);
+    gLayerRunTime.GetBaseInfo(&name, 255, &segment);
   }
   return segment;
 }
@@ -714,27 +714,27 @@ void InstallLayers() {
     TKcadEditor* e = KcadEditor();
     if (!e || !e->Main) return;
     TKcadToolForm& dock = *e->Main->ToolForms[dwLayers];
-    gForm = std::make_unique<TFLayer>(dock.Content.NativeWindow());
-    gForm->CurrentPage = CurrentSegmentPage;
+    gLayerForm = std::make_unique<TFLayer>(dock.Content.NativeWindow());
+    gLayerForm->CurrentPage = CurrentSegmentPage;
     TKcadLayerForm& f = KcadLayerForm();
-    f.LayerByName = [](const std::string& name) { return gForm ? gForm->LayerByName(name) : 0; };
+    f.LayerByName = [](const std::string& name) { return gLayerForm ? gLayerForm->LayerByName(name) : 0; };
     f.SelectLayer = [](int32_t index) {
-      if (!gForm) return;
-      gForm->TreeLock = true;
-      gForm->layersTree.Select(index);
-      gForm->ListIndex = index;
-      gForm->TreeLock = false;
+      if (!gLayerForm) return;
+      gLayerForm->TreeLock = true;
+      gLayerForm->layersTree.Select(index);
+      gLayerForm->ListIndex = index;
+      gLayerForm->TreeLock = false;
     };
     f.EndSelectedView = [] {
-      if (gForm) gForm->EndSelectedView();
+      if (gLayerForm) gLayerForm->EndSelectedView();
     };
     // A dock closed by its button is hidden: the form's hide and close in one.
     e->Main->Window.OnDockHidden = [next = e->Main->Window.OnDockHidden](int hidden) {
       if (next) next(hidden);
       TKcadEditor* ed = KcadEditor();
-      if (!gForm || !ed || !ed->Main || hidden != ed->Main->ToolForms[dwLayers]->Dock) return;
-      gForm->FormHide();
-      gForm->FormClose(ed->Desktop.Windows[dwLayers], ed->Main->Window.DockContentWidth(hidden),
+      if (!gLayerForm || !ed || !ed->Main || hidden != ed->Main->ToolForms[dwLayers]->Dock) return;
+      gLayerForm->FormHide();
+      gLayerForm->FormClose(ed->Desktop.Windows[dwLayers], ed->Main->Window.DockContentWidth(hidden),
                        ed->Main->Window.DockContentHeight(hidden));
     };
     // Filled when a drawing is loaded (kcadRefreshLayers): nothing is open yet.
@@ -745,12 +745,12 @@ void InstallLayers() {
     f.LayerByName = nullptr;
     f.SelectLayer = nullptr;
     f.EndSelectedView = nullptr;
-    gForm.reset();
+    gLayerForm.reset();
   };
   KcadAddViewHooks(std::move(hooks));
 }
 
-[[maybe_unused]] const bool kInstalled = (InstallLayers(), true);
+[[maybe_unused]] const bool kLayersInstalled = (InstallLayers(), true);
 
 }  // namespace
 

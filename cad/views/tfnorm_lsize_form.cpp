@@ -17,7 +17,7 @@ namespace kv::cad {
 namespace {
 
 constexpr int kLeft = 8, kRa5Top = 24, kSideTop = 150, kSideHeight = 142, kSideWidth = 66;
-constexpr int kWidth = kLeft + 4 * (kSideWidth + 4) + 12, kHeight = kSideTop + kSideHeight + 40;
+constexpr int kNormFormWidth = kLeft + 4 * (kSideWidth + 4) + 12, kNormFormHeight = kSideTop + kSideHeight + 40;
 
 // A cell's text as a number; an empty or bad one is 0.
 double CellNumber(const std::string& text) {
@@ -111,12 +111,12 @@ TnormLSizeSetForm::TnormLSizeSetForm()
       back_(std::make_unique<TSearchBackPanel>()) {
   Form.SetCaption(platform::FromUtf8("Нормальные линейные размеры  ГОСТ 6636-69"));
   Form.SetScrollBarsVisible(false, false);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kNormFormWidth, kNormFormHeight);
   Form.Events.KeyDown = [this](uint16_t& key, unsigned) {
     if (GridKey(key)) key = 0;
   };
   back_->SetParentWindow(Form.ScrollBox());
-  back_->SetBounds(0, 0, kWidth, kHeight);
+  back_->SetBounds(0, 0, kNormFormWidth, kNormFormHeight);
   platform::TNativeWindow* back = back_->NativeWindow();
   back_->Labels = {{kLeft, 6, platform::FromUtf8("Ряд Ra5 (предпочтительный)")},
                    {kLeft, kRa5Top + 5 * 17 + 8, platform::FromUtf8("Ряды")},
@@ -146,11 +146,11 @@ TnormLSizeSetForm::TnormLSizeSetForm()
   }
   insertButton.SetParentWindow(back);
   insertButton.SetCaption(platform::FromUtf8("Вставить"));
-  insertButton.SetBounds(kWidth - 2 * 84 - 4, kHeight - 32, 80, 24);
+  insertButton.SetBounds(kNormFormWidth - 2 * 84 - 4, kNormFormHeight - 32, 80, 24);
   insertButton.OnClick = [this] { ModalResult = 1; };
   closeButton.SetParentWindow(back);
   closeButton.SetCaption(platform::FromUtf8("Отменить"));
-  closeButton.SetBounds(kWidth - 84 - 4, kHeight - 32, 80, 24);
+  closeButton.SetBounds(kNormFormWidth - 84 - 4, kNormFormHeight - 32, 80, 24);
   closeButton.OnClick = [this] { ModalResult = 2; };
 }
 

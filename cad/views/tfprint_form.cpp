@@ -23,7 +23,7 @@ namespace {
 
 using platform::FromUtf8;
 
-constexpr int kWidth = 760, kHeight = 520, kBar = 34, kSide = 200;
+constexpr int kPrintFormWidth = 760, kPrintFormHeight = 520, kBar = 34, kSide = 200;
 
 TFPrint*& CurrentPrintDialog() {
   static TFPrint* dialog = nullptr;
@@ -53,7 +53,7 @@ void* RunTimeSymbol(const char* name) {
 }
 
 template <class F>
-F RunTimeFunction(const char* name) {
+F PrintFormRunTimeFunction(const char* name) {
   return reinterpret_cast<F>(RunTimeSymbol(name));
 }
 
@@ -61,15 +61,15 @@ F RunTimeFunction(const char* name) {
 
 TPrintPreviewRuntime RunTimePrintPreview() {
   TPrintPreviewRuntime p;
-  if (const auto f = RunTimeFunction<void* (*)()>("GetPrintGr")) p.GetPrintGr = [f] { return static_cast<TKGRView*>(f()); };
-  if (const auto f = RunTimeFunction<void* (*)()>("GetPrintTr")) p.GetPrintTr = [f] { f(); };
-  if (const auto f = RunTimeFunction<void (*)()>("ApIInit_Print")) p.InitPrint = f;
-  if (const auto f = RunTimeFunction<void (*)()>("ApIInit_KCAD")) p.InitKcad = f;
+  if (const auto f = PrintFormRunTimeFunction<void* (*)()>("GetPrintGr")) p.GetPrintGr = [f] { return static_cast<TKGRView*>(f()); };
+  if (const auto f = PrintFormRunTimeFunction<void* (*)()>("GetPrintTr")) p.GetPrintTr = [f] { f(); };
+  if (const auto f = PrintFormRunTimeFunction<void (*)()>("ApIInit_Print")) p.InitPrint = f;
+  if (const auto f = PrintFormRunTimeFunction<void (*)()>("ApIInit_KCAD")) p.InitKcad = f;
   using TSetDrawList = void (*)(const tPrintItem*, std::int32_t, double, double, double, double);
-  if (const auto f = RunTimeFunction<TSetDrawList>("SetDrawList")) p.SetDrawList = f;
+  if (const auto f = PrintFormRunTimeFunction<TSetDrawList>("SetDrawList")) p.SetDrawList = f;
   // The entry goes by value, as the run-time's draw list takes it.
-  if (const auto f = RunTimeFunction<void (*)(tPrintItem)>("drawList")) p.DrawList = [f](const tPrintItem& e) { f(e); };
-  if (const auto f = RunTimeFunction<void (*)(std::uint8_t)>("setColorMode")) p.SetColorMode = f;
+  if (const auto f = PrintFormRunTimeFunction<void (*)(tPrintItem)>("drawList")) p.DrawList = [f](const tPrintItem& e) { f(e); };
+  if (const auto f = PrintFormRunTimeFunction<void (*)(std::uint8_t)>("setColorMode")) p.SetColorMode = f;
   const TKcadRuntime& rt = KcadRuntime();
   if (const auto out = rt.OutSegmToKCAD) p.DrawSegment = [out] { out(0, 0, -1, {}); };
   return p;
@@ -235,7 +235,7 @@ TFPrint::TFPrint(TPrintSetUp& setup) : SetUp(setup), Panel3(*this) {
   Form.SetCaption(FromUtf8("Вывод на принтер"));
   Form.SetScrollBarsVisible(false, false);
   Form.SetScreenCentred(true);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kPrintFormWidth, kPrintFormHeight);
   platform::TNativeWindow* box = Form.ScrollBox();
   const struct {
     platform::TButtonControl& b;
@@ -268,18 +268,18 @@ TFPrint::TFPrint(TPrintSetUp& setup) : SetUp(setup), Panel3(*this) {
     x += b.width + 2;
   }
   BaseTree.SetParentWindow(box);
-  BaseTree.SetBounds(4, kBar + 4, kSide, (kHeight - kBar - 40) / 2);
+  BaseTree.SetBounds(4, kBar + 4, kSide, (kPrintFormHeight - kBar - 40) / 2);
   BaseTree.OnClick = [this] { BaseTreeChange(); };
   BaseTree.Show();
   ListBox_ToPrinter.SetParentWindow(box);
-  ListBox_ToPrinter.SetBounds(4, kBar + 8 + (kHeight - kBar - 40) / 2, kSide, (kHeight - kBar - 40) / 2 - 4);
+  ListBox_ToPrinter.SetBounds(4, kBar + 8 + (kPrintFormHeight - kBar - 40) / 2, kSide, (kPrintFormHeight - kBar - 40) / 2 - 4);
   ListBox_ToPrinter.Show();
   ListBox_ToPrinter.OnClick = [this] {
     SelectItem(ListBox_ToPrinter.ItemIndex());
     Redraw();
   };
   Edit_Scale.SetParentWindow(box);
-  Edit_Scale.SetBounds(4, kHeight - 28, kSide, 22);
+  Edit_Scale.SetBounds(4, kPrintFormHeight - 28, kSide, 22);
   Edit_Scale.SetText("1");
   Edit_Scale.Show();
   Edit_Scale.Events.KeyPress = [](char& ansi) { ansi = KeyFilterFloat(ansi); };
@@ -291,7 +291,7 @@ TFPrint::TFPrint(TPrintSetUp& setup) : SetUp(setup), Panel3(*this) {
     }
   };
   Panel3.SetParentWindow(box);
-  Panel3.SetBounds(kSide + 8, kBar + 4, kWidth - kSide - 12, kHeight - kBar - 8);
+  Panel3.SetBounds(kSide + 8, kBar + 4, kPrintFormWidth - kSide - 12, kPrintFormHeight - kBar - 8);
   EnableItemButtons(false);
   Key_FullWindow.SetEnabled(false);
   Key_Rotate.SetEnabled(false);

@@ -13,8 +13,8 @@ using platform::FromUtf8;
 
 namespace {
 
-constexpr int kWidth = 620, kHeight = 440;
-constexpr int kListTop = 64, kListHeight = 300, kListWidth = 200;
+constexpr int kSaveWithFormWidth = 620, kSaveWithFormHeight = 440;
+constexpr int kListTop = 64, kSaveWithListHeight = 300, kListWidth = 200;
 
 }  // namespace
 
@@ -79,18 +79,18 @@ void TSaveWithStatus::Paint() {
 TsaveWithFrm::TsaveWithFrm() {
   Form.SetCaption(FromUtf8("Сохранить проект с сопутствующими файлами"));
   Form.SetScrollBarsVisible(false, false);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kSaveWithFormWidth, kSaveWithFormHeight);
   platform::TNativeWindow* box = Form.ScrollBox();
   saveLabel.SetParentWindow(box);
   saveLabel.SetCaption(FromUtf8("Сохранить проект под именем"));
   saveLabel.SetBounds(8, 8, 300, 16);
   saveLabel.SetTransparent(true);
   saveFileEdit.SetParentWindow(box);
-  saveFileEdit.SetBounds(8, 28, kWidth - 56, 22);
+  saveFileEdit.SetBounds(8, 28, kSaveWithFormWidth - 56, 22);
   saveFileEdit.Show();
   saveFileBtn.SetParentWindow(box);
   saveFileBtn.SetCaption("...");
-  saveFileBtn.SetBounds(kWidth - 42, 28, 30, 22);
+  saveFileBtn.SetBounds(kSaveWithFormWidth - 42, 28, 30, 22);
   saveFileBtn.OnClick = [this] { saveFileBtnClick(); };
   TSaveWithList* lists[] = {&modelsCLB, &tablesCLB, &filesCLB};
   const char* titles[] = {"  Модели:", "  Таблицы:", "  Файлы:"};
@@ -114,7 +114,7 @@ TsaveWithFrm::TsaveWithFrm() {
   for (int k = 0; k < 3; ++k) {
     lists[k]->Title = FromUtf8(titles[k]);
     lists[k]->SetParentWindow(box);
-    lists[k]->SetBounds(6 + k * (kListWidth + 3), kListTop, kListWidth, kListHeight);
+    lists[k]->SetBounds(6 + k * (kListWidth + 3), kListTop, kListWidth, kSaveWithListHeight);
     lists[k]->OnClickCheck = [this, k](size_t i, bool on) {
       if (k == 0) {
         Project.CheckModel(i, on);
@@ -128,14 +128,14 @@ TsaveWithFrm::TsaveWithFrm() {
   }
   copyBtn.SetParentWindow(box);
   copyBtn.SetCaption(FromUtf8("Копировать"));
-  copyBtn.SetBounds(kWidth - 196, kListTop + kListHeight + 10, 90, 24);
+  copyBtn.SetBounds(kSaveWithFormWidth - 196, kListTop + kSaveWithListHeight + 10, 90, 24);
   copyBtn.OnClick = [this] { copyBtnClick(); };
   closeBtn.SetParentWindow(box);
   closeBtn.SetCaption(FromUtf8("Закрыть"));
-  closeBtn.SetBounds(kWidth - 100, kListTop + kListHeight + 10, 90, 24);
+  closeBtn.SetBounds(kSaveWithFormWidth - 100, kListTop + kSaveWithListHeight + 10, 90, 24);
   closeBtn.OnClick = [this] { result_ = 2; };
   StatusBar.SetParentWindow(box);
-  StatusBar.SetBounds(0, kHeight - 22, kWidth, 22);
+  StatusBar.SetBounds(0, kSaveWithFormHeight - 22, kSaveWithFormWidth, 22);
   Project.Status = [this](const std::string& text) {
     StatusBar.Text = text;
     StatusBar.Repaint();

@@ -11,7 +11,7 @@ namespace kv::cad {
 
 namespace {
 
-constexpr int kWidth = 260, kListHeight = 180, kHeight = kListHeight + 34;
+constexpr int kSelParamFormWidth = 260, kSelParamListHeight = 180, kSelParamFormHeight = kSelParamListHeight + 34;
 
 }  // namespace
 
@@ -67,17 +67,17 @@ void TSelParamList::Paint() {
 TFSelParam::TFSelParam() {
   Form.SetCaption(platform::FromUtf8("Выбор параметра"));
   Form.SetScrollBarsVisible(false, false);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kSelParamFormWidth, kSelParamFormHeight);
   VarsList.SetParentWindow(Form.ScrollBox());
-  VarsList.SetBounds(0, 0, kWidth, kListHeight);
+  VarsList.SetBounds(0, 0, kSelParamFormWidth, kSelParamListHeight);
   VarsList.OnChoose = [this] { Choose(); };
   SelectButton.SetParentWindow(Form.ScrollBox());
   SelectButton.SetCaption(platform::FromUtf8("Выбрать"));
-  SelectButton.SetBounds(kWidth - 170, kListHeight + 6, 80, 22);
+  SelectButton.SetBounds(kSelParamFormWidth - 170, kSelParamListHeight + 6, 80, 22);
   SelectButton.OnClick = [this] { Choose(); };
   CancelButton.SetParentWindow(Form.ScrollBox());
   CancelButton.SetCaption(platform::FromUtf8("Отменить"));
-  CancelButton.SetBounds(kWidth - 84, kListHeight + 6, 80, 22);
+  CancelButton.SetBounds(kSelParamFormWidth - 84, kSelParamListHeight + 6, 80, 22);
   CancelButton.OnClick = [this] { result_ = 2; };
 }
 
@@ -110,9 +110,9 @@ bool TFSelParam::Execute(const TParamTable& table, int left, int bottom) {
   Fill(table);
   const platform::TWorkArea screen = platform::ScreenWorkArea();
   // Without a screen nothing pushes the form back.
-  const platform::TPoint at = KigiSelParamPlace(left, bottom, kWidth, kHeight, screen.Width > 0 ? screen.Width : 1 << 20,
+  const platform::TPoint at = KigiSelParamPlace(left, bottom, kSelParamFormWidth, kSelParamFormHeight, screen.Width > 0 ? screen.Width : 1 << 20,
                                                 screen.Height > 0 ? screen.Height : 1 << 20);
-  Form.SetBounds(at.x, at.y, kWidth, kHeight);
+  Form.SetBounds(at.x, at.y, kSelParamFormWidth, kSelParamFormHeight);
   result_ = 0;
   platform::ShowModalForm(Form, result_);
   Form.Hide();

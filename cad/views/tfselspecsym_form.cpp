@@ -14,9 +14,9 @@ namespace kv::cad {
 namespace {
 
 constexpr int kMargin = 4;
-constexpr int kWidth = kMargin * 2 + TSpecSymButtons::kPerRow * TSpecSymButtons::kSize;
+constexpr int kSpecSymFormWidth = kMargin * 2 + TSpecSymButtons::kPerRow * TSpecSymButtons::kSize;
 constexpr int kRows = (TSpecSymButtons::kCount + TSpecSymButtons::kPerRow - 1) / TSpecSymButtons::kPerRow;
-constexpr int kTitle = 20, kHeight = kTitle + kRows * TSpecSymButtons::kSize + 34;
+constexpr int kTitle = 20, kSpecSymFormHeight = kTitle + kRows * TSpecSymButtons::kSize + 34;
 
 // Strokes of a vector font onto a picture, the world's y upwards.
 class TBitmapPen : public TFont2ViewStub {
@@ -126,9 +126,9 @@ TFSelSpecSymNew::TFSelSpecSymNew() : back_(std::make_unique<TSearchBackPanel>())
   Form.SetFrameless(true);
   Form.SetStayOnTop(true);
   Form.SetScrollBarsVisible(false, false);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kSpecSymFormWidth, kSpecSymFormHeight);
   back_->SetParentWindow(Form.ScrollBox());
-  back_->SetBounds(0, 0, kWidth, kHeight);
+  back_->SetBounds(0, 0, kSpecSymFormWidth, kSpecSymFormHeight);
   back_->Labels = {{kMargin + 2, 4, platform::FromUtf8("Специальные символы")}};
   int i = 0;
   const auto add = [&](int code) {
@@ -146,7 +146,7 @@ TFSelSpecSymNew::TFSelSpecSymNew() : back_(std::make_unique<TSearchBackPanel>())
   ToolButtons.OnClick = [this](int index) { ToolButton1Click(index); };
   CloseButton.SetParentWindow(back_->NativeWindow());
   CloseButton.SetCaption(platform::FromUtf8("Закрыть"));
-  CloseButton.SetBounds(kWidth - kMargin - 80, kHeight - 28, 80, 23);
+  CloseButton.SetBounds(kSpecSymFormWidth - kMargin - 80, kSpecSymFormHeight - 28, 80, 23);
   CloseButton.OnClick = [this] { Form.Hide(); };
 }
 
@@ -157,7 +157,7 @@ TFSelSpecSymNew::~TFSelSpecSymNew() {
 }
 
 void TFSelSpecSymNew::ShowAt(int left, int top) {
-  Form.SetBounds(left, top, kWidth, kHeight);
+  Form.SetBounds(left, top, kSpecSymFormWidth, kSpecSymFormHeight);
   Form.Show();
 }
 

@@ -27,7 +27,7 @@ std::unique_ptr<TFViewPanel> gPanel;
 
 using platform::FromUtf8;
 
-struct TButtonDef {
+struct TPanelButtonDef {
   const char* bar;
   const char* name;
   const char* hint;  // UTF-8
@@ -37,7 +37,7 @@ struct TButtonDef {
 };
 
 // The buttons of the tool bars, in their bars' order.
-constexpr TButtonDef kButtons[] = {
+constexpr TPanelButtonDef kViewPanelButtons[] = {
     {"ToolBarV1", "NewBtn", "Создать проект", tbsButton, 0, false, false, true},
     {"ToolBarV1", "TB_NewModel", "Создать модель", tbsButton, 0, false, false, true},
     {"ToolBarV1", "OpenBtn", "Открыть", tbsButton, 0, false, false, true},
@@ -172,7 +172,7 @@ void TFViewPanel::BuildToolBars() {
       if (b->Name == name) return b.get();
     return nullptr;
   };
-  for (const TButtonDef& d : kButtons) {
+  for (const TPanelButtonDef& d : kViewPanelButtons) {
     TKcadToolBar* bar = barOf(d.bar);
     if (!bar) continue;
     TKtToolButton b;
@@ -258,7 +258,7 @@ void TFViewPanel::BuildAttributeCombos() {
   const auto place = [this](TKTComboBox& box, const char* name, int style) {
     box.SetStyle(style);
     box.SetHint(FromUtf8([name] {
-      for (const TButtonDef& d : kButtons)
+      for (const TPanelButtonDef& d : kViewPanelButtons)
         if (std::string_view(d.name) == name) return d.hint;
       return "";
     }()));
@@ -814,7 +814,7 @@ void KcadInstallViewPanel() {
 }
 
 namespace {
-[[maybe_unused]] const bool kInstalled = (KcadInstallViewPanel(), true);
+[[maybe_unused]] const bool kViewPanelInstalled = (KcadInstallViewPanel(), true);
 }  // namespace
 
 std::string KcadJoinPath(const std::string& folder, const std::string& name) {

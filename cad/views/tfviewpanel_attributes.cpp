@@ -59,17 +59,17 @@ constexpr struct {
     {"crimpp", 39},       {"crimplc", 40},     {"crimpgeom", 41},       {"crgrahpbygeom", 42},  {"crselectblockmode", 43},
     {"crmoveblock", 44},  {"crrotateblock", 45}, {"crmirror", 46},      {"crscaleblock", 47},   {"crrestoreblock", 48}};
 
-std::string Upper(std::string s) { return platform::AnsiUpperCase(s); }
+std::string AttributesUpper(std::string s) { return platform::AnsiUpperCase(s); }
 
-std::string Trim(std::string_view s) {
+std::string AttributesTrim(std::string_view s) {
   size_t a = 0, b = s.size();
   while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
   while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
   return std::string(s.substr(a, b - a));
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-  std::string t = Trim(text);
+bool AttributesParseNumber(const std::string& text, double& value) {
+  std::string t = AttributesTrim(text);
   std::replace(t.begin(), t.end(), ',', '.');
   if (t.empty()) return false;
   char* end = nullptr;
@@ -77,7 +77,7 @@ bool ParseNumber(const std::string& text, double& value) {
   return end && *end == 0 && std::isfinite(value);
 }
 
-tXBSegmentData* ProjectSegment() {
+tXBSegmentData* AttributesProjectSegment() {
   if (KcadApplyingSegment()) return nullptr;
   const int32_t page = KcadCurrentPage();
   const auto& tabs = KcadTabs();
@@ -169,7 +169,7 @@ void TFViewPanel::InitAttributes() {
 
 void TFViewPanel::CB_FontSizeExit() {
   double v = 0;
-  if (!ParseNumber(CB_FontSize.Text(), v) || v == 0) CB_FontSize.SetItemIndex(0);
+  if (!AttributesParseNumber(CB_FontSize.Text(), v) || v == 0) CB_FontSize.SetItemIndex(0);
 }
 
 void TFViewPanel::CB_ColorChange(bool fromCombo, const platform::TComboBoxControl* sender) {
@@ -179,7 +179,7 @@ void TFViewPanel::CB_ColorChange(bool fromCombo, const platform::TComboBoxContro
   Colour = 15 - CB_Color.ItemIndex();
   FontIndex = CB_FontName.ItemIndex() + 1;
   double size = 3.5;
-  if (!ParseNumber(CB_FontSize.Text(), size)) size = 3.5;
+  if (!AttributesParseNumber(CB_FontSize.Text(), size)) size = 3.5;
   FontSize = size;
   if (fromCombo && sender && sender != &CB_FontSize && sender != &CB_Layer && e_.Main)
     for (auto& b : e_.Main->ToolBars)
@@ -187,7 +187,7 @@ void TFViewPanel::CB_ColorChange(bool fromCombo, const platform::TComboBoxContro
   TKcadModelLibrary& lib = KcadModelLibrary();
   if (lib.NotifyAttributeChange) lib.NotifyAttributeChange();
   if (IsHatchEditMode() && sender == &CB_Color && HatchPage >= 0 && OtherCommand) OtherCommand("RecolourEditedHatch");
-  if (tXBSegmentData* seg = ProjectSegment()) {
+  if (tXBSegmentData* seg = AttributesProjectSegment()) {
     seg->SetLineType(static_cast<uint8_t>(LineStyle));
     seg->SetColor(Colour);
     seg->SetFontName(CB_FontName.Text());
@@ -201,7 +201,7 @@ void TFViewPanel::CB_LayerChange(bool fromCombo) {
   if (!form.LayerByName) {
     // Without the layer form the combo's names are the numbers "1" .. "255".
     double v = 0;
-    if (ParseNumber(CB_Layer.Text(), v) && v >= 1 && v <= 255 && v == std::floor(v)) number = static_cast<int32_t>(v);
+    if (AttributesParseNumber(CB_Layer.Text(), v) && v >= 1 && v <= 255 && v == std::floor(v)) number = static_cast<int32_t>(v);
   }
   if (number < 1 || number > 255) number = 1;
   if (fromCombo) {
@@ -209,7 +209,7 @@ void TFViewPanel::CB_LayerChange(bool fromCombo) {
     if (form.SelectLayer) form.SelectLayer(number - 1);
   }
   Layer = number;
-  if (tXBSegmentData* seg = ProjectSegment()) seg->SetCurrentLayer(number);
+  if (tXBSegmentData* seg = AttributesProjectSegment()) seg->SetCurrentLayer(number);
   if (IsHatchEditMode() && HatchPage >= 0 && OtherCommand) OtherCommand("RelayerEditedHatch");
 }
 
@@ -235,15 +235,15 @@ void TFViewPanel::LoadFontList() {
     int angle;
   };
   std::vector<TFont> fonts;
-  for (int i = 0; i < 10 && !table.Name[i].Empty(); ++i) fonts.push_back({Upper(table.Name[i].Str()), table.Slant[i]});
+  for (int i = 0; i < 10 && !table.Name[i].Empty(); ++i) fonts.push_back({AttributesUpper(table.Name[i].Str()), table.Slant[i]});
   TFormSetUp* setup = e_.SetUpForm.get();
   if (setup && fonts.size() < 10) {
     for (int r = 0; r < setup->SG_DLLfonts.RowCount() && fonts.size() < 10; ++r) {
-      const std::string name = Upper(setup->SG_DLLfonts.Cell(r, 0));
+      const std::string name = AttributesUpper(setup->SG_DLLfonts.Cell(r, 0));
       if (name.empty() || std::any_of(fonts.begin(), fonts.end(), [&](const TFont& f) { return f.name == name; }))
         continue;
       double angle = 0;
-      ParseNumber(setup->SG_DLLfonts.Cell(r, 1), angle);
+      AttributesParseNumber(setup->SG_DLLfonts.Cell(r, 1), angle);
       fonts.push_back({name, static_cast<int>(angle)});
     }
     if (fonts.size() == 10) {
@@ -261,9 +261,9 @@ void TFViewPanel::LoadFontList() {
       setup->SG_Alias.SetCell(static_cast<int>(i), 0, fonts[i].name);
       setup->SG_Alias.SetCell(static_cast<int>(i), 1, std::to_string(fonts[i].angle));
       for (int r = 0; r < setup->SG_DLLfonts.RowCount(); ++r) {
-        if (Upper(setup->SG_DLLfonts.Cell(r, 0)) != fonts[i].name) continue;
+        if (AttributesUpper(setup->SG_DLLfonts.Cell(r, 0)) != fonts[i].name) continue;
         double angle = 0;
-        ParseNumber(setup->SG_DLLfonts.Cell(r, 1), angle);
+        AttributesParseNumber(setup->SG_DLLfonts.Cell(r, 1), angle);
         const std::string alias = setup->SG_DLLfonts.Cell(r, 2);
         if (static_cast<int>(angle) == fonts[i].angle && !alias.empty()) entry = alias;
         break;
@@ -355,13 +355,13 @@ void TFViewPanel::SetKcadDefault(uint32_t lineStyle, uint32_t colour, const std:
     CB_ColorChange(false);
   }
   if (const size_t comma = font.find(','); comma != std::string::npos && comma >= 1) {
-    const std::string name = Upper(font.substr(0, comma));
+    const std::string name = AttributesUpper(font.substr(0, comma));
     double angle = 0;
-    if (!ParseNumber(font.substr(comma + 1), angle)) angle = 0;
+    if (!AttributesParseNumber(font.substr(comma + 1), angle)) angle = 0;
     TDogFontTable t = FontTable;
     if (const auto get = KcadRuntime().GetFntTab) get(&t);
     for (int i = 0; i < 10; ++i)
-      if (!t.Name[i].Empty() && Upper(t.Name[i].Str()) == name && t.Slant[i] == static_cast<int>(angle)) {
+      if (!t.Name[i].Empty() && AttributesUpper(t.Name[i].Str()) == name && t.Slant[i] == static_cast<int>(angle)) {
         if (i < static_cast<int>(CB_FontName.Items().size())) CB_FontName.SetItemIndex(i);
         CB_ColorChange(false);
         break;
@@ -384,7 +384,7 @@ void TFViewPanel::SetKcadDefault(uint32_t lineStyle, uint32_t colour, const std:
 }
 
 void TFViewPanel::SetKcadModeStr(std::string_view name) {
-  std::string n = Trim(name);
+  std::string n = AttributesTrim(name);
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   TDogPanel* dog = Dog();
   TKcadDebuggerState& d = KcadDebuggerState();

@@ -37,7 +37,7 @@ using platform::FromUtf8;
 
 namespace {
 
-std::string Upper(const std::string& s) { return platform::AnsiUpperCase(s); }
+std::string ToolsUpper(const std::string& s) { return platform::AnsiUpperCase(s); }
 
 bool IsUserTool(int32_t tag) { return tag >= 10000 && tag <= 20000; }
 
@@ -89,7 +89,7 @@ bool TFViewPanel::GetAttachedProgram(std::string& file, std::string& function, s
 bool TFViewPanel::IsCurrentTool(int32_t tag) const {
   if (!IsUserTool(tag)) return false;
   const tFuncBtn f = KcadFindFuncButton(e_.Panels, tag);
-  return f.buttonID != -1 && Upper(f.lib) == CurrentToolFile && Upper(f.func) == CurrentToolFunction &&
+  return f.buttonID != -1 && ToolsUpper(f.lib) == CurrentToolFile && ToolsUpper(f.func) == CurrentToolFunction &&
          !CurrentToolFunction.empty();
 }
 
@@ -162,11 +162,11 @@ void TFViewPanel::SB_SelectModeClick(int32_t tag) {
     const bool ownBetweenRuns = repeating_ && !running_ && tag == RememberedTag;
     RememberedTag = tag;
     const tFuncBtn f = KcadFindFuncButton(e_.Panels, tag);
-    const bool modelTool = Upper(Extension(f.lib)) == ".S";
+    const bool modelTool = ToolsUpper(Extension(f.lib)) == ".S";
     if (ownBetweenRuns && !modelTool) return end();
     if (IsUserTool(tag)) {
       if (!modelTool && IsCurrentTool(tag)) return end();
-      CurrentToolFile = Upper(f.lib);
+      CurrentToolFile = ToolsUpper(f.lib);
     }
     if (Down("SB_BasePoint")) ShowBasePointFields(false);
     if (KcadLayerForm().EndSelectedView) KcadLayerForm().EndSelectedView();
@@ -224,7 +224,7 @@ void TFViewPanel::RunToolLoop() {
       const tFuncBtn f = KcadFindFuncButton(e_.Panels, tag);
       if (f.buttonID == -1) return;
       ToolKind = 2;
-      CurrentToolFile = Upper(f.lib);
+      CurrentToolFile = ToolsUpper(f.lib);
       // A relative library only from the program folder; not there means not found.
       const std::string inProgram = KcadJoinPath(programDir, f.lib);
       if (platform::FileExists(inProgram)) file = inProgram;
@@ -239,7 +239,7 @@ void TFViewPanel::RunToolLoop() {
       }
       function = f.func;
     }
-    CurrentToolFunction = Upper(function);
+    CurrentToolFunction = ToolsUpper(function);
     if (rt.SetKGRView) rt.SetKGRView(ToolKind);
     const bool own = tag == 300 || IsUserTool(tag);
     if (rt.SetKCADInspFlag) rt.SetKCADInspFlag(own ? 0 : 1);
@@ -352,7 +352,7 @@ bool TFViewPanel::AfterRun(int32_t tag, int32_t segment) {
 bool TFViewPanel::RunToolProgram(const std::string& file, const std::string& function, const std::string& parameters,
                                  int32_t width, int32_t height) {
   TDogPanel* dog = Dog();
-  const std::string upper = Upper(file);
+  const std::string upper = ToolsUpper(file);
   if (!platform::FileExists(upper) && !platform::FileExists(file)) {
     platform::MessageBox(FromUtf8(" Файл ") + upper + FromUtf8(" не найден "), "",
                          platform::MB_OKCANCEL | platform::MB_ICONERROR);

@@ -39,7 +39,7 @@ constexpr struct {
 } kSnapBits[] = {{"SB_Catch3", 0x01}, {"SB_Catch1", 0x02}, {"SB_Catch2", 0x04},          {"SB_Catch5", 0x08},
                  {"SB_Catch6", 0x10}, {"SB_Catch4", 0x20}, {"smartSnapToolButton", 0x40}};
 
-tXBSegmentData* ProjectSegment() { return KcadXmlPage() && !KcadApplyingSegment() ? XbCurrentSegment() : nullptr; }
+tXBSegmentData* ViewProjectSegment() { return KcadXmlPage() && !KcadApplyingSegment() ? XbCurrentSegment() : nullptr; }
 
 }  // namespace
 
@@ -216,7 +216,7 @@ void TFViewPanel::ApplyViewMode(std::string_view button) {
     modeShown_.clear();
     if (button == "MoveButton") dog->DragEnabled = true;
     const bool store = button == "MoveButton" ? XmlPage() : PageKind() == 3;
-    if (tXBSegmentData* seg = ProjectSegment(); store && seg && dog->View) {
+    if (tXBSegmentData* seg = ViewProjectSegment(); store && seg && dog->View) {
       double x1, x2, y1, y2;
       dog->View->GetWorldWindow(x1, x2, y1, y2);
       seg->SetCurrentView(x1, y1, x2, y2);
@@ -264,7 +264,7 @@ void TFViewPanel::ShowAllBtnClick() {
   ShownWindow = {w[0] - dx, w[1] - dy, w[2] + dx, w[3] + dy};
   if (dog->View) dog->View->SetWindowKeepAspect(ShownWindow[0], ShownWindow[1], ShownWindow[2], ShownWindow[3]);
   Redraw();
-  if (tXBSegmentData* seg = ProjectSegment()) {
+  if (tXBSegmentData* seg = ViewProjectSegment()) {
     if (haveGeom || haveGraph) seg->SetShell(w[0], w[1], w[2], w[3]);
     seg->SetCurrentView(ShownWindow[0], ShownWindow[1], ShownWindow[2], ShownWindow[3]);
   }
@@ -278,7 +278,7 @@ void TFViewPanel::SaveParBtnClick() {
   if (!dog || !dog->View) return;
   double x1, x2, y1, y2;
   dog->View->GetWorldWindow(x1, x2, y1, y2);
-  if (tXBSegmentData* seg = ProjectSegment(); seg && PageKind() == 3) {
+  if (tXBSegmentData* seg = ViewProjectSegment(); seg && PageKind() == 3) {
     seg->SetSavedView(x1, y1, x2, y2);
     return;
   }
@@ -289,7 +289,7 @@ void TFViewPanel::SaveParBtnClick() {
 void TFViewPanel::RestoreParBtnClick() {
   TDogPanel* dog = Dog();
   if (!dog || !dog->View) return;
-  if (tXBSegmentData* seg = ProjectSegment(); seg && PageKind() == 3) {
+  if (tXBSegmentData* seg = ViewProjectSegment(); seg && PageKind() == 3) {
     TKTBox box = seg->GetSavedView();
     if (box.Empty || (box.Min[0] == box.Max[0] && box.Min[1] == box.Max[1])) box = seg->GetCurrentView();
     SavedView = {box.Min[0], box.Min[1], box.Max[0], box.Max[1]};
@@ -298,7 +298,7 @@ void TFViewPanel::RestoreParBtnClick() {
   if (!ViewSaved) return;
   dog->View->SetWindowKeepAspect(SavedView[0], SavedView[1], SavedView[2], SavedView[3]);
   ButtonRefreshClick();
-  if (tXBSegmentData* seg = ProjectSegment()) {
+  if (tXBSegmentData* seg = ViewProjectSegment()) {
     double x1, x2, y1, y2;
     dog->View->GetWorldWindow(x1, x2, y1, y2);
     seg->SetCurrentView(x1, y1, x2, y2);
@@ -310,7 +310,7 @@ void TFViewPanel::RestoreParBtnClick() {
 namespace {
 
 void StoreVisibility(TFViewPanel& p) {
-  if (tXBSegmentData* seg = ProjectSegment()) {
+  if (tXBSegmentData* seg = ViewProjectSegment()) {
     seg->SetShowGeometry(p.Down("SBShowGeom"));
     seg->SetShowGraphics(p.Down("SBShowGraph"));
   }
@@ -350,7 +350,7 @@ void TFViewPanel::SB_Catch4Click(int32_t tag) {
   if (d.SetIntersectionSnap) d.SetIntersectionSnap(Down("SB_Catch6"));
   if (d.SetLastSnapKind) d.SetLastSnapKind(tag);
   RebuildSnapSet();
-  if (tXBSegmentData* seg = ProjectSegment()) seg->SetSnaps(SnapFlags);
+  if (tXBSegmentData* seg = ViewProjectSegment()) seg->SetSnaps(SnapFlags);
 }
 
 void TFViewPanel::RebuildSnapSet() {
@@ -495,7 +495,7 @@ void KcadSetOrigin(bool store, double x, double y) {
     if (offset >= 0) rt.PutBuff(record, offset);
   }
   if (store)
-    if (tXBSegmentData* seg = ProjectSegment()) seg->SetBasePoint(x, y);
+    if (tXBSegmentData* seg = ViewProjectSegment()) seg->SetBasePoint(x, y);
 }
 
 void TFViewPanel::SetOrigin(double x, double y) {
@@ -667,7 +667,7 @@ void TFViewPanel::CalcBtnClick() {
 }
 
 void TFViewPanel::autoLockToolButtonClick() {
-  if (tXBSegmentData* seg = ProjectSegment(); seg && PageKind() == 3) seg->SetAutoLock(Down("autoLockToolButton"));
+  if (tXBSegmentData* seg = ViewProjectSegment(); seg && PageKind() == 3) seg->SetAutoLock(Down("autoLockToolButton"));
 }
 
 void TFViewPanel::filterToolButtonClick() {

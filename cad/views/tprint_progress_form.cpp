@@ -14,7 +14,7 @@ namespace {
 
 using platform::FromUtf8;
 
-constexpr int kWidth = 313, kHeight = 72;
+constexpr int kProgressFormWidth = 313, kProgressFormHeight = 72;
 
 }  // namespace
 
@@ -22,15 +22,15 @@ TPrintProgress::TPrintProgress() {
   Form.SetCaption(FromUtf8("Идет отправка на печать..."));
   Form.SetScrollBarsVisible(false, false);
   Form.SetScreenCentred(true);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kProgressFormWidth, kProgressFormHeight);
   ProgressBar.SetParentWindow(Form.ScrollBox());
-  ProgressBar.SetBounds(8, 8, kWidth - 16, 18);
+  ProgressBar.SetBounds(8, 8, kProgressFormWidth - 16, 18);
   ProgressBar.SetProgressColorBegin(ColorScale(platform::ColorToRGB(platform::clHighlight), 0.8));
   ProgressBar.SetProgressColorEnd(platform::RGB(72, 255, 255));
   ProgressBar.Min = 0;
   ProgressBar.Max = 0;
   cancelBtn.SetParentWindow(Form.ScrollBox());
-  cancelBtn.SetBounds((kWidth - 90) / 2, 36, 90, 26);
+  cancelBtn.SetBounds((kProgressFormWidth - 90) / 2, 36, 90, 26);
   cancelBtn.SetCaption(FromUtf8("Отменить"));
   cancelBtn.OnClick = [this] { cancelBtnClick(); };
 }

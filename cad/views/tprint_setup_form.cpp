@@ -18,7 +18,7 @@ namespace {
 
 using platform::FromUtf8;
 
-constexpr int kWidth = 413, kHeight = 460;
+constexpr int kPrintSetupFormWidth = 413, kPrintSetupFormHeight = 460;
 constexpr const char* kSection = "Print";
 
 std::string Fixed(double v, int decimals) {
@@ -138,11 +138,11 @@ TPrintSetUp::TPrintSetUp(tKcadIni& ini)
   Form.SetCaption(FromUtf8("Установки вывода "));
   Form.SetScrollBarsVisible(false, false);
   Form.SetScreenCentred(true);
-  Form.SetBounds(0, 0, kWidth, kHeight);
+  Form.SetBounds(0, 0, kPrintSetupFormWidth, kPrintSetupFormHeight);
   platform::TNativeWindow* box = Form.ScrollBox();
   // The back and the frames first: what stands on them lies above.
   backPanel.SetParentWindow(box);
-  backPanel.SetBounds(0, 0, kWidth, kHeight);
+  backPanel.SetBounds(0, 0, kPrintSetupFormWidth, kPrintSetupFormHeight);
   const struct {
     TPrintGroupBox& group;
     const char* caption;
@@ -154,7 +154,7 @@ TPrintSetUp::TPrintSetUp(tKcadIni& ini)
   for (const auto& g : groups) {
     g.group.Caption = FromUtf8(g.caption);
     g.group.SetParentWindow(box);
-    g.group.SetBounds(8, g.top, kWidth - 16, g.height);
+    g.group.SetBounds(8, g.top, kPrintSetupFormWidth - 16, g.height);
   }
   const char* widthNames[4] = {"Основная", "Тонкая", "Пунктирная", "Штрих-пунктирная"};
   for (int i = 0; i < 4; ++i) PlaceLabel(widthCaptions[i], box, widthNames[i], 24, 22 + 18 * i, 150);

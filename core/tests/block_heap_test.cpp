@@ -17,7 +17,7 @@
 namespace kv {
 namespace {
 
-std::string Record(int32_t owner, uint16_t capacity, const std::string& data) {
+std::string HeapRecord(int32_t owner, uint16_t capacity, const std::string& data) {
   std::string r(6, '\0');
   std::memcpy(r.data(), &owner, 4);
   std::memcpy(r.data() + 4, &capacity, 2);
@@ -74,9 +74,9 @@ TEST_F(BlockHeapTest, BlocksOverTheLimitGoToTheSwapFileAndComeBack) {
   EXPECT_TRUE(g_reported.empty());
 
   // Records written by hand: owner ID, capacity, data.
-  EXPECT_EQ(SwapBytes(), Record(1, 60, std::string(60, 'A')) + Record(2, 60, std::string(60, 'B')));
+  EXPECT_EQ(SwapBytes(), HeapRecord(1, 60, std::string(60, 'A')) + HeapRecord(2, 60, std::string(60, 'B')));
   heap.FreeBlock(a);
-  EXPECT_EQ(SwapBytes(), Record(0, 60, std::string(60, 'A')) + Record(2, 60, std::string(60, 'B')));
+  EXPECT_EQ(SwapBytes(), HeapRecord(0, 60, std::string(60, 'A')) + HeapRecord(2, 60, std::string(60, 'B')));
 }
 
 TEST_F(BlockHeapTest, ModifiedBlockIsRewrittenInItsOwnRecord) {
@@ -89,7 +89,7 @@ TEST_F(BlockHeapTest, ModifiedBlockIsRewrittenInItsOwnRecord) {
   ASSERT_TRUE(heap.SwapOutDefault());
   EXPECT_EQ(heap.GetFileOffset(a), 0);
   EXPECT_EQ(heap.GetFileOffset(b), 46);
-  EXPECT_EQ(SwapBytes(), Record(1, 40, "X" + std::string(39, 'a')) + Record(2, 40, std::string(40, 'Y')));
+  EXPECT_EQ(SwapBytes(), HeapRecord(1, 40, "X" + std::string(39, 'a')) + HeapRecord(2, 40, std::string(40, 'Y')));
   EXPECT_EQ(Contents(heap, a), "X" + std::string(39, 'a'));
   EXPECT_EQ(Contents(heap, b), std::string(40, 'Y'));
 }
@@ -175,8 +175,8 @@ TEST_F(BlockHeapTest, GrownBlockTakesOverTheFreeRecordBehindItElseMovesToTheEnd)
   EXPECT_EQ(heap.GetFileOffset(a), 0);
   const std::string merged = SwapBytes();
   ASSERT_EQ(merged.size(), 78u);
-  EXPECT_EQ(merged.substr(0, 46), Record(1, 46, std::string(40, 'A')));
-  EXPECT_EQ(merged.substr(52), Record(3, 20, std::string(20, 'c')));
+  EXPECT_EQ(merged.substr(0, 46), HeapRecord(1, 46, std::string(40, 'A')));
+  EXPECT_EQ(merged.substr(52), HeapRecord(3, 20, std::string(20, 'c')));
 
   heap.ResizeBlock(a, 47);  // more than the merged record holds
   std::memset(heap.GetPtrW(a), 'Z', 47);
@@ -184,7 +184,7 @@ TEST_F(BlockHeapTest, GrownBlockTakesOverTheFreeRecordBehindItElseMovesToTheEnd)
   EXPECT_EQ(heap.GetFileOffset(a), 78);
   const std::string moved = SwapBytes();
   EXPECT_EQ(moved.substr(0, 4), std::string(4, '\0'));
-  EXPECT_EQ(moved.substr(78), Record(1, 47, std::string(47, 'Z')));
+  EXPECT_EQ(moved.substr(78), HeapRecord(1, 47, std::string(47, 'Z')));
   EXPECT_EQ(Contents(heap, a), std::string(47, 'Z'));
   EXPECT_EQ(Contents(heap, c), std::string(20, 'c'));
 }
@@ -199,7 +199,7 @@ TEST_F(BlockHeapTest, CompactionKeepsOnlyLiveRecords) {
   EXPECT_EQ(std::filesystem::file_size(SwapPath()), 10u * 60006);
   heap.FreeBlock(ids[7]);
   EXPECT_EQ(heap.GetFreedBytes(), 0);
-  EXPECT_EQ(SwapBytes(), Record(9, 60000, std::string(60000, '8')) + Record(10, 60000, std::string(60000, '9')));
+  EXPECT_EQ(SwapBytes(), HeapRecord(9, 60000, std::string(60000, '8')) + HeapRecord(10, 60000, std::string(60000, '9')));
   EXPECT_EQ(heap.GetFileOffset(ids[8]), 0);
   EXPECT_EQ(heap.GetFileOffset(ids[9]), 60006);
   EXPECT_EQ(Contents(heap, ids[9]), std::string(60000, '9'));
@@ -286,14 +286,14 @@ TEST(BlockHeapDeathTest, IdOutOfRangeEndsTheProcess) {
   }
 }
 
-void* FailingRealloc(void*, size_t) { return nullptr; }
+void* FailingHeapRealloc(void*, size_t) { return nullptr; }
 
 TEST(BlockHeapDeathTest, TableThatCannotGrowEndsTheProcess) {
   test::TempDir dir;
   BlockHeap heap(100, (dir / "KAVRO.VMX").string());
   EXPECT_EXIT(
       {
-        SetContainerRealloc(&FailingRealloc);
+        SetContainerRealloc(&FailingHeapRealloc);
         heap.NewBlock(1);
       },
       testing::ExitedWithCode(1), "VMList Error : memory reallocation error\\.");

@@ -38,7 +38,7 @@ int32_t Get(TDiMA& a, int32_t i) {
   return v;
 }
 
-std::vector<int32_t> Items(TDiMA& a) {
+std::vector<int32_t> DimaItems(TDiMA& a) {
   std::vector<int32_t> out;
   for (int32_t i = 0; i <= a.Last; ++i) out.push_back(Get(a, i));
   return out;
@@ -60,7 +60,7 @@ TEST(DiMA, AddressingAllocatesThePagesBelowDownToAnAllocatedOne) {
   EXPECT_EQ(a.PageHigh, 19);
   for (int p = 0; p <= 2; ++p) EXPECT_NE(a.Pages[p], nullptr) << p;
   EXPECT_EQ(a.Pages[3], nullptr);
-  EXPECT_EQ(Items(a), std::vector<int32_t>(10, 0));
+  EXPECT_EQ(DimaItems(a), std::vector<int32_t>(10, 0));
 
   a.ItemPtr(4 * 45);  // page 45: the list grows by whole steps of 20
   EXPECT_EQ(a.PageHigh, 59);
@@ -93,7 +93,7 @@ TEST(DiMA, InsertAndDeleteMatchAPlainArray) {
       }
       ASSERT_EQ(a.Last, static_cast<int32_t>(model.size()) - 1) << "page " << pageBytes << " step " << step;
     }
-    EXPECT_EQ(Items(a), model) << "page bytes " << pageBytes;
+    EXPECT_EQ(DimaItems(a), model) << "page bytes " << pageBytes;
   }
 }
 
@@ -107,7 +107,7 @@ TEST(DiMA, InsertAtTheStartOfAFullFirstPageCarriesItsLastItemOn) {
   int32_t first;
   std::memcpy(&first, a.Pages[1], 4);
   EXPECT_EQ(first, 13);
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{99, 10, 11, 12, 13}));
+  EXPECT_EQ(DimaItems(a), (std::vector<int32_t>{99, 10, 11, 12, 13}));
 
   a.InsertItem(7, &v);  // beyond Last: a plain put
   EXPECT_EQ(a.Last, 7);
@@ -118,7 +118,7 @@ TEST(DiMA, InsertOfOwnItemUsesItsValueBeforeTheShift) {
   TDiMA a(4, 8, false);
   Fill(a, 5, 1);
   a.InsertItem(0, a.ItemPtr(1));
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{2, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(DimaItems(a), (std::vector<int32_t>{2, 1, 2, 3, 4, 5}));
 }
 
 TEST(DiMA, SetCountOnlyShrinksAndFreesTheTrailingPages) {
@@ -129,7 +129,7 @@ TEST(DiMA, SetCountOnlyShrinksAndFreesTheTrailingPages) {
   a.SetCount(6);
   EXPECT_EQ(a.Last, 5);
   EXPECT_EQ(a.PageHigh, 1);
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(DimaItems(a), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
   a.SetCount(0);
   EXPECT_EQ(a.Last, -1);
   EXPECT_EQ(a.PageHigh, 0);
@@ -144,7 +144,7 @@ TEST(DiMA, CopyIsIndependent) {
   TDiMA b(a);
   EXPECT_EQ(b.PageHigh, a.PageHigh);
   EXPECT_TRUE(b.ZeroFill);
-  EXPECT_EQ(Items(b), Items(a));
+  EXPECT_EQ(DimaItems(b), DimaItems(a));
   const int32_t v = -1;
   b.PutItem(0, &v);
   EXPECT_EQ(Get(a, 0), 0);
@@ -191,7 +191,7 @@ TEST(DiMA, ReaderTakesTheSecondLastAndItsOwnPageSize) {
   EXPECT_EQ(a.PageBytes, 8u);
   EXPECT_EQ(a.Shift, 1);
   EXPECT_TRUE(a.ZeroFill);
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(DimaItems(a), (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST(DiMA, RoundTripAcrossPageSizes) {
@@ -240,18 +240,18 @@ TEST(DiMA, DamagedStreamIsRefusedAndLeavesTheArrayAsItWas) {
     Fill(a, 5);
     TMemoryStream s(c.bytes);
     EXPECT_FALSE(a.LoadFromStream(s)) << c.what;
-    EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 1, 2, 3, 4})) << c.what;
+    EXPECT_EQ(DimaItems(a), (std::vector<int32_t>{0, 1, 2, 3, 4})) << c.what;
     EXPECT_EQ(a.ItemsPerPage, 4u) << c.what;
   }
 }
 
-void* FailingRealloc(void*, size_t) { return nullptr; }
+void* FailingDimaRealloc(void*, size_t) { return nullptr; }
 
 TEST(DiMADeathTest, PageListThatCannotGrowEndsTheProcess) {
   EXPECT_EXIT(
       {
         TDiMA a(4, 16, false);
-        SetContainerRealloc(&FailingRealloc);
+        SetContainerRealloc(&FailingDimaRealloc);
         a.ItemPtr(0);
       },
       testing::ExitedWithCode(1), "\\[DiMA Error\\] TDiMA Error : memory reallocation error\\.");

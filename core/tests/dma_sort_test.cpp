@@ -273,13 +273,13 @@ TEST(DmaISort, ItemsPastTheEndReadAsZeroEvenAfterShrinking) {
   EXPECT_EQ(a.Capacity, 4);
 }
 
-void* FailingRealloc(void*, size_t) { return nullptr; }
+void* FailingSortRealloc(void*, size_t) { return nullptr; }
 
 TEST(DmaISortDeathTest, FailedGrowthEndsTheProcess) {
   EXPECT_EXIT(
       {
         TDMAISort a(4, 1, 1, 4, 0);
-        SetContainerRealloc(&FailingRealloc);
+        SetContainerRealloc(&FailingSortRealloc);
         a.ItemPtr(3);
       },
       testing::ExitedWithCode(1), "TDMAISort Error : memory reallocation error\\.");

@@ -19,7 +19,7 @@ int32_t At(TDMA& a, int32_t i) {
   return v;
 }
 
-std::vector<int32_t> Items(TDMA& a) {
+std::vector<int32_t> DmaItems(TDMA& a) {
   std::vector<int32_t> out;
   for (int32_t i = 0; i <= a.Last; ++i) out.push_back(At(a, i));
   return out;
@@ -71,7 +71,7 @@ TEST(Dma, ReadingPastTheEndExtendsLikeWriting) {
   EXPECT_EQ(v, 0);
   EXPECT_EQ(a.Last, 7);
   EXPECT_EQ(a.Capacity, 8);
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 1, 2, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(DmaItems(a), (std::vector<int32_t>{0, 1, 2, 0, 0, 0, 0, 0}));
 }
 
 TEST(Dma, BlockCopiesAndAppend) {
@@ -101,11 +101,11 @@ TEST(Dma, InsertMovesTheTailOnlyInsideTheArray) {
   FillIndexes(a, 4);  // full: the insert must grow
   const int32_t v = 77;
   a.InsertItem(1, &v);
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 77, 1, 2, 3}));
+  EXPECT_EQ(DmaItems(a), (std::vector<int32_t>{0, 77, 1, 2, 3}));
   EXPECT_EQ(a.Capacity, 8);
 
   a.InsertItem(5, &v);  // at Last + 1: stored, nothing moves
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 77, 1, 2, 3, 77}));
+  EXPECT_EQ(DmaItems(a), (std::vector<int32_t>{0, 77, 1, 2, 3, 77}));
   a.InsertItem(9, &v);  // beyond: a plain put
   EXPECT_EQ(a.Last, 9);
   EXPECT_EQ(At(a, 5), 77);
@@ -118,7 +118,7 @@ TEST(Dma, SourceInsideTheOwnBlockSurvivesGrowth) {
   a.PutItem(5, a.ItemPtr(1));  // the block moves while the item is copied
   EXPECT_EQ(At(a, 5), 1);
   a.InsertItem(0, a.ItemPtr(5));
-  EXPECT_EQ(Items(a)[0], 1);
+  EXPECT_EQ(DmaItems(a)[0], 1);
   EXPECT_EQ(a.Last, 6);
 }
 
@@ -126,11 +126,11 @@ TEST(Dma, DeleteItem) {
   TDMA a(4, 8, 8, false);
   FillIndexes(a, 4);
   a.DeleteItem(1);
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 2, 3}));
+  EXPECT_EQ(DmaItems(a), (std::vector<int32_t>{0, 2, 3}));
   a.DeleteItem(2);  // the last one: nothing moves
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(DmaItems(a), (std::vector<int32_t>{0, 2}));
   a.DeleteItem(5);  // beyond Last: no change
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(DmaItems(a), (std::vector<int32_t>{0, 2}));
 }
 
 TEST(Dma, DeleteRange) {
@@ -145,7 +145,7 @@ TEST(Dma, DeleteRange) {
     TDMA a(4, 7, 1, false);
     FillIndexes(a, 7);
     a.DeleteRange(c.first, c.lastDel);
-    EXPECT_EQ(Items(a), c.left) << c.first << ".." << c.lastDel;
+    EXPECT_EQ(DmaItems(a), c.left) << c.first << ".." << c.lastDel;
     EXPECT_EQ(a.Last, static_cast<int32_t>(c.left.size()) - 1);
   }
 }
@@ -156,7 +156,7 @@ TEST(Dma, SetCapacityCutsLast) {
   a.SetCapacity(3);
   EXPECT_EQ(a.Capacity, 3);
   EXPECT_EQ(a.CapacityBytes, 12);
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(DmaItems(a), (std::vector<int32_t>{0, 1, 2}));
   a.SetCapacity(10);
   EXPECT_EQ(a.Last, 2);
   EXPECT_EQ(a.Capacity, 10);
@@ -230,8 +230,8 @@ TEST(Dma, FileRoundTripAtTheFilePosition) {
   TDMA b(4, 1, 1, false), c(4, 1, 1, false);
   ASSERT_TRUE(b.LoadFromFile(f));
   ASSERT_TRUE(c.LoadFromFile(f));
-  EXPECT_EQ(Items(b), Items(a));
-  EXPECT_EQ(Items(c), Items(a));
+  EXPECT_EQ(DmaItems(b), DmaItems(a));
+  EXPECT_EQ(DmaItems(c), DmaItems(a));
   EXPECT_EQ(c.Capacity, a.Capacity);
   EXPECT_EQ(c.Step, 5);
 }
@@ -267,7 +267,7 @@ TEST(Dma, DamagedStoredArrayIsRefusedAndLeavesTheArrayAsItWas) {
     TMemoryStream s(c.bytes);
     EXPECT_FALSE(a.LoadFromStream(s)) << c.what;
     EXPECT_EQ(a.ItemSize, 4) << c.what;
-    EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 1, 2})) << c.what;
+    EXPECT_EQ(DmaItems(a), (std::vector<int32_t>{0, 1, 2})) << c.what;
   }
 }
 
@@ -294,7 +294,7 @@ TEST(Dma, AssignTakesEverythingButZeroFill) {
   EXPECT_EQ(b.Step, 6);
   EXPECT_EQ(b.StepBytes, 24);
   EXPECT_TRUE(b.ZeroFill);
-  EXPECT_EQ(Items(b), Items(a));
+  EXPECT_EQ(DmaItems(b), DmaItems(a));
   EXPECT_NE(b.Data, a.Data);
 }
 
@@ -306,16 +306,16 @@ TEST(Dma, DestroyEmptiesAndTheArrayGrowsAgain) {
   EXPECT_EQ(a.Last, -1);
   a.ItemPtr(2);
   EXPECT_EQ(a.Capacity, 4);
-  EXPECT_EQ(Items(a), (std::vector<int32_t>{0, 0, 0}));
+  EXPECT_EQ(DmaItems(a), (std::vector<int32_t>{0, 0, 0}));
 }
 
-void* FailingRealloc(void*, size_t) { return nullptr; }
+void* FailingDmaRealloc(void*, size_t) { return nullptr; }
 
 TEST(DmaDeathTest, FailedGrowthShowsTheMessageAndEndsTheProcess) {
   EXPECT_EXIT(
       {
         TDMA a(4, 1, 1, false);
-        SetContainerRealloc(&FailingRealloc);
+        SetContainerRealloc(&FailingDmaRealloc);
         a.ItemPtr(5);
       },
       testing::ExitedWithCode(1), "\\[DMA Error\\] DMA Error : memory reallocation error\\.");

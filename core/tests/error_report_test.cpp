@@ -14,7 +14,7 @@ struct Seen {
 };
 Seen g_seen;
 
-void Record(int module, int number, const char* detail) {
+void RecordReport(int module, int number, const char* detail) {
   g_seen.module = module;
   g_seen.number = number;
   g_seen.null_detail = detail == nullptr;
@@ -23,14 +23,14 @@ void Record(int module, int number, const char* detail) {
 
 TEST(ErrorReport, InstalledReporterGetsEveryArgument) {
   g_seen = {};
-  RuntimeErrorReporter before = SetRuntimeErrorReporter(&Record);
+  RuntimeErrorReporter before = SetRuntimeErrorReporter(&RecordReport);
   ReportRuntimeError(3, 17, "PAGES.DAT");
   EXPECT_EQ(g_seen.module, 3);
   EXPECT_EQ(g_seen.number, 17);
   EXPECT_EQ(g_seen.detail, "PAGES.DAT");
   ReportRuntimeError(0, 5);
   EXPECT_TRUE(g_seen.null_detail);
-  EXPECT_EQ(SetRuntimeErrorReporter(before), &Record);
+  EXPECT_EQ(SetRuntimeErrorReporter(before), &RecordReport);
 }
 
 TEST(ErrorReport, WithoutReporterTheLineGoesToStandardError) {

@@ -9,7 +9,6 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 TVec4 Transformed(TVec4 v, const TMat4& m, int n) {
   VecMulMat4(v, m, n);
@@ -180,9 +179,9 @@ TEST(HomoMatrix, ArcCosE8Table) {
   struct Case {
     double x, expected, tol;
   } cases[] = {
-      {0.5, kPi / 3, 1e-15},       {-0.5, 2 * kPi / 3, 1e-15}, {1, 0, 0},
-      {1.5, 0, 0},                 {1e-9, kPi / 2, 0},         {-1e-9, kPi / 2, 0},
-      {-1, kPi, 0},                {-1 + 1e-11, kPi, 0},       {-1.5, kPi, 0},
+      {0.5, std::numbers::pi / 3, 1e-15},       {-0.5, 2 * std::numbers::pi / 3, 1e-15}, {1, 0, 0},
+      {1.5, 0, 0},                 {1e-9, std::numbers::pi / 2, 0},         {-1e-9, std::numbers::pi / 2, 0},
+      {-1, std::numbers::pi, 0},                {-1 + 1e-11, std::numbers::pi, 0},       {-1.5, std::numbers::pi, 0},
       {-0.999, 3.0968675664, 1e-10}, {0.999, std::acos(0.999), 1e-15},
   };
   for (const auto& c : cases) {
@@ -194,10 +193,10 @@ TEST(HomoMatrix, ArcCosE8Table) {
 TEST(HomoMatrix, AngleBetweenVectors) {
   const TVec4 x{{1, 0, 0, 0}};
   EXPECT_EQ(Vec3Angle(x, x), 0);
-  EXPECT_EQ(Vec3Angle(x, TVec4{{-1, 0, 0, 0}}), kPi);  // opposite
-  EXPECT_EQ(Vec3Angle(x, TVec4{{0, 0, 1, 0}}), kPi / 2);
+  EXPECT_EQ(Vec3Angle(x, TVec4{{-1, 0, 0, 0}}), std::numbers::pi);  // opposite
+  EXPECT_EQ(Vec3Angle(x, TVec4{{0, 0, 1, 0}}), std::numbers::pi / 2);
   const double h = std::sqrt(0.5);
-  EXPECT_NEAR(Vec3Angle(x, TVec4{{-h, h, 0, 0}}), 3 * kPi / 4, 1e-15);
+  EXPECT_NEAR(Vec3Angle(x, TVec4{{-h, h, 0, 0}}), 3 * std::numbers::pi / 4, 1e-15);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 Real48 R(double v) { return Real48Encode(v); }
 double D(Real48 r) { return Real48Decode(r); }
@@ -29,12 +28,12 @@ TEST(PlaneGeometry, Signs) {
 TEST(PlaneGeometry, RealArcCos) {
   EXPECT_EQ(RealArcCos(R(5e-6)), (Real48{{0x81, 0x21, 0xA2, 0xDA, 0x0F, 0x49}}));
   EXPECT_EQ(RealArcCos(R(1.5)), R(0));  // above 1 taken as 1
-  EXPECT_EQ(RealArcCos(R(-1)), R(kPi));
-  EXPECT_EQ(RealArcCos(R(0.5)), R(kPi / 3));
-  EXPECT_NEAR(D(RealArcCos(R(-0.5))), 2 * kPi / 3, 1e-11);
+  EXPECT_EQ(RealArcCos(R(-1)), R(std::numbers::pi));
+  EXPECT_EQ(RealArcCos(R(0.5)), R(std::numbers::pi / 3));
+  EXPECT_NEAR(D(RealArcCos(R(-0.5))), 2 * std::numbers::pi / 3, 1e-11);
   EXPECT_THROW(RealArcCos(R(-1.0001)), EInvalidOp);
-  EXPECT_EQ(ArcCosE5(-5e-6), kPi / 2);
-  EXPECT_DOUBLE_EQ(ArcCosE5(-0.5), 2 * kPi / 3);
+  EXPECT_EQ(ArcCosE5(-5e-6), std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(ArcCosE5(-0.5), 2 * std::numbers::pi / 3);
   EXPECT_EQ(ArcCosE5(1), 0);
   EXPECT_THROW(ArcCosE5(1.0000001), EInvalidOp);
   EXPECT_THROW(ArcCosE5(-1.5), EInvalidOp);
@@ -47,9 +46,9 @@ struct PolarCase {
 
 TEST(PlaneGeometry, SegmentPolarRTable) {
   const PolarCase cases[] = {
-      {1, 0, 1, 0},          {0, -1, 1, 3 * kPi / 2}, {1, -1e-7, 1, 0},  // folded at 2*pi
-      {1e-6, 0, 0, 0},       {-1, 0, 1, kPi},         {0, 2, 2, kPi / 2},
-      {-1, -1, std::sqrt(2.0), 5 * kPi / 4},          {3, 4, 5, std::atan2(4.0, 3.0)},
+      {1, 0, 1, 0},          {0, -1, 1, 3 * std::numbers::pi / 2}, {1, -1e-7, 1, 0},  // folded at 2*pi
+      {1e-6, 0, 0, 0},       {-1, 0, 1, std::numbers::pi},         {0, 2, 2, std::numbers::pi / 2},
+      {-1, -1, std::sqrt(2.0), 5 * std::numbers::pi / 4},          {3, 4, 5, std::atan2(4.0, 3.0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x2 << "," << c.y2);
@@ -58,19 +57,19 @@ TEST(PlaneGeometry, SegmentPolarRTable) {
     EXPECT_NEAR(D(len), c.len, 1e-11);
     EXPECT_NEAR(D(angle), c.angle, 1e-10);
     EXPECT_GE(D(angle), 0);
-    EXPECT_LT(D(angle), 2 * kPi);
+    EXPECT_LT(D(angle), 2 * std::numbers::pi);
   }
   // The results are 6-byte reals computed through stored intermediates: exactly the stored pi.
   Real48 len, angle;
   SegmentPolarR(R(2), R(3), R(-5), R(3), len, angle);
-  EXPECT_EQ(angle, R(kPi));
+  EXPECT_EQ(angle, R(std::numbers::pi));
   EXPECT_EQ(len, R(7));
 }
 
 TEST(PlaneGeometry, SegmentPolarDTable) {
   const PolarCase cases[] = {
-      {-1, 0, 1, kPi},  {1, 0, 1, 0},  {0, -1, 1, 3 * kPi / 2},
-      {5e-7, 0, 0, 0},  {-1, -1, std::sqrt(2.0), 5 * kPi / 4},
+      {-1, 0, 1, std::numbers::pi},  {1, 0, 1, 0},  {0, -1, 1, 3 * std::numbers::pi / 2},
+      {5e-7, 0, 0, 0},  {-1, -1, std::sqrt(2.0), 5 * std::numbers::pi / 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x2 << "," << c.y2);
@@ -86,13 +85,13 @@ TEST(PlaneGeometry, SegmentPolarDTable) {
   // No fold: a direction just below the x axis stays just below 2*pi.
   double len, angle;
   SegmentPolarD(R(0), R(0), R(1), R(-1e-7), len, angle);
-  EXPECT_LT(angle, 2 * kPi);
-  EXPECT_NEAR(angle, 2 * kPi - 1e-7, 1e-8);
+  EXPECT_LT(angle, 2 * std::numbers::pi);
+  EXPECT_NEAR(angle, 2 * std::numbers::pi - 1e-7, 1e-8);
   // The 6-byte length rounds to 1, so the stored angle is 2*pi itself.
   Real48 rl, ra;
   SegmentPolarR2(R(0), R(0), R(1), R(-1e-7), rl, ra);
   EXPECT_EQ(rl, R(1));
-  EXPECT_EQ(ra, R(2 * kPi));
+  EXPECT_EQ(ra, R(2 * std::numbers::pi));
 }
 
 TEST(PlaneGeometry, SegmentPolarFaults) {
@@ -110,11 +109,11 @@ TEST(PlaneGeometry, SegmentPolarFaults) {
 
 TEST(PlaneGeometry, PolarPointsAndDistance) {
   Real48 x, y;
-  PolarPointR(R(1), R(2), R(2), R(kPi / 2), x, y);
+  PolarPointR(R(1), R(2), R(2), R(std::numbers::pi / 2), x, y);
   EXPECT_NEAR(D(x), 1, 1e-11);
   EXPECT_EQ(y, R(4));
   double dx, dy;
-  PolarPointD(R(1), R(2), R(2), R(kPi), dx, dy);
+  PolarPointD(R(1), R(2), R(2), R(std::numbers::pi), dx, dy);
   EXPECT_NEAR(dx, -1, 1e-11);
   EXPECT_NEAR(dy, 2, 1e-11);
   EXPECT_EQ(DistanceR(R(1), R(1), R(4), R(5)), R(5));
@@ -145,7 +144,7 @@ TEST(PlaneGeometry, LineThroughPoints) {
 
 TEST(PlaneGeometry, LineNormalFormAndDirection) {
   double a, b, c;
-  LineNormalForm(1, 2, 0, kPi / 2, a, b, c);
+  LineNormalForm(1, 2, 0, std::numbers::pi / 2, a, b, c);
   EXPECT_EQ(a, -1);
   EXPECT_EQ(b, 0);
   EXPECT_EQ(c, 1);
@@ -154,7 +153,7 @@ TEST(PlaneGeometry, LineNormalFormAndDirection) {
   EXPECT_TRUE(std::signbit(a));  // a negative zero
   EXPECT_EQ(b, 1);
   EXPECT_EQ(c, 1);  // the point evaluates to the offset
-  LineNormalForm(0, 0, 0, kPi / 6, a, b, c);
+  LineNormalForm(0, 0, 0, std::numbers::pi / 6, a, b, c);
   EXPECT_DOUBLE_EQ(a, -0.5);
 
   LineThroughPointDir(2, 1, 3, 4, a, b, c);
@@ -164,8 +163,8 @@ TEST(PlaneGeometry, LineNormalFormAndDirection) {
 
   struct Case {
     double x2, y2, angle;
-  } cases[] = {{-1, 0, kPi}, {0, -1, -kPi / 2}, {0, 1, kPi / 2}, {1, 1, kPi / 4},
-               {-1, -1, -3 * kPi / 4}, {-1, 1, 3 * kPi / 4}, {1, 0, 0}};
+  } cases[] = {{-1, 0, std::numbers::pi}, {0, -1, -std::numbers::pi / 2}, {0, 1, std::numbers::pi / 2}, {1, 1, std::numbers::pi / 4},
+               {-1, -1, -3 * std::numbers::pi / 4}, {-1, 1, 3 * std::numbers::pi / 4}, {1, 0, 0}};
   for (const auto& cs : cases) {
     SCOPED_TRACE(testing::Message() << cs.x2 << "," << cs.y2);
     LineThroughPoints(R(0), R(0), R(cs.x2), R(cs.y2), a, b, c);
@@ -177,13 +176,13 @@ TEST(PlaneGeometry, Geo48DirectionAngleTable) {
   struct Case {
     double x, y, x0, y0, angle, angle2Pi;
   } const cases[] = {
-      {-1, -1, 0, 0, 5 * kPi / 4, 5 * kPi / 4},  // beyond pi, not -3pi/4
-      {-1, 0, 0, 0, kPi, kPi},
-      {0, -1, 0, 0, -kPi / 2, 3 * kPi / 2},
+      {-1, -1, 0, 0, 5 * std::numbers::pi / 4, 5 * std::numbers::pi / 4},  // beyond pi, not -3pi/4
+      {-1, 0, 0, 0, std::numbers::pi, std::numbers::pi},
+      {0, -1, 0, 0, -std::numbers::pi / 2, 3 * std::numbers::pi / 2},
       {4e-6, 4e-6, 0, 0, 0, 0},  // a null vector within the tolerance
-      {1, -1, 0, 0, -kPi / 4, 7 * kPi / 4},
-      {-3, 9e-6, 0, 0, kPi, kPi},   // dy below 1e-5: on the axis
-      {1e-5, 2, 0, 0, kPi / 2, kPi / 2},  // dx at 1e-5 still counts as 0
+      {1, -1, 0, 0, -std::numbers::pi / 4, 7 * std::numbers::pi / 4},
+      {-3, 9e-6, 0, 0, std::numbers::pi, std::numbers::pi},   // dy below 1e-5: on the axis
+      {1e-5, 2, 0, 0, std::numbers::pi / 2, std::numbers::pi / 2},  // dx at 1e-5 still counts as 0
       {5, 7, 2, 3, std::atan(4.0 / 3.0), std::atan(4.0 / 3.0)},
   };
   for (const Case& c : cases) {
@@ -229,17 +228,17 @@ TEST(PlaneGeometry, GpsPolarAngleTable) {
   const struct {
     double dx, dy, angle;
   } cases[] = {
-      {1, 0, 0},           {-1, 0, kPi},          {0, 2, kPi / 2},  {0, -2, 3 * kPi / 2},
-      {3, 5e-6, 0},        {-3, -5e-6, kPi},      {5e-6, 1, kPi / 2},
-      {1, 1, kPi / 4},     {-1, 1, 3 * kPi / 4},  {-1, -1, 5 * kPi / 4},
-      {1, -1, 7 * kPi / 4}, {0, 0, 0},
+      {1, 0, 0},           {-1, 0, std::numbers::pi},          {0, 2, std::numbers::pi / 2},  {0, -2, 3 * std::numbers::pi / 2},
+      {3, 5e-6, 0},        {-3, -5e-6, std::numbers::pi},      {5e-6, 1, std::numbers::pi / 2},
+      {1, 1, std::numbers::pi / 4},     {-1, 1, 3 * std::numbers::pi / 4},  {-1, -1, 5 * std::numbers::pi / 4},
+      {1, -1, 7 * std::numbers::pi / 4}, {0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
     const double a = GpsPolarAngle(R(c.dy), R(c.dx));
     EXPECT_NEAR(a, c.angle, 1e-12);
     EXPECT_GE(a, 0);
-    EXPECT_LT(a, 2 * kPi);
+    EXPECT_LT(a, 2 * std::numbers::pi);
   }
 }
 

@@ -13,7 +13,7 @@
 namespace kv {
 namespace {
 
-Real48 Bytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5) {
+Real48 Real48Bytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5) {
   return Real48{{b0, b1, b2, b3, b4, b5}};
 }
 
@@ -24,14 +24,14 @@ struct ByteCase {
 
 TEST(Real48, KnownByteVectorsEncodeAndDecode) {
   const ByteCase cases[] = {
-      {1.0, Bytes(0x81, 0, 0, 0, 0, 0)},
-      {-2.5, Bytes(0x82, 0, 0, 0, 0, 0xA0)},
-      {100.0, Bytes(0x87, 0, 0, 0, 0, 0x48)},
-      {0.5, Bytes(0x80, 0, 0, 0, 0, 0)},
-      {-1.0, Bytes(0x81, 0, 0, 0, 0, 0x80)},
-      {0x1p-128, Bytes(0x01, 0, 0, 0, 0, 0)},
-      {kReal48Max, Bytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F)},
-      {1.0 + 0x1p-39, Bytes(0x81, 0x01, 0, 0, 0, 0)},
+      {1.0, Real48Bytes(0x81, 0, 0, 0, 0, 0)},
+      {-2.5, Real48Bytes(0x82, 0, 0, 0, 0, 0xA0)},
+      {100.0, Real48Bytes(0x87, 0, 0, 0, 0, 0x48)},
+      {0.5, Real48Bytes(0x80, 0, 0, 0, 0, 0)},
+      {-1.0, Real48Bytes(0x81, 0, 0, 0, 0, 0x80)},
+      {0x1p-128, Real48Bytes(0x01, 0, 0, 0, 0, 0)},
+      {kReal48Max, Real48Bytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F)},
+      {1.0 + 0x1p-39, Real48Bytes(0x81, 0x01, 0, 0, 0, 0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -41,12 +41,12 @@ TEST(Real48, KnownByteVectorsEncodeAndDecode) {
 }
 
 TEST(Real48, HalfPiBytes) {
-  EXPECT_EQ(Real48Encode(std::numbers::pi / 2), Bytes(0x81, 0x21, 0xA2, 0xDA, 0x0F, 0x49));
+  EXPECT_EQ(Real48Encode(std::numbers::pi / 2), Real48Bytes(0x81, 0x21, 0xA2, 0xDA, 0x0F, 0x49));
 }
 
 TEST(Real48, ZeroExponentIsZeroWhateverTheRest) {
-  EXPECT_EQ(Real48Decode(Bytes(0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF)), 0.0);
-  EXPECT_FALSE(std::signbit(Real48Decode(Bytes(0, 0, 0, 0, 0, 0x80))));
+  EXPECT_EQ(Real48Decode(Real48Bytes(0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF)), 0.0);
+  EXPECT_FALSE(std::signbit(Real48Decode(Real48Bytes(0, 0, 0, 0, 0, 0x80))));
 }
 
 TEST(Real48, RoundsToFortyBitsHalvesAwayFromZero) {
@@ -64,7 +64,7 @@ TEST(Real48, RoundsToFortyBitsHalvesAwayFromZero) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(Real48Decode(Real48Encode(c.in)), c.out);
   }
-  EXPECT_EQ(Real48Encode(2.0 - 0x1p-41), Bytes(0x82, 0, 0, 0, 0, 0));
+  EXPECT_EQ(Real48Encode(2.0 - 0x1p-41), Real48Bytes(0x82, 0, 0, 0, 0, 0));
 }
 
 TEST(Real48, TinyValuesFlushToZeroWithoutSign) {
@@ -84,9 +84,9 @@ TEST(Real48, OverflowIsAnExplicitError) {
   for (double v : tooLarge) {
     SCOPED_TRACE(v);
     EXPECT_THROW(Real48Encode(v), EOverflow);
-    Real48 untouched = Bytes(1, 2, 3, 4, 5, 6);
+    Real48 untouched = Real48Bytes(1, 2, 3, 4, 5, 6);
     EXPECT_FALSE(Real48TryEncode(v, untouched));
-    EXPECT_EQ(untouched, Bytes(1, 2, 3, 4, 5, 6));
+    EXPECT_EQ(untouched, Real48Bytes(1, 2, 3, 4, 5, 6));
   }
 }
 

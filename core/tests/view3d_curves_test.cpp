@@ -14,7 +14,6 @@ namespace {
 using test::Segment;
 using test::View3DFixture;
 
-constexpr double kPi = std::numbers::pi;
 
 // Segments that follow on from each other, the first from (x, y).
 void ExpectChain(const std::vector<Segment>& s, size_t from, double x, double y) {
@@ -33,10 +32,10 @@ TEST_F(View3DCurves, StepAngleFollowsTheScaleWithinItsLimits) {
   struct Case {
     double r, step;
   } cases[] = {
-      {1, kPi / 4},       // a tiny circle is an octagon
-      {0, kPi / 4},       // no radius at all
+      {1, std::numbers::pi / 4},       // a tiny circle is an octagon
+      {0, std::numbers::pi / 4},       // no radius at all
       {10, 0.16},         {-10, 0.16},
-      {1000, kPi / 180},  // 360 segments
+      {1000, std::numbers::pi / 180},  // 360 segments
   };
   for (const Case& c : cases) EXPECT_NEAR(ArcStepAngle(c.r), c.step, 1e-15) << c.r;
   gr.bottom = gr.top = 0.5;  // a viewport of no height
@@ -47,9 +46,9 @@ TEST_F(View3DCurves, VectorAngleFromTheSecondPointToTheFirst) {
   struct Case {
     double x1, y1, x2, y2, angle;
   } cases[] = {
-      {-1, -1, 0, 0, 5 * kPi / 4}, {0, -1, 0, 0, -kPi / 2}, {0, 3, 0, 1, kPi / 2},
-      {2, 2, 1, 1, kPi / 4},       {1, -1, 0, 0, -kPi / 4}, {5e-5, 5e-5, 0, 0, 0},
-      {-1, 0, 0, 0, kPi},
+      {-1, -1, 0, 0, 5 * std::numbers::pi / 4}, {0, -1, 0, 0, -std::numbers::pi / 2}, {0, 3, 0, 1, std::numbers::pi / 2},
+      {2, 2, 1, 1, std::numbers::pi / 4},       {1, -1, 0, 0, -std::numbers::pi / 4}, {5e-5, 5e-5, 0, 0, 0},
+      {-1, 0, 0, 0, std::numbers::pi},
   };
   for (const Case& c : cases) {
     double a = 99;
@@ -85,7 +84,7 @@ TEST_F(View3DCurves, WholeEllipsesAreClosedChainsOnTheCurve) {
 }
 
 TEST_F(View3DCurves, FlatEllipseIsOneSegmentAcross) {
-  EllipseToSegments(1, 1, 4, 0.00005, kPi / 2);
+  EllipseToSegments(1, 1, 4, 0.00005, std::numbers::pi / 2);
   ASSERT_EQ(out().size(), 1u);
   EXPECT_NEAR(out()[0].x1, 1, 1e-12);
   EXPECT_NEAR(out()[0].y1, 5, 1e-12);
@@ -144,7 +143,7 @@ TEST_F(View3DCurves, ArcStepsFollowTheArcInTenDegreeSteps) {
     EXPECT_EQ(out().back().y2, c.ye);
     if (c.segments > 1) {
       const double first = std::atan2(out()[0].y2, out()[0].x2);
-      EXPECT_NEAR(first, c.r > 0 ? kPi / 18 : -kPi / 18, 1e-12);
+      EXPECT_NEAR(first, c.r > 0 ? std::numbers::pi / 18 : -std::numbers::pi / 18, 1e-12);
     }
   }
   EXPECT_EQ(View3DPenPoint.z, 2);

@@ -16,7 +16,6 @@ namespace {
 using test::RecordingSurface;
 using test::View3DFixture;
 
-constexpr double kPi = std::numbers::pi;
 
 // World point (x, y, z) through the view matrix.
 TVec4 Through(double x, double y, double z, double w = 1) {
@@ -29,9 +28,9 @@ TEST(View3DAngles, Atan2FullCoversTheCircle) {
   struct Case {
     double x, y, angle;
   } cases[] = {
-      {0, 0, 0},          {0, 2, kPi / 2},         {0, -2, 3 * kPi / 2},
-      {-1, 0, kPi},       {1, -1, 7 * kPi / 4},     {1, 1, kPi / 4},
-      {-1, 1, 3 * kPi / 4}, {-1, -1, 5 * kPi / 4}, {3, 0, 0},
+      {0, 0, 0},          {0, 2, std::numbers::pi / 2},         {0, -2, 3 * std::numbers::pi / 2},
+      {-1, 0, std::numbers::pi},       {1, -1, 7 * std::numbers::pi / 4},     {1, 1, std::numbers::pi / 4},
+      {-1, 1, 3 * std::numbers::pi / 4}, {-1, -1, 5 * std::numbers::pi / 4}, {3, 0, 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(Atan2Full(c.x, c.y), c.angle, 1e-12) << c.x << "," << c.y;
 }
@@ -74,7 +73,7 @@ TEST_F(View3DFixture, InitialMatrixAgreesWithTheRebuiltOne) {
 
 TEST_F(View3DFixture, SetAnglesTakesDegreesAndRebuilds) {
   View3DSetAngles(90, 0);  // looking down the z axis from above
-  EXPECT_NEAR(View3D.Elevation, kPi / 2, 1e-15);
+  EXPECT_NEAR(View3D.Elevation, std::numbers::pi / 2, 1e-15);
   EXPECT_EQ(View3D.Azimuth, 0);
   const TVec4 z = Through(0, 0, 1);
   EXPECT_NEAR(z[0], 0, 1e-12);

@@ -9,7 +9,7 @@
 namespace kv {
 namespace {
 
-std::string Bytes(const OwnedBlock& p, size_t n) {
+std::string BlockBytes(const OwnedBlock& p, size_t n) {
   return p ? std::string(reinterpret_cast<const char*>(p.get()), n) : "<null>";
 }
 
@@ -32,7 +32,7 @@ TEST_F(VMCollectionTest, ItemsComeBackAsPut) {
   EXPECT_EQ(list.GetCount(), 5);
   EXPECT_EQ(heap_.GetCount(), 2);  // only the items longer than 6 bytes take blocks
   for (int i = 4; i >= 0; --i)
-    EXPECT_EQ(Bytes(list.Extract(cases[i].index), cases[i].item.size()), cases[i].item) << i;
+    EXPECT_EQ(BlockBytes(list.Extract(cases[i].index), cases[i].item.size()), cases[i].item) << i;
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(heap_.GetMemUsed(), 0);
   EXPECT_EQ(heap_.GetCount(), 0);
@@ -43,7 +43,7 @@ TEST_F(VMCollectionTest, PutPastTheEndLeavesEmptyItems) {
   list.Put(5, 3, "abc");
   EXPECT_EQ(list.GetCount(), 5);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(list.Extract(1), nullptr) << i;
-  EXPECT_EQ(Bytes(list.Extract(1), 3), "abc");
+  EXPECT_EQ(BlockBytes(list.Extract(1), 3), "abc");
   EXPECT_EQ(list.Extract(1), nullptr);
   EXPECT_EQ(list.Extract(0), nullptr);
   list.Put(0, 3, "abc");
@@ -61,7 +61,7 @@ TEST_F(VMCollectionTest, ReplacingAnItemReusesOrFreesItsBlock) {
   EXPECT_EQ(heap_.GetMemUsed(), 30);
   list.Put(1, 2, "zz");  // short: back into the slot
   EXPECT_EQ(heap_.GetMemUsed(), 0);
-  EXPECT_EQ(Bytes(list.Extract(1), 2), "zz");
+  EXPECT_EQ(BlockBytes(list.Extract(1), 2), "zz");
 }
 
 TEST_F(VMCollectionTest, ExchangeSwapsItems) {
@@ -72,8 +72,8 @@ TEST_F(VMCollectionTest, ExchangeSwapsItems) {
   list.Exchange(1, 2);
   list.Exchange(1, 3);  // out of range: nothing
   EXPECT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(Bytes(list.Extract(1), 40), longItem);
-  EXPECT_EQ(Bytes(list.Extract(1), 1), "s");
+  EXPECT_EQ(BlockBytes(list.Extract(1), 40), longItem);
+  EXPECT_EQ(BlockBytes(list.Extract(1), 1), "s");
 }
 
 TEST_F(VMCollectionTest, DestroyingTheListFreesItsBlocks) {

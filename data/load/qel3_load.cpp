@@ -6,7 +6,7 @@
 
 namespace {
 
-__attribute__((constructor(500))) void InstallOnLoad() {
+__attribute__((constructor(500))) void InstallKbdeKdbOnLoad() {
   kv::InstallKbdeModule();
   kv::InstallKdbModule();
 }

@@ -10,8 +10,8 @@ namespace kv {
 
 namespace {
 
-constexpr double kDegree = 0.01745329252;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kFormulaDegree = 0.01745329252;
+constexpr double kFormulaPi = 3.14159265358979323846;
 
 enum : int {
   tkPlus = 1, tkMinus, tkTimes, tkDivide, tkPower, tkOpen, tkClose, tkComma,
@@ -33,7 +33,7 @@ std::string Padded(std::string_view name) {
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsFormulaDigit(char c) { return c >= '0' && c <= '9'; }
 
 // How an operation changes the stack's height.
 int StackEffect(int operation) {
@@ -70,12 +70,12 @@ int Execute(int operation, double& x, double y) {
       x = x / y;
       return ceNone;
     case tkPower: x = CalcPower(x, y); return ceNone;
-    case fnSin: x = std::sin(x * kDegree); return ceNone;
-    case fnCos: x = std::cos(x * kDegree); return ceNone;
+    case fnSin: x = std::sin(x * kFormulaDegree); return ceNone;
+    case fnCos: x = std::cos(x * kFormulaDegree); return ceNone;
     case fnTan: {
-      const double c = std::cos(x * kDegree);
+      const double c = std::cos(x * kFormulaDegree);
       if (std::fabs(c) <= 0.0001) return ceTangent;
-      x = std::sin(x * kDegree) / c;
+      x = std::sin(x * kFormulaDegree) / c;
       return ceNone;
     }
     case fnLog: return Logarithm(x, y, x);
@@ -86,19 +86,19 @@ int Execute(int operation, double& x, double y) {
     case fnLg10: return Logarithm(x, 10, x);
     case fnAsin:
       if (std::fabs(x) > 1) return ceArcSin;
-      x = std::fabs(x) == 1 ? 90 * x : std::atan(x / std::sqrt(1 - x * x)) / kDegree;
+      x = std::fabs(x) == 1 ? 90 * x : std::atan(x / std::sqrt(1 - x * x)) / kFormulaDegree;
       return ceNone;
     case fnAcos: {
       if (std::fabs(x) > 1) return ceArcCos;
-      double t = kPi / 2;
+      double t = kFormulaPi / 2;
       if (std::fabs(x) >= 0.0001) {
         t = std::atan(std::sqrt(1 - x * x) / x);
-        if (x < 0) t += kPi;
+        if (x < 0) t += kFormulaPi;
       }
-      x = t / kDegree;
+      x = t / kFormulaDegree;
       return ceNone;
     }
-    case fnAtn: x = std::atan(x) / kDegree; return ceNone;
+    case fnAtn: x = std::atan(x) / kFormulaDegree; return ceNone;
     case fnSqr:
       if (x < 0) return ceSquareRoot;
       x = std::sqrt(x);
@@ -150,7 +150,7 @@ bool TFormulaCalculator::NextChar() {
 
 void TFormulaCalculator::Identifier() {
   std::string name;
-  while (IsLetter(ch_) || IsDigit(ch_) || ch_ == '_') {
+  while (IsLetter(ch_) || IsFormulaDigit(ch_) || ch_ == '_') {
     if (name.size() < 8) name += ch_;
     NextChar();
   }
@@ -171,14 +171,14 @@ void TFormulaCalculator::Identifier() {
 
 void TFormulaCalculator::Number() {
   double whole = 0;
-  while (IsDigit(ch_)) {
+  while (IsFormulaDigit(ch_)) {
     whole = whole * 10 + (ch_ - '0');
     NextChar();
   }
   if (ch_ == '.') {
     NextChar();
     double scale = 1;
-    while (IsDigit(ch_)) {
+    while (IsFormulaDigit(ch_)) {
       whole = whole * 10 + (ch_ - '0');
       scale *= 10;
       NextChar();
@@ -192,7 +192,7 @@ void TFormulaCalculator::Number() {
 void TFormulaCalculator::NextToken() {
   while (ch_ == ' ') NextChar();
   if (IsLetter(ch_)) return Identifier();
-  if (IsDigit(ch_)) return Number();
+  if (IsFormulaDigit(ch_)) return Number();
   static constexpr std::string_view kSigns = "+-*/^(),";
   const size_t sign = ch_ == 0 ? std::string_view::npos : kSigns.find(ch_);
   if (sign != std::string_view::npos) {

@@ -20,7 +20,7 @@ namespace kv {
 namespace {
 
 // The window's place on the console.
-constexpr int kLeft = 20, kTop = 9, kWidth = 41, kHeight = 15;
+constexpr int kCalcLeft = 20, kCalcTop = 9, kCalcWidth = 41, kCalcHeight = 15;
 constexpr int kFirstRow = 10, kLastRow = 23;
 constexpr std::uint8_t kBorderColour = 0x09;
 
@@ -71,17 +71,17 @@ void TCalculatorWindow::ShowError(int code) {
 }
 
 void TCalculatorWindow::ScrollUp() {
-  ApIMoveScreenRect(kLeft, kFirstRow + 2, kLeft, kFirstRow + 1, kLastRow - kFirstRow - 2, kWidth);
-  ApIWriteAt(std::string(kWidth - 2, ' '), kLeft + 1, kLastRow - 1, WindowColour());
+  ApIMoveScreenRect(kCalcLeft, kFirstRow + 2, kCalcLeft, kFirstRow + 1, kLastRow - kFirstRow - 2, kCalcWidth);
+  ApIWriteAt(std::string(kCalcWidth - 2, ' '), kCalcLeft + 1, kLastRow - 1, WindowColour());
   const auto& c = KimsFrameChars(2);
-  ApIWriteBoxAt(std::string(1, static_cast<char>(c[3])), kLeft, kLastRow - 1, kBorderColour);
-  ApIWriteBoxAt(std::string(1, static_cast<char>(c[4])), kLeft + kWidth - 1, kLastRow - 1, kBorderColour);
+  ApIWriteBoxAt(std::string(1, static_cast<char>(c[3])), kCalcLeft, kLastRow - 1, kBorderColour);
+  ApIWriteBoxAt(std::string(1, static_cast<char>(c[4])), kCalcLeft + kCalcWidth - 1, kLastRow - 1, kBorderColour);
   ++Scroll;
 }
 
 TCalculatorWindow::TResult TCalculatorWindow::Solve(int firstName, double& value, std::string& text) {
   const bool first = Row == kFirstRow;
-  const int column = first ? kLeft + 1 : kLeft + 11;
+  const int column = first ? kCalcLeft + 1 : kCalcLeft + 11;
   const int width = first ? 39 : 29;
   const std::uint8_t input = Kims.CalcColours[1];
   TConsoleExitKeys exits;
@@ -94,7 +94,7 @@ TCalculatorWindow::TResult TCalculatorWindow::Solve(int firstName, double& value
     } while (ApIKeyKind != kkEscape && ApIKeyKind != kkEnter && ApIKeyKind != kkCtrlEnter &&
              ApIKeyKind != kkClick && !EndOfWork != 0);
     std::string shown = text;
-    shown.resize(static_cast<size_t>(kLeft + kWidth - 1 - column), ' ');
+    shown.resize(static_cast<size_t>(kCalcLeft + kCalcWidth - 1 - column), ' ');
     ApIWriteAt(shown, column, Row - Scroll, WindowColour());
     if (ApIKeyKind != kkEnter) return NoValue;
     const int error = Calc.Compile(text + "=", firstName, code);
@@ -107,7 +107,7 @@ TCalculatorWindow::TResult TCalculatorWindow::Solve(int firstName, double& value
     for (int v = Calc.HighestUsed(); v >= kCalcFirstVariable; --v) {
       if (Calc.Value(v) != kCalcNoValue) continue;
       if (Row - Scroll >= kLastRow) ScrollUp();
-      ApIWriteAt(Calc.Name(v) + "= ", kLeft + 1, Row - Scroll, WindowColour());
+      ApIWriteAt(Calc.Name(v) + "= ", kCalcLeft + 1, Row - Scroll, WindowColour());
       Calc.Value(v) = kCalcAsking;
       std::string answer;
       double given = kCalcAsking;
@@ -137,8 +137,8 @@ TCalculatorWindow::TResult TCalculatorWindow::Solve(int firstName, double& value
 
 void KimsCalculator(double& value, std::string& text) {
   std::unique_ptr<TApIScreenSave> save;
-  ApISaveScreenRect(save, kLeft, kTop, kHeight, kWidth);
-  KimsTextFrame(kLeft, kTop, kWidth, kHeight, 2, platform::FromUtf8("Калькулятор"), true, Kims.CalcColours[0]);
+  ApISaveScreenRect(save, kCalcLeft, kCalcTop, kCalcHeight, kCalcWidth);
+  KimsTextFrame(kCalcLeft, kCalcTop, kCalcWidth, kCalcHeight, 2, platform::FromUtf8("Калькулятор"), true, Kims.CalcColours[0]);
   std::string line = std::move(text);
   text.clear();
   std::string valueText;

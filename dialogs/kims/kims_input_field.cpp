@@ -31,7 +31,7 @@ namespace {
 enum TFieldKind { fkText = 1, fkReal = 2, fkInteger = 3, fkDate = 4 };
 constexpr double kNumberLimit = 1e37;
 
-int Round(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9))); }
+int RoundFieldNumber(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9))); }
 
 std::string GeneralText(double v) {
   if (v == 0) return "";
@@ -47,7 +47,7 @@ int HotKeyValue(int kind, int code) {
 }
 
 platform::TColor Rgb(double r, double g, double b) {
-  auto c = [](double v) { return static_cast<unsigned>(Round(v)) & 255u; };
+  auto c = [](double v) { return static_cast<unsigned>(RoundFieldNumber(v)) & 255u; };
   return platform::RGB(static_cast<std::uint8_t>(c(r)), static_cast<std::uint8_t>(c(g)), static_cast<std::uint8_t>(c(b)));
 }
 
@@ -88,18 +88,18 @@ int ReadOperands(TField& f, const TKimsOperands& ops, bool numeric, std::string&
         break;
       case kimsword::Date: f.Kind = fkDate; break;
       case kimsword::X:
-        f.Column = std::max(1, Round(ops.NumberAt(i)));
-        if (next(v)) f.Width = Round(v);
+        f.Column = std::max(1, RoundFieldNumber(ops.NumberAt(i)));
+        if (next(v)) f.Width = RoundFieldNumber(v);
         break;
       case kimsword::Y:
-        f.Row = std::max(1, Round(ops.NumberAt(i)));
+        f.Row = std::max(1, RoundFieldNumber(ops.NumberAt(i)));
         next(v);
         break;
       case kimsword::MenuCol: {
-        const int text = Round(ops.NumberAt(i));
+        const int text = RoundFieldNumber(ops.NumberAt(i));
         double back = 0;
         next(back);
-        f.Attribute = static_cast<std::uint8_t>(text + 16 * Round(back));
+        f.Attribute = static_cast<std::uint8_t>(text + 16 * RoundFieldNumber(back));
         break;
       }
       case kimsword::Max: f.MaxGiven = true; f.Max = ops.NumberAt(i); break;

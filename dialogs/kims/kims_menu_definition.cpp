@@ -20,7 +20,7 @@ namespace {
 
 TKimsMenuBlock& Work() { return KimsMenus().Slots[0].Block; }
 
-int Round(double v) {
+int RoundMenuNumber(double v) {
   const double r = std::round(v);
   return r < -1e9 ? -1000000000 : r > 1e9 ? 1000000000 : static_cast<int>(r);
 }
@@ -47,16 +47,16 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
     if (ops.IsStringAt(i)) {
       it.SetLabel(ops.TextAt(i).substr(0, 71));
     } else if (t == kimsword::X) {
-      column = Round(ops.NumberAt(i));
+      column = RoundMenuNumber(ops.NumberAt(i));
     } else if (t == kimsword::Y) {
-      const int row = Round(ops.NumberAt(i));
+      const int row = RoundMenuNumber(ops.NumberAt(i));
       if (row < 1 || row > 255) return err::kims::FieldRowRange;
       it.SetRow(row);
     } else if (t == kimsword::Help) {
       if (i + 1 > ops.Count || !ops.IsStringAt(i + 1)) return err::kims::HelpNeedsString;
       it.SetTopic(ops.TextAt(++i).substr(0, 7));
     } else if (t == kimsword::Length) {
-      const int w = Round(ops.NumberAt(i));
+      const int w = RoundMenuNumber(ops.NumberAt(i));
       if (w < 1 || w > 78) return err::kims::FieldWidthRange;
       it.SetWidth(w);
       widthGiven = true;
@@ -66,8 +66,8 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
       const bool isMax = t == kimsword::Max;
       if (it.Kind() == ikString) {
         if (v < 0 || v > 78) return err::kims::FieldTextLengthRange;
-        if (isMax) it.SetMaxLength(Round(v));
-        else it.SetMinLength(Round(v));
+        if (isMax) it.SetMaxLength(RoundMenuNumber(v));
+        else it.SetMinLength(RoundMenuNumber(v));
       } else if (it.Kind() == ikReal || it.Kind() == ikInteger) {
         (isMax ? maxValue : minValue) = v;
         (isMax ? maxGiven : minGiven) = true;

@@ -12,7 +12,7 @@
 namespace kv::drafting {
 namespace {
 
-std::string A(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string PartsAnsi(const char* utf8) { return platform::FromUtf8(utf8); }
 
 // A record of `size` bytes with code `code`, filled field by field.
 struct TRecord {
@@ -42,9 +42,9 @@ struct TRecord {
 TEST(ElementParts, ADimensionWithDeviations) {
   const auto parts = TRecord(4, 160).Byte(9, 3).Real(22, 25).Real(28, 0.1).Real(34, -0.05).Parts();
   ASSERT_EQ(parts.size(), 5u);
-  EXPECT_EQ(parts[0].Caption, A("Текст перед значением размера"));
+  EXPECT_EQ(parts[0].Caption, PartsAnsi("Текст перед значением размера"));
   EXPECT_FALSE(parts[0].Checked);
-  EXPECT_EQ(parts[1].Caption, A("Значение размера"));
+  EXPECT_EQ(parts[1].Caption, PartsAnsi("Значение размера"));
   EXPECT_EQ(parts[1].Value, "25");
   EXPECT_EQ(parts[2].Value, "0.1");
   EXPECT_EQ(parts[2].Suffix, ";");
@@ -66,37 +66,37 @@ TEST(ElementParts, ADiameterSignBecomesTheLetter) {
   const auto parts = TRecord(5, 140).Text(41, "\xDE").Byte(10, 1).Real(35, 12.5).Parts();
   ASSERT_EQ(parts.size(), 5u);
   EXPECT_TRUE(parts[0].Checked);
-  EXPECT_EQ(ComposeParts(parts), A("Ф12.5"));
+  EXPECT_EQ(ComposeParts(parts), PartsAnsi("Ф12.5"));
 }
 
 TEST(ElementParts, AnAngleWithOnlyItsDegreesChecked) {
   auto parts = TRecord(6, 150).Int(57, 30).Int(59, 15).Int(61, 0).Parts();
   ASSERT_EQ(parts.size(), 5u);
-  EXPECT_EQ(parts[1].Caption, A("Угол (°)"));
-  EXPECT_EQ(parts[3].Caption, A("Угол (\")"));
+  EXPECT_EQ(parts[1].Caption, PartsAnsi("Угол (°)"));
+  EXPECT_EQ(parts[3].Caption, PartsAnsi("Угол (\")"));
   EXPECT_TRUE(parts[1].Checked);
   EXPECT_TRUE(parts[2].Checked);
   EXPECT_FALSE(parts[3].Checked);
   parts[2].Checked = false;
-  EXPECT_EQ(ComposeParts(parts), A("30°"));
+  EXPECT_EQ(ComposeParts(parts), PartsAnsi("30°"));
 }
 
 TEST(ElementParts, PositionsTitleBlocksAndTexts) {
   const auto positions = TRecord(10, 80).Byte(9, 3).Text(35, "1").Text(40, "12").Text(45, "3a").Parts();
   ASSERT_EQ(positions.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(positions[i].Caption, A("Позиция ") + std::to_string(i + 1));
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(positions[i].Caption, PartsAnsi("Позиция ") + std::to_string(i + 1));
   EXPECT_EQ(ComposeParts(positions), "1123a");
 
   TRecord title(7, 53 + 41 * 14);
   title.Text(53 + 41 * 9, "1:2");
   const auto fields = title.Parts();
   ASSERT_EQ(fields.size(), 14u);
-  EXPECT_EQ(fields[9].Caption, A("Масштаб"));
+  EXPECT_EQ(fields[9].Caption, PartsAnsi("Масштаб"));
   EXPECT_EQ(ComposeParts(fields), "1:2");
 
-  const std::string oem = platform::AnsiToOem(A("Сталь"));
-  EXPECT_EQ(ComposeParts(TRecord(9, 64).Text(24, oem).Parts()), A("Сталь"));
-  EXPECT_EQ(TRecord(13, 40).Text(22, "Ra").Parts().at(0).Caption, A("Шероховатость"));
+  const std::string oem = platform::AnsiToOem(PartsAnsi("Сталь"));
+  EXPECT_EQ(ComposeParts(TRecord(9, 64).Text(24, oem).Parts()), PartsAnsi("Сталь"));
+  EXPECT_EQ(TRecord(13, 40).Text(22, "Ra").Parts().at(0).Caption, PartsAnsi("Шероховатость"));
   EXPECT_EQ(TRecord(19, 64).Text(33, "t").Parts().size(), 1u);
   EXPECT_TRUE(TRecord(1, 64).Parts().empty());
 }

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(MetafileName, FilesFoldersAndTheTemporaryFolder) {
-  test::TempDir dir;
+  kv::test::TempDir dir;
   const std::string folder = platform::PathTextFromNative(dir.path().string());
   const std::string temp = platform::IncludeTrailingSlash(platform::TempFolder()) + "temp.emf";
   std::ofstream(dir.path() / "old.emf") << "x";

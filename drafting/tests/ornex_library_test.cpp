@@ -17,11 +17,11 @@ namespace {
 using TSubSysIsRun = int32_t (*)(const char*);
 
 TEST(Ornex3Library, AnswersSubsystemQueriesFromItsOwnTable) {
-  const std::string path = test::BuildPath("KV_ORNEX3_LIBRARY");
-  EXPECT_TRUE(test::ExportedNames(path).count("GetSubSysIsRun"));
+  const std::string path = kv::test::BuildPath("KV_ORNEX3_LIBRARY");
+  EXPECT_TRUE(kv::test::ExportedNames(path).count("GetSubSysIsRun"));
   void* ornex = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(ornex, nullptr) << dlerror();
-  void* qel = dlopen(test::BuildPath("KV_QEL3_LIBRARY"), RTLD_NOW | RTLD_LOCAL);
+  void* qel = dlopen(kv::test::BuildPath("KV_QEL3_LIBRARY"), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(qel, nullptr) << dlerror();
   const auto own = reinterpret_cast<TSubSysIsRun>(dlsym(ornex, "GetSubSysIsRun"));
   const auto runtime = reinterpret_cast<TSubSysIsRun>(dlsym(qel, "GetSubSysIsRun"));

@@ -33,12 +33,12 @@ class TFakeBase {
   std::map<int32_t, TDogSegmentHeader> headers_;
 };
 
-std::string A(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string TreeAnsi(const char* utf8) { return platform::FromUtf8(utf8); }
 
 TEST(SegmentTree, NodesPathsAndWhatIsLeftOut) {
   TFakeBase base;
   base.Put(0, "Root", {1, 4, 6});
-  base.Put(1, A("Вид"), {2, 3}, A(" спереди"));
+  base.Put(1, TreeAnsi("Вид"), {2, 3}, TreeAnsi(" спереди"));
   base.Put(2, "X", {});
   base.Put(3, "", {5});  // no text: left out of the choice with what is below it
   base.Put(5, "Y", {});
@@ -46,21 +46,21 @@ TEST(SegmentTree, NodesPathsAndWhatIsLeftOut) {
   base.Put(7, "X", {});
   const auto tree = BuildSegmentTree(base.Reader(), TNodeText::NameAndComment);
   ASSERT_EQ(tree.size(), 5u);  // 0, 1, 2, 4, 7 and none for 3, 5 or the missing 6
-  EXPECT_EQ(tree[1].Text, A("Вид спереди"));
+  EXPECT_EQ(tree[1].Text, TreeAnsi("Вид спереди"));
   EXPECT_EQ(tree[1].Segment, 1);
   EXPECT_EQ(SegmentPath(tree, 0), "\\");
-  EXPECT_EQ(SegmentPath(tree, 2), A("\\Вид спереди\\X"));
+  EXPECT_EQ(SegmentPath(tree, 2), TreeAnsi("\\Вид спереди\\X"));
   EXPECT_EQ(SegmentPath(tree, 4), "\\B\\X");
   // "\" is the root; of two nodes named X the one whose whole path matches.
   EXPECT_EQ(FindSegmentPath(tree, "\\"), 0);
-  EXPECT_EQ(tree[static_cast<size_t>(FindSegmentPath(tree, A("\\Вид спереди\\X")))].Segment, 2);
+  EXPECT_EQ(tree[static_cast<size_t>(FindSegmentPath(tree, TreeAnsi("\\Вид спереди\\X")))].Segment, 2);
   EXPECT_EQ(tree[static_cast<size_t>(FindSegmentPath(tree, "\\B\\X"))].Segment, 7);
   EXPECT_EQ(FindSegmentPath(tree, "\\B\\Z"), -1);
   EXPECT_EQ(FindSegmentPath(tree, "\\X"), -1);
 
   const auto named = BuildSegmentTree(base.Reader(), TNodeText::NameOnly);
   ASSERT_EQ(named.size(), 7u);  // every header found gets a node
-  EXPECT_EQ(named[1].Text, A("Вид"));
+  EXPECT_EQ(named[1].Text, TreeAnsi("Вид"));
   EXPECT_EQ(named[3].Text, "");
   EXPECT_EQ(named[4].Segment, 5);
 }

@@ -10,12 +10,12 @@ namespace kv {
 
 namespace {
 
-std::unique_ptr<TDMA> NewRows(int32_t floatsPerPoint, int32_t degree) {
+std::unique_ptr<TDMA> BezierNewRows(int32_t floatsPerPoint, int32_t degree) {
   const int32_t step = std::max(degree, 1);
   return std::make_unique<TDMA>(static_cast<uint16_t>(4 * floatsPerPoint), step, static_cast<uint16_t>(step), false);
 }
 
-float Stored(double v) { return SingleFlushTiny(static_cast<float>(v)); }
+float BezierStored(double v) { return SingleFlushTiny(static_cast<float>(v)); }
 
 // The knots 0 (n + 1 times) and 1 (n + 1 times) under which a Bezier curve is a B-spline.
 std::unique_ptr<TKTBSpline> BernsteinKnots(int32_t n) {
@@ -44,7 +44,7 @@ bool TKTBezierCurve::MeetLines(const TKTPointD2& a1, const TKTPointD2& b1, const
 }
 
 TKTBezierCurve::TKTBezierCurve(int32_t dim, int32_t degree, bool rational)
-    : FPoints(NewRows(dim + (rational ? 1 : 0), degree)), FDegree(degree), FDim(dim), FBox(dim), FRational(rational) {
+    : FPoints(BezierNewRows(dim + (rational ? 1 : 0), degree)), FDegree(degree), FDim(dim), FBox(dim), FRational(rational) {
   FBox.Clear();
 }
 
@@ -56,7 +56,7 @@ TKTBezierCurve::TKTBezierCurve(TStream& stream) : TKTCurve(stream), FBox(2) {
   FRational = rational != 0;
   const int64_t bytes = static_cast<int64_t>(FDegree + 1) * 4 * FloatsPerPoint();
   if (bytes + 5 > stream.Remaining()) throw StreamError("bad Bezier curve");
-  FPoints = NewRows(FloatsPerPoint(), FDegree);
+  FPoints = BezierNewRows(FloatsPerPoint(), FDegree);
   for (int32_t i = 0; i <= FDegree; ++i) stream.ReadBuffer(FPoints->ItemPtr(i), 4 * static_cast<size_t>(FloatsPerPoint()));
   const int32_t axes = stream.ReadLE<int32_t>();
   const uint8_t empty = stream.ReadLE<uint8_t>();
@@ -144,9 +144,9 @@ void TKTBezierCurve::GetRawControlPoint(int32_t i, TKTPointS3& p) {
 
 void TKTBezierCurve::SetControlPoint(int32_t i, const TKTPointD3& p) {
   auto* row = static_cast<float*>(FPoints->ItemPtr(i));
-  row[0] = Stored(p.x);
-  row[1] = Stored(p.y);
-  if (FDim == 3) row[2] = Stored(p.z);
+  row[0] = BezierStored(p.x);
+  row[1] = BezierStored(p.y);
+  if (FDim == 3) row[2] = BezierStored(p.z);
   Changed();
 }
 
@@ -475,7 +475,7 @@ void TKTBezierCurve::Reverse() {
 void TKTBezierCurve::Transform(const TMat4& m) {
   std::unique_ptr<TKTBezierCurve> moved(TransformedCopy(m));
   FDim = 3;
-  FPoints = NewRows(FloatsPerPoint(), FDegree);
+  FPoints = BezierNewRows(FloatsPerPoint(), FDegree);
   FBox = TKTBox(3);
   for (int32_t i = 0; i <= FDegree; ++i) {
     TKTPointS3 p;

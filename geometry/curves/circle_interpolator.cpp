@@ -18,7 +18,7 @@ double Dist(const TKTPointD2& a, const TKTPointD2& b) { return std::hypot(a.x - 
 double Cross(const TKTPointD2& o, const TKTPointD2& a, const TKTPointD2& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
-int32_t Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int32_t InterpSign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // The former's curve set aside for a run of its own and given back after it, whatever happens.
 class SetAside {
@@ -162,7 +162,7 @@ bool TCircleInterpolator::VerifyArc(const TKTPointD2& c, double r, double a, dou
     orient = prevOrient_;
   }
   auto chordOk = [&](const TKTPointD2& p, const TKTPointD2& q) {
-    const int32_t o = Sign(Cross(c, p, q));
+    const int32_t o = InterpSign(Cross(c, p, q));
     if (o != 0) {
       if (orient == 0) orient = o;
       else if (o != orient) return false;

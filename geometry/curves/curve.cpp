@@ -14,7 +14,7 @@ const char kConvex3D[] = "IsConvex. \xCA\xF0\xE8\xE2\xE0\xFF 3D, \xED\xF3\xE6\xE
 const char kConvexBadRange[] =
     "IsConvex. \xCF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB \xED\xE5 \xEA\xEE\xF0\xF0\xE5\xEA\xF2\xED\xFB";
 
-constexpr TKTPointD3 kZero{0, 0, 0};
+constexpr TKTPointD3 kCurveZero{0, 0, 0};
 
 double VertexX(TKTCurve& curve, int32_t i) {
   TKTPointS3 raw;
@@ -44,13 +44,13 @@ bool TKTCurve::HasArea() { return SpanCount() > 2; }
 void TKTCurve::Transform2D(const TMat3&) {}
 void TKTCurve::MakePlanar() {}
 void TKTCurve::TransformToPlane(const TMat4&) {}
-void TKTCurve::PointAtLength(TKTPointD3& p, double) { p = kZero; }
+void TKTCurve::PointAtLength(TKTPointD3& p, double) { p = kCurveZero; }
 void TKTCurve::PointAtEx(TKTPointD3& p, double t) { PointAt(p, t); }
-void TKTCurve::Derivative(bool, TKTPointD3& v, double) { v = kZero; }
+void TKTCurve::Derivative(bool, TKTPointD3& v, double) { v = kCurveZero; }
 void TKTCurve::DerivativeEx(bool right, TKTPointD3& v, double t) { Derivative(right, v, t); }
 bool TKTCurve::IsDefinedAt(bool, double) { return false; }
-void TKTCurve::DerivativeN(int32_t, bool, TKTPointD3& v, double) { v = kZero; }
-void TKTCurve::UnitTangent(bool, TKTPointD3& v, double) { v = kZero; }
+void TKTCurve::DerivativeN(int32_t, bool, TKTPointD3& v, double) { v = kCurveZero; }
+void TKTCurve::UnitTangent(bool, TKTPointD3& v, double) { v = kCurveZero; }
 void TKTCurve::RecalcBox() {}
 double TKTCurve::LengthBetween(double, double) { return 0; }
 bool TKTCurve::IsShorter(double t1, double t2, double limit) { return LengthBetween(t1, t2) < limit; }

@@ -9,7 +9,7 @@ namespace kv {
 
 namespace {
 
-constexpr TKTPointD3 kZero{0, 0, 0};
+constexpr TKTPointD3 kEvaluatorZero{0, 0, 0};
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void TKTCurveEvaluator::GetPlanTangent(TKTPointD3& v) {
   } catch (const std::exception&) {
     // No plan direction here: a neighbour's is taken.
   }
-  v = kZero;
+  v = kEvaluatorZero;
   const int32_t start = SpanIndex();
   const double param = Param();
   const bool wasLeft = LeftSide;
@@ -55,7 +55,7 @@ void TKTCurveEvaluator::GetPlanTangent(TKTPointD3& v) {
       SearchNeighbours(v, start, !backwards);
     }
   } catch (const std::exception&) {
-    v = kZero;
+    v = kEvaluatorZero;
   }
   SetParam(param);
   if (wasLeft) UseLeftSide();

@@ -11,9 +11,9 @@ namespace kv {
 
 namespace {
 
-constexpr TKTPointD3 kZero{0, 0, 0};
+constexpr TKTPointD3 kFormerZero{0, 0, 0};
 
-TKTPointD2 Plan(const TKTPointD3& p) { return {p.x, p.y}; }
+TKTPointD2 FormerPlan(const TKTPointD3& p) { return {p.x, p.y}; }
 TKTPointD3 WithPlan(const TKTPointD2& p, double z) { return {p.x, p.y, z}; }
 double PlanLength(const TKTPointD2& v) { return std::hypot(v.x, v.y); }
 
@@ -43,7 +43,7 @@ double TurnAngle(const TKTPointD2& u, const TKTPointD2& v, double r) {
 }
 
 // The points where the line through p1 and p2 meets the circle, in the order of the line.
-std::vector<TKTPointD2> LineCircle(const TKTPointD2& p1, const TKTPointD2& p2, const TKTPointD2& c, double r) {
+std::vector<TKTPointD2> FormerLineCircle(const TKTPointD2& p1, const TKTPointD2& p2, const TKTPointD2& c, double r) {
   const TKTPointD2 d = VecSub(p2, p1);
   const double len = PlanLength(d);
   if (len == 0) return {};
@@ -58,7 +58,7 @@ std::vector<TKTPointD2> LineCircle(const TKTPointD2& p1, const TKTPointD2& p2, c
 }
 
 // The points where two circles meet, the one left of c1 -> c2 first.
-std::vector<TKTPointD2> CircleCircle(const TKTPointD2& c1, double r1, const TKTPointD2& c2, double r2) {
+std::vector<TKTPointD2> FormerCircleCircle(const TKTPointD2& c1, double r1, const TKTPointD2& c2, double r2) {
   const double dist = PointDist(c1, c2);
   if (dist == 0 || dist > r1 + r2 || dist < std::fabs(r1 - r2)) return {};
   const TKTPointD2 u = VecScale(VecSub(c2, c1), 1 / dist);
@@ -79,7 +79,7 @@ void TKTCurveFormer::SetMode(uint8_t) {}
 uint8_t TKTCurveFormer::Option() { return 0; }
 void TKTCurveFormer::SetOption(uint8_t) {}
 void TKTCurveFormer::SetCurve(TKTCurve*) {}
-void TKTCurveFormer::EndPoint(int32_t, TKTPointD3& p) { p = kZero; }
+void TKTCurveFormer::EndPoint(int32_t, TKTPointD3& p) { p = kFormerZero; }
 bool TKTCurveFormer::Option2() { return true; }
 void TKTCurveFormer::SetOption2(bool) {}
 
@@ -244,7 +244,7 @@ bool TKTCurveFormer::IsAheadLeft(const TKTPointD3& point) {
   TKTPointD3 last, d;
   curve->GetVertex(curve->SpanCount(), last);
   curve->Derivative(true, d, curve->VertexParam(curve->SpanCount()));
-  return LeftOrAhead(Plan(d), {p.x - last.x, p.y - last.y});
+  return LeftOrAhead(FormerPlan(d), {p.x - last.x, p.y - last.y});
 }
 
 bool TKTCurveFormer::IsClosedLeft() {
@@ -255,7 +255,7 @@ bool TKTCurveFormer::IsClosedLeft() {
   if (!IsAheadLeft(first)) return false;
   curve->GetVertex(curve->SpanCount(), last);
   curve->Derivative(true, d, curve->ParamMin());
-  return LeftOrAhead({first.x - last.x, first.y - last.y}, Plan(d));
+  return LeftOrAhead({first.x - last.x, first.y - last.y}, FormerPlan(d));
 }
 
 void TKTCurveFormer::AddRamp(TKTCurve*, double, double, double) {}
@@ -304,7 +304,7 @@ void TKTCurveFormer::AddOffsetCornerAt(bool flag, const TKTPointD3& p, double d)
   }
   if (!convex) return;
   if (JoinMode == 0)
-    ArcCorner(Plan(s), p, d);
+    ArcCorner(FormerPlan(s), p, d);
   else
     SharpJoin(flag, s, e, p, d);
 }
@@ -316,7 +316,7 @@ bool TKTCurveFormer::SharpJoin(bool flag, const TKTPointD3& s, const TKTPointD3&
   source->UnitTangent(false, b3, ev->Param());
   source->UnitTangent(true, a3, ev->Param());
   TKTPointD2 q1, q2;
-  const int32_t points = SharpJoinPoints(Plan(s), Plan(e), Plan(p), Plan(b3), Plan(a3), d, q1, q2);
+  const int32_t points = SharpJoinPoints(FormerPlan(s), FormerPlan(e), FormerPlan(p), FormerPlan(b3), FormerPlan(a3), d, q1, q2);
   if (points == 0) return false;
   AddPointEx(WithPlan(q1, e.z), flag);
   if (points == 2) AddPointEx(WithPlan(q2, p.z), flag);
@@ -362,9 +362,9 @@ void TKTCurveFormer::ArcCorner(const TKTPointD2& centre, const TKTPointD3& end, 
 
 bool TKTCurveFormer::AddMeetingSegments(const TKTPointD3& corner, const TKTSegmentRecord& seg1,
                                         const TKTSegmentRecord& seg2, double d) {
-  const TKTPointD2 S = Plan(corner);
-  const TKTPointD2 A = VecSub(Plan(seg1.end), S);
-  const TKTPointD2 B = VecSub(Plan(seg2.start), S);
+  const TKTPointD2 S = FormerPlan(corner);
+  const TKTPointD2 A = VecSub(FormerPlan(seg1.end), S);
+  const TKTPointD2 B = VecSub(FormerPlan(seg2.start), S);
   bool found = false;
   TKTPointD2 m{0, 0};
   if (seg1.kind == 0 && seg2.kind == 0) {
@@ -377,11 +377,11 @@ bool TKTCurveFormer::AddMeetingSegments(const TKTPointD3& corner, const TKTSegme
   } else {
     std::vector<TKTPointD2> candidates;
     if (seg1.kind == 0)
-      candidates = LineCircle(Plan(seg1.start), Plan(seg1.end), seg2.centre, std::fabs(seg2.radius));
+      candidates = FormerLineCircle(FormerPlan(seg1.start), FormerPlan(seg1.end), seg2.centre, std::fabs(seg2.radius));
     else if (seg2.kind == 0)
-      candidates = LineCircle(Plan(seg2.start), Plan(seg2.end), seg1.centre, std::fabs(seg1.radius));
+      candidates = FormerLineCircle(FormerPlan(seg2.start), FormerPlan(seg2.end), seg1.centre, std::fabs(seg1.radius));
     else
-      candidates = CircleCircle(seg1.centre, std::fabs(seg1.radius), seg2.centre, std::fabs(seg2.radius));
+      candidates = FormerCircleCircle(seg1.centre, std::fabs(seg1.radius), seg2.centre, std::fabs(seg2.radius));
     double best = KtBig;
     for (const TKTPointD2& c : candidates) {
       if (!StrictlyInside(A, B, S, c)) continue;
@@ -395,13 +395,13 @@ bool TKTCurveFormer::AddMeetingSegments(const TKTPointD3& corner, const TKTSegme
   }
   if (!found || PointDist(m, S) < std::fabs(d)) return false;
   if (seg1.kind == 1) {
-    const double a = TurnAngle(VecSub(Plan(seg1.start), seg1.centre), VecSub(Plan(seg1.end), seg1.centre), seg1.radius);
-    const double b = TurnAngle(VecSub(Plan(seg1.start), seg1.centre), VecSub(m, seg1.centre), seg1.radius);
+    const double a = TurnAngle(VecSub(FormerPlan(seg1.start), seg1.centre), VecSub(FormerPlan(seg1.end), seg1.centre), seg1.radius);
+    const double b = TurnAngle(VecSub(FormerPlan(seg1.start), seg1.centre), VecSub(m, seg1.centre), seg1.radius);
     if (std::fabs(a - b) > KtPi) return false;
   }
   if (seg2.kind == 1) {
-    const double a = TurnAngle(VecSub(Plan(seg2.start), seg2.centre), VecSub(Plan(seg2.end), seg2.centre), seg2.radius);
-    const double b = TurnAngle(VecSub(m, seg2.centre), VecSub(Plan(seg2.end), seg2.centre), seg2.radius);
+    const double a = TurnAngle(VecSub(FormerPlan(seg2.start), seg2.centre), VecSub(FormerPlan(seg2.end), seg2.centre), seg2.radius);
+    const double b = TurnAngle(VecSub(m, seg2.centre), VecSub(FormerPlan(seg2.end), seg2.centre), seg2.radius);
     if (std::fabs(a - b) > KtPi) return false;
   }
   const TKTPointD3 m3 = WithPlan(m, seg1.end.z);
@@ -421,8 +421,8 @@ double TKTCurveFormer::FirstConvexVertex(TKTCurve* curve) {
     TKTPointD3 l, r;
     curve->UnitTangent(false, l, tLeft);
     curve->UnitTangent(true, r, tRight);
-    const double c = Cross(Plan(l), Plan(r));
-    return c > 0 || (c == 0 && Dot(Plan(l), Plan(r)) < 0);
+    const double c = Cross(FormerPlan(l), FormerPlan(r));
+    return c > 0 || (c == 0 && Dot(FormerPlan(l), FormerPlan(r)) < 0);
   };
   const int32_t n = curve->SpanCount();
   for (int32_t i = 1; i < n; ++i) {

@@ -14,9 +14,9 @@ namespace kv {
 namespace {
 
 // Halving a span this often leaves chords of 2^-50 of it: they are taken as they are.
-constexpr int32_t kMaxDepth = 50;
+constexpr int32_t kRastMaxDepth = 50;
 
-double Length(const TKTPointD3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+double RastLength(const TKTPointD3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 }  // namespace
 
@@ -80,9 +80,9 @@ void TKTCurveRast::Emit(const TKTPointD3& p, double t, const TKTPointD3& tangent
 bool TKTCurveRast::ChordAcceptable(const TKTPointD3& last, const TKTPointD3& t0, const TKTPointD3& p,
                                    const TKTPointD3& t1, double tol) {
   const TKTPointD3 v{p.x - last.x, p.y - last.y, p.z - last.z};
-  const double l = Length(v);
+  const double l = RastLength(v);
   const TKTPointD3 c0 = Cross(v, t0), c1 = Cross(v, t1);
-  if (Dot(c0, c1) >= 0) return l <= tol || (Length(c0) <= tol && Length(c1) <= tol);
+  if (Dot(c0, c1) >= 0) return l <= tol || (RastLength(c0) <= tol && RastLength(c1) <= tol);
   const double c = Dot(t0, t1);
   if (std::fabs(c - 1) < 1e-6 || 50 * l <= tol) return true;
   if (c < 0.98) return false;
@@ -99,7 +99,7 @@ void TKTCurveRast::Subdivide(double s, int32_t depth) {
   evaluator.GetPoint(p);
   Tangent(t);
   const double middle = (LastParam + s) / 2;
-  if (depth < kMaxDepth && middle > LastParam && middle < s &&
+  if (depth < kRastMaxDepth && middle > LastParam && middle < s &&
       (!ChordAcceptable(LastPoint, LastTangent, p, t, FTolerance) || !evaluator.PieceNearChord(LastParam, s, LastPoint, p, FTolerance, false))) {
     Subdivide(middle, depth + 1);
     Subdivide(s, depth + 1);

@@ -20,7 +20,7 @@ void Write(const TGpsElement& e) {
   if (!GpsWriteElement(e, GpsWritePos)) throw std::runtime_error("element file");
 }
 
-TKTPointD2 Plan(TKTCurve& c, double t) {
+TKTPointD2 BridgePlan(TKTCurve& c, double t) {
   TKTPointD3 p;
   c.PointAt(p, t);
   return {p.x, p.y};
@@ -28,9 +28,9 @@ TKTPointD2 Plan(TKTCurve& c, double t) {
 
 // Line records from vertex `from` to vertex `to` of r, one per step of some length.
 void WriteLines(TKTCurve& r, double from, double to) {
-  TKTPointD2 p = Plan(r, from);
+  TKTPointD2 p = BridgePlan(r, from);
   for (double v = std::floor(from) + 1; v <= to; v += 1) {
-    const TKTPointD2 q = Plan(r, v);
+    const TKTPointD2 q = BridgePlan(r, v);
     TKTPlaneLine line;
     if (LineThrough2D(p, q, line)) {
       TGpsElement e{};
@@ -60,7 +60,7 @@ void WriteCurve(TKTTechCurve& r) {
       if (end <= t) continue;
       if (entry.Value >= 0 && entry.Value <= r.ArcHigh()) {
         const TTechArc& arc = r.ArcPtr(entry.Value);
-        const TKTPointD2 s = Plan(r, t);
+        const TKTPointD2 s = BridgePlan(r, t);
         TGpsElement e{};
         e.Kind = arc.Radius < 0 ? -3 : 3;
         e.X = s.x;

@@ -13,7 +13,7 @@ namespace kv {
 
 namespace {
 
-constexpr TKTPointD3 kZero{0, 0, 0};
+constexpr TKTPointD3 kICrvZero{0, 0, 0};
 
 }  // namespace
 
@@ -194,7 +194,7 @@ void TKTICrvEvaluator::GetPoint(TKTPointD3& p) {
 
 void TKTICrvEvaluator::GetDerivative(int32_t order, TKTPointD3& v) {
   if (order >= 2) {
-    v = kZero;
+    v = kICrvZero;
     return;
   }
   if (!FDerivValid) {

@@ -15,7 +15,7 @@ namespace kv {
 
 namespace {
 
-int32_t Trunc(double t) { return static_cast<int32_t>(t); }
+int32_t FormerTrunc(double t) { return static_cast<int32_t>(t); }
 
 TKTIntCurve& AsPolyline(TKTCurve* curve) {
   auto* polyline = dynamic_cast<TKTIntCurve*>(curve);
@@ -157,7 +157,7 @@ void TKTICurveFormer::AddCurvePart(TKTCurve* source, double t1, double t2) {
       curve.PointAt(p, t1);
       AddPoint(p);
     }
-    for (int32_t i = Trunc(t1) + 1; i <= Trunc(t2); ++i) {
+    for (int32_t i = FormerTrunc(t1) + 1; i <= FormerTrunc(t2); ++i) {
       curve.GetVertex(i, p);
       AddPoint(p);
     }
@@ -262,7 +262,7 @@ void TKTICurveFormer::AddRamp(TKTCurve* curve, double t1, double t2, double slop
   if (!curve || t1 >= t2) return;
   TKTPointD3 prev{0, 0, 0};
   if (FCurve && FCurve->SpanCount() >= 0) EndPoint(0, prev);
-  for (int32_t i = Trunc(t1) + 1; i <= Trunc(t2) + 1; ++i) {
+  for (int32_t i = FormerTrunc(t1) + 1; i <= FormerTrunc(t2) + 1; ++i) {
     TKTPointD3 p;
     if (i > t2)
       curve->PointAt(p, t2);

@@ -22,9 +22,9 @@ constexpr int32_t kMaxChords = 1 << 16;
 constexpr int32_t kMaxSplits = 13;
 constexpr double kMinBezierStep = 1.0 / (1 << 16);
 
-TKTPointD2 Plan(const TKTPointD3& p) { return {p.x, p.y}; }
+TKTPointD2 ArcsPlan(const TKTPointD3& p) { return {p.x, p.y}; }
 
-int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int ArcsSign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // The angle of v in [0, 2 pi), from the arcsine of its unit vector.
 double PlanAngle(const TKTPointD2& v) {
@@ -72,7 +72,7 @@ class TSingleTangentPolygon {
   // From the current point a to the target t (both on the circle); a becomes t.
   void Refine(TArcPoint& a, const TArcPoint& t, int32_t depth = 0) {
     const long double det = a.rx * t.ry - a.ry * t.rx;
-    if (Sign(static_cast<double>(det)) != sense_) throw std::runtime_error(wrongWay_);
+    if (ArcsSign(static_cast<double>(det)) != sense_) throw std::runtime_error(wrongWay_);
     const double bA = static_cast<double>(-a.c), bT = static_cast<double>(-t.c);
     const TKTPointD2 x{static_cast<double>((bA * t.ry - a.ry * bT) / det),
                        static_cast<double>((a.rx * bT - bA * t.rx) / det)};
@@ -119,16 +119,16 @@ class TDoubleTangentPolygon {
       : former_(former), centre_(centre), r_(r) {}
 
   void Refine(const TKTPointD3& a, const TKTPointD3& t, int32_t depth = 0) {
-    const TKTPointD2 ra = VecSub(Plan(a), centre_), rt = VecSub(Plan(t), centre_);
+    const TKTPointD2 ra = VecSub(ArcsPlan(a), centre_), rt = VecSub(ArcsPlan(t), centre_);
     const double det = Cross(ra, rt);
     if (det == 0) return;
-    const double bA = Dot(Plan(a), ra), bT = Dot(Plan(t), rt);
+    const double bA = Dot(ArcsPlan(a), ra), bT = Dot(ArcsPlan(t), rt);
     const TKTPointD3 x{(bA * rt.y - ra.y * bT) / det, (ra.x * bT - bA * rt.x) / det, (a.z + t.z) / 2};
-    const TKTPointD2 chord = VecSub(Plan(t), Plan(a));
-    if (!(Dot(chord, VecSub(Plan(x), Plan(a))) > 0 && Dot(chord, VecSub(Plan(x), Plan(t))) < 0)) return;
-    const double out = PointDist(Plan(x), centre_);
+    const TKTPointD2 chord = VecSub(ArcsPlan(t), ArcsPlan(a));
+    if (!(Dot(chord, VecSub(ArcsPlan(x), ArcsPlan(a))) > 0 && Dot(chord, VecSub(ArcsPlan(x), ArcsPlan(t))) < 0)) return;
+    const double out = PointDist(ArcsPlan(x), centre_);
     if (out - r_ >= former_.FTolerance && depth < kMaxSplits) {
-      const TKTPointD2 m = VecAdd(centre_, VecScale(VecSub(Plan(x), centre_), r_ / out));
+      const TKTPointD2 m = VecAdd(centre_, VecScale(VecSub(ArcsPlan(x), centre_), r_ / out));
       const TKTPointD3 m3{m.x, m.y, x.z};
       Refine(a, m3, depth + 1);
       Refine(m3, t, depth + 1);
@@ -173,8 +173,8 @@ void TKTICurveFormer::EqualAngleArc(const TKTPointD2& c, const TKTPointD3& end, 
   const TKTPointD3 last = LastVertex();
   const double r = std::fabs(radius);
   const double s = ChordStep(r, FTolerance);
-  double f = PlanAngle(VecSub(Plan(last), c));
-  double g = PlanAngle(VecSub(Plan(end), c));
+  double f = PlanAngle(VecSub(ArcsPlan(last), c));
+  double g = PlanAngle(VecSub(ArcsPlan(end), c));
   double w, d;
   if (flag) {
     if (g < f) g += KtTwoPi;
@@ -199,8 +199,8 @@ void TKTICurveFormer::EqualAngleArc(const TKTPointD2& c, const TKTPointD3& end, 
 void TKTICurveFormer::ArcToRadius(const TKTPointD3& end, bool side, double r) {
   const TKTPointD3 last = LastVertex();
   TKTCircle circle;
-  const bool found = side ? CircleCentre(Plan(last), Plan(end), circle, std::fabs(r))
-                          : CircleCentre(Plan(end), Plan(last), circle, std::fabs(r));
+  const bool found = side ? CircleCentre(ArcsPlan(last), ArcsPlan(end), circle, std::fabs(r))
+                          : CircleCentre(ArcsPlan(end), ArcsPlan(last), circle, std::fabs(r));
   if (!found) throw TMathLibError(polyline_text::kNoCircleThroughPoints);
   EqualAngleArc({circle.cx, circle.cy}, end, r, side);
 }
@@ -209,7 +209,7 @@ void TKTICurveFormer::ArcToRadiusSafe(const TKTPointD3& end, bool side, double r
   try {
     ArcToRadius(end, side, r);
   } catch (...) {
-    const double h = PointDist(Plan(LastVertex()), Plan(end)) / 2;
+    const double h = PointDist(ArcsPlan(LastVertex()), ArcsPlan(end)) / 2;
     if (h > std::fabs(r))
       ArcToRadius(end, side, std::copysign(h, r));
     else
@@ -226,16 +226,16 @@ void TKTICurveFormer::TangentArc(const TKTPointD2& centre, const TKTPointD3& end
   const TKTPointD3 last = LastVertex();
   if (SamePlanSingles(last, end)) return;
   const int sense = radius > 0 ? 1 : -1;
-  TSingleTangentPolygon polygon(*this, centre, PointDist(Plan(last), centre), sense, polyline_text::kArcWrongWay,
+  TSingleTangentPolygon polygon(*this, centre, PointDist(ArcsPlan(last), centre), sense, polyline_text::kArcWrongWay,
                                 last.z, false);
-  TArcPoint a = MakeArcPoint(centre, Plan(last));
-  const TArcPoint e = MakeArcPoint(centre, Plan(end));
+  TArcPoint a = MakeArcPoint(centre, ArcsPlan(last));
+  const TArcPoint e = MakeArcPoint(centre, ArcsPlan(end));
   Event7(1, centre.x, centre.y, radius);
   for (int32_t n = longWay ? 2 : 0; n > 0 || a.rx * e.rx + a.ry * e.ry < 0; --n) {
     const TKTPointD2 radial{static_cast<double>(a.rx), static_cast<double>(a.ry)};
     polygon.Refine(a, MakeArcPoint(centre, VecAdd(centre, Turned(radial, sense > 0))));
   }
-  if (Sign(static_cast<double>(a.rx * e.ry - a.ry * e.rx)) == sense) polygon.Refine(a, e);
+  if (ArcsSign(static_cast<double>(a.rx * e.ry - a.ry * e.rx)) == sense) polygon.Refine(a, e);
   AddPoint({end.x, end.y, last.z});
   Event8();
 }
@@ -243,24 +243,24 @@ void TKTICurveFormer::TangentArc(const TKTPointD2& centre, const TKTPointD3& end
 void TKTICurveFormer::ArcToRadiusTangent(const TKTPointD3& end, bool side, double r) {
   if (r == 0) return;
   const TKTPointD3 last = LastVertex();
-  const TKTPointD2 centre = side ? CircleCentreOrMid(Plan(last), Plan(end), std::fabs(r))
-                                 : CircleCentreOrMid(Plan(end), Plan(last), std::fabs(r));
+  const TKTPointD2 centre = side ? CircleCentreOrMid(ArcsPlan(last), ArcsPlan(end), std::fabs(r))
+                                 : CircleCentreOrMid(ArcsPlan(end), ArcsPlan(last), std::fabs(r));
   TangentArc(centre, end, r, (r > 0) != side);
 }
 
 void TKTICurveFormer::ArcAroundCentreTangent(const TKTPointD2& centre, const TKTPointD3& end, double r) {
   if (r == 0) return;
   const TKTPointD3 last = LastVertex();
-  const bool centreLeft = Cross(VecSub(Plan(end), Plan(last)), VecSub(centre, Plan(last))) > 0;
+  const bool centreLeft = Cross(VecSub(ArcsPlan(end), ArcsPlan(last)), VecSub(centre, ArcsPlan(last))) > 0;
   TangentArc(centre, end, r, centreLeft != (r > 0));
 }
 
 int32_t TKTICurveFormer::ArcLeftTo(const TKTPointD3& end, const TKTPointD2& centre, bool force, double r) {
   const TKTPointD3 last = LastVertex();
-  TSingleTangentPolygon polygon(*this, centre, PointDist(Plan(last), centre), 1, polyline_text::kArcClockwise, last.z,
+  TSingleTangentPolygon polygon(*this, centre, PointDist(ArcsPlan(last), centre), 1, polyline_text::kArcClockwise, last.z,
                                 force);
-  TArcPoint a = MakeArcPoint(centre, Plan(last));
-  const TArcPoint e = MakeArcPoint(centre, Plan(end));
+  TArcPoint a = MakeArcPoint(centre, ArcsPlan(last));
+  const TArcPoint e = MakeArcPoint(centre, ArcsPlan(end));
   const double cross = static_cast<double>(a.rx * e.ry - a.ry * e.rx);
   const double dot = static_cast<double>(a.rx * e.rx + a.ry * e.ry);
   const TKTPointD2 re{static_cast<double>(e.rx), static_cast<double>(e.ry)};
@@ -283,7 +283,7 @@ int32_t TKTICurveFormer::ArcLeftTo(const TKTPointD3& end, const TKTPointD2& cent
   const int32_t before = FCurve->SpanCount();
   TKTPointD3 lastBefore;
   FCurve->GetVertex(before, lastBefore);
-  polygon.Emit(Plan(end));
+  polygon.Emit(ArcsPlan(end));
   TKTPointD3 lastAfter;
   FCurve->GetVertex(FCurve->SpanCount(), lastAfter);
   Event8();
@@ -295,9 +295,9 @@ void TKTICurveFormer::DoubleTangentArc(const TKTPointD2& centre, const TKTPointD
                                        double radius) {
   if (radius == 0 || (start.x == end.x && start.y == end.y)) return;
   Event7(start.z == end.z ? 1 : 0, centre.x, centre.y, radius);
-  const double r = PointDist(Plan(start), centre);
+  const double r = PointDist(ArcsPlan(start), centre);
   TDoubleTangentPolygon polygon(*this, centre, r);
-  const TKTPointD2 rs = VecSub(Plan(start), centre), re = VecSub(Plan(end), centre);
+  const TKTPointD2 rs = VecSub(ArcsPlan(start), centre), re = VecSub(ArcsPlan(end), centre);
   const double cross = Cross(rs, re);
   const double meanZ = (start.z + end.z) / 2;
   if (std::fabs(cross) / (radius * radius) < 1e-7 && Dot(rs, re) < 0) {
@@ -305,11 +305,11 @@ void TKTICurveFormer::DoubleTangentArc(const TKTPointD2& centre, const TKTPointD
     const TKTPointD3 q3{q.x, q.y, meanZ};
     polygon.Refine(start, q3);
     polygon.Refine(q3, end);
-  } else if (Sign(cross) == Sign(radius)) {
+  } else if (ArcsSign(cross) == ArcsSign(radius)) {
     polygon.Refine(start, end);
   } else {
     // The long way: split at the circle point opposite the meeting of the end tangents.
-    const double bS = Dot(Plan(start), rs), bE = Dot(Plan(end), re);
+    const double bS = Dot(ArcsPlan(start), rs), bE = Dot(ArcsPlan(end), re);
     const TKTPointD2 x{(bS * re.y - rs.y * bE) / cross, (rs.x * bE - bS * re.x) / cross};
     TKTPointD2 away = VecSub(centre, x);
     const double len = VecLength(away);
@@ -348,8 +348,8 @@ void TKTICurveFormer::ArcTo2(const TKTPointD2& centre, const TKTPointD3& end, do
 }
 
 void TKTICurveFormer::AddBezier(const TKTPointD3& p1, const TKTPointD3& p2, const TKTPointD3& p3) {
-  const TKTPointD2 p0 = Plan(LastVertex());
-  const TKTPointD2 q1 = Plan(p1), q2 = Plan(p2), q3 = Plan(p3);
+  const TKTPointD2 p0 = ArcsPlan(LastVertex());
+  const TKTPointD2 q1 = ArcsPlan(p1), q2 = ArcsPlan(p2), q3 = ArcsPlan(p3);
   auto at = [&](double t) {
     const double u = 1 - t;
     return TKTPointD2{u * u * u * p0.x + 3 * u * u * t * q1.x + 3 * u * t * t * q2.x + t * t * t * q3.x,

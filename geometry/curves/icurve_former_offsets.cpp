@@ -17,12 +17,12 @@ namespace kv {
 
 namespace {
 
-TKTPointD2 Plan(const TKTPointD3& p) { return {p.x, p.y}; }
+TKTPointD2 IOffsetsPlan(const TKTPointD3& p) { return {p.x, p.y}; }
 
-int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int IOffsetsSign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // p moved by d along the right-hand normal of the unit plan tangent t, in singles.
-TKTPointD3 Moved(const TKTPointD3& p, const TKTPointD2& t, double d) {
+TKTPointD3 IOffsetsMoved(const TKTPointD3& p, const TKTPointD2& t, double d) {
   TKTPointD3 q;
   PointD3ToSinglePrecision({p.x + d * t.y, p.y - d * t.x, p.z}, q);
   return q;
@@ -83,7 +83,7 @@ int32_t TKTICurveFormer::OffsetCornerCode(const TKTMovedSpan& prev, const TKTMov
   if (std::fabs(cross) / (d * d) < 1e-4)
     code = Dot(v, w) >= 0 ? -1 : 1;
   else
-    code = cross * Sign(d) > 0 ? 1 : -1;
+    code = cross * IOffsetsSign(d) > 0 ? 1 : -1;
   if (code != 1) return code;
   if (JoinMode == 1) {
     const int32_t points = SharpJoinPoints(s, prev.o2, cur.o1, prev.t, cur.t, d, q1, q2);
@@ -99,13 +99,13 @@ int32_t TKTICurveFormer::OffsetCornerCode(const TKTMovedSpan& prev, const TKTMov
 bool TKTICurveFormer::JoinMovedSpans(const TKTMovedSpan& prev, TKTMovedSpan& cur, const TKTPointD3& s, double ts,
                                      double d, double spanLength) {
   TKTPointD2 q1, q2;
-  const int32_t code = OffsetCornerCode(prev, cur, Plan(s), d, q1, q2);
+  const int32_t code = OffsetCornerCode(prev, cur, IOffsetsPlan(s), d, q1, q2);
   bool replaceO1 = false;
   switch (code) {
     case -1: {
       TKTPointD2 x;
       double r;
-      if (FOption && InnerTrim(prev.t, cur.t, Plan(s), cur.o1, cur.o2, prev.o1, prev.o2, x, r)) {
+      if (FOption && InnerTrim(prev.t, cur.t, IOffsetsPlan(s), cur.o1, cur.o2, prev.o1, prev.o2, x, r)) {
         const TKTPointD3 x3{x.x, x.y, cur.z1};
         AddPointEx(x3, true);
         cur.o1 = x;
@@ -118,7 +118,7 @@ bool TKTICurveFormer::JoinMovedSpans(const TKTMovedSpan& prev, TKTMovedSpan& cur
       break;
     }
     case 1:
-      ArcTo(Plan(s), {cur.o1.x, cur.o1.y, cur.z1}, d);
+      ArcTo(IOffsetsPlan(s), {cur.o1.x, cur.o1.y, cur.z1}, d);
       break;
     case 2:
     case 3: {
@@ -159,9 +159,9 @@ void TKTICurveFormer::OffsetPart(TKTCurve* source, bool force, double t1, double
     TKTPointD3 s, e;
     src.PointAt(s, s0);
     src.PointAt(e, s1);
-    const TKTPointD3 o1 = Moved(s, cur.t, d), o2 = Moved(e, cur.t, d);
-    cur.o1 = Plan(o1);
-    cur.o2 = Plan(o2);
+    const TKTPointD3 o1 = IOffsetsMoved(s, cur.t, d), o2 = IOffsetsMoved(e, cur.t, d);
+    cur.o1 = IOffsetsPlan(o1);
+    cur.o2 = IOffsetsPlan(o2);
     cur.z1 = o1.z;
     bool replaceO1 = false;
     if (!havePrev) {
@@ -184,14 +184,14 @@ void TKTICurveFormer::OffsetPart(TKTCurve* source, bool force, double t1, double
   src.GetVertex(src.SpanCount(), e);
   const TKTPointD3 start{first.o1.x, first.o1.y, first.z1};
   TKTPointD2 q1, q2;
-  const int32_t code = OffsetCornerCode(prev, first, Plan(e), d, q1, q2);
+  const int32_t code = OffsetCornerCode(prev, first, IOffsetsPlan(e), d, q1, q2);
   bool forced = false;
   TKTPointD2 x;
   double r;
   switch (code) {
     case -1:
       // The seam is trimmed as every other inner corner, at both ends of the curve.
-      if (FOption && InnerTrim(prev.t, first.t, Plan(e), first.o1, first.o2, prev.o1, prev.o2, x, r)) {
+      if (FOption && InnerTrim(prev.t, first.t, IOffsetsPlan(e), first.o1, first.o2, prev.o1, prev.o2, x, r)) {
         const TKTPointD3 x3{x.x, x.y, first.z1};
         AddPointEx(x3, true);
         FCurve->SetVertex(0, x3);
@@ -201,7 +201,7 @@ void TKTICurveFormer::OffsetPart(TKTCurve* source, bool force, double t1, double
       }
       break;
     case 1:
-      ArcTo(Plan(e), start, d);
+      ArcTo(IOffsetsPlan(e), start, d);
       break;
     case 2:
     case 3:
@@ -297,12 +297,12 @@ int32_t TKTICurveFormer::OffsetRun(double d, double t) {
   TKTPointD2 t1{0, 0};
   for (int32_t i = static_cast<int32_t>(start) + 1; i <= src.SpanCount() && !SpanDirection(src, i, t1); ++i) {
   }
-  TKTPointD2 last = Plan(p);
+  TKTPointD2 last = IOffsetsPlan(p);
   const int32_t result = OffsetCorners(src, d, start, end, t1, last);
   ev->SetParam(end);
   TKTPointD3 q;
   src.PointAt(q, end);
-  AddPoint(Moved(q, t1, d));
+  AddPoint(IOffsetsMoved(q, t1, d));
   NotifyProgress(1, end);
   return result;
 }
@@ -310,7 +310,7 @@ int32_t TKTICurveFormer::OffsetRun(double d, double t) {
 int32_t TKTICurveFormer::OffsetCorners(TKTIntCurve& src, double d, double start, double end, TKTPointD2& t1,
                                        TKTPointD2& last) {
   TKTCurveEvaluator* ev = Evaluator();
-  const int sign = Sign(d);
+  const int sign = IOffsetsSign(d);
   int32_t result = 0;
   auto add = [&](const TKTPointD2& q, double z) {
     AddPoint({q.x, q.y, z});
@@ -322,7 +322,7 @@ int32_t TKTICurveFormer::OffsetCorners(TKTIntCurve& src, double d, double start,
     ev->GetPoint(q);
     TKTPointD2 t2;
     if (!SpanDirection(src, k + 1, t2)) {
-      add(Plan(Moved(q, t1, d)), q.z);
+      add(IOffsetsPlan(IOffsetsMoved(q, t1, d)), q.z);
       NotifyProgress(1, k);
       continue;
     }
@@ -331,7 +331,7 @@ int32_t TKTICurveFormer::OffsetCorners(TKTIntCurve& src, double d, double start,
     if (std::fabs(c) <= 1e-5) c = 0;
     if (m < 0 || c >= 0) {
       const TKTPointD2 n = VecNormalize(VecAdd(t1, t2));
-      const TKTPointD2 mitre = VecAdd(Plan(q), VecScale(TKTPointD2{n.y, -n.x}, d / Dot(n, t1)));
+      const TKTPointD2 mitre = VecAdd(IOffsetsPlan(q), VecScale(TKTPointD2{n.y, -n.x}, d / Dot(n, t1)));
       if (PointDist(mitre, last) >= 1e-6) {
         const bool back = Dot(VecSub(mitre, last), t1) < 0;
         if (back) NotifyProgress(0, k);
@@ -340,9 +340,9 @@ int32_t TKTICurveFormer::OffsetCorners(TKTIntCurve& src, double d, double start,
       }
     } else {
       const double ad = sign * d;
-      add(VecAdd(Plan(Moved(q, t1, d)), VecScale(t1, ad)), q.z);
+      add(VecAdd(IOffsetsPlan(IOffsetsMoved(q, t1, d)), VecScale(t1, ad)), q.z);
       NotifyProgress(1, k);
-      add(VecSub(Plan(Moved(q, t2, d)), VecScale(t2, ad)), q.z);
+      add(VecSub(IOffsetsPlan(IOffsetsMoved(q, t2, d)), VecScale(t2, ad)), q.z);
     }
     NotifyProgress(1, k);
     t1 = t2;
@@ -376,11 +376,11 @@ void TKTICurveFormer::AddOffsetCorner(bool concave, double d) {
   OffsetPoint(m, d);
   EndPoint(0, l);
   ev->GetPoint(s);
-  const TKTPointD2 ls = VecSub(Plan(l), Plan(s)), ms = VecSub(Plan(m), Plan(s));
+  const TKTPointD2 ls = VecSub(IOffsetsPlan(l), IOffsetsPlan(s)), ms = VecSub(IOffsetsPlan(m), IOffsetsPlan(s));
   const double c = Cross(ls, ms);
   if (c > 0 || (c == 0 && Dot(ls, ms) < 0)) {
     if (JoinMode == 0) {
-      ArcCorner(Plan(s), m, d);
+      ArcCorner(IOffsetsPlan(s), m, d);
     } else if (JoinMode == 1) {
       SharpJoin(concave, s, l, m, d);
     } else if (JoinMode == 2) {

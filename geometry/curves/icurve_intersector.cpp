@@ -38,7 +38,7 @@ TKTBoxD2 CurveBoxOf(TKTIntCurve& curve) {
   return out;
 }
 
-int Sign(long double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+int IntersectorSign(long double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ int32_t TKTICurveIntersector::SideAtCorner(const TKTLineRecord& in, const TKTLin
   const long double c = out.nx * in.ny - out.ny * in.nx;
   if (c > 0) return (e > 0 || f > 0) ? 1 : ((e >= 0 || f >= 0) ? 0 : -1);
   if (c < 0) return (e > 0 && f > 0) ? 1 : ((e >= 0 && f >= 0) ? 0 : -1);
-  if (out.nx * in.nx + out.ny * in.ny > 0) return Sign(e);
+  if (out.nx * in.nx + out.ny * in.ny > 0) return IntersectorSign(e);
   if (FReversalSide != 0) return FReversalSide;
   throw std::runtime_error(polyline_text::kReversal180);
 }
@@ -223,7 +223,7 @@ bool TKTICurveIntersector::ClassifyPair(const std::vector<TSpan>& spansA, int32_
       side = SideAtCorner(prevA.line, a.line, prevB);
       decide = true;
     } else if (std::abs(h) == 3) {
-      side = Sign(RecordValue(a.line, prevB));
+      side = IntersectorSign(RecordValue(a.line, prevB));
       decide = true;
     }
     if (decide) {

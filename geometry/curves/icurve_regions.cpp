@@ -14,9 +14,9 @@ namespace kv {
 
 namespace {
 
-int Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+int RegionSign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
-TKTPointD2 Plan(TKTIntCurve& curve, int32_t i) {
+TKTPointD2 RegionPlan(TKTIntCurve& curve, int32_t i) {
   const TKTPointS2 v = curve.PlanVertex(i);
   return {v.x, v.y};
 }
@@ -43,7 +43,7 @@ int32_t TKTICurveIntersector::PointInCurve(TKTCurve* curve, double x, double y) 
   const int32_t n = pc->SpanCount();
   const TKTPointD2 p{x, y};
   auto direction = [&](int32_t i, TKTPointD2& u) {
-    const TKTPointD2 d = VecSub(Plan(*pc, i), p);
+    const TKTPointD2 d = VecSub(RegionPlan(*pc, i), p);
     const double len = std::hypot(d.x, d.y);
     if (len == 0) return false;
     u = {d.x / len, d.y / len};
@@ -95,7 +95,7 @@ double TKTICurveIntersector::DistToCrvPoint(TKTCurve* curve, double& t, float x,
     }
     if (found) {
       const double a = std::fabs(dist), b = std::fabs(best);
-      if (a < b || (a == b && (dist == best || Sign(dist) == Sign(FReversalSide)))) {
+      if (a < b || (a == b && (dist == best || RegionSign(dist) == RegionSign(FReversalSide)))) {
         best = dist;
         t = param;
       }
@@ -116,16 +116,16 @@ double TKTICurveIntersector::DistToCrvPointNearest(TKTCurve* curve, double& t, f
   const auto i = static_cast<int32_t>(t);
   if (t != i) {
     TKTLineRecord line;
-    const TKTPointD2 a = Plan(*pc, i), b = Plan(*pc, i + 1);
+    const TKTPointD2 a = RegionPlan(*pc, i), b = RegionPlan(*pc, i + 1);
     MakeLineRecord(a, b, line);
     return static_cast<double>(RecordValue(line, p)) / PointDist(a, b);
   }
   const int32_t v = i >= n ? 0 : i;
-  const TKTPointD2 at = Plan(*pc, v);
+  const TKTPointD2 at = RegionPlan(*pc, v);
   const double dist = PointDist(p, at);
   TKTLineRecord in, out;
-  MakeLineRecord(Plan(*pc, v == 0 ? n - 1 : v - 1), at, in);
-  MakeLineRecord(at, Plan(*pc, v + 1), out);
+  MakeLineRecord(RegionPlan(*pc, v == 0 ? n - 1 : v - 1), at, in);
+  MakeLineRecord(at, RegionPlan(*pc, v + 1), out);
   return SideAtCorner(in, out, p) < 0 ? -dist : dist;
 }
 
@@ -137,8 +137,8 @@ double TKTICurveIntersector::CurvesDistance(TKTCurve* a, TKTCurve* b) {
       TKTPointS3 v;
       of->GetVertexRaw(i, v);
       const double d = DistToCrvPoint(against, t, v.x, v.y);
-      if (i == 0) first = Sign(d);
-      if (Sign(d) != first) return false;
+      if (i == 0) first = RegionSign(d);
+      if (RegionSign(d) != first) return false;
       if (std::fabs(d) < std::fabs(best)) best = d;
     }
     result = best;
@@ -258,7 +258,7 @@ void TKTICurveIntersector::FindExtrem(TKTCurve* curve, const TKTPointD2& dir, do
   auto* pc = dynamic_cast<TKTIntCurve*>(curve);
   if (!pc) throw std::runtime_error(polyline_text::kExtremNotIntCurve);
   const int32_t n = pc->SpanCount();
-  auto sideOf = [&](const TKTPointD3& v) { return Sign(Cross(dir, TKTPointD2{v.x, v.y})); };
+  auto sideOf = [&](const TKTPointD3& v) { return RegionSign(Cross(dir, TKTPointD2{v.x, v.y})); };
   const bool whole = pc->IsClosed() && t1 <= pc->ParamMin() && t2 >= pc->ParamMax();
   int remembered = 0;
   TKTPointD3 d;

@@ -14,7 +14,7 @@ namespace kv {
 
 namespace {
 
-int Sign(long double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+int RelationSign(long double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
 TKTPointD2 ToD(const TKTPointS2& p) { return {p.x, p.y}; }
 
@@ -23,7 +23,7 @@ TKTPointD2 QuarterTurn(const TKTPointD2& v, double sense) {
   return sense > 0 ? TKTPointD2{-v.y, v.x} : TKTPointD2{v.y, -v.x};
 }
 
-double Length(const TKTPointD2& v) { return std::hypot(v.x, v.y); }
+double RelationLength(const TKTPointD2& v) { return std::hypot(v.x, v.y); }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ int32_t TKTICurveIntersector::ArcRelation(TKTCurve* curve, const TKTPointS2& p1,
   }
   if ((turn > 0) == (r > 0)) return HalfArcRelation(curve, p1, r, centre, p2);
   const TKTPointD2 mid{(r1.x + r2.x) / 2, (r1.y + r2.y) / 2};
-  const double midLength = Length(mid);
+  const double midLength = RelationLength(mid);
   if (midLength < 1e-7 * r2abs) throw std::runtime_error(polyline_text::kAlmost360Degrees);
   const double k = std::fabs(r) / midLength;
   return halves({centre.x - k * mid.x, centre.y - k * mid.y});
@@ -118,7 +118,7 @@ int32_t TKTICurveIntersector::HalfArcRelation(TKTCurve* curve, const TKTPointS2&
     const TSpan& span = spans[k];
     CheckProgress();
     const TKTPointD2 d = VecSub(span.end, span.start);
-    const double length = Length(d);
+    const double length = RelationLength(d);
     const TKTPointD2 s = VecSub(span.start, centre);
     const double lineDistance = std::fabs(Cross(d, s)) / length;
     if (lineDistance > radius + tol) continue;  // the span's line misses the circle
@@ -131,13 +131,13 @@ int32_t TKTICurveIntersector::HalfArcRelation(TKTCurve* curve, const TKTPointS2&
       for (double f : {(-qb - root) / (2 * qa), (-qb + root) / (2 * qa)}) {
         if (!(f > 0 && f < 1)) continue;
         const TKTPointD2 x{span.start.x + f * d.x, span.start.y + f * d.y};
-        if (Length(VecSub(x, span.end)) <= tol || Length(VecSub(x, span.start)) <= tol) continue;
+        if (RelationLength(VecSub(x, span.end)) <= tol || RelationLength(VecSub(x, span.start)) <= tol) continue;
         const double phi = angleOf(x);
         if (!onArc(phi)) continue;
         TKTPointD2 before, after;
         neighbours(phi, before, after);
-        const int32_t f1 = PointsEqual(before, x) ? 0 : Sign(RecordValue(span.line, before));
-        const int32_t f2 = PointsEqual(after, x) ? 0 : Sign(RecordValue(span.line, after));
+        const int32_t f1 = PointsEqual(before, x) ? 0 : RelationSign(RecordValue(span.line, before));
+        const int32_t f2 = PointsEqual(after, x) ? 0 : RelationSign(RecordValue(span.line, after));
         if (f1 != 0 && f1 == f2) {  // touches the span from one side
           if (disc == 0) ++(f1 > 0 ? FLeftContacts : FRightContacts);
           continue;
@@ -149,14 +149,14 @@ int32_t TKTICurveIntersector::HalfArcRelation(TKTCurve* curve, const TKTPointS2&
     // The span's end on the arc: the corner there decides.
     if (!closed && k + 1 == spans.size()) continue;
     const TKTPointD2 v = span.end;
-    if (std::fabs(Length(VecSub(v, centre)) - radius) > tol) continue;
+    if (std::fabs(RelationLength(VecSub(v, centre)) - radius) > tol) continue;
     const double phi = angleOf(v);
     if (!onArc(phi)) continue;
     TKTPointD2 before, after;
     neighbours(phi, before, after);
     const TSpan& next = spans[(k + 1) % spans.size()];
-    const int32_t f1 = Length(VecSub(before, v)) <= tol ? 0 : SideAtCorner(span.line, next.line, before);
-    const int32_t f2 = Length(VecSub(after, v)) <= tol ? 0 : SideAtCorner(span.line, next.line, after);
+    const int32_t f1 = RelationLength(VecSub(before, v)) <= tol ? 0 : SideAtCorner(span.line, next.line, before);
+    const int32_t f2 = RelationLength(VecSub(after, v)) <= tol ? 0 : SideAtCorner(span.line, next.line, after);
     CountContact(f1, f2);
   }
   return RelationCode(r0);
@@ -241,7 +241,7 @@ void TKTICurveIntersector::CornerRays(TKTCurve* curve) {
 }
 
 void TKTICurveIntersector::SendRay(TKTIntCurve* curve, const TKTPointD2& origin, const TKTPointD2& dir) {
-  const double length = Length(dir);
+  const double length = RelationLength(dir);
   if (length == 0) return;
   const TKTPointD2 u{dir.x / length, dir.y / length};
   // The line through the origin along u: a x + b y + c = 0 with (a, b) its left normal.

@@ -18,9 +18,9 @@ namespace kv {
 
 namespace {
 
-constexpr TKTPointD3 kZero{0, 0, 0};
+constexpr TKTPointD3 kIntCurveZero{0, 0, 0};
 
-int32_t Trunc(double t) { return static_cast<int32_t>(t); }
+int32_t IntCurveTrunc(double t) { return static_cast<int32_t>(t); }
 
 double Dist3(const TKTPointD3& a, const TKTPointD3& b) {
   const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -31,7 +31,7 @@ TKTPointD3 Lerp(const TKTPointD3& a, const TKTPointD3& b, double f) {
   return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z)};
 }
 
-int Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+int IntCurveSign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
 }  // namespace
 
@@ -310,7 +310,7 @@ void TKTIntCurve::TransformToPlane(const TMat4& m) {
 }
 
 void TKTIntCurve::PointAt(TKTPointD3& p, double t) {
-  const int32_t a = Trunc(t);
+  const int32_t a = IntCurveTrunc(t);
   if (t == a && a == FHigh) {
     GetVertex(FHigh, p);
     return;
@@ -328,7 +328,7 @@ void TKTIntCurve::PointAtLength(TKTPointD3& p, double s) { PointAt(p, ParamAtLen
 
 void TKTIntCurve::Derivative(bool right, TKTPointD3& v, double t) {
   const int32_t n = FHigh;
-  const int32_t a = Trunc(t);
+  const int32_t a = IntCurveTrunc(t);
   int32_t first = a, second = a + 1;
   if (t == a) {
     if (right) {
@@ -354,7 +354,7 @@ void TKTIntCurve::DerivativeN(int32_t order, bool right, TKTPointD3& v, double t
   if (order == 1)
     Derivative(right, v, t);
   else
-    v = kZero;
+    v = kIntCurveZero;
 }
 
 void TKTIntCurve::UnitTangent(bool right, TKTPointD3& v, double t) {
@@ -366,7 +366,7 @@ void TKTIntCurve::UnitTangent(bool right, TKTPointD3& v, double t) {
 double TKTIntCurve::LengthBetween(double t1, double t2) {
   const int32_t n = FHigh;
   if (n < 1) return 0;
-  auto idx = [n](double t) { return std::min(Trunc(t) + 1, n); };
+  auto idx = [n](double t) { return std::min(IntCurveTrunc(t) + 1, n); };
   auto pointOn = [this](int32_t i, double t) { return Lerp(Vertex(i - 1), Vertex(i), t - (i - 1)); };
   const int32_t i1 = idx(t1), i2 = idx(t2);
   const TKTPointD3 p1 = pointOn(i1, t1), p2 = pointOn(i2, t2);
@@ -384,7 +384,7 @@ double TKTIntCurve::LengthBetween(double t1, double t2) {
 bool TKTIntCurve::IsShorter(double t1, double t2, double limit) {
   const int32_t n = FHigh;
   if (n < 1) return 0 < limit;
-  auto idx = [n](double t) { return std::min(Trunc(t) + 1, n); };
+  auto idx = [n](double t) { return std::min(IntCurveTrunc(t) + 1, n); };
   auto pointOn = [this](int32_t i, double t) { return Lerp(Vertex(i - 1), Vertex(i), t - (i - 1)); };
   const int32_t i1 = idx(t1), i2 = idx(t2);
   const TKTPointD3 p1 = pointOn(i1, t1), p2 = pointOn(i2, t2);
@@ -424,7 +424,7 @@ double TKTIntCurve::ChordDeviation(double t1, double t2) {
   double worst = 0;
   const TKTPointD3 d{b.x - a.x, b.y - a.y, b.z - a.z};
   const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  for (int32_t i = Trunc(t1) + 1; i <= Trunc(t2); ++i) {
+  for (int32_t i = IntCurveTrunc(t1) + 1; i <= IntCurveTrunc(t2); ++i) {
     const TKTPointD3 v = Vertex(i);
     const TKTPointD3 w{v.x - a.x, v.y - a.y, v.z - a.z};
     double dist;
@@ -440,7 +440,7 @@ double TKTIntCurve::ChordDeviation(double t1, double t2) {
 }
 
 bool TKTIntCurve::FitsChord(double t1, double t2, double tol) {
-  if (t1 < t2 && Trunc(t2) < Trunc(t1) + 1) return true;
+  if (t1 < t2 && IntCurveTrunc(t2) < IntCurveTrunc(t1) + 1) return true;
   TKTPointD3 a, b;
   PointAt(a, t1);
   PointAt(b, t2);
@@ -454,13 +454,13 @@ bool TKTIntCurve::FitsChord(double t1, double t2, double tol) {
     return dist <= tol;
   };
   if (t1 < t2) {
-    for (int32_t i = Trunc(t1) + 1; i <= Trunc(t2); ++i)
+    for (int32_t i = IntCurveTrunc(t1) + 1; i <= IntCurveTrunc(t2); ++i)
       if (!within(i)) return false;
     return true;
   }
-  for (int32_t i = Trunc(t1) + 1; i <= FHigh; ++i)
+  for (int32_t i = IntCurveTrunc(t1) + 1; i <= FHigh; ++i)
     if (!within(i)) return false;
-  for (int32_t i = 1; i <= Trunc(t2); ++i)
+  for (int32_t i = 1; i <= IntCurveTrunc(t2); ++i)
     if (!within(i)) return false;
   return true;
 }
@@ -468,7 +468,7 @@ bool TKTIntCurve::FitsChord(double t1, double t2, double tol) {
 bool TKTIntCurve::TieBreakWins(const TKTPointD3& p, double candidate, double current, bool space) {
   if (candidate == std::floor(candidate) || current == std::floor(current)) return false;
   auto measure = [&](double t) {
-    const int32_t s = Trunc(t);
+    const int32_t s = IntCurveTrunc(t);
     const TKTPointD3 a = Vertex(s), b = Vertex(s + 1);
     const TKTPointD3 d{b.x - a.x, b.y - a.y, space ? b.z - a.z : 0};
     const TKTPointD3 w{p.x - a.x, p.y - a.y, space ? p.z - a.z : 0};
@@ -495,9 +495,9 @@ double TKTIntCurve::NearestParamIn(const TKTPointD3& P, double t1, double t2, bo
   PointAt(start, t1);
   PointAt(end, t2);
   double best = dist(start), bestT = t1;
-  int32_t i = Trunc(t1);
+  int32_t i = IntCurveTrunc(t1);
   const int32_t first = i;
-  const int32_t last = std::min(Trunc(t2) + 1, n);
+  const int32_t last = std::min(IntCurveTrunc(t2) + 1, n);
   while (i < last) {
     const TKTPointD3 A = i == first ? start : Vertex(i);
     const TKTPointD3 B = i + 1 == last ? end : Vertex(i + 1);
@@ -564,7 +564,7 @@ int32_t TKTIntCurve::ClassifyPoint(const TKTPointS2& p) {
 int32_t TKTIntCurve::ClassifyInside(const TKTPointS2& p) {
   const int32_t n = FHigh;
   if (n < 1) return -1;
-  auto sign = [&](int32_t i) { return Sign(static_cast<double>(PlanVertex(i % n).y) - p.y); };
+  auto sign = [&](int32_t i) { return IntCurveSign(static_cast<double>(PlanVertex(i % n).y) - p.y); };
   // Two vertices on the level of p with p.x between them: p is on the curve.
   auto onLevelSpan = [&](int32_t i, int32_t j) {
     if (sign(i) != 0 || sign(j) != 0) return false;
@@ -573,7 +573,7 @@ int32_t TKTIntCurve::ClassifyInside(const TKTPointS2& p) {
   };
   auto side = [&](int32_t i, int32_t j) {
     const TKTPointS2 a = PlanVertex(i % n), b = PlanVertex(j % n);
-    return Sign((static_cast<double>(a.x) - p.x) * (static_cast<double>(b.y) - p.y) -
+    return IntCurveSign((static_cast<double>(a.x) - p.x) * (static_cast<double>(b.y) - p.y) -
                 (static_cast<double>(a.y) - p.y) * (static_cast<double>(b.x) - p.x));
   };
   int32_t start = 0;
@@ -604,7 +604,7 @@ int32_t TKTIntCurve::ClassifyInside(const TKTPointS2& p) {
 
 void TKTIntCurve::CutAt(double t) {
   if (FHigh < 1 || t >= FHigh) return;
-  int32_t c = Trunc(t);
+  int32_t c = IntCurveTrunc(t);
   if (t - c > 0) {
     TKTPointD3 p;
     PointAt(p, t);
@@ -683,7 +683,7 @@ std::unique_ptr<TKTBox> TKTIntCurve::BoxBetween(double t1, double t2) {
   TKTPointD3 p;
   PointAt(p, t1);
   box->AddPoint(&p.x);
-  for (int32_t i = Trunc(t1) + 1; i <= Trunc(t2); ++i) {
+  for (int32_t i = IntCurveTrunc(t1) + 1; i <= IntCurveTrunc(t2); ++i) {
     GetVertex(i, p);
     box->AddPoint(&p.x);
   }

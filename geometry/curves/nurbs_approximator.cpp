@@ -20,7 +20,7 @@ namespace kv {
 namespace {
 
 // A recursion this deep has halved a span 2^40 times: the chord is taken as it is.
-constexpr int32_t kMaxDepth = 40;
+constexpr int32_t kApproxMaxDepth = 40;
 
 }  // namespace
 
@@ -113,7 +113,7 @@ void TKTApproximator::AddFlat(TFlatWalk& walk, double x, int32_t depth) {
   walk.Here(source, q, s);
   const double middle = (walk.lastParam + x) / 2;
   const double tol = walk.evaluator.Tolerance();
-  if (depth >= kMaxDepth || middle <= walk.lastParam || middle >= x ||
+  if (depth >= kApproxMaxDepth || middle <= walk.lastParam || middle >= x ||
       (FlatEnough(walk.last, walk.lastTangent, q, s, tol) && walk.Holds(x, source, q, tol))) {
     walk.former.AddPoint({q.x, q.y, 0});
     walk.lastParam = x;

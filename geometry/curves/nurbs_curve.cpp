@@ -22,12 +22,12 @@ constexpr int32_t kRowsPerPage = 100;
 
 std::unique_ptr<TDiMA> NewKnots() { return std::make_unique<TDiMA>(4, kKnotPageBytes, false); }
 
-std::unique_ptr<TDiMA> NewRows(int32_t floatsPerPoint) {
+std::unique_ptr<TDiMA> NurbsNewRows(int32_t floatsPerPoint) {
   const auto item = static_cast<uint16_t>(4 * floatsPerPoint);
   return std::make_unique<TDiMA>(item, static_cast<uint16_t>(item * kRowsPerPage), false);
 }
 
-float Stored(double v) { return SingleFlushTiny(static_cast<float>(v)); }
+float NurbsStored(double v) { return SingleFlushTiny(static_cast<float>(v)); }
 
 // Work space on the stack for the usual degrees, on the heap beyond them.
 constexpr int32_t kStackDegree = 15;
@@ -216,7 +216,7 @@ void TKTBSpline::DersBasisFuns(int32_t span, int32_t order, long double t, TKTPo
 
 // ---- TKTNURBSCurve: model ----
 
-TKTNURBSCurve::TKTNURBSCurve() : FSpline(std::make_unique<TKTBSpline>(1)), FPoints(NewRows(2)) { FBox.Clear(); }
+TKTNURBSCurve::TKTNURBSCurve() : FSpline(std::make_unique<TKTBSpline>(1)), FPoints(NurbsNewRows(2)) { FBox.Clear(); }
 
 TKTNURBSCurve::TKTNURBSCurve(TKTCurve* curve) : TKTNURBSCurve() {
   if (auto* polyline = dynamic_cast<TKTIntCurve*>(curve)) {
@@ -265,7 +265,7 @@ TKTNURBSCurve::TKTNURBSCurve(TStream& stream) : TKTCurve(stream) {
   FRational = rational != 0;
   FSpline = std::make_unique<TKTBSpline>(stream);
   if (FSpline->Degree != FDegree) throw StreamError("bad NURBS degree");
-  FPoints = NewRows(FloatsPerPoint());
+  FPoints = NurbsNewRows(FloatsPerPoint());
   if (!FPoints->LoadFromStream(stream) || FPoints->ItemSize != 4 * FloatsPerPoint())
     throw StreamError("bad NURBS control points");
   // A curve with points needs at least p + 1 of them, n + p + 2 knots and knots that do not
@@ -333,7 +333,7 @@ void TKTNURBSCurve::Assign(const TKTNURBSCurve* source) {
 }
 
 void TKTNURBSCurve::ReplacePoints(int32_t floatsPerPoint, bool rational, int32_t dim) {
-  auto rows = NewRows(floatsPerPoint);
+  auto rows = NurbsNewRows(floatsPerPoint);
   const int32_t oldFloats = FloatsPerPoint();
   for (int32_t i = 0; i <= FPoints->Last; ++i) {
     const auto* from = static_cast<const float*>(FPoints->ItemPtr(i));
@@ -364,7 +364,7 @@ void TKTNURBSCurve::SetDegree(int32_t degree) {
   FSpline->Degree = degree;
 }
 
-void TKTNURBSCurve::ResetControlPoints() { FPoints = NewRows(FloatsPerPoint()); }
+void TKTNURBSCurve::ResetControlPoints() { FPoints = NurbsNewRows(FloatsPerPoint()); }
 
 void TKTNURBSCurve::GetControlPoint(int32_t i, TKTPointD3& p) {
   TKTPointS3 s;
@@ -380,9 +380,9 @@ void TKTNURBSCurve::GetRawControlPoint(int32_t i, TKTPointS3& p) {
 
 void TKTNURBSCurve::SetControlPoint(int32_t i, const TKTPointD3& p) {
   auto* row = static_cast<float*>(FPoints->ItemPtr(i));
-  row[0] = Stored(p.x);
-  row[1] = Stored(p.y);
-  if (FDim == 3) row[2] = Stored(p.z);
+  row[0] = NurbsStored(p.x);
+  row[1] = NurbsStored(p.y);
+  if (FDim == 3) row[2] = NurbsStored(p.z);
   FBox.Clear();
 }
 

@@ -19,7 +19,7 @@ namespace {
 // Arcs are halved at most this often; a piece so small is drawn as it stands.
 constexpr int32_t kMaxArcDepth = 30;
 
-TKTPointD2 Plan(const TKTPointD3& p) { return {p.x, p.y}; }
+TKTPointD2 NurbsFormerPlan(const TKTPointD3& p) { return {p.x, p.y}; }
 
 TKTPointD3 Single(const TKTPointD3& p) {
   TKTPointD3 s;
@@ -161,7 +161,7 @@ void TKTNCurveFormer::AppendBezier(TKTBezierCurve* raw, double z) {
 }
 
 void TKTNCurveFormer::Segment(const TKTPointD3& a, const TKTPointD3& b) {
-  Owned<TKTBezierCurve> line(a.z == 0 && b.z == 0 ? TKTBezierCurve::CreateLine(Plan(a), Plan(b))
+  Owned<TKTBezierCurve> line(a.z == 0 && b.z == 0 ? TKTBezierCurve::CreateLine(NurbsFormerPlan(a), NurbsFormerPlan(b))
                                                   : TKTBezierCurve::CreateLine3D(a, b));
   if (FCurve && FCurve->SpanCount() >= 1 && FCurve->Degree() > 1)
     line.reset(line->ElevateDegree(FCurve->Degree() - 1));
@@ -244,7 +244,7 @@ TKTCurve* TKTNCurveFormer::Finish(bool closed) {
   FCurve->GetControlPoint(0, first);
   FCurve->GetControlPoint(FCurve->SpanCount(), end);
   const double e = KtEps6 * std::max(PointD3MaxAbs(first), PointD3MaxAbs(end));
-  const double d = FCurve->Dimension() >= 3 ? PointDist(first, end) : PointDist(Plan(first), Plan(end));
+  const double d = FCurve->Dimension() >= 3 ? PointDist(first, end) : PointDist(NurbsFormerPlan(first), NurbsFormerPlan(end));
   if (d >= e) {
     if (closed && !FCurve->IsClosed()) LineTo(first);
   } else if (FCurve->SpanCount() < 2) {
@@ -263,7 +263,7 @@ void TKTNCurveFormer::ArcToRadius(const TKTPointD3& p, bool side, double r) {
   if (std::fabs(r) < 1e-12) return;
   TKTPointD3 s3;
   EndPoint(0, s3);
-  const TKTPointD2 s = Plan(s3), q = Plan(p);
+  const TKTPointD2 s = NurbsFormerPlan(s3), q = NurbsFormerPlan(p);
   const double e = KtEps6 * std::max(PointD2MaxAbs(s), PointD2MaxAbs(q));
   const double h = PointDist(s, q) / 2;
   if (std::fabs(r) + e < h || h < LengthTol) return;
@@ -324,7 +324,7 @@ void TKTNCurveFormer::EmitArc(const TKTPointD2& a, const TKTPointD2& b, const TK
 }
 
 void TKTNCurveFormer::ArcAroundFromStart(const TKTPointD2& c, const TKTPointD3& p, double r) {
-  const TKTPointD2 a = Plan(ArcStart), b = Plan(p);
+  const TKTPointD2 a = NurbsFormerPlan(ArcStart), b = NurbsFormerPlan(p);
   if (PointsEqual(a, b)) return;
   if (ArcMode != 2) Event7(1, c.x, c.y, r);
   const TKTPointD2 u1 = VecSub(a, c), u2 = VecSub(b, c);
@@ -358,7 +358,7 @@ void TKTNCurveFormer::ArcTo(const TKTPointD2& c, const TKTPointD3& p, double r) 
 void TKTNCurveFormer::ArcTo2(const TKTPointD2& c, const TKTPointD3& p, double r) {
   TKTPointD3 e;
   EndPoint(0, e);
-  if (PointsEqual(Plan(e), Plan(p))) {
+  if (PointsEqual(NurbsFormerPlan(e), NurbsFormerPlan(p))) {
     const TKTPointD3 q{2 * c.x - p.x, 2 * c.y - p.y, p.z};
     ArcAroundCentre(c, q, r);
   }

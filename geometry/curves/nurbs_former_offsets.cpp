@@ -22,9 +22,9 @@ constexpr double kFitWindow = 70;
 // A last window shorter than this joins the one before it.
 constexpr double kShortestWindow = 21;
 
-TKTPointD2 Plan(const TKTPointD3& p) { return {p.x, p.y}; }
-TKTPointD2 RightOf(const TKTPointD3& t) { return VecNormalize(TKTPointD2{t.y, -t.x}); }
-TKTPointD3 Moved(const TKTPointD2& a, const TKTPointD2& n, double d) { return {a.x + d * n.x, a.y + d * n.y, 0}; }
+TKTPointD2 NurbsOffsetsPlan(const TKTPointD3& p) { return {p.x, p.y}; }
+TKTPointD2 NurbsOffsetsRightOf(const TKTPointD3& t) { return VecNormalize(TKTPointD2{t.y, -t.x}); }
+TKTPointD3 NurbsOffsetsMoved(const TKTPointD2& a, const TKTPointD2& n, double d) { return {a.x + d * n.x, a.y + d * n.y, 0}; }
 
 // The offset of one span: its kind (1 straight, 2 circular, 3 other), ends and their normals,
 // the moved ends R and Q, the arc's centre and signed radius, the approximated piece.
@@ -85,9 +85,9 @@ void TKTNCurveFormer::CornerJoin(const TKTPointD3& r, const TKTPointD2& v, const
                                  const TKTPointD2& nNext, double d) {
   TKTPointD3 e;
   EndPoint(0, e);
-  if (PointsEqual(Plan(e), Plan(r))) return;
+  if (PointsEqual(NurbsOffsetsPlan(e), NurbsOffsetsPlan(r))) return;
   const double eps = KtEps6 * std::max(PointD3MaxAbs(e), PointD3MaxAbs(r));
-  if (Cross(nPrev, nNext) > 0 && d > 0 && d > eps && PointDist(Plan(e), Plan(r)) > eps) {
+  if (Cross(nPrev, nNext) > 0 && d > 0 && d > eps && PointDist(NurbsOffsetsPlan(e), NurbsOffsetsPlan(r)) > eps) {
     ArcMode = 1;
     ArcStart = e;
     ArcAroundFromStart(v, r, d);
@@ -138,14 +138,14 @@ TKTCurve* TKTNCurveFormer::Offset(TKTCurve* curve, bool closed, double d) {
     TKTPointD3 p0, pn, centre;
     if (span->IsStraight2D(p0, pn, FTolerance)) {
       cur.kind = 1;
-      cur.a = Plan(p0);
-      cur.b = Plan(pn);
+      cur.a = NurbsOffsetsPlan(p0);
+      cur.b = NurbsOffsetsPlan(pn);
       cur.na = cur.nb = VecNormalize(TKTPointD2{pn.y - p0.y, p0.x - pn.x});
     } else if (span->IsCircularArc(p0, pn, centre, cur.rho)) {
       cur.kind = 2;
-      cur.a = Plan(p0);
-      cur.b = Plan(pn);
-      cur.centre = Plan(centre);
+      cur.a = NurbsOffsetsPlan(p0);
+      cur.b = NurbsOffsetsPlan(pn);
+      cur.centre = NurbsOffsetsPlan(centre);
       cur.na = VecNormalize(VecSub(cur.a, cur.centre));
       cur.nb = VecNormalize(VecSub(cur.b, cur.centre));
       if (cur.rho < 0) {
@@ -160,17 +160,17 @@ TKTCurve* TKTNCurveFormer::Offset(TKTCurve* curve, bool closed, double d) {
         return nullptr;
       }
       cur.kind = 3;
-      cur.a = Plan(p0);
-      cur.b = Plan(pn);
+      cur.a = NurbsOffsetsPlan(p0);
+      cur.b = NurbsOffsetsPlan(pn);
       TKTPointD3 ta, tb;
       source->UnitTangent(true, ta, t1);
       source->UnitTangent(false, tb, t2);
-      cur.na = RightOf(ta);
-      cur.nb = RightOf(tb);
+      cur.na = NurbsOffsetsRightOf(ta);
+      cur.nb = NurbsOffsetsRightOf(tb);
       cur.piece.reset(ApproximatedOffset(*source, t1, t2, d));
     }
-    cur.r = Moved(cur.a, cur.na, d);
-    cur.q = Moved(cur.b, cur.nb, d);
+    cur.r = NurbsOffsetsMoved(cur.a, cur.na, d);
+    cur.q = NurbsOffsetsMoved(cur.b, cur.nb, d);
     if (cur.piece) {
       cur.piece->SetVertex(0, cur.r);
       cur.piece->SetVertex(cur.piece->SpanCount(), cur.q);
@@ -189,7 +189,7 @@ TKTCurve* TKTNCurveFormer::Offset(TKTCurve* curve, bool closed, double d) {
     if (cur.kind == 2) {
       const double radius = cur.rho >= 0 ? cur.rho + d : -(std::fabs(cur.rho) - d);
       const double eps = KtEps6 * std::max(PointD3MaxAbs(cur.r), PointD3MaxAbs(cur.q));
-      if (std::fabs(radius) > eps && PointDist(Plan(cur.r), Plan(cur.q)) > eps) {
+      if (std::fabs(radius) > eps && PointDist(NurbsOffsetsPlan(cur.r), NurbsOffsetsPlan(cur.q)) > eps) {
         ArcMode = 1;
         EndPoint(0, ArcStart);
         ArcAroundFromStart(cur.centre, cur.q, radius);
@@ -215,7 +215,7 @@ TKTCurve* TKTNCurveFormer::Offset(TKTCurve* curve, bool closed, double d) {
     // offset runs on from there.
     TKTPointD3 end;
     EndPoint(0, end);
-    if (prev.kind == 1 && first.kind == 1 && FCurve->SpanCount() >= 1 && !PointsEqual(Plan(end), Plan(start)))
+    if (prev.kind == 1 && first.kind == 1 && FCurve->SpanCount() >= 1 && !PointsEqual(NurbsOffsetsPlan(end), NurbsOffsetsPlan(start)))
       FCurve->SetVertex(0, end);
     CloseCurve(true);
   } else if (prev.kind == 1) {
@@ -245,7 +245,7 @@ int32_t TKTNCurveFormer::OffsetRun(double d, double t) {
     } else if (span->IsCircularArc(p0, pn, centre, rho)) {
       const double radius = rho + d;
       if (std::fabs(radius) >= KtEps6 * PointD3MaxAbs(centre) && (rho > 0 || radius < 0))
-        ArcAroundCentre(Plan(centre), point, radius);
+        ArcAroundCentre(NurbsOffsetsPlan(centre), point, radius);
       else
         LineTo(point);
     } else if (span->Degree() >= 2) {

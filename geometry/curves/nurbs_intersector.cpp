@@ -80,7 +80,7 @@ bool Separated(const std::vector<TKTPointD2>& a, const std::vector<TKTPointD2>& 
 }
 
 // The roots of p on [0, 1] (where it changes sign, or is 0 on the grid) refined by bisection.
-double Bisect(const TKTFloatArray& p, double lo, double hi, double flo) {
+double NurbsBisect(const TKTFloatArray& p, double lo, double hi, double flo) {
   for (int i = 0; i < 200 && hi - lo > 1e-17; ++i) {
     const double mid = (lo + hi) / 2;
     const double fm = PolyEval(p, mid);
@@ -98,7 +98,7 @@ void RootsOn01(const TKTFloatArray& p, std::vector<double>& roots, int steps) {
     const double t = static_cast<double>(i) / steps;
     const double v = PolyEval(p, t);
     if (v == 0) roots.push_back(t);
-    else if (prev != 0 && (v < 0) != (prev < 0)) roots.push_back(Bisect(p, static_cast<double>(i - 1) / steps, t, prev));
+    else if (prev != 0 && (v < 0) != (prev < 0)) roots.push_back(NurbsBisect(p, static_cast<double>(i - 1) / steps, t, prev));
     prev = v;
   }
 }
@@ -117,7 +117,7 @@ void ContactParams(const TKTFloatArray& g, std::vector<double>& out) {
     out.push_back(br[i]);
     if (i + 1 < br.size() && br[i + 1] > br[i]) {
       const double a = PolyEval(g, br[i]), b = PolyEval(g, br[i + 1]);
-      if (a != 0 && b != 0 && (a < 0) != (b < 0)) out.push_back(Bisect(g, br[i], br[i + 1], a));
+      if (a != 0 && b != 0 && (a < 0) != (b < 0)) out.push_back(NurbsBisect(g, br[i], br[i + 1], a));
     }
   }
 }

@@ -40,7 +40,7 @@ bool ParabolaRoot(double x0, double y0, double x1, double y1, double x2, double 
   return false;
 }
 
-double Bisect(double a, double b, double fa, double fb, TRootFunction fn, void* object) {
+double RootBisect(double a, double b, double fa, double fb, TRootFunction fn, void* object) {
   const double start = std::fabs(fa) <= std::fabs(fb) ? a : b;
   const double startValue = std::min(std::fabs(fa), std::fabs(fb));
   double lo = a, flo = fa, hi = b, fhi = fb;
@@ -109,7 +109,7 @@ double FindRoot(double a, double b, TRootFunction fn, void* object) {
       break;
     }
   }
-  if (!converged) return Bisect(a, b, fa, fb, fn, object);
+  if (!converged) return RootBisect(a, b, fa, fb, fn, object);
   RootOtherEnd = estimate == o ? r : o;
   return estimate;
 }

@@ -15,11 +15,11 @@ namespace kv {
 namespace {
 
 constexpr uint16_t kRowPageBytes = 512;
-constexpr uint16_t kArcPageBytes = 4096;
+constexpr uint16_t kTechArcPageBytes = 4096;
 // The first stream version that carries the arc table.
 constexpr int32_t kArcsVersion = 229;
 
-std::unique_ptr<TDiMA> NewArcTable() { return std::make_unique<TDiMA>(sizeof(TTechArc), kArcPageBytes, true); }
+std::unique_ptr<TDiMA> NewArcTable() { return std::make_unique<TDiMA>(sizeof(TTechArc), kTechArcPageBytes, true); }
 
 int32_t SingleBits(double v) {
   const float f = static_cast<float>(v);
@@ -28,7 +28,7 @@ int32_t SingleBits(double v) {
   return bits;
 }
 
-double FromBits(int32_t bits) {
+double TechFromBits(int32_t bits) {
   float f;
   std::memcpy(&f, &bits, 4);
   return f;
@@ -282,22 +282,22 @@ double TKTTechCurve::GetCoordValue(int32_t i, bool left, double x) {
   if (IsClosed()) {
     if (left && x == ParamMin()) {
       const int32_t k = firstAt(ParamMax());
-      if (k >= 0) return FromBits(row->At(k).Value);
+      if (k >= 0) return TechFromBits(row->At(k).Value);
     }
     if (!left && x == ParamMax()) {
       const int32_t k = lastAt(ParamMin());
-      if (k >= 0) return FromBits(row->At(k).Value);
+      if (k >= 0) return TechFromBits(row->At(k).Value);
     }
   }
   int32_t index;
   bool exact;
   Locate(row, x, index, exact);
-  if (index < 0) return FromBits(row->At(0).Value);
-  if (exact) return FromBits(row->At(left ? firstAt(x) : index).Value);
-  if (index == row->High) return FromBits(row->At(index).Value);
+  if (index < 0) return TechFromBits(row->At(0).Value);
+  if (exact) return TechFromBits(row->At(left ? firstAt(x) : index).Value);
+  if (index == row->High) return TechFromBits(row->At(index).Value);
   const TPropEntry& a = row->At(index);
   const TPropEntry& b = row->At(index + 1);
-  return ((b.Param - x) * FromBits(a.Value) + (x - a.Param) * FromBits(b.Value)) / (b.Param - a.Param);
+  return ((b.Param - x) * TechFromBits(a.Value) + (x - a.Param) * TechFromBits(b.Value)) / (b.Param - a.Param);
 }
 
 void TKTTechCurve::SetCoordValue(int32_t i, double x, double v) { SetValue(i, x, SingleBits(v)); }

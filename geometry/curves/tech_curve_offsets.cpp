@@ -12,8 +12,8 @@ namespace kv {
 
 namespace {
 
-TKTPointD2 Plan(const TKTPointD3& p) { return {p.x, p.y}; }
-TKTPointD2 RightOf(const TKTPointD2& t) { return {t.y, -t.x}; }
+TKTPointD2 TechOffsetsPlan(const TKTPointD3& p) { return {p.x, p.y}; }
+TKTPointD2 TechOffsetsRightOf(const TKTPointD2& t) { return {t.y, -t.x}; }
 
 // The unit direction of the first span with plan length from span i on (step +1) or back.
 TKTPointD2 SpanDir(TKTIntCurve& c, int32_t i, int32_t step) {
@@ -59,7 +59,7 @@ bool SameSide(double a, double b) {
   return (a > 0) == (b > 0);
 }
 
-TKTPointD2 LineCircle(const TKTPointD2& p, const TKTPointD2& base, const TKTPointD2& t, const TOffsetRunPiece& c) {
+TKTPointD2 TechOffsetsLineCircle(const TKTPointD2& p, const TKTPointD2& base, const TKTPointD2& t, const TOffsetRunPiece& c) {
   const TKTPointD2 foot = VecAdd(base, VecScale(t, Dot(VecSub(c.centre, base), t)));
   const double e = PointDist(foot, c.centre);
   double h2 = c.rho * c.rho - e * e;
@@ -69,7 +69,7 @@ TKTPointD2 LineCircle(const TKTPointD2& p, const TKTPointD2& base, const TKTPoin
   return VecSub(foot, VecScale(t, std::sqrt(h2)));
 }
 
-TKTPointD2 CircleCircle(const TKTPointD2& p, const TOffsetRunPiece& a, const TOffsetRunPiece& b) {
+TKTPointD2 TechOffsetsCircleCircle(const TKTPointD2& p, const TOffsetRunPiece& a, const TOffsetRunPiece& b) {
   const double dist = PointDist(a.centre, b.centre);
   if (dist <= 1e-9) return a.centre;
   const TKTPointD2 u = VecScale(VecSub(b.centre, a.centre), 1 / dist);
@@ -77,9 +77,9 @@ TKTPointD2 CircleCircle(const TKTPointD2& p, const TOffsetRunPiece& a, const TOf
   double h2 = a.rho * a.rho - along * along;
   if (h2 <= 1e-9) h2 = 0;
   const TKTPointD2 mid = VecAdd(a.centre, VecScale(u, along));
-  const TKTPointD2 plus = VecAdd(mid, VecScale(RightOf(u), std::sqrt(h2)));
+  const TKTPointD2 plus = VecAdd(mid, VecScale(TechOffsetsRightOf(u), std::sqrt(h2)));
   if (SameSide(Cross(u, VecSub(p, a.centre)), Cross(u, VecSub(plus, a.centre)))) return plus;
-  return VecSub(mid, VecScale(RightOf(u), std::sqrt(h2)));
+  return VecSub(mid, VecScale(TechOffsetsRightOf(u), std::sqrt(h2)));
 }
 
 }  // namespace
@@ -121,17 +121,17 @@ int32_t TKTTechCurveFormer::OffsetRun(double d, double t) {
     ev->SetParam(re);
     TKTPointD3 p3;
     src->PointAt(p3, re);
-    const TKTPointD2 p = Plan(p3);
+    const TKTPointD2 p = TechOffsetsPlan(p3);
     const int32_t arrivingSpan = std::max(1, static_cast<int32_t>(std::ceil(re)));
     const TKTPointD2 t1 = piece.arc ? CircleTangent(piece, p) : SpanDir(*src, arrivingSpan, -1);
     TKTPointD2 last;
     EndPoint(0, p0);
-    last = Plan(p0);
+    last = TechOffsetsPlan(p0);
     if (!piece.arc) {
       TKTPointD2 walk = SpanDir(*src, static_cast<int32_t>(rs) + 1, 1);
       if (OffsetCorners(*src, d, rs, re, walk, last)) result = 1;
     }
-    const TKTPointD2 e1 = VecAdd(p, VecScale(RightOf(t1), d));
+    const TKTPointD2 e1 = VecAdd(p, VecScale(TechOffsetsRightOf(t1), d));
     if (re >= end) {
       if (piece.arc)
         ArcToOffset(piece.centre, {e1.x, e1.y, p3.z}, piece.rho);
@@ -143,7 +143,7 @@ int32_t TKTTechCurveFormer::OffsetRun(double d, double t) {
     ++k;
     TOffsetRunPiece next = PieceOf(*src, row.At(k).Value, d, result);
     const TKTPointD2 t2 = next.arc ? CircleTangent(next, p) : SpanDir(*src, static_cast<int32_t>(re) + 1, 1);
-    const TKTPointD2 e2 = VecAdd(p, VecScale(RightOf(t2), d));
+    const TKTPointD2 e2 = VecAdd(p, VecScale(TechOffsetsRightOf(t2), d));
     double m = sigma * Cross(t1, t2), c = Dot(t1, t2);
     if (std::fabs(m) <= 1e-6) m = 0;
     if (std::fabs(c) <= 1e-6) c = 0;
@@ -162,11 +162,11 @@ int32_t TKTTechCurveFormer::OffsetRun(double d, double t) {
       // The crossing of this run's offset with the next one's.
       TKTPointD2 x = e1;
       if (piece.arc && next.arc)
-        x = CircleCircle(p, piece, next);
+        x = TechOffsetsCircleCircle(p, piece, next);
       else if (piece.arc)
-        x = LineCircle(p, e2, t2, piece);
+        x = TechOffsetsLineCircle(p, e2, t2, piece);
       else if (next.arc)
-        x = LineCircle(p, e1, t1, next);
+        x = TechOffsetsLineCircle(p, e1, t1, next);
       else {
         const double det = Cross(t1, t2);
         if (std::fabs(det) > 1e-12) x = VecAdd(e1, VecScale(t1, Cross(VecSub(e2, e1), t2) / det));

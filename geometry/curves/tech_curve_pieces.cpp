@@ -13,9 +13,9 @@ namespace kv {
 
 namespace {
 
-int32_t Trunc(double x) { return static_cast<int32_t>(x); }
+int32_t PieceTrunc(double x) { return static_cast<int32_t>(x); }
 
-double FromBits(int32_t bits) {
+double PieceFromBits(int32_t bits) {
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
@@ -116,9 +116,9 @@ void TKTTechCurveFormer::AppendPiece(TKTCurve* source, double from, double to, c
       SetCurrentValue(i, i == 0 ? MapArc(*piece, index) : v);
     }
   }
-  for (int32_t k = Trunc(from) + 1; from < to; ++k) {
+  for (int32_t k = PieceTrunc(from) + 1; from < to; ++k) {
     const double t = std::min(static_cast<double>(k), to);
-    const bool first = k == Trunc(from) + 1, cutShort = t < k;
+    const bool first = k == PieceTrunc(from) + 1, cutShort = t < k;
     const int32_t spansBefore = own.SpanCount();
     TKTPointD3 p;
     if (cutShort)
@@ -153,7 +153,7 @@ void TKTTechCurveFormer::AppendPiece(TKTCurve* source, double from, double to, c
         const int32_t e = ++cursor[i];
         const TPropEntry& entry = row->At(e);
         if (own.PropType(i) == ptCoord)
-          own.SetCoordValue(i, mapped(entry.Param), FromBits(entry.Value));
+          own.SetCoordValue(i, mapped(entry.Param), PieceFromBits(entry.Value));
         else
           own.SetValue(i, mapped(entry.Param), i == 0 ? MapArc(*piece, e) : entry.Value);
       }
@@ -255,13 +255,13 @@ bool TKTTechCurveFormer::FindCircleMeet(TKTCurve& curve, double& t, const TTechA
   };
   double back = 0, ahead = 0;
   bool foundBack = false, foundAhead = false;
-  for (int32_t j = t == std::floor(t) ? Trunc(t) - 1 : Trunc(t); j >= Trunc(from) && !foundBack; --j) {
+  for (int32_t j = t == std::floor(t) ? PieceTrunc(t) - 1 : PieceTrunc(t); j >= PieceTrunc(from) && !foundBack; --j) {
     if (footOn(j, from, t, back))
       foundBack = true;
     else if (j >= from && onCircle(plan(j)))
       back = j, foundBack = true;
   }
-  for (int32_t j = Trunc(t); j < to && !foundAhead; ++j) {
+  for (int32_t j = PieceTrunc(t); j < to && !foundAhead; ++j) {
     if (footOn(j, t, to, ahead))
       foundAhead = true;
     else if (j + 1 <= to && onCircle(plan(j + 1)))

@@ -14,7 +14,7 @@ namespace kv {
 namespace {
 
 constexpr uint16_t kEntryPageBytes = 1024;
-constexpr uint16_t kArcPageBytes = 2048;
+constexpr uint16_t kPropsArcPageBytes = 2048;
 
 std::unique_ptr<TDiMA> LoadPaged(TStream& stream, uint16_t itemSize) {
   auto array = std::make_unique<TDiMA>(itemSize, static_cast<uint16_t>(100 * itemSize), false);
@@ -178,13 +178,13 @@ void TKTCoordCrvProp::Reverse() {
 }
 
 TCircleCrvProp::TCircleCrvProp(int32_t id, TKTCurve* owner)
-    : TKTDiapCrvProp(id, owner), Arcs(std::make_unique<TDiMA>(sizeof(TTechArc), kArcPageBytes, false)) {}
+    : TKTDiapCrvProp(id, owner), Arcs(std::make_unique<TDiMA>(sizeof(TTechArc), kPropsArcPageBytes, false)) {}
 
 TCircleCrvProp::TCircleCrvProp(TStream& stream) : TKTDiapCrvProp(stream), Arcs(LoadPaged(stream, sizeof(TTechArc))) {}
 
 void TCircleCrvProp::SaveToStream(TStream& stream) {
   TKTDiapCrvProp::SaveToStream(stream);
-  TDiMA empty(sizeof(TTechArc), kArcPageBytes, false);
+  TDiMA empty(sizeof(TTechArc), kPropsArcPageBytes, false);
   if (!(Arcs ? *Arcs : empty).SaveToStream(stream)) throw StreamError("property not written");
 }
 

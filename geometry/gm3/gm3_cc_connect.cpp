@@ -17,8 +17,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr int kProfileOutside = err::gm3::KindUndeclared;  // 51
+constexpr int kConnectProfileOutside = err::gm3::KindUndeclared;  // 51
 
 struct TBasePoint {
   TGm3Vec3 P, T;
@@ -85,10 +84,10 @@ bool TConnect::Corner(int k, double y, TCorner& c) {
   const double cs = Gm3Dot(e1, e2);
   double alpha;
   if (std::fabs(cs) > 1 - profile_.Header().M / r) alpha = 0;
-  else if (std::fabs(cs) < 1e-9) alpha = kPi / 2;
+  else if (std::fabs(cs) < 1e-9) alpha = std::numbers::pi / 2;
   else {
     alpha = std::atan(std::sqrt((1 - cs * cs) / (cs * cs)));
-    if (cs < -1e-9) alpha = kPi - alpha;
+    if (cs < -1e-9) alpha = std::numbers::pi - alpha;
   }
   const double phi = alpha / 2;
   if (!(phi > 0)) return true;
@@ -99,7 +98,7 @@ bool TConnect::Corner(int k, double y, TCorner& c) {
   c.C = v + bis * (r / (std::sin(phi) * Gm3Length(bis)));
   c.T1 = v + e1 * tl;
   c.T2 = v + e2 * tl;
-  c.Theta = kPi - 2 * phi;
+  c.Theta = std::numbers::pi - 2 * phi;
   c.DIn = tl / l1;
   c.DOut = tl / l2;
   return true;
@@ -127,7 +126,7 @@ void TConnect::Segment(int from, double f, bool last) {
 bool TConnect::Point(double x, double y, bool last) {
   const int n = static_cast<int>(bases_.size());
   if (x < -1e-5 || x > n - 1 + 1e-5 || y < -1e-5 || y > spans_ + 1 + 1e-5) {
-    ErrorByte = kProfileOutside;
+    ErrorByte = kConnectProfileOutside;
     return false;
   }
   int i = static_cast<int>(std::trunc(x));

@@ -21,7 +21,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kDerivedTwoPi = 2 * std::numbers::pi;
 
 struct TSource {
   uint8_t State = 0;
@@ -29,7 +29,7 @@ struct TSource {
   std::vector<TGpsElement> Records;  // first .. last
 };
 
-TSource Read(uint16_t m) {
+TSource DerivedRead(uint16_t m) {
   TSource s;
   TGm3IndexEntry e{};
   Gm3GetObject(gm3kind::CurveIndex, m, &e);
@@ -75,7 +75,7 @@ struct TRun {
   }
 };
 
-void Fail(int code) { ErrorByte = static_cast<uint8_t>(code); }
+void DerivedFail(int code) { ErrorByte = static_cast<uint8_t>(code); }
 
 // The span (j, j + 1) of the records from `from` that holds p: its index and parameter.
 bool FindOnSpans(const std::vector<TGpsElement>& r, size_t from, size_t to, const TGm3Vec3& p, size_t& span,
@@ -106,14 +106,14 @@ double Gm3CcPointAngle(double x, double y, double cx, double cy) {
   double a;
   if (std::fabs(dx) <= 1e-6) a = dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
   else a = std::atan(dy / dx) + (dx < 0 ? std::numbers::pi : 0);
-  return a < 0 ? a + kTwoPi : a;
+  return a < 0 ? a + kDerivedTwoPi : a;
 }
 
 }  // namespace
 
 void Gm3CcReverse(uint16_t n, uint16_t m) {
-  TSource s = Read(m);
-  if (s.State == 0) return Fail(err::gm3::CurveUndefined);
+  TSource s = DerivedRead(m);
+  if (s.State == 0) return DerivedFail(err::gm3::CurveUndefined);
   TGm3CurveHeader h = s.Header;
   if (s.State == 1) {
     GpsEnsureStore();
@@ -127,7 +127,7 @@ void Gm3CcReverse(uint16_t n, uint16_t m) {
     else Gm3PutCurve(n, h, 1);
     return;
   }
-  if (s.Records.empty()) return Fail(err::gm3::BadStretch);
+  if (s.Records.empty()) return DerivedFail(err::gm3::BadStretch);
   TRun run;
   const size_t count = s.Records.size();
   for (size_t i = 0; i < count; ++i) {
@@ -144,11 +144,11 @@ void Gm3CcReverse(uint16_t n, uint16_t m) {
 }
 
 void Gm3CcJoin(uint16_t n, uint16_t m, uint16_t f) {
-  TSource a = Read(m), b = Read(f);
-  if (a.State != 2 || b.State != 2) return Fail(err::gm3::BadStretch);
-  if (a.Records.empty() || b.Records.empty()) return Fail(err::gm3::BadStretch);
+  TSource a = DerivedRead(m), b = DerivedRead(f);
+  if (a.State != 2 || b.State != 2) return DerivedFail(err::gm3::BadStretch);
+  if (a.Records.empty() || b.Records.empty()) return DerivedFail(err::gm3::BadStretch);
   const TGm3Vec3 end = Point(a.Records.back()), start = Point(b.Records.front());
-  if (Gm3MaxCoordDistance(end, start) > 1e-5) return Fail(err::gm3::CurvesNotJoined);
+  if (Gm3MaxCoordDistance(end, start) > 1e-5) return DerivedFail(err::gm3::CurvesNotJoined);
   TRun run;
   for (size_t i = 0; i + 1 < a.Records.size(); ++i) Append(a.Records[i]);
   for (const TGpsElement& e : b.Records) Append(e);
@@ -157,9 +157,9 @@ void Gm3CcJoin(uint16_t n, uint16_t m, uint16_t f) {
 
 void Gm3CcPlanePoints(uint16_t n, uint16_t m, int32_t planeNumber) {
   TGm3Plane plane;
-  if (!Gm3ReadPlane(planeNumber, plane)) return Fail(err::gm3::PlaneUndefined);
-  TSource s = Read(m);
-  if (s.State != 2) return Fail(err::gm3::BadStretch);
+  if (!Gm3ReadPlane(planeNumber, plane)) return DerivedFail(err::gm3::PlaneUndefined);
+  TSource s = DerivedRead(m);
+  if (s.State != 2) return DerivedFail(err::gm3::BadStretch);
   TRun run;
   double previous = 0;
   int previousSign = 0;
@@ -176,7 +176,7 @@ void Gm3CcPlanePoints(uint16_t n, uint16_t m, int32_t planeNumber) {
     previous = v;
     previousSign = sign;
   }
-  if (run.Empty()) return Fail(err::gm3::NoPointOnPlane);
+  if (run.Empty()) return DerivedFail(err::gm3::NoPointOnPlane);
   TGpsElement last{};
   GpsReadElement(last, GpsWritePos - 1);
   if (std::abs(last.Kind) == 4) {
@@ -187,11 +187,11 @@ void Gm3CcPlanePoints(uint16_t n, uint16_t m, int32_t planeNumber) {
 }
 
 void Gm3CcElementRange(uint16_t n, uint16_t m, int32_t a, int32_t b) {
-  TSource s = Read(m);
-  if (s.State != 2) return Fail(err::gm3::BadStretch);
+  TSource s = DerivedRead(m);
+  if (s.State != 2) return DerivedFail(err::gm3::BadStretch);
   const int32_t count = static_cast<int32_t>(s.Records.size());
   const int32_t start = a, end = std::min(count - 1, b);
-  if (start > count - 1 || end < start) return Fail(err::gm3::BadStretch);
+  if (start > count - 1 || end < start) return DerivedFail(err::gm3::BadStretch);
   TRun run;
   for (int32_t i = start; i < end; ++i) Append(s.Records[static_cast<size_t>(i)]);
   Append(s.Records[static_cast<size_t>(end)], true);
@@ -199,12 +199,12 @@ void Gm3CcElementRange(uint16_t n, uint16_t m, int32_t a, int32_t b) {
 }
 
 void Gm3CcElementToPoint(uint16_t n, uint16_t m, int32_t a, const TGm3Vec3& p) {
-  TSource s = Read(m);
-  if (s.State != 2 || a < 0 || a >= static_cast<int32_t>(s.Records.size())) return Fail(err::gm3::BadStretch);
+  TSource s = DerivedRead(m);
+  if (s.State != 2 || a < 0 || a >= static_cast<int32_t>(s.Records.size())) return DerivedFail(err::gm3::BadStretch);
   const std::vector<TGpsElement>& r = s.Records;
   size_t span;
   double t;
-  if (!FindOnSpans(r, static_cast<size_t>(a), r.size() - 1, p, span, t)) return Fail(err::gm3::BadStretch);
+  if (!FindOnSpans(r, static_cast<size_t>(a), r.size() - 1, p, span, t)) return DerivedFail(err::gm3::BadStretch);
   TRun run;
   const bool atStart = Gm3MaxCoordDistance(Point(r[span]), Point(r[span + 1])) * t < 1e-7;
   for (size_t i = static_cast<size_t>(a); i < span || (i == span && !atStart); ++i) Append(r[i]);
@@ -219,13 +219,13 @@ void Gm3CcElementToPoint(uint16_t n, uint16_t m, int32_t a, const TGm3Vec3& p) {
 }
 
 void Gm3CcPointToElement(uint16_t n, uint16_t m, const TGm3Vec3& p, int32_t b) {
-  TSource s = Read(m);
-  if (s.State != 2 || s.Records.empty()) return Fail(err::gm3::BadStretch);
+  TSource s = DerivedRead(m);
+  if (s.State != 2 || s.Records.empty()) return DerivedFail(err::gm3::BadStretch);
   const std::vector<TGpsElement>& r = s.Records;
   const size_t end = static_cast<size_t>(std::min<int64_t>(b, static_cast<int64_t>(r.size()) - 1));
   size_t span;
   double t;
-  if (b < 0 || !FindOnSpans(r, 0, end, p, span, t)) return Fail(err::gm3::BadStretch);
+  if (b < 0 || !FindOnSpans(r, 0, end, p, span, t)) return DerivedFail(err::gm3::BadStretch);
   TRun run;
   size_t from = span;
   if (t > 1e-7) {
@@ -234,19 +234,19 @@ void Gm3CcPointToElement(uint16_t n, uint16_t m, const TGm3Vec3& p, int32_t b) {
   }
   for (size_t i = from; i < end; ++i) Append(r[i]);
   if (from <= end) Append(r[end], true);
-  if (run.Empty()) return Fail(err::gm3::BadStretch);
+  if (run.Empty()) return DerivedFail(err::gm3::BadStretch);
   run.Store(n, s.Header, 2);
 }
 
 void Gm3CcPointToPoint(uint16_t n, uint16_t m, const TGm3Vec3& p, const TGm3Vec3& q) {
-  TSource s = Read(m);
-  if (s.State != 2 || s.Records.empty()) return Fail(err::gm3::BadStretch);
+  TSource s = DerivedRead(m);
+  if (s.State != 2 || s.Records.empty()) return DerivedFail(err::gm3::BadStretch);
   const std::vector<TGpsElement>& r = s.Records;
   size_t sp, sq;
   double t1, t2;
   if (!FindOnSpans(r, 0, r.size() - 1, p, sp, t1) || !FindOnSpans(r, sp, r.size() - 1, q, sq, t2) ||
       (sq == sp && t2 < t1))
-    return Fail(err::gm3::BadStretch);
+    return DerivedFail(err::gm3::BadStretch);
   TRun run;
   size_t from = sp;
   if (t1 > 1e-7) {
@@ -260,8 +260,8 @@ void Gm3CcPointToPoint(uint16_t n, uint16_t m, const TGm3Vec3& p, const TGm3Vec3
 }
 
 void Gm3CcTransform(uint16_t n, uint16_t m, const TMat4& t) {
-  TSource s = Read(m);
-  if (s.State == 0) return Fail(err::gm3::CurveUndefined);
+  TSource s = DerivedRead(m);
+  if (s.State == 0) return DerivedFail(err::gm3::CurveUndefined);
   TGm3CurveHeader h = s.Header;
   if (s.State == 1) {
     TMat4 placement;
@@ -288,8 +288,8 @@ void Gm3CcTransform(uint16_t n, uint16_t m, const TMat4& t) {
 }
 
 void Gm3CcPlaneToSpatial(uint16_t n, uint16_t m, double allowance) {
-  TSource s = Read(m);
-  if (s.State == 0) return Fail(err::gm3::CurveUndefined);
+  TSource s = DerivedRead(m);
+  if (s.State == 0) return DerivedFail(err::gm3::CurveUndefined);
   TGm3CurveHeader h = s.Header;
   h.M = std::fabs(allowance);
   if (s.State != 1) return Gm3PutCurve(n, h, 2);
@@ -302,7 +302,7 @@ void Gm3CcPlaneToSpatial(uint16_t n, uint16_t m, double allowance) {
     batch.Emit(p, normal, last);
   };
   const std::vector<TGpsElement>& r = s.Records;
-  if (r.empty()) return Fail(err::gm3::BadStretch);
+  if (r.empty()) return DerivedFail(err::gm3::BadStretch);
   const double v = h.M;
   TRun run;
   for (size_t i = 0; i + 1 < r.size(); ++i) {
@@ -314,8 +314,8 @@ void Gm3CcPlaneToSpatial(uint16_t n, uint16_t m, double allowance) {
     const double cx = e.P1, cy = e.P2, radius = std::fabs(e.P3), dir = e.Kind > 0 ? 1 : -1;
     const double a0 = Gm3CcPointAngle(e.X, e.Y, cx, cy), a1 = Gm3CcPointAngle(r[i + 1].X, r[i + 1].Y, cx, cy);
     double sweep = a1 - a0;
-    if (std::fabs(sweep) < 1e-6 && r.size() <= 3) sweep = kTwoPi * dir;
-    if (sweep * dir < 0) sweep += kTwoPi * dir;
+    if (std::fabs(sweep) < 1e-6 && r.size() <= 3) sweep = kDerivedTwoPi * dir;
+    if (sweep * dir < 0) sweep += kDerivedTwoPi * dir;
     sweep = std::fabs(sweep);
     double eps, delta;
     if (radius > v + 0.05) {

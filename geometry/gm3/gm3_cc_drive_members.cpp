@@ -18,7 +18,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kProfileOutside = err::gm3::KindUndeclared;  // 51
+constexpr int kDriveProfileOutside = err::gm3::KindUndeclared;  // 51
 
 enum class TMethod { Parall, Radial, Normal };
 
@@ -181,7 +181,7 @@ bool TDriveMember::Point(double u, double v, bool first, bool last) {
   const double lo = -1e-6, hi = 1 + s_.Tolerance;
   if (!s_.Several) {
     if (u < lo || u > hi || v < lo || v > hi) {
-      ErrorByte = kProfileOutside;
+      ErrorByte = kDriveProfileOutside;
       return false;
     }
     auto distance = [&](double f, double len) { return f >= s_.Full ? len : (f < 0 ? 0 : f * len); };
@@ -200,7 +200,7 @@ bool TDriveMember::Point(double u, double v, bool first, bool last) {
   const int k = base_.Header().SpanCount, kd = drives_[0].Header().SpanCount;
   const double e = s_.Tolerance;
   if (u < -e || u > k + 1 + e || v < -e || v > kd + 1 + e) {
-    ErrorByte = kProfileOutside;
+    ErrorByte = kDriveProfileOutside;
     return false;
   }
   auto split = [](double x, int spans, int& s, double& f) {

@@ -16,7 +16,7 @@ namespace kv {
 
 namespace {
 
-bool IsAxis(int16_t code) { return code == gm3word::X || code == gm3word::Y || code == gm3word::Z; }
+bool PlaneIsAxis(int16_t code) { return code == gm3word::X || code == gm3word::Y || code == gm3word::Z; }
 
 struct TPlaneCurveForm {
   TGm3CurveHeader& Header;
@@ -46,7 +46,7 @@ struct TPlaneCurveForm {
   }
 };
 
-bool Fail(TPlaneCurveForm& form, int code) {
+bool PlaneFail(TPlaneCurveForm& form, int code) {
   form.DropNodes();
   ErrorByte = static_cast<uint8_t>(code);
   return false;
@@ -54,10 +54,10 @@ bool Fail(TPlaneCurveForm& form, int code) {
 
 // A point item: a cell of code 1, its x and y cells and one more.
 bool PointItem(TPlaneCurveForm& form, int& at, double& x, double& y) {
-  if (at + 2 > Gm3.Count) return Fail(form, err::gm3::UnexpectedOperand);
+  if (at + 2 > Gm3.Count) return PlaneFail(form, err::gm3::UnexpectedOperand);
   x = Gm3CellValue(at + 1);
   y = Gm3CellValue(at + 2);
-  if (x == UndefinedValue || y == UndefinedValue) return Fail(form, err::gm3::PointValueUndefined);
+  if (x == UndefinedValue || y == UndefinedValue) return PlaneFail(form, err::gm3::PointValueUndefined);
   at += 4;
   return true;
 }
@@ -68,13 +68,13 @@ bool ReadItems(TPlaneCurveForm& form) {
   while (at <= Gm3.Count) {
     const int16_t code = Gm3CellCode(at);
     const int16_t word = static_cast<int16_t>(std::abs(code));
-    if (IsAxis(code)) {
+    if (PlaneIsAxis(code)) {
       const int16_t second = at + 1 <= Gm3.Count ? Gm3CellCode(at + 1) : 0;
-      if (!IsAxis(second) || second == code) return Fail(form, err::gm3::BadAxisPair);
+      if (!PlaneIsAxis(second) || second == code) return PlaneFail(form, err::gm3::BadAxisPair);
       form.Axes[0] = code, form.Axes[1] = second;
       at += 2;
     } else if (code == gm3word::K) {
-      if (at + 2 > Gm3.Count || Gm3CellValue(at) >= UndefinedValue) return Fail(form, err::gm3::ContourUndefined);
+      if (at + 2 > Gm3.Count || Gm3CellValue(at) >= UndefinedValue) return PlaneFail(form, err::gm3::ContourUndefined);
       h.First = static_cast<int32_t>(Gm3CellValue(at + 1));
       h.Last = static_cast<int32_t>(Gm3CellValue(at + 2));
       GpsReadElement(form.Ends[0], h.First);
@@ -95,17 +95,17 @@ bool ReadItems(TPlaneCurveForm& form) {
         h.ContrCount = static_cast<uint8_t>(slot + 1);
       }
     } else if (word == gm3word::Matr) {
-      if (!Gm3ReadAffineMatrix(Gm3CellRounded(at), form.Matrix)) return Fail(form, err::gm3::MatrixOperandInvalid);
+      if (!Gm3ReadAffineMatrix(Gm3CellRounded(at), form.Matrix)) return PlaneFail(form, err::gm3::MatrixOperandInvalid);
       form.HaveMatrix = true;
       ++at;
     } else if (word == gm3word::Rgt) {
       h.Rgt = 1;
       ++at;
     } else {
-      return Fail(form, err::gm3::UnexpectedOperand);
+      return PlaneFail(form, err::gm3::UnexpectedOperand);
     }
   }
-  if (!form.HaveContour) return Fail(form, err::gm3::NoContour);
+  if (!form.HaveContour) return PlaneFail(form, err::gm3::NoContour);
   return true;
 }
 

@@ -20,7 +20,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kProfileOutside = err::gm3::KindUndeclared;  // 51
+constexpr int kRailProfileOutside = err::gm3::KindUndeclared;  // 51
 
 enum class TPlane { Parall, Radial, Normal, Perpen };
 
@@ -196,7 +196,7 @@ bool TRailMember::Point(double x, double y, int node, bool recompute, bool last)
   const bool fine = plane_ == TPlane::Normal || plane_ == TPlane::Perpen;
   const double hi = fine ? 1.0000001 : 1.00001, clamp = fine ? 0.9999999 : 0.99999;
   if (x < -1e-6 || x > hi || y < -1e-6 || y > hi) {
-    ErrorByte = kProfileOutside;
+    ErrorByte = kRailProfileOutside;
     return false;
   }
   auto clamped = [&](double v) { return v > clamp ? clamp : (v < 0 ? 0 : v); };

@@ -16,9 +16,9 @@ namespace kv {
 namespace {
 
 TGm3CcState& Cc() { return Gm3.Cc; }
-bool Has(int i) { return i <= Gm3.Count; }
+bool StatementHas(int i) { return i <= Gm3.Count; }
 int16_t Word(int i) { return static_cast<int16_t>(std::abs(Gm3CellCode(i))); }
-void Fail(int code) { ErrorByte = static_cast<uint8_t>(code); }
+void StatementFail(int code) { ErrorByte = static_cast<uint8_t>(code); }
 
 bool CurveDefined(int32_t n) {
   if (n <= 0 || n > 250) return false;
@@ -31,11 +31,11 @@ bool CurveDefined(int32_t n) {
 bool ListPoint(int at, TGm3Vec3& p) {
   const int32_t n = Gm3CellRounded(at);
   if (n <= 0 || n > 250) {
-    Fail(err::gm3::NumberNotPositive);
+    StatementFail(err::gm3::NumberNotPositive);
     return false;
   }
   if (!Gm3ReadPoint(n, p)) {
-    Fail(err::gm3::RecordMissing);
+    StatementFail(err::gm3::RecordMissing);
     return false;
   }
   return true;
@@ -43,29 +43,29 @@ bool ListPoint(int at, TGm3Vec3& p) {
 
 void DerivedForms(uint16_t n, int at) {
   const int32_t m = Gm3CellRounded(at);
-  if (!CurveDefined(m)) return Fail(err::gm3::CurveUndefined);
+  if (!CurveDefined(m)) return StatementFail(err::gm3::CurveUndefined);
   const auto mm = static_cast<uint16_t>(m);
   if (at == Gm3.Count) {
     if (Gm3CellCode(at) < 0) return Gm3CcReverse(n, mm);
-    return Fail(err::gm3::CurveUndefined);
+    return StatementFail(err::gm3::CurveUndefined);
   }
   const int next = at + 1;
   switch (Word(next)) {
     case gm3word::M: {
       const double v = Gm3CellValue(next);
-      if (!(v > 1e-4)) return Fail(err::gm3::AllowanceTooSmall);
+      if (!(v > 1e-4)) return StatementFail(err::gm3::AllowanceTooSmall);
       return Gm3CcPlaneToSpatial(n, mm, v);
     }
     case gm3word::N: {
       const int32_t a = Gm3CellRounded(next);
-      if (!Has(next + 1)) return;
+      if (!StatementHas(next + 1)) return;
       if (Word(next + 1) == gm3word::N) {
         const int32_t b = Gm3CellRounded(next + 1);
-        if (a <= 0 || b <= 0) return Fail(err::gm3::NumberNotPositive);
+        if (a <= 0 || b <= 0) return StatementFail(err::gm3::NumberNotPositive);
         return Gm3CcElementRange(n, mm, a - 1, b - 1);
       }
       if (Word(next + 1) == gm3word::P3D) {
-        if (a <= 0) return Fail(err::gm3::NumberNotPositive);
+        if (a <= 0) return StatementFail(err::gm3::NumberNotPositive);
         TGm3Vec3 p;
         if (!ListPoint(next + 1, p)) return;
         return Gm3CcElementToPoint(n, mm, a - 1, p);
@@ -74,26 +74,26 @@ void DerivedForms(uint16_t n, int at) {
     }
     case gm3word::CC: {
       const int32_t f = Gm3CellRounded(next);
-      if (!CurveDefined(f)) return Fail(err::gm3::CurveUndefined);
+      if (!CurveDefined(f)) return StatementFail(err::gm3::CurveUndefined);
       return Gm3CcJoin(n, mm, static_cast<uint16_t>(f));
     }
     case gm3word::Matr: {
       TMat4 t;
       if (Gm3CellRounded(next) <= 0 || !Gm3ReadAffineMatrix(Gm3CellRounded(next), t))
-        return Fail(err::gm3::MatrixOperandInvalid);
+        return StatementFail(err::gm3::MatrixOperandInvalid);
       return Gm3CcTransform(n, mm, t);
     }
     case gm3word::PL: {
-      if (Gm3CellRounded(next) <= 0) return Fail(err::gm3::CurveUndefined);
+      if (Gm3CellRounded(next) <= 0) return StatementFail(err::gm3::CurveUndefined);
       return Gm3CcPlanePoints(n, mm, Gm3CellRounded(next));
     }
     case gm3word::P3D: {
       TGm3Vec3 p;
-      if (!Has(next + 1)) return;
+      if (!StatementHas(next + 1)) return;
       if (Word(next + 1) == gm3word::N) {
         if (!ListPoint(next, p)) return;
         const int32_t b = Gm3CellRounded(next + 1);
-        if (b <= 0) return Fail(err::gm3::NumberNotPositive);
+        if (b <= 0) return StatementFail(err::gm3::NumberNotPositive);
         return Gm3CcPointToElement(n, mm, p, b - 1);
       }
       if (Word(next + 1) == gm3word::P3D) {
@@ -103,7 +103,7 @@ void DerivedForms(uint16_t n, int at) {
       }
       return;
     }
-    default: return Fail(err::gm3::UnexpectedOperand);
+    default: return StatementFail(err::gm3::UnexpectedOperand);
   }
 }
 
@@ -111,14 +111,14 @@ void DerivedForms(uint16_t n, int at) {
 void SplineForm(uint16_t n, TGm3CurveHeader& header, int at) {
   TGm3CcState& cc = Cc();
   int count = 0;
-  while (Has(at) && Word(at) == gm3word::P3D) {
-    if (Gm3CellRounded(at) <= 0) return Fail(err::gm3::NumberNotPositive);
+  while (StatementHas(at) && Word(at) == gm3word::P3D) {
+    if (Gm3CellRounded(at) <= 0) return StatementFail(err::gm3::NumberNotPositive);
     if (count < 250) cc.CurveList[count++] = static_cast<int16_t>(Gm3CellRounded(at));
     ++at;
   }
-  if (Has(at) && Word(at) == gm3word::M) header.M = Gm3CellValue(at);
+  if (StatementHas(at) && Word(at) == gm3word::M) header.M = Gm3CellValue(at);
   cc.LawCount = static_cast<uint8_t>(count);
-  if (count < 2) return Fail(err::gm3::PointOrLineUndefined);
+  if (count < 2) return StatementFail(err::gm3::PointOrLineUndefined);
   Gm3BeginDraw();
   if (ErrorByte == 0) Gm3CcPointSpline(count, n, header);
   Gm3EndDraw();
@@ -129,27 +129,27 @@ void SplineForm(uint16_t n, TGm3CurveHeader& header, int at) {
 void PolylineForm(uint16_t n, TGm3CurveHeader& header, int at) {
   TGm3CcState& cc = Cc();
   int count = 0;
-  while (Has(at) && Word(at) == gm3word::P3D) {
-    if (Gm3CellRounded(at) <= 0) return Fail(err::gm3::NumberNotPositive);
+  while (StatementHas(at) && Word(at) == gm3word::P3D) {
+    if (Gm3CellRounded(at) <= 0) return StatementFail(err::gm3::NumberNotPositive);
     if (count >= 250) break;
     cc.CurveList[count++] = static_cast<int16_t>(Gm3CellRounded(at));
     ++at;
-    if (Has(at) && Word(at) == gm3word::R) {
+    if (StatementHas(at) && Word(at) == gm3word::R) {
       Gm3CcSetLaw(0, 0, count, true, Gm3CellValue(at));
       ++at;
     } else {
       Gm3CcSetLaw(0, 0, count, true, 0);
-      if (Has(at)) ErrorByte = err::gm3::WrongOperands;
+      if (StatementHas(at)) ErrorByte = err::gm3::WrongOperands;
       break;
     }
   }
-  if ((ErrorByte == err::gm3::WrongOperands || ErrorByte == 0) && Has(at) && Word(at) == gm3word::M) {
+  if ((ErrorByte == err::gm3::WrongOperands || ErrorByte == 0) && StatementHas(at) && Word(at) == gm3word::M) {
     ErrorByte = 0;
     header.M = Gm3CellValue(at);
   }
   if (ErrorByte != 0) return;
   cc.LawCount = static_cast<uint8_t>(count);
-  if (count < 2) return Fail(err::gm3::PointOrLineUndefined);
+  if (count < 2) return StatementFail(err::gm3::PointOrLineUndefined);
   Gm3BeginDraw();
   if (ErrorByte == 0) Gm3CcPointPolyline(count, n, header);
   Gm3EndDraw();
@@ -158,7 +158,7 @@ void PolylineForm(uint16_t n, TGm3CurveHeader& header, int at) {
 bool CountLaw() {
   TGm3CcState& cc = Cc();
   if (cc.LawCount >= 250) {
-    Fail(err::gm3::TooManyLaws);
+    StatementFail(err::gm3::TooManyLaws);
     return false;
   }
   ++cc.LawCount;
@@ -167,8 +167,8 @@ bool CountLaw() {
 
 // K cell, first record, last record, the undefined marker: a contour law.
 bool ContourLaw(int& at) {
-  if (!Has(at + 3) || Gm3CellValue(at + 3) >= UndefinedValue || Gm3CellValue(at) >= UndefinedValue) {
-    Fail(err::gm3::ContourUndefined);
+  if (!StatementHas(at + 3) || Gm3CellValue(at + 3) >= UndefinedValue || Gm3CellValue(at) >= UndefinedValue) {
+    StatementFail(err::gm3::ContourUndefined);
     return false;
   }
   Gm3CcSetLaw(static_cast<int32_t>(Gm3CellValue(at + 1)), static_cast<int32_t>(Gm3CellValue(at + 2)), Cc().LawCount,
@@ -185,32 +185,32 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
   const int method = Word(at) - 106;
   header.Method = static_cast<uint8_t>(method);
   ++at;
-  while (Has(at) && ErrorByte == 0) {
+  while (StatementHas(at) && ErrorByte == 0) {
     switch (Word(at)) {
       case gm3word::M: header.M = Gm3CellValue(at), cc.MGiven = true, ++at; break;
       case gm3word::Step: header.Step = Gm3CellValue(at), cc.StepGiven = true, ++at; break;
       case gm3word::Bases:
         at += 2;
         cc.BasesGiven = true;
-        while (Has(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
+        while (StatementHas(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
           Gm3.Cursor = static_cast<int16_t>(at);
           Gm3CcAddListCurve(true);
           at = Gm3.Cursor;
         }
         break;
       case gm3word::Drives:
-        if (cc.BaseCount == 0) return Fail(err::gm3::NoBases);
+        if (cc.BaseCount == 0) return StatementFail(err::gm3::NoBases);
         at += 2;
-        while (Has(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
+        while (StatementHas(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
           Gm3.Cursor = static_cast<int16_t>(at);
           Gm3CcAddListCurve(false);
           at = Gm3.Cursor;
         }
         break;
       case gm3word::Profile:
-        if (cc.BaseCount == 0) return Fail(err::gm3::NoBases);
+        if (cc.BaseCount == 0) return StatementFail(err::gm3::NoBases);
         at += 2;
-        if (!Has(at) || Word(at) != gm3word::CC) return Fail(err::gm3::RecordMissing);
+        if (!StatementHas(at) || Word(at) != gm3word::CC) return StatementFail(err::gm3::RecordMissing);
         Gm3.Cursor = static_cast<int16_t>(at);
         Gm3CcAddListCurve(false);
         at = Gm3.Cursor;
@@ -219,7 +219,7 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
       case gm3word::Rounding:
         cc.LawsGiven = true;
         at += 2;
-        while (Has(at) && ErrorByte == 0 && (Word(at) == gm3word::R || Word(at) == gm3word::K)) {
+        while (StatementHas(at) && ErrorByte == 0 && (Word(at) == gm3word::R || Word(at) == gm3word::K)) {
           if (Word(at) == gm3word::R) {
             Gm3CcSetLaw(0, 0, cc.LawCount, true, Gm3CellValue(at));
             ++at;
@@ -232,12 +232,12 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
       case gm3word::Fillet:
         cc.FilletMode = 1;
         ++at;
-        if (Has(at) && Gm3CellCode(at) == gm3word::Semicolon) {
+        if (StatementHas(at) && Gm3CellCode(at) == gm3word::Semicolon) {
           cc.FilletMode = 2;
           cc.LawsGiven = true;
           cc.LawCount = 1;
           ++at;
-          while (Has(at) && ErrorByte == 0 && (Word(at) == gm3word::K || Word(at) == gm3word::Tang)) {
+          while (StatementHas(at) && ErrorByte == 0 && (Word(at) == gm3word::K || Word(at) == gm3word::Tang)) {
             if (Word(at) == gm3word::Tang) {
               Gm3CcSetLaw(0, 0, cc.LawCount, true, 0);
               ++at;
@@ -250,14 +250,14 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
         break;
       case gm3word::Rgt: header.Rgt = 1, ++at; break;
       case gm3word::Shade: cc.ShadeFlag = 1, ++at; break;
-      default: return Fail(err::gm3::BadMethodWord);
+      default: return StatementFail(err::gm3::BadMethodWord);
     }
   }
   if (ErrorByte != 0) return;
-  if (!cc.BasesGiven) return Fail(err::gm3::NoBases);
-  if (!cc.StepGiven) return Fail(err::gm3::NoStep);
+  if (!cc.BasesGiven) return StatementFail(err::gm3::NoBases);
+  if (!cc.StepGiven) return StatementFail(err::gm3::NoStep);
   if (method != 33) {
-    if (!cc.ProfileGiven) return Fail(err::gm3::NoProfile);
+    if (!cc.ProfileGiven) return StatementFail(err::gm3::NoProfile);
     const int drives = cc.DriveCount - 1;  // the profile is not counted
     int code = method + (cc.BaseCount == 1 ? 100 : 200);
     if (drives == 1) code += 10;
@@ -273,9 +273,9 @@ void Gm3CcAddListCurve(bool isBase) {
   TGm3CcState& cc = Cc();
   const int at = Gm3.Cursor;
   const int32_t n = Gm3CellRounded(at);
-  if (Gm3CellValue(at) <= 0 || !CurveDefined(n)) return Fail(err::gm3::CurveUndefined);
+  if (Gm3CellValue(at) <= 0 || !CurveDefined(n)) return StatementFail(err::gm3::CurveUndefined);
   const int position = isBase ? cc.BaseCount : cc.BaseCount + cc.DriveCount;
-  if (position >= 250) return Fail(err::gm3::CurveUndefined);
+  if (position >= 250) return StatementFail(err::gm3::CurveUndefined);
   if (isBase) {
     // A base goes after the bases: the drives read so far move up by one.
     for (int i = cc.BaseCount + cc.DriveCount; i > position; --i) cc.CurveList[i] = cc.CurveList[i - 1];
@@ -291,15 +291,15 @@ void Gm3CcStatement() {
   TGm3CcState& cc = Cc();
   cc.LawCount = 1;
   const int targetCell = Gm3.Position + 1;
-  if (!Has(targetCell) || !Gm3CellIsNumber(targetCell) || Gm3CellValue(targetCell) <= 0)
-    return Fail(err::gm3::CurveNumberNotPositive);
+  if (!StatementHas(targetCell) || !Gm3CellIsNumber(targetCell) || Gm3CellValue(targetCell) <= 0)
+    return StatementFail(err::gm3::CurveNumberNotPositive);
   const auto n = static_cast<uint16_t>(Gm3CellRounded(targetCell));
   TGm3CurveHeader header;
   Gm3CcPrepareHeader(n, header);
   cc.ShadeFlag = 0;
   cc.FilletMode = 0;
   const int at = Gm3.Position + 3;
-  if (!Has(at)) return;
+  if (!StatementHas(at)) return;
   switch (Word(at)) {
     case gm3word::CC: return DerivedForms(n, at);
     case gm3word::Parall:
@@ -312,19 +312,19 @@ void Gm3CcStatement() {
       const int32_t s = Gm3CellRounded(at);
       TGm3IndexEntry e{};
       if (s > 0 && s <= 250) Gm3GetObject(gm3kind::SurfaceIndex, static_cast<uint16_t>(s), &e);
-      if (s <= 0 || s > 250 || e.State == 0) return Fail(err::gm3::SurfaceUndefined);
+      if (s <= 0 || s > 250 || e.State == 0) return StatementFail(err::gm3::SurfaceUndefined);
       // SS s, K: the contour projected onto the surface.
-      if (Has(at + 1) && Word(at + 1) == gm3word::K) {
+      if (StatementHas(at + 1) && Word(at + 1) == gm3word::K) {
         const int k = at + 1;
-        if (!Has(k + 3) || Gm3CellValue(k + 3) >= UndefinedValue) return Fail(err::gm3::ContourUndefined);
+        if (!StatementHas(k + 3) || Gm3CellValue(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
         return Gm3CcSurfaceContour(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3CellValue(k + 1)), header,
                                    static_cast<int32_t>(Gm3CellValue(k + 2)));
       }
       // SS s, PROFILE, K: the contour in the surface's parameter square.
-      if (!Has(at + 1) || Word(at + 1) != gm3word::Profile) return;
+      if (!StatementHas(at + 1) || Word(at + 1) != gm3word::Profile) return;
       const int k = at + 3;
-      if (!Has(k) || Word(k) != gm3word::K) return Fail(err::gm3::WrongOperands);
-      if (!Has(k + 3) || Gm3CellValue(k + 3) >= UndefinedValue) return Fail(err::gm3::ContourUndefined);
+      if (!StatementHas(k) || Word(k) != gm3word::K) return StatementFail(err::gm3::WrongOperands);
+      if (!StatementHas(k + 3) || Gm3CellValue(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
       return Gm3CcSurfaceProfile(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3CellValue(k + 1)), header,
                                  static_cast<int32_t>(Gm3CellValue(k + 2)));
     }

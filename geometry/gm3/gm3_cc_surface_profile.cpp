@@ -18,7 +18,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kProfileTwoPi = 2 * std::numbers::pi;
 constexpr int kCannotOpen = err::gm3::CurveSpanMismatch;  // 54
 
 // The walk along the contour: the element being walked (its start moved on crossing by
@@ -65,7 +65,7 @@ bool LineStep(TContourWalk& w) {
 
 double Angle(double cx, double cy, double x, double y) {
   const double a = std::atan2(y - cy, x - cx);
-  return a < 0 ? a + kTwoPi : a;
+  return a < 0 ? a + kProfileTwoPi : a;
 }
 
 bool ArcStep(TContourWalk& w) {
@@ -74,7 +74,7 @@ bool ArcStep(TContourWalk& w) {
   const int d = a.Kind > 0 ? 1 : -1;
   const double start = Angle(cx, cy, a.X, a.Y), end = Angle(cx, cy, w.Current.X, w.Current.Y);
   double sweep = end - start;
-  if (sweep * d < 0) sweep += kTwoPi * d;
+  if (sweep * d < 0) sweep += kProfileTwoPi * d;
   const double left = std::fabs(sweep);
   double best = left;
   double bx = 0, by = 0;
@@ -87,8 +87,8 @@ bool ArcStep(TContourWalk& w) {
     for (int side : {-1, 1}) {
       const double x = axis == 0 ? at : cx + side * h, y = axis == 0 ? cy + side * h : at;
       double travel = d * (Angle(cx, cy, x, y) - start);
-      travel = std::fmod(travel, kTwoPi);
-      if (travel < 0) travel += kTwoPi;
+      travel = std::fmod(travel, kProfileTwoPi);
+      if (travel < 0) travel += kProfileTwoPi;
       if (travel > 1e-9 && travel < best - 1e-9) best = travel, bx = x, by = y, found = true;
     }
   };

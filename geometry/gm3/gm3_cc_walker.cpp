@@ -17,7 +17,7 @@ namespace kv {
 
 namespace {
 
-TGpsElement Read(int32_t n) {
+TGpsElement WalkerRead(int32_t n) {
   TGpsElement e{};
   GpsReadElement(e, n);
   return e;
@@ -69,7 +69,7 @@ void TGm3CurveWalker::SetAt(int32_t element, double x, double y, double z) {
 
 void TGm3CurveWalker::StartSection(int s) {
   if (s <= 0) {
-    const TGpsElement e = Read(Header_.First);
+    const TGpsElement e = WalkerRead(Header_.First);
     SetAt(Header_.First, e.X, e.Y, Plane() ? 0 : e.P1);
     s = 0;
   } else {
@@ -85,7 +85,7 @@ void TGm3CurveWalker::Move(double d) {
   if (std::fabs(d) <= 1e-11) return;
   const bool back = d < 0;
   // Beyond its end the walk leaves the point at the curve's end.
-  const TGpsElement end = Read(back ? Header_.First : Header_.Last);
+  const TGpsElement end = WalkerRead(back ? Header_.First : Header_.Last);
   double x = end.X, y = end.Y;
   Gm3.WalkZ = Z_;
   int32_t e = Element_;
@@ -157,9 +157,9 @@ bool TGm3CurveWalker::CrossPlane(const TGm3Vec3& n, double e0) {
   auto f = [&](const TGpsElement& r) { return n.X * r.X + n.Y * r.Y + n.Z * r.P1 + e0; };
   for (int round = 0; round < 2; ++round) {
     int32_t i = round == 0 ? Element_ : Header_.First;
-    TGpsElement a = Read(i);
+    TGpsElement a = WalkerRead(i);
     for (; i < Header_.Last; ++i) {
-      const TGpsElement b = Read(i + 1);
+      const TGpsElement b = WalkerRead(i + 1);
       const double f1 = f(a), f2 = f(b);
       if ((f1 <= 0 && f2 >= 0) || (f1 >= 0 && f2 <= 0)) {
         const double k = std::fabs(f1) + std::fabs(f2) > 0 ? std::fabs(f1) / (std::fabs(f1) + std::fabs(f2)) : 0;
@@ -172,7 +172,7 @@ bool TGm3CurveWalker::CrossPlane(const TGm3Vec3& n, double e0) {
   return false;
 }
 
-TGpsElement TGm3CurveWalker::Record() const { return Read(Element_); }
+TGpsElement TGm3CurveWalker::Record() const { return WalkerRead(Element_); }
 
 void Gm3CcWritePoint(const TGm3Vec3& p, const TGm3Vec3& vector, bool last, int32_t& count) {
   const double l = Gm3Length(vector);

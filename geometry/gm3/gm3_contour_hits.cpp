@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kHitsTwoPi = 2 * std::numbers::pi;
 constexpr double kTouch = 5e-6;       // a point on a line, a hit at an end
 constexpr double kSamePosition = 1e-9;
 constexpr double kShortEdge = 1e-7;
@@ -39,7 +39,7 @@ double TGm3ContourHits::ArcAngle(const TElement& e, double px, double py) const 
   if (std::fabs(a) <= 1e-6) return 0;
   // The centre lies left of the chord start -> P for the shorter way round counter-clockwise.
   const double side = ((e.Sy + py) / 2 - e.Cy) * (px - e.Sx) + ((e.Sx + px) / 2 - e.Cx) * (e.Sy - py);
-  if ((e.Direction > 0) == (side > 0)) a = kTwoPi - a;
+  if ((e.Direction > 0) == (side > 0)) a = kHitsTwoPi - a;
   return a;
 }
 
@@ -68,7 +68,7 @@ bool TGm3ContourHits::Load(int32_t first, int32_t last) {
     } else if (kind == 3 && std::fabs(r.P3) > 0) {
       e.Kind = 3;
       e.Cx = r.P1, e.Cy = r.P2, e.R = r.P3, e.Direction = r.Kind > 0 ? 1 : -1;
-      e.Sweep = std::fabs(e.Ex - e.Sx) + std::fabs(e.Ey - e.Sy) < 1e-9 ? kTwoPi : ArcAngle(e, e.Ex, e.Ey);
+      e.Sweep = std::fabs(e.Ex - e.Sx) + std::fabs(e.Ey - e.Sy) < 1e-9 ? kHitsTwoPi : ArcAngle(e, e.Ex, e.Ey);
       const double ra = std::fabs(e.R);
       e.XMin = e.Cx - ra, e.XMax = e.Cx + ra, e.YMin = e.Cy - ra, e.YMax = e.Cy + ra;
     }

@@ -16,7 +16,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kHeaderTwoPi = 2 * std::numbers::pi;
 
 TGm3CurveNode ReadNode(int32_t n) {
   TGm3CurveNode node{};
@@ -116,7 +116,7 @@ void CompletePlane(TGm3CurveHeader& h) {
         WriteNode(h.FirstNode + j, node);
       }
       if (kind == 2) length += Dist2D(prev.X, prev.Y, cur.X, cur.Y);
-      else if (std::fabs(prev.X - cur.X) + std::fabs(prev.Y - cur.Y) < 1e-9) length += kTwoPi * std::fabs(prev.P3);
+      else if (std::fabs(prev.X - cur.X) + std::fabs(prev.Y - cur.Y) < 1e-9) length += kHeaderTwoPi * std::fabs(prev.P3);
       else length += Gm3ArcLengthToPoint(prev, cur.X, cur.Y);
     }
     prev = cur;
@@ -169,7 +169,7 @@ double Gm3ArcLengthToPoint(const TGpsElement& arc, double px, double py) {
   // to P is the short one.
   const double mx = (arc.X + px) / 2, my = (arc.Y + py) / 2;
   const double cross = (px - arc.X) * (arc.P2 - my) - (py - arc.Y) * (arc.P1 - mx);
-  if (cross * arc.Kind < 0) angle = kTwoPi - angle;
+  if (cross * arc.Kind < 0) angle = kHeaderTwoPi - angle;
   return angle * r;
 }
 

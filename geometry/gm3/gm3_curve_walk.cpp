@@ -11,17 +11,17 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi, kTwoPi = 2 * std::numbers::pi;
+constexpr double kWalkTwoPi = 2 * std::numbers::pi;
 
-TGpsElement Read(int32_t n) {
+TGpsElement WalkRead(int32_t n) {
   TGpsElement e{};
   GpsReadElement(e, n);
   return e;
 }
 
 double Norm(double a) {
-  a = std::fmod(a, kTwoPi);
-  return a < 0 ? a + kTwoPi : a;
+  a = std::fmod(a, kWalkTwoPi);
+  return a < 0 ? a + kWalkTwoPi : a;
 }
 
 // The angle from `from` to `to` about the centre, in the direction `sign` (+1 counter-clockwise).
@@ -39,7 +39,7 @@ struct TSpan {
 };
 
 TSpan SpanAt(int32_t from, int32_t to) {
-  TSpan s{Read(Gm3.WalkReversed ? to : from), Read(to)};
+  TSpan s{WalkRead(Gm3.WalkReversed ? to : from), WalkRead(to)};
   if (Gm3.WalkReversed) s.Shape.Kind = static_cast<int16_t>(s.Shape.Kind * Gm3.WalkDirection);
   return s;
 }
@@ -96,7 +96,7 @@ void Gm3CurvePointAt(int32_t& e, int32_t lower, int32_t upper, double& outX, dou
       const double r = std::fabs(s.P3);
       const int sign = Sign(s.Kind);
       double left = AngleAlong(s.P1, s.P2, x, y, span.End.X, span.End.Y, sign);
-      if (left < 1e-12) left = kTwoPi;  // a full circle from its start
+      if (left < 1e-12) left = kWalkTwoPi;  // a full circle from its start
       const double rest = left * r;
       if (a < rest || std::fabs(a - rest) < tol) {
         const double theta = sign * a / r;
@@ -147,15 +147,15 @@ void Gm3SpanTangent(const TSpan& span, const TGpsElement& start, double x, doubl
 void Gm3CurveTangent(int32_t e, int32_t last, double direction[3], bool joint, double x, double y) {
   const int dir = Gm3.WalkDirection < 0 ? -1 : 1;
   int32_t from = e;
-  if (joint && dir > 0 && std::abs(Read(e).Kind) >= 4) from = e < last ? e : e - 1;
+  if (joint && dir > 0 && std::abs(WalkRead(e).Kind) >= 4) from = e < last ? e : e - 1;
   const int32_t to = from + dir;
   const TSpan span = SpanAt(from, to);
-  Gm3SpanTangent(span, Read(from), x, y, direction);
+  Gm3SpanTangent(span, WalkRead(from), x, y, direction);
   if (joint || std::abs(span.Shape.Kind) >= 4) return;
   // At a corner: the mean of the directions on both sides.
   const TGpsElement next = span.End;
   if (x != next.X || y != next.Y || to == last) return;
-  const TGpsElement after = Read(to + dir);
+  const TGpsElement after = WalkRead(to + dir);
   if (std::fabs(after.X - next.X) <= 1e-6 && std::fabs(after.Y - next.Y) <= 1e-6) return;
   double other[3];
   Gm3SpanTangent(SpanAt(to, to + dir), next, x, y, other);
@@ -168,7 +168,7 @@ bool Gm3CurveLineCrossing(int32_t upper, int32_t& e, double& outX, double& outY,
   Gm3.CrossEndReached = false;
   for (;;) {
     const TSpan span = SpanAt(e, e + dir);
-    const TGpsElement start = Read(e);
+    const TGpsElement start = WalkRead(e);
     const TGpsElement& s = span.Shape;
     const int kind = std::abs(s.Kind);
     if (kind == 3) {
@@ -176,7 +176,7 @@ bool Gm3CurveLineCrossing(int32_t upper, int32_t& e, double& outX, double& outY,
         Gm3.CrossArc = e;
         Gm3.CrossLastAngle = -1.0;  // a crossing at the arc's very start counts
         const bool full = std::fabs(span.End.X - start.X) + std::fabs(span.End.Y - start.Y) < 1e-4;
-        Gm3.CrossEndAngle = full ? kTwoPi : Gm3ArcPointAngle({s.Kind, 0, start.X, start.Y, s.P1, s.P2, s.P3},
+        Gm3.CrossEndAngle = full ? kWalkTwoPi : Gm3ArcPointAngle({s.Kind, 0, start.X, start.Y, s.P1, s.P2, s.P3},
                                                              span.End.X, span.End.Y);
       }
       const double r = std::fabs(s.P3), t = a * s.P1 + b * s.P2 + c;
@@ -189,7 +189,7 @@ bool Gm3CurveLineCrossing(int32_t upper, int32_t& e, double& outX, double& outY,
         int found = -1;
         for (int k = 0; k < 2; ++k) {
           double ang = Gm3ArcPointAngle(arc, cand[k][0], cand[k][1]);
-          if (ang == 0 && Gm3.CrossLastAngle > 3 * kPi / 2) ang = kTwoPi;
+          if (ang == 0 && Gm3.CrossLastAngle > 3 * std::numbers::pi / 2) ang = kWalkTwoPi;
           if (std::fabs(ang - Gm3.CrossEndAngle) < 1e-4) ang = Gm3.CrossEndAngle;
           if (ang > Gm3.CrossLastAngle + 1e-9 && ang <= Gm3.CrossEndAngle && ang < best) best = ang, found = k;
         }
@@ -232,11 +232,11 @@ void Gm3LawValueAt(uint16_t law, double& value, uint8_t& constant, double x) {
   }
   constant = 0;
   const int32_t first = l.Run.First, last = l.Run.Last;
-  const TGpsElement f = Read(first), g = Read(last);
+  const TGpsElement f = WalkRead(first), g = WalkRead(last);
   const double X = x < 0 ? f.X : (x >= 1 ? g.X - 1e-9 : f.X + x * (g.X - f.X));
   value = f.Y;
   for (int32_t i = first; i < last; ++i) {
-    const TGpsElement s = Read(i), n = Read(i + 1);
+    const TGpsElement s = WalkRead(i), n = WalkRead(i + 1);
     const double sx = s.X, nx = n.X;  // packed fields: no references into them
     if (X < std::min(sx, nx) || X > std::max(sx, nx)) continue;
     if (std::abs(s.Kind) == 3) {

@@ -21,7 +21,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kInfoTwoPi = 2 * std::numbers::pi;
 
 struct TBox {
   double Min[3] = {1e20, 1e20, 1e20};
@@ -48,8 +48,8 @@ void AddArc(TBox& box, const TGm3CurveHeader& h, const TGpsElement& arc, const T
   const double start = Gm3PolarAngle(arc.X - cx, arc.Y - cy), end = Gm3PolarAngle(next.X - cx, next.Y - cy);
   const double s = arc.Kind < 0 ? -1 : 1;
   double sweep = end - start;
-  if (std::fabs(sweep) < 1e-6 && fewRecords) sweep = kTwoPi;
-  if (sweep * s < 0) sweep += s * kTwoPi;
+  if (std::fabs(sweep) < 1e-6 && fewRecords) sweep = kInfoTwoPi;
+  if (sweep * s < 0) sweep += s * kInfoTwoPi;
   sweep = std::fabs(sweep);
   const double step0 = Gm3ArcStepAngle(r, sweep);
   if (step0 <= 0) return;

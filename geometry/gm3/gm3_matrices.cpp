@@ -19,7 +19,7 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
 void Store(int32_t target, const TMat4& m) { Gm3PutObject(gm3kind::Matrix, static_cast<uint16_t>(target), &m); }
 
-bool IsAxis(int16_t code) { return code == gm3word::X || code == gm3word::Y || code == gm3word::Z; }
+bool MatrixIsAxis(int16_t code) { return code == gm3word::X || code == gm3word::Y || code == gm3word::Z; }
 
 // The items ROT axis A angle and TRANS dx, dy, dz from `at` to the last cell, each applied
 // after the matrix so far and stored after every item.
@@ -30,7 +30,7 @@ void Gm3MatrixSequence(TMat4 current, int at, int32_t target) {
     TMat4 item;
     Mat4Identity(item);
     if (code == gm3word::Rot) {
-      if (at + 1 > last || !IsAxis(Gm3CellCode(at + 1))) {
+      if (at + 1 > last || !MatrixIsAxis(Gm3CellCode(at + 1))) {
         ErrorByte = err::gm3::BadRotationAxis;
         return;
       }

@@ -29,8 +29,8 @@ struct TPlaneResult {
 };
 
 int16_t Code(int i) { return static_cast<int16_t>(std::abs(Gm3CellCode(i))); }
-bool Has(int i) { return i <= Gm3.Count; }
-bool Fail(int code) {
+bool PlanesHas(int i) { return i <= Gm3.Count; }
+bool PlanesFail(int code) {
   ErrorByte = static_cast<uint8_t>(code);
   return false;
 }
@@ -43,27 +43,27 @@ TGm3Plane Through(const TGm3Vec3& n, const TGm3Vec3& p) {
 
 // A point reference: 0 is the first point, a negative one or a missing one is error 87.
 bool PointAt(int i, TGm3Vec3& p) {
-  if (!Has(i) || Code(i) != gm3word::P3D) return Fail(err::gm3::WrongOperands);
+  if (!PlanesHas(i) || Code(i) != gm3word::P3D) return PlanesFail(err::gm3::WrongOperands);
   int32_t n = Gm3CellRounded(i);
   if (n == 0) n = 1;
-  if (n < 0 || !Gm3ReadPoint(n, p)) return Fail(err::gm3::PointOrLineUndefined);
+  if (n < 0 || !Gm3ReadPoint(n, p)) return PlanesFail(err::gm3::PointOrLineUndefined);
   return true;
 }
 
 bool LineAt(int i, TGm3Line& l, bool zeroAllowed) {
-  if (!Has(i) || Code(i) != gm3word::L3D) return Fail(err::gm3::WrongOperands);
+  if (!PlanesHas(i) || Code(i) != gm3word::L3D) return PlanesFail(err::gm3::WrongOperands);
   int32_t n = Gm3CellRounded(i);
   if (n == 0 && zeroAllowed) n = 1;
-  if (n <= 0 && !zeroAllowed) return Fail(err::gm3::NumberNotPositive);
-  if (n < 0 || !Gm3ReadLine(n, l)) return Fail(err::gm3::PointOrLineUndefined);
+  if (n <= 0 && !zeroAllowed) return PlanesFail(err::gm3::NumberNotPositive);
+  if (n < 0 || !Gm3ReadLine(n, l)) return PlanesFail(err::gm3::PointOrLineUndefined);
   return true;
 }
 
 bool PlaneAt(int i, TGm3Plane& plane) {
-  if (!Has(i) || Code(i) != gm3word::PL) return Fail(err::gm3::PlaneUndefined);
+  if (!PlanesHas(i) || Code(i) != gm3word::PL) return PlanesFail(err::gm3::PlaneUndefined);
   const int32_t n = Gm3CellRounded(i);
-  if (n <= 0) return Fail(err::gm3::NumberNotPositive);
-  if (!Gm3ReadPlane(n, plane)) return Fail(err::gm3::PlaneUndefined);
+  if (n <= 0) return PlanesFail(err::gm3::NumberNotPositive);
+  if (!Gm3ReadPlane(n, plane)) return PlanesFail(err::gm3::PlaneUndefined);
   return true;
 }
 
@@ -75,7 +75,7 @@ TGm3Vec3 Foot(const TGm3Vec3& p, const TGm3Line& l) {
 
 bool Gm3PlaneThroughPoint(const TGm3Vec3& p, TPlaneResult& r) {
   const double len = Gm3Length(p);
-  if (len == 0) return Fail(err::gm3::ZeroVector);
+  if (len == 0) return PlanesFail(err::gm3::ZeroVector);
   TGm3Plane plane{p.X / len, p.Y / len, p.Z / len, -len};
   Gm3PlaneFixSign(plane);
   r.Plane = plane;
@@ -86,7 +86,7 @@ bool Gm3PlaneThroughPoint(const TGm3Vec3& p, TPlaneResult& r) {
 
 bool Gm3PlaneThreePoints(const TGm3Vec3 (&pts)[3], TPlaneResult& r) {
   const TGm3Vec3 n = Gm3Cross(pts[1] - pts[0], pts[2] - pts[0]);
-  if (Gm3Length(n) == 0) return Fail(err::gm3::DegeneratePlane);
+  if (Gm3Length(n) == 0) return PlanesFail(err::gm3::DegeneratePlane);
   r.Plane = Through(Gm3Unit(n), pts[0]);
   for (int i = 0; i < 3; ++i) r.Points[i] = pts[i];
   return true;
@@ -95,21 +95,21 @@ bool Gm3PlaneThreePoints(const TGm3Vec3 (&pts)[3], TPlaneResult& r) {
 bool NumberForms(int at, TPlaneResult& r) {
   double v[9];
   int count = 0;
-  while (count < 9 && Has(at + count) && Gm3CellIsNumber(at + count))
+  while (count < 9 && PlanesHas(at + count) && Gm3CellIsNumber(at + count))
     v[count] = Gm3CellValue(at + count), ++count;
   r.Last = at + count - 1;
   if (count == 3) return Gm3PlaneThroughPoint({v[0], v[1], v[2]}, r);
   if (count == 9) return Gm3PlaneThreePoints({{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}}, r);
-  return Fail(err::gm3::NumberExpected);
+  return PlanesFail(err::gm3::NumberExpected);
 }
 
 bool Gm3PlaneFromIntercepts(int at, TPlaneResult& r) {
-  if (!Has(at + 1) || Gm3CellCode(at + 1) != gm3word::Y) return Fail(err::gm3::SecondNotY);
-  if (!Has(at + 2) || Gm3CellCode(at + 2) != gm3word::Z) return Fail(err::gm3::ThirdNotZ);
+  if (!PlanesHas(at + 1) || Gm3CellCode(at + 1) != gm3word::Y) return PlanesFail(err::gm3::SecondNotY);
+  if (!PlanesHas(at + 2) || Gm3CellCode(at + 2) != gm3word::Z) return PlanesFail(err::gm3::ThirdNotZ);
   const double a = Gm3CellValue(at), b = Gm3CellValue(at + 1), c = Gm3CellValue(at + 2);
   const TGm3Vec3 n{-b * c, -a * c, -a * b};
   const double len = Gm3Length(n);
-  if (len == 0) return Fail(err::gm3::DegeneratePlane);
+  if (len == 0) return PlanesFail(err::gm3::DegeneratePlane);
   TGm3Plane plane{n.X / len, n.Y / len, n.Z / len, a * b * c / len};
   Gm3PlaneFixSign(plane);
   r.Plane = plane;
@@ -119,8 +119,8 @@ bool Gm3PlaneFromIntercepts(int at, TPlaneResult& r) {
 }
 
 bool Gm3PlaneFromAngles(int at, TPlaneResult& r) {
-  if (!Has(at + 1) || Gm3CellCode(at + 1) != gm3word::A) return Fail(err::gm3::SecondNotA);
-  if (!Has(at + 2) || Gm3CellCode(at + 2) != gm3word::R) return Fail(err::gm3::ThirdNotR);
+  if (!PlanesHas(at + 1) || Gm3CellCode(at + 1) != gm3word::A) return PlanesFail(err::gm3::SecondNotA);
+  if (!PlanesHas(at + 2) || Gm3CellCode(at + 2) != gm3word::R) return PlanesFail(err::gm3::ThirdNotR);
   double alpha = Gm3CellValue(at);
   if (std::fabs(90 - std::fabs(alpha)) < 0.001) alpha = alpha < 0 ? -89.999 : 89.999;
   const double a = alpha * M_PI / 180, b = Gm3CellValue(at + 1) * M_PI / 180, radius = Gm3CellValue(at + 2);
@@ -148,18 +148,18 @@ void Gm3CoordinatePlane(int16_t code, TPlaneResult& r) {
   }
 }
 
-bool IsModifier(int i) { return Has(i) && (Code(i) == gm3word::Trans || Code(i) == gm3word::Matr); }
+bool IsModifier(int i) { return PlanesHas(i) && (Code(i) == gm3word::Trans || Code(i) == gm3word::Matr); }
 
 bool PointForms(int at, TPlaneResult& r) {
   TGm3Vec3 p;
   if (!PointAt(at, p)) return false;
   r.Last = at;
-  if (!Has(at + 1) || IsModifier(at + 1)) return Gm3PlaneThroughPoint(p, r);
+  if (!PlanesHas(at + 1) || IsModifier(at + 1)) return Gm3PlaneThroughPoint(p, r);
   if (Code(at + 1) == gm3word::L3D) {
     TGm3Line l;
     if (!LineAt(at + 1, l, true)) return false;
     r.Last = at + 1;
-    if (Gm3PointLineDistance(l, p) < 1e-7) return Fail(err::gm3::PointOnLine);
+    if (Gm3PointLineDistance(l, p) < 1e-7) return PlanesFail(err::gm3::PointOnLine);
     const TGm3Vec3 f = Foot(p, l), d = Gm3LineDirection(l);
     r.Plane = Through(Gm3Unit(Gm3Cross(d, p - f)), p);
     r.Points[0] = p, r.Points[1] = p + d, r.Points[2] = f + Gm3Unit(p - f);
@@ -168,8 +168,8 @@ bool PointForms(int at, TPlaneResult& r) {
   TGm3Vec3 q;
   if (!PointAt(at + 1, q)) return false;
   r.Last = at + 1;
-  if (!Has(at + 2) || IsModifier(at + 2)) {
-    if (Gm3Length(q) == 0) return Fail(err::gm3::ZeroVector);
+  if (!PlanesHas(at + 2) || IsModifier(at + 2)) {
+    if (Gm3Length(q) == 0) return PlanesFail(err::gm3::ZeroVector);
     r.Plane = Through(Gm3Unit(q), p);
     r.Points[0] = p;
     r.FromView = true;
@@ -184,11 +184,11 @@ bool PointForms(int at, TPlaneResult& r) {
 bool ParallelForm(int at, TPlaneResult& r) {
   TGm3Line l;
   TGm3Vec3 p;
-  if (!Has(at + 2) || Code(at + 1) != gm3word::L3D || Code(at + 2) != gm3word::P3D)
-    return Fail(err::gm3::WrongOperands);
+  if (!PlanesHas(at + 2) || Code(at + 1) != gm3word::L3D || Code(at + 2) != gm3word::P3D)
+    return PlanesFail(err::gm3::WrongOperands);
   if (!LineAt(at + 1, l, false) || !PointAt(at + 2, p)) return false;
   r.Last = at + 2;
-  if (Gm3PointLineDistance(l, p) < 1e-7) return Fail(err::gm3::PointOnLine);
+  if (Gm3PointLineDistance(l, p) < 1e-7) return PlanesFail(err::gm3::PointOnLine);
   const TGm3Vec3 f = Foot(p, l), d = Gm3LineDirection(l);
   r.Plane = Through(Gm3Unit(p - f), p);
   r.Points[0] = p, r.Points[1] = p + d, r.Points[2] = p + Gm3Unit(Gm3Cross(f - p, d));
@@ -196,14 +196,14 @@ bool ParallelForm(int at, TPlaneResult& r) {
 }
 
 bool PerpendicularForms(int at, TPlaneResult& r) {
-  if (Has(at + 1) && Code(at + 1) == gm3word::L3D) {
+  if (PlanesHas(at + 1) && Code(at + 1) == gm3word::L3D) {
     TGm3Line l;
     TGm3Vec3 p;
     if (!LineAt(at + 1, l, false) || !PointAt(at + 2, p)) return false;
     r.Last = at + 2;
     const TGm3Vec3 f = Foot(p, l), d = Gm3LineDirection(l), off = p - f;
     const double dist2 = Gm3Dot(off, off);
-    if (dist2 < 1e-7) return Fail(err::gm3::PointOnLine);
+    if (dist2 < 1e-7) return PlanesFail(err::gm3::PointOnLine);
     r.Plane = Through(d, p);
     r.Points[0] = p, r.Points[1] = p + Gm3Unit(Gm3Cross(off, d)), r.Points[2] = p + off * (1 / dist2);
     return true;
@@ -211,12 +211,12 @@ bool PerpendicularForms(int at, TPlaneResult& r) {
   TGm3Plane e;
   if (!PlaneAt(at + 1, e)) return false;
   const TGm3Vec3 ne{e.A, e.B, e.C};
-  if (Has(at + 2) && Code(at + 2) == gm3word::L3D) {
+  if (PlanesHas(at + 2) && Code(at + 2) == gm3word::L3D) {
     TGm3Line l;
     if (!LineAt(at + 2, l, false)) return false;
     r.Last = at + 2;
     const TGm3Vec3 d = Gm3LineDirection(l);
-    if (std::fabs(Gm3Dot(ne, d)) >= 0.9999999) return Fail(err::gm3::WrongOperands);
+    if (std::fabs(Gm3Dot(ne, d)) >= 0.9999999) return PlanesFail(err::gm3::WrongOperands);
     const TGm3Vec3 n = Gm3Unit(Gm3Cross(ne, d));
     r.Plane = Through(n, Gm3LinePoint(l));
     r.PlaneOnly = true;
@@ -227,7 +227,7 @@ bool PerpendicularForms(int at, TPlaneResult& r) {
   if (!PlaneAt(at + 2, k) || !PointAt(at + 3, p)) return false;
   r.Last = at + 3;
   const TGm3Vec3 nk{k.A, k.B, k.C}, c = Gm3Cross(ne, nk);
-  if (Gm3Length(c) < 1e-7) return Fail(err::gm3::DegeneratePlane);
+  if (Gm3Length(c) < 1e-7) return PlanesFail(err::gm3::DegeneratePlane);
   const TGm3Vec3 n = Gm3Unit(c);
   r.Plane = Through(n, p);
   r.Points[0] = p, r.Points[1] = p + Gm3Unit(Gm3Cross(ne, n)), r.Points[2] = p + Gm3Unit(Gm3Cross(nk, n));
@@ -237,7 +237,7 @@ bool PerpendicularForms(int at, TPlaneResult& r) {
 bool TwoLineForm(int at, TPlaneResult& r) {
   TGm3Line l, m;
   if (!LineAt(at, l, false)) return false;
-  if (!Has(at + 1) || Code(at + 1) != gm3word::L3D) return Fail(err::gm3::WrongOperands);
+  if (!PlanesHas(at + 1) || Code(at + 1) != gm3word::L3D) return PlanesFail(err::gm3::WrongOperands);
   if (!LineAt(at + 1, m, false)) return false;
   r.Last = at + 1;
   const TGm3Vec3 dl = Gm3LineDirection(l), dm = Gm3LineDirection(m), pl = Gm3LinePoint(l), pm = Gm3LinePoint(m);
@@ -254,7 +254,7 @@ bool TwoLineForm(int at, TPlaneResult& r) {
     }
     return true;
   }
-  if (Gm3PointLineDistance(l, pm) < 1e-7) return Fail(err::gm3::LinesCoincide);
+  if (Gm3PointLineDistance(l, pm) < 1e-7) return PlanesFail(err::gm3::LinesCoincide);
   r.Plane = Through(Gm3Unit(Gm3Cross(dl, pm - pl)), pl);
   const TGm3Vec3 c = (pl + pm) * 0.5;
   r.Points[0] = c, r.Points[1] = c + dl, r.Points[2] = c + Gm3Unit(pl - c);
@@ -263,9 +263,9 @@ bool TwoLineForm(int at, TPlaneResult& r) {
 
 bool ReferenceForm(int at, TPlaneResult& r) {
   const int32_t n = Gm3CellRounded(at);
-  if (n <= 0) return Fail(err::gm3::NumberNotPositive);
+  if (n <= 0) return PlanesFail(err::gm3::NumberNotPositive);
   const int32_t kind = Code(at) == gm3word::PL ? gm3kind::Plane : gm3kind::PlaneSystem;
-  if (!Gm3ObjectExists(kind, n)) return Fail(err::gm3::PlaneUndefined);
+  if (!Gm3ObjectExists(kind, n)) return PlanesFail(err::gm3::PlaneUndefined);
   r.Write = false;
   r.Reference = n;
   r.Last = at;
@@ -273,7 +273,7 @@ bool ReferenceForm(int at, TPlaneResult& r) {
 }
 
 bool SelectForm(int at, TPlaneResult& r) {
-  if (!Has(at)) return Fail(err::gm3::WrongOperands);
+  if (!PlanesHas(at)) return PlanesFail(err::gm3::WrongOperands);
   const int16_t code = Code(at);
   if (Gm3CellIsNumber(at)) return NumberForms(at, r);
   switch (code) {
@@ -288,7 +288,7 @@ bool SelectForm(int at, TPlaneResult& r) {
     case gm3word::L3D: return TwoLineForm(at, r);
     case gm3word::PL:
     case gm3word::PLS: return ReferenceForm(at, r);
-    default: return Fail(err::gm3::WrongOperands);
+    default: return PlanesFail(err::gm3::WrongOperands);
   }
 }
 
@@ -366,7 +366,7 @@ void Gm3PlaneAxesFromView(const TGm3Vec3& p0, const TGm3Vec3& normal, TGm3Vec3& 
 
 void Gm3PlStatement(bool planeSystem) {
   const int targetCell = Gm3.Position + 1;
-  if (!Has(targetCell) || !Gm3CellIsNumber(targetCell) || Gm3CellValue(targetCell) <= 0) {
+  if (!PlanesHas(targetCell) || !Gm3CellIsNumber(targetCell) || Gm3CellValue(targetCell) <= 0) {
     ErrorByte = err::gm3::TargetNotNumber;
     return;
   }
@@ -390,7 +390,7 @@ void Gm3PlStatement(bool planeSystem) {
     }
   }
   const int next = r.Last + 1;
-  if (!Has(next)) return;
+  if (!PlanesHas(next)) return;
   if (!IsModifier(next)) {
     ErrorByte = err::gm3::WrongOperands;
     return;

@@ -12,8 +12,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 double Dot(const TGm3Vec3& a, const TGm3Vec3& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
 TGm3Vec3 Sub(const TGm3Vec3& a, const TGm3Vec3& b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
 TGm3Vec3 Cross(const TGm3Vec3& a, const TGm3Vec3& b) {
@@ -227,11 +225,11 @@ void Gm3AxisRotation(TMat4& out, int axis, double angle) {
 
 void Gm3AngleBetween(const TGm3Vec3& u, const TGm3Vec3& v, double& angle) {
   const double c = Dot(u, v);
-  if (std::fabs(c) > 1 - 1e-5) angle = c > 0 ? 0 : kPi;
-  else if (std::fabs(c) < 1e-9) angle = kPi / 2;
+  if (std::fabs(c) > 1 - 1e-5) angle = c > 0 ? 0 : std::numbers::pi;
+  else if (std::fabs(c) < 1e-9) angle = std::numbers::pi / 2;
   else {
     angle = std::atan(std::sqrt((1 - c * c) / (c * c)));
-    if (c < -1e-9) angle = kPi - angle;
+    if (c < -1e-9) angle = std::numbers::pi - angle;
   }
 }
 
@@ -343,11 +341,11 @@ bool Gm3QuadraticRoots(double& t1, double& t2, double c0, double c1, double c2) 
 }
 
 double Gm3PolarAngle(double x, double y) {
-  if (x == 0) return y > 0 ? kPi / 2 : (y < 0 ? 3 * kPi / 2 : 0);
+  if (x == 0) return y > 0 ? std::numbers::pi / 2 : (y < 0 ? 3 * std::numbers::pi / 2 : 0);
   double a = std::atan(y / x);
-  if (x < 0) a += kPi;
-  else if (y < 0) a += 2 * kPi;
-  return a >= 2 * kPi ? a - 2 * kPi : a;
+  if (x < 0) a += std::numbers::pi;
+  else if (y < 0) a += 2 * std::numbers::pi;
+  return a >= 2 * std::numbers::pi ? a - 2 * std::numbers::pi : a;
 }
 
 void Gm3NegateVector(TGm3Vec3& v) { v = {-v.X, -v.Y, -v.Z}; }

@@ -15,21 +15,19 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
-constexpr double kTwoPi = 2 * std::numbers::pi;
-
-double T(double v) { return Through48(v); }
+constexpr double kGeo48Eps = 1e-5;
+constexpr double kGeo48TwoPi = 2 * std::numbers::pi;
 
 // The processor's numbers: doubles held as 6-byte reals where it stores them, 1e-5.
-constexpr plane::TNumberPolicy kHeld{kEps, true, false};
+constexpr plane::TNumberPolicy kGeo48Held{kGeo48Eps, true, false};
 // Its common tangent takes a squared gap as nil only when strictly within 1e-5.
-constexpr plane::TNumberPolicy kHeldStrict{kEps, true, true};
+constexpr plane::TNumberPolicy kHeldStrict{kGeo48Eps, true, true};
 
 plane::TLine<double> Line(const TGpsLine& l) { return {l.A, l.B, l.C}; }
 
 bool Cross(const plane::TLine<double>& l1, const plane::TLine<double>& l2, double parallelTol) {
   plane::TPoint<double> at;
-  if (!plane::CrossLines(l1, l2, parallelTol, kHeld, at)) return false;
+  if (!plane::CrossLines(l1, l2, parallelTol, kGeo48Held, at)) return false;
   GpsRes[1] = at.x;
   GpsRes[2] = at.y;
   return true;
@@ -40,8 +38,8 @@ void Fail(uint8_t code) { ErrorByte = code; }
 }  // namespace
 
 int32_t Geo48SignTol(double value) {
-  const double v = T(value);
-  return v < -kEps ? -1 : v > kEps ? 1 : 0;
+  const double v = Through48(value);
+  return v < -kGeo48Eps ? -1 : v > kGeo48Eps ? 1 : 0;
 }
 
 void Geo48AngleSinCos(double angle, double& sine, double& cosine) {
@@ -64,7 +62,7 @@ bool Geo48NormalizeLine(double& a, double& b, double& c) {
     a = 0;
   }
   if (!GpsPositiv) return false;
-  if (b < -kEps || (std::fabs(b) <= kEps && a > 0)) {
+  if (b < -kGeo48Eps || (std::fabs(b) <= kGeo48Eps && a > 0)) {
     a = -a;
     b = -b;
     c = -c;
@@ -80,7 +78,7 @@ void Geo48CrossLines() {
 void Geo48CrossLineCircle() {
   const double r = GpsR[1];
   plane::TPoint<double> at;
-  if (!plane::CrossLineCircleSide(Line(GpsLine[1]), {{GpsX[1], GpsY[1]}, r}, GpsSide, kHeld, at))
+  if (!plane::CrossLineCircleSide(Line(GpsLine[1]), {{GpsX[1], GpsY[1]}, r}, GpsSide, kGeo48Held, at))
     return Fail(r != 0 ? err::gps::LineMissesCircle : err::gps::LineMissesPoint);
   GpsRes[1] = at.x;
   GpsRes[2] = at.y;
@@ -89,7 +87,7 @@ void Geo48CrossLineCircle() {
 void Geo48CrossCircles() {
   plane::TLine<double> radical;
   switch (plane::RadicalLine<double>({{GpsX[1], GpsY[1]}, GpsR[1]}, {{GpsX[2], GpsY[2]}, GpsR[2]},
-                                     kHeld, radical)) {
+                                     kGeo48Held, radical)) {
     case plane::TCircleMeeting::SameCentre:
       Fail(err::gps::CentresCoincide);
       break;
@@ -108,22 +106,22 @@ void Geo48CrossCircles() {
 double Geo48LengthAlongElement(const TGpsElement& e, const TGpsElement& f) {
   const int kind = std::abs(e.Kind);
   if (kind == 2) {
-    const double dx = T(f.X - e.X), dy = T(f.Y - e.Y);
-    if (std::fabs(dx) < kEps) return T(std::fabs(dy));
-    if (std::fabs(dy) < kEps) return T(std::fabs(dx));
-    return T(std::sqrt(dx * dx + dy * dy));
+    const double dx = Through48(f.X - e.X), dy = Through48(f.Y - e.Y);
+    if (std::fabs(dx) < kGeo48Eps) return Through48(std::fabs(dy));
+    if (std::fabs(dy) < kGeo48Eps) return Through48(std::fabs(dx));
+    return Through48(std::sqrt(dx * dx + dy * dy));
   }
   if (kind != 3) return 0;
   GpsRes[1] = Geo48DirectionAngle2Pi(e.X, e.Y, e.P1, e.P2);
   GpsRes[2] = Geo48DirectionAngle2Pi(f.X, f.Y, e.P1, e.P2);
   if (e.Kind > 0) {
-    if (GpsRes[2] < GpsRes[1]) GpsRes[1] -= kTwoPi;
+    if (GpsRes[2] < GpsRes[1]) GpsRes[1] -= kGeo48TwoPi;
   } else if (GpsRes[2] > GpsRes[1]) {
-    GpsRes[2] -= kTwoPi;
+    GpsRes[2] -= kGeo48TwoPi;
   }
   GpsRes[3] = GpsRes[2] - GpsRes[1];
-  if (std::fabs(GpsRes[3]) < kEps) GpsRes[3] = Geo48SignTol(e.P3) * kTwoPi;  // a full circle
-  return T(std::fabs(e.P3 * GpsRes[3]));
+  if (std::fabs(GpsRes[3]) < kGeo48Eps) GpsRes[3] = Geo48SignTol(e.P3) * kGeo48TwoPi;  // a full circle
+  return Through48(std::fabs(e.P3 * GpsRes[3]));
 }
 
 void Geo48ReflectPoint(double& x, double& y) {
@@ -136,7 +134,7 @@ void Geo48ReflectPoint(double& x, double& y) {
 
 void Geo48LineThroughPoints(double x1, double y1, double x2, double y2) {
   plane::TLine<double> l;
-  if (!plane::LineThroughPoints<double>({x1, y1}, {x2, y2}, kHeld, l))
+  if (!plane::LineThroughPoints<double>({x1, y1}, {x2, y2}, kGeo48Held, l))
     return Fail(err::gps::PointsCoincide);
   GpsRes[1] = l.a;
   GpsRes[2] = l.b;
@@ -156,7 +154,7 @@ void Geo48TangentTwoCircles() {
 void Geo48CrossOffsetLines() {
   const double r = GpsR[1];
   plane::TPoint<double> at;
-  if (!plane::CentreByLines(Line(GpsLine[1]), Line(GpsLine[2]), r, kEps, kHeld, at))
+  if (!plane::CentreByLines(Line(GpsLine[1]), Line(GpsLine[2]), r, kGeo48Eps, kGeo48Held, at))
     return Fail(err::gps::LinesParallel);
   GpsRes[1] = at.x;
   GpsRes[2] = at.y;
@@ -168,7 +166,7 @@ void Geo48TangentCircleLineCircle(int32_t mode) {
   GpsSide = plane::LineCircleTangentSide(GpsSide, mode, GpsPositiv, Line(GpsLine[1]));
   plane::TPoint<double> at;
   if (!plane::CentreByLineAndCircle(Line(GpsLine[1]), {{GpsX[1], GpsY[1]}, GpsR[1]}, r, GpsSide,
-                                    kHeld, at))
+                                    kGeo48Held, at))
     return Fail(err::gps::NoTangent);
   GpsRes[1] = at.x;
   GpsRes[2] = at.y;
@@ -178,7 +176,7 @@ void Geo48TangentCircleLineCircle(int32_t mode) {
 void Geo48TangentCircleTwoCircles() {
   const double r = GpsR[3];
   const double dx = GpsX[2] - GpsX[1], dy = GpsY[2] - GpsY[1];
-  if (T(std::sqrt(dx * dx + dy * dy)) <= kEps) return Fail(err::gps::CentresCoincide);
+  if (Through48(std::sqrt(dx * dx + dy * dy)) <= kGeo48Eps) return Fail(err::gps::CentresCoincide);
   const double r1 = GpsR[1], r2 = GpsR[2];
   GpsR[1] = r1 - r;
   GpsR[2] = r2 - r;
@@ -199,30 +197,30 @@ void Geo48MakeLineElement(TGpsElement& e, double x2, double y2) {
 }
 
 bool Geo48PointInSegment(double x1, double y1, double x2, double y2) {
-  x1 = T(x1);
-  y1 = T(y1);
-  x2 = T(x2);
-  y2 = T(y2);
+  x1 = Through48(x1);
+  y1 = Through48(y1);
+  x2 = Through48(x2);
+  y2 = Through48(y2);
   const double px = GpsRes[1], py = GpsRes[2];
   auto between = [](double v, double a, double b) { return a <= b ? a <= v && v <= b : b <= v && v <= a; };
-  if (std::fabs(x2 - x1) > kEps) {
+  if (std::fabs(x2 - x1) > kGeo48Eps) {
     if (between(px, x1, x2)) return true;
-  } else if (std::fabs(y2 - y1) > kEps) {
+  } else if (std::fabs(y2 - y1) > kGeo48Eps) {
     if (between(py, y1, y2)) return true;
   }
-  return (std::fabs(px - x1) <= kEps && std::fabs(py - y1) <= kEps) ||
-         (std::fabs(px - x2) <= kEps && std::fabs(py - y2) <= kEps);
+  return (std::fabs(px - x1) <= kGeo48Eps && std::fabs(py - y1) <= kGeo48Eps) ||
+         (std::fabs(px - x2) <= kGeo48Eps && std::fabs(py - y2) <= kGeo48Eps);
 }
 
 bool Geo48PointInArc(int32_t dir, double x1, double y1, double x2, double y2, double px, double py) {
-  x1 = T(x1);
-  y1 = T(y1);
-  x2 = T(x2);
-  y2 = T(y2);
-  px = T(px);
-  py = T(py);
-  if (std::fabs(px - x1) < kEps && std::fabs(py - y1) < kEps) return true;
-  if (std::fabs(px - x2) < kEps && std::fabs(py - y2) < kEps) return true;
+  x1 = Through48(x1);
+  y1 = Through48(y1);
+  x2 = Through48(x2);
+  y2 = Through48(y2);
+  px = Through48(px);
+  py = Through48(py);
+  if (std::fabs(px - x1) < kGeo48Eps && std::fabs(py - y1) < kGeo48Eps) return true;
+  if (std::fabs(px - x2) < kGeo48Eps && std::fabs(py - y2) < kGeo48Eps) return true;
   return dir * ((x2 - x1) * (py - y1) - (px - x1) * (y2 - y1)) <= 1e-10;
 }
 
@@ -230,7 +228,7 @@ bool Geo48PointOnElement(const TGpsElement& e, const TGpsElement& f) {
   const double x = GpsX[1], y = GpsY[1];
   const int kind = std::abs(e.Kind);
   if (kind == 2) {
-    if (std::fabs(e.P1 * x + e.P2 * y + e.P3) >= kEps) return false;
+    if (std::fabs(e.P1 * x + e.P2 * y + e.P3) >= kGeo48Eps) return false;
     return Geo48PointInSegment(e.X, e.Y, f.X, f.Y);
   }
   if (kind == 3) {

@@ -19,7 +19,7 @@ namespace kv {
 
 namespace {
 
-void Result(double x, double y, double r) {
+void CircleResult(double x, double y, double r) {
   GpsRes[1] = x;
   GpsRes[2] = y;
   GpsRes[3] = r;
@@ -48,7 +48,7 @@ void MirrorOrTouchLine() {
     double x = GpsX[1], y = GpsY[1];
     const double r = GpsR[1];
     Geo48ReflectPoint(x, y);
-    return Result(x, y, r);
+    return CircleResult(x, y, r);
   }
   int32_t mode;
   if (GpsOrderCode == 219) mode = -2;
@@ -65,8 +65,8 @@ void MirrorOrTouchLine() {
 void AboutPointOrThroughTwo() {
   const int32_t order = GpsOrderCode;
   const double r = std::fabs(std::hypot(GpsX[1] - GpsX[2], GpsY[1] - GpsY[2]) + GpsR[1]);
-  if (order == 13 || order == 19) return Result(GpsX[1], GpsY[1], r);
-  if (order == 31 || order == 91) return Result(GpsX[2], GpsY[2], r);
+  if (order == 13 || order == 19) return CircleResult(GpsX[1], GpsY[1], r);
+  if (order == 31 || order == 91) return CircleResult(GpsX[2], GpsY[2], r);
   if (order != 119) {
     ErrorByte = err::gps::BadOperandOrder;
     return;
@@ -101,7 +101,7 @@ void TouchTwoCirclesFromPairs() {
 }
 
 void CentreOnPoint() {
-  Result(GpsX[1], GpsY[1], GpsR[1]);
+  CircleResult(GpsX[1], GpsY[1], GpsR[1]);
   if (GpsPointNumber > 0)
     GpsReportCircleCentre(QelRoundInt(GpsTargetNumber()), GpsPointNumber, GpsX[1], GpsY[1]);
 }
@@ -114,7 +114,7 @@ void GpsCircleFunction() {
     case 3: ThreeLines(); break;
     case 31: {
       const TGpsLine& l = GpsLine[1];
-      Result(x1, y1, std::fabs(l.A * x1 + l.B * y1 + l.C));
+      CircleResult(x1, y1, std::fabs(l.A * x1 + l.B * y1 + l.C));
       break;
     }
     case 731: Geo48CrossOffsetLines(); break;
@@ -125,10 +125,10 @@ void GpsCircleFunction() {
       if (GpsOrderCode == 13) SwapFirstTwoPoints();
       double x, y;
       GpsTurnAbout(GpsX[1], GpsY[1], GpsX[2], GpsY[2], GpsA[1], x, y);
-      Result(x, y, r1);
+      CircleResult(x, y, r1);
       break;
     }
-    case 1002: Result(x1, y1, GpsM + r1); break;
+    case 1002: CircleResult(x1, y1, GpsM + r1); break;
     case 1032: {
       if (GpsOrderCode == 13) SwapFirstTwoPoints();
       const double px = GpsX[1], py = GpsY[1], cx = GpsX[2], cy = GpsY[2];
@@ -136,13 +136,13 @@ void GpsCircleFunction() {
       const double distance = GpsM * std::hypot(px - cx, py - cy);
       double s, c;
       Geo48AngleSinCos(angle, s, c);
-      Result(cx + distance * c, cy + distance * s, GpsM * r1);
+      CircleResult(cx + distance * c, cy + distance * s, GpsM * r1);
       break;
     }
     case 1083: {
       double s, c;
       Geo48AngleSinCos(GpsA[1], s, c);
-      Result(x1 + GpsM * c, y1 + GpsM * s, r1);
+      CircleResult(x1 + GpsM * c, y1 + GpsM * s, r1);
       break;
     }
     case 1489: TouchLineAndCircle(); break;
@@ -151,14 +151,14 @@ void GpsCircleFunction() {
     case 2217: GpsContourPointDistance(); break;
     case 19683: {
       const TGpsArc& a = GpsArcArg[1];
-      Result(a.V[0], a.V[1], GpsArcRadius(a));
+      CircleResult(a.V[0], a.V[1], GpsArcRadius(a));
       break;
     }
     case 8748: {
       TGpsElement e{};
       if (!GpsContourRecord(GpsN, false, e)) break;
       if (std::abs(e.Kind) != 3) ErrorByte = err::gps::NotArcOrNoTangent;
-      else Result(e.P1, e.P2, std::fabs(e.P3));
+      else CircleResult(e.P1, e.P2, std::fabs(e.P3));
       break;
     }
     case 32:

@@ -19,7 +19,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kPatternTwoPi = 2 * std::numbers::pi;
 
 // Sets the read position to the contour's first record and transforms it.
 void Transform(double tx, double ty, double cx, double cy, double angle) {
@@ -64,7 +64,7 @@ void CircularPattern() {
   GpsA[1] = Geo48DirectionAngle(cx, cy, GpsX[2], GpsY[2]);
   GpsA[2] = Geo48DirectionAngle(cx, cy, GpsX[3], GpsY[3]);
   GpsA[1] = GpsA[2] - GpsA[1];
-  const double q = GpsN * GpsA[1] / kTwoPi;
+  const double q = GpsN * GpsA[1] / kPatternTwoPi;
   const bool closed = std::fabs(q - std::nearbyint(q)) < 1e-5;
   const int32_t copies = std::abs(GpsN);
   for (int32_t i = 0; i < copies && ErrorByte == 0; ++i) {

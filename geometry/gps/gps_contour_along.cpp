@@ -18,12 +18,11 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kAlongEps = 1e-5;
+constexpr double kAlongTwoPi = 2 * std::numbers::pi;
 
-bool Coincide(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) < kEps && std::fabs(y1 - y2) < kEps;
+bool AlongCoincide(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) < kAlongEps && std::fabs(y1 - y2) < kAlongEps;
 }
 
 // Element number (from 1) of the first element holding the point, 0 when none.
@@ -35,10 +34,10 @@ int32_t ElementAt(const std::vector<TGpsElement>& k, double x, double y) {
     if (kind == 2) {
       GpsRes[1] = x;
       GpsRes[2] = y;
-      if (std::fabs(e.P1 * x + e.P2 * y + e.P3) < kEps && Geo48PointInSegment(e.X, e.Y, f.X, f.Y))
+      if (std::fabs(e.P1 * x + e.P2 * y + e.P3) < kAlongEps && Geo48PointInSegment(e.X, e.Y, f.X, f.Y))
         return static_cast<int32_t>(i) + 1;
     } else if (kind == 3) {
-      if (std::fabs(std::hypot(e.P1 - x, e.P2 - y) - std::fabs(e.P3)) < kEps &&
+      if (std::fabs(std::hypot(e.P1 - x, e.P2 - y) - std::fabs(e.P3)) < kAlongEps &&
           Geo48PointInArc(Geo48SignTol(e.Kind), e.X, e.Y, f.X, f.Y, x, y))
         return static_cast<int32_t>(i) + 1;
     }
@@ -64,7 +63,7 @@ void OrderPoints(const std::vector<TGpsElement>& k, size_t& r1, size_t& r2) {
     GpsRes[1] = GpsX[2];
     GpsRes[2] = GpsY[2];
     secondFirst = Geo48PointInSegment(e.X, e.Y, GpsX[1], GpsY[1]);
-  } else if (!Coincide(GpsX[1], GpsY[1], e.X, e.Y)) {
+  } else if (!AlongCoincide(GpsX[1], GpsY[1], e.X, e.Y)) {
     secondFirst = Geo48PointInArc(Geo48SignTol(e.Kind), e.X, e.Y, GpsX[1], GpsY[1], GpsX[2], GpsY[2]);
   }
   if (secondFirst) swapPoints();
@@ -78,9 +77,9 @@ double PartialLength(const TGpsElement& e, double qx, double qy) {
   double a0 = Geo48DirectionAngle2Pi(e.X, e.Y, e.P1, e.P2);
   double a1 = Geo48DirectionAngle2Pi(qx, qy, e.P1, e.P2);
   if (e.Kind > 0) {
-    if (a1 < a0) a0 -= kTwoPi;
+    if (a1 < a0) a0 -= kAlongTwoPi;
   } else if (a1 > a0) {
-    a1 -= kTwoPi;
+    a1 -= kAlongTwoPi;
   }
   return std::fabs((a1 - a0) * e.P3);
 }
@@ -95,7 +94,7 @@ bool Locate(const std::vector<TGpsElement>& k, size_t& r1, size_t& r2, bool endR
     return false;
   }
   r1 = static_cast<size_t>(k1 - 1);
-  if (endReachable && k.size() >= 2 && Coincide(x2, y2, k.back().X, k.back().Y)) {
+  if (endReachable && k.size() >= 2 && AlongCoincide(x2, y2, k.back().X, k.back().Y)) {
     r2 = k.size() - 2;
   } else {
     const int32_t k2 = ElementAt(k, x2, y2);
@@ -146,8 +145,8 @@ void GpsContourCutBetween() {
   if (!Locate(k, r1, r2, true)) return;
   const TGpsElement& e1 = k[r1];
   const TGpsElement& end1 = k[r1 + 1];
-  if (Coincide(GpsX[1], GpsY[1], end1.X, end1.Y) && r1 + 1 <= r2) {
-    const bool zeroLength = Coincide(e1.X, e1.Y, end1.X, end1.Y);
+  if (AlongCoincide(GpsX[1], GpsY[1], end1.X, end1.Y) && r1 + 1 <= r2) {
+    const bool zeroLength = AlongCoincide(e1.X, e1.Y, end1.X, end1.Y);
     if (!(zeroLength && k.size() == 2)) ++r1;
   }
   TGpsElement first = k[r1];
@@ -167,10 +166,10 @@ namespace {
 
 // Direction angle in [-pi/2, 3pi/2); 0 for a vector at most 1e-5 long.
 double ArcAngle(double dx, double dy) {
-  if (std::hypot(dx, dy) <= kEps) return 0;
-  if (dx == 0) return dy > 0 ? kPi / 2 : -kPi / 2;
+  if (std::hypot(dx, dy) <= kAlongEps) return 0;
+  if (dx == 0) return dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
   const double a = std::atan(dy / dx);
-  return dx < 0 ? a + kPi : a;
+  return dx < 0 ? a + std::numbers::pi : a;
 }
 
 // One arc of the walk: 0 the point is not on it, 1 the arc is used up (rest := what was
@@ -181,11 +180,11 @@ int ArcStep(const TGpsElement& e, const TGpsElement& f, double& px, double& py, 
   const double a3 = ArcAngle(px - cx, py - cy);
   double sweep = r > 0 ? a2 - a1 : a1 - a2;
   double pos = r > 0 ? a3 - a1 : a1 - a3;
-  if (sweep <= kEps) sweep += kTwoPi;
-  if (pos < 0) pos += kTwoPi;
-  if (pos > sweep - kEps) return std::fabs(pos - sweep) < kEps ? 2 : 0;
+  if (sweep <= kAlongEps) sweep += kAlongTwoPi;
+  if (pos < 0) pos += kAlongTwoPi;
+  if (pos > sweep - kAlongEps) return std::fabs(pos - sweep) < kAlongEps ? 2 : 0;
   rest = Through48((sweep - pos) * std::fabs(r));
-  if (rest - m > -kEps) {
+  if (rest - m > -kAlongEps) {
     const double angle = a3 + m / r;
     m = 0;
     px = cx + std::fabs(r) * std::cos(angle);
@@ -201,7 +200,7 @@ void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double
     ErrorByte = err::gps::PointOffContour;
     return;
   }
-  if (std::fabs(px - k[0].X) + std::fabs(py - k[0].Y) < kEps) {
+  if (std::fabs(px - k[0].X) + std::fabs(py - k[0].Y) < kAlongEps) {
     px = k[0].X;
     py = k[0].Y;
   }
@@ -218,19 +217,19 @@ void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double
     const TGpsElement& f = k[i + 1];
     const int kind = std::abs(e.Kind);
     if (kind == 2) {
-      if (std::fabs(e.P1 * px + e.P2 * py + e.P3) >= kEps) continue;
+      if (std::fabs(e.P1 * px + e.P2 * py + e.P3) >= kAlongEps) continue;
       const bool alongX = std::fabs(e.X - f.X) > std::fabs(e.Y - f.Y);
       // The record's fields are packed: taken by value.
       const double a = alongX ? e.X : e.Y, b = alongX ? f.X : f.Y;
       const double lo = std::min(a, b), hi = std::max(a, b);
       const double v = alongX ? px : py;
-      if (lo == hi || v < lo - kEps || v > hi + kEps) continue;
+      if (lo == hi || v < lo - kAlongEps || v > hi + kAlongEps) continue;
       found = true;
-      if (std::fabs(px - f.X) + std::fabs(py - f.Y) < kEps) {
+      if (std::fabs(px - f.X) + std::fabs(py - f.Y) < kAlongEps) {
         rest = 0;
       } else {
         const double d = std::hypot(f.X - px, f.Y - py);
-        if (d - m > -kEps) {
+        if (d - m > -kAlongEps) {
           px += (f.X - px) * m / d;
           py += (f.Y - py) * m / d;
           return finish();
@@ -263,7 +262,7 @@ void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double
         py = e.Y + (f.Y - e.Y) * (m / d);
         return finish();
       }
-      if (m - d < kEps) {
+      if (m - d < kAlongEps) {
         px = f.X;
         py = f.Y;
         return finish();
@@ -280,7 +279,7 @@ void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double
   GpsX[1] = px;
   GpsY[1] = py;
   GpsM = m;
-  if (m > kEps) ErrorByte = err::gps::PointOffContour;
+  if (m > kAlongEps) ErrorByte = err::gps::PointOffContour;
 }
 
 }  // namespace
@@ -304,7 +303,7 @@ void GpsPointAlongContour() {
     GpsRes[2] = GpsY[1];
     if (Geo48PointOnElement(e, f)) {
       double part = 0;
-      if (!Coincide(GpsX[1], GpsY[1], e.X, e.Y)) {
+      if (!AlongCoincide(GpsX[1], GpsY[1], e.X, e.Y)) {
         TGpsElement to = f;
         to.X = GpsX[1];
         to.Y = GpsY[1];

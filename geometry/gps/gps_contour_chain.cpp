@@ -22,7 +22,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kChainEps = 1e-5;
 constexpr int kPoint = 1, kLine = 2, kCircle = 3, kRadius = 9, kSegment = 103, kArc = 104;
 
 struct TOperand {
@@ -33,8 +33,8 @@ struct TOperand {
   TGpsSegment Segment{};  // as the chain uses it: its points possibly exchanged
 };
 
-bool Near(double a, double b) { return std::fabs(a - b) < kEps; }
-bool SamePoint(double x1, double y1, double x2, double y2) { return Near(x1, x2) && Near(y1, y2); }
+bool ChainNear(double a, double b) { return std::fabs(a - b) < kChainEps; }
+bool ChainSamePoint(double x1, double y1, double x2, double y2) { return ChainNear(x1, x2) && ChainNear(y1, y2); }
 
 class TChain {
  public:
@@ -79,7 +79,7 @@ class TChain {
     const double payload = c.Number();
     d = TOperand{};
     d.Kind = std::abs(c.Tag);
-    d.Dir = std::fabs(payload) > kEps ? Geo48SignTol(c.Tag * payload) : Geo48SignTol(c.Tag);
+    d.Dir = std::fabs(payload) > kChainEps ? Geo48SignTol(c.Tag * payload) : Geo48SignTol(c.Tag);
     if (c.Tag < 0) d.Dir = -1;
     if (d.Dir == 0) d.Dir = 1;
     if (d.Kind == kRadius) {
@@ -155,9 +155,9 @@ class TChain {
       Geo48CrossCircles();
     } else if (previous_.Kind == kSegment) {
       const TGpsSegment& s = previous_.Segment;
-      if (SamePoint(GpsX[1], GpsY[1], s.V[0], s.V[1])) {
+      if (ChainSamePoint(GpsX[1], GpsY[1], s.V[0], s.V[1])) {
         GpsRes[1] = s.V[0], GpsRes[2] = s.V[1];
-      } else if (SamePoint(GpsX[1], GpsY[1], s.V[2], s.V[3])) {
+      } else if (ChainSamePoint(GpsX[1], GpsY[1], s.V[2], s.V[3])) {
         GpsRes[1] = s.V[2], GpsRes[2] = s.V[3];
       } else {
         // Not at an end of the segment: where the element crosses the segment's line.
@@ -239,15 +239,15 @@ class TChain {
         Geo48CrossLineCircle();
       }
       if (ErrorByte != 0) return;
-      if (SamePoint(GpsRes[1], GpsRes[2], s.V[2], s.V[3])) Exchange(s);
-      else if (!SamePoint(GpsRes[1], GpsRes[2], s.V[0], s.V[1])) return void(ErrorByte = err::gps::ChainNotJoined);
+      if (ChainSamePoint(GpsRes[1], GpsRes[2], s.V[2], s.V[3])) Exchange(s);
+      else if (!ChainSamePoint(GpsRes[1], GpsRes[2], s.V[0], s.V[1])) return void(ErrorByte = err::gps::ChainNotJoined);
     } else if (previous_.Kind == kSegment) {
       TGpsSegment& p = previous_.Segment;
-      if (!SamePoint(p.V[2], p.V[3], s.V[0], s.V[1])) {
-        if (SamePoint(p.V[2], p.V[3], s.V[2], s.V[3])) Exchange(s);
+      if (!ChainSamePoint(p.V[2], p.V[3], s.V[0], s.V[1])) {
+        if (ChainSamePoint(p.V[2], p.V[3], s.V[2], s.V[3])) Exchange(s);
         else if (first_) Exchange(p);
       }
-      if (!SamePoint(p.V[2], p.V[3], s.V[0], s.V[1])) return void(ErrorByte = err::gps::ChainNotJoined);
+      if (!ChainSamePoint(p.V[2], p.V[3], s.V[0], s.V[1])) return void(ErrorByte = err::gps::ChainNotJoined);
       GpsSegmentArg[2] = p;
       if (first_) Emit(previous_);
     }
@@ -257,7 +257,7 @@ class TChain {
     current_.V2 = GpsRes[2];
     current_.V3 = GpsRes[3];
     const double dx = s.V[2] - s.V[0], dy = s.V[3] - s.V[1];
-    current_.Dir = dx >= kEps ? 1 : dx <= -kEps ? -1 : dy >= kEps ? 1 : -1;
+    current_.Dir = dx >= kChainEps ? 1 : dx <= -kChainEps ? -1 : dy >= kChainEps ? 1 : -1;
     GpsArgs.Pos += 1;
   }
 
@@ -289,7 +289,7 @@ class TChain {
     TGpsElement& prev = GpsElemBuf2;
     const TGpsElement& next = GpsElemBuf;
     if (std::abs(prev.Kind) == 2) {
-      if (SamePoint(prev.X, prev.Y, next.X, next.Y)) return;
+      if (ChainSamePoint(prev.X, prev.Y, next.X, next.Y)) return;
       Geo48LineThroughPoints(prev.X, prev.Y, next.X, next.Y);
       prev.P1 = GpsRes[1];
       prev.P2 = GpsRes[2];

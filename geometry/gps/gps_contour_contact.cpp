@@ -22,10 +22,10 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kContactEps = 1e-5;
 constexpr double kPositive = 1e-8;
 constexpr double kNone = 1.7e38;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kContactTwoPi = 2 * std::numbers::pi;
 constexpr int kMaxArcVertices = 200;
 
 struct TVertex {
@@ -75,18 +75,18 @@ class TContactSweep {
       const double a0 = std::atan2(e.Y - cy, e.X - cx);
       double sweep = std::atan2(f.Y - cy, f.X - cx) - a0;
       if (dir > 0) {
-        while (sweep <= 0) sweep += kTwoPi;
+        while (sweep <= 0) sweep += kContactTwoPi;
       } else {
-        while (sweep >= 0) sweep -= kTwoPi;
+        while (sweep >= 0) sweep -= kContactTwoPi;
       }
-      if (std::fabs(sweep) > kTwoPi - 1e-12 || std::hypot(f.X - e.X, f.Y - e.Y) < kEps) sweep = dir * kTwoPi;
+      if (std::fabs(sweep) > kContactTwoPi - 1e-12 || std::hypot(f.X - e.X, f.Y - e.Y) < kContactEps) sweep = dir * kContactTwoPi;
       // Extremes across d at the angles of the normals (-s, c) and (s, -c).
       const double up = std::atan2(c_, -s_);
       std::vector<double> cuts;
       for (double t : {up, up + std::numbers::pi}) {
         double p = dir * (t - a0);
-        p = std::fmod(p, kTwoPi);
-        if (p < 0) p += kTwoPi;
+        p = std::fmod(p, kContactTwoPi);
+        if (p < 0) p += kContactTwoPi;
         if (p > 1e-9 && p < std::fabs(sweep) - 1e-9) cuts.push_back(p);
       }
       std::sort(cuts.begin(), cuts.end());
@@ -120,16 +120,16 @@ class TContactSweep {
     const double dx = k == 1 ? c_ : -c_, dy = k == 1 ? s_ : -s_;
     if (!other.Arc) {
       const double den = other.L1 * dx + other.L2 * dy;
-      if (std::fabs(den) <= kEps) return false;
+      if (std::fabs(den) <= kContactEps) return false;
       t = Through48(-(other.L1 * p.X + other.L2 * p.Y + other.L3) / den);
       return true;
     }
     const double ex = other.L1 - p.X, ey = other.L2 - p.Y, r = other.L3;
     const double cross = dy * ex - dx * ey;
     const double disc = Through48(r * r - cross * cross);
-    if (disc < -kEps) return false;
+    if (disc < -kContactEps) return false;
     t = dx * ex + dy * ey;
-    if (disc > kEps) t -= other.Side * std::sqrt(disc);
+    if (disc > kContactEps) t -= other.Side * std::sqrt(disc);
     t = Through48(t);
     return true;
   }
@@ -268,7 +268,7 @@ class TVBuckets {
     out.clear();
     // Beyond every interval: the end buckets that such a query would clamp to hold many
     // segments on a long contour, and none of them can overlap it.
-    if (spans_.empty() || hi + kEps < lo_ || lo - kEps > hi_) return;
+    if (spans_.empty() || hi + kContactEps < lo_ || lo - kContactEps > hi_) return;
     const unsigned round = ++round_;
     const TSpan* spans = spans_.data();
     unsigned* stamp = stamp_.data();
@@ -277,10 +277,10 @@ class TVBuckets {
     auto take = [&](uint32_t i) {
       if (stamp[i] == round) return;
       stamp[i] = round;
-      if (spans[i].Hi >= lo - kEps && spans[i].Lo <= hi + kEps) out.push_back(i);
+      if (spans[i].Hi >= lo - kContactEps && spans[i].Lo <= hi + kContactEps) out.push_back(i);
     };
     for (uint32_t i : wide_) take(i);
-    for (int k = Index(lo - kEps), z = Index(hi + kEps); k <= z; ++k)
+    for (int k = Index(lo - kContactEps), z = Index(hi + kContactEps); k <= z; ++k)
       for (uint32_t j = start[k]; j < start[k + 1]; ++j) take(items[j]);
     std::sort(out.begin(), out.end());
   }

@@ -20,18 +20,18 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kCrossingsEps = 1e-5;
+constexpr double kCrossingsTwoPi = 2 * std::numbers::pi;
 
 int ArcSign(const TGpsElement& e) { return e.Kind > 0 ? 1 : -1; }
 
 // Whether (x, y), a point of the arc's circle, is on the arc's side of its chord.
 bool OnArcSide(const TGpsElement& e, const TGpsElement& f, double x, double y) {
-  return ArcSign(e) * ((y - e.Y) * (f.X - e.X) - (x - e.X) * (f.Y - e.Y)) <= kEps;
+  return ArcSign(e) * ((y - e.Y) * (f.X - e.X) - (x - e.X) * (f.Y - e.Y)) <= kCrossingsEps;
 }
 
 bool SameLine(const TGpsElement& e, const TGpsLine& l, double s) {
-  return std::fabs(e.P1 - s * l.A) < kEps && std::fabs(e.P2 - s * l.B) < kEps && std::fabs(e.P3 - s * l.C) < kEps;
+  return std::fabs(e.P1 - s * l.A) < kCrossingsEps && std::fabs(e.P2 - s * l.B) < kCrossingsEps && std::fabs(e.P3 - s * l.C) < kCrossingsEps;
 }
 
 void SetCrossingCount(int32_t count) { OperandBus.Cells[0].SetWord(1, static_cast<int16_t>(count)); }
@@ -91,7 +91,7 @@ void GpsSortCrossings(std::vector<TGpsCrossing>& points, size_t from, bool byY, 
 }
 
 bool GpsKeepCrossing(std::vector<TGpsCrossing>& points, size_t limit, double x, double y, int32_t record) {
-  if (!points.empty() && std::fabs(x - points.back().X) <= kEps && std::fabs(y - points.back().Y) <= kEps) return false;
+  if (!points.empty() && std::fabs(x - points.back().X) <= kCrossingsEps && std::fabs(y - points.back().Y) <= kCrossingsEps) return false;
   if (points.size() >= limit) return false;
   points.push_back({x, y, record});
   return true;
@@ -103,7 +103,7 @@ int32_t GpsContourIntersections(TGpsCrossingBlock* all, bool allFlag) {
     return 0;
   }
   const TGpsLine line = GpsLine[1];
-  const bool byY = std::fabs(line.B) < kEps;
+  const bool byY = std::fabs(line.B) < kCrossingsEps;
   const bool descending = line.B < 0 || (byY && line.A > 0);
   const size_t records = GpsRecordCount(GpsK[1]);
   std::vector<TGpsCrossing> points;
@@ -180,7 +180,7 @@ int32_t GpsContourCircleCrossings() {
       const uint8_t failure = ErrorByte;
       ErrorByte = 0;
       if (failure == err::gps::CentresCoincide) {
-        if (std::fabs(std::fabs(cr) - std::fabs(e.P3)) < kEps) {
+        if (std::fabs(std::fabs(cr) - std::fabs(e.P3)) < kCrossingsEps) {
           keep(e.X, e.Y);
           if (i + 2 == records) keep(f.X, f.Y);
         }
@@ -227,7 +227,7 @@ void GpsContourPointDistance() {
       if (Geo48PointInSegment(e.X, e.Y, f.X, f.Y)) candidate(GpsRes[1], GpsRes[2], i);
     } else if (kind == 3) {
       const double dx = px - e.P1, dy = py - e.P2, d = std::hypot(dx, dy);
-      if (d > kEps) {
+      if (d > kCrossingsEps) {
         const double r = std::fabs(e.P3);
         for (double s : {1.0, -1.0}) {
           const double x = e.P1 + s * r * dx / d, y = e.P2 + s * r * dy / d;
@@ -288,7 +288,7 @@ void GpsContourTangentLine(bool throughPoint) {
   } else {
     const double px = GpsX[1], py = GpsY[1];
     double qx = k.empty() ? px : double{k.front().X}, qy = k.empty() ? py : double{k.front().Y};
-    double phi0 = 0, recorded = upper ? -kTwoPi : kTwoPi, before = recorded;
+    double phi0 = 0, recorded = upper ? -kCrossingsTwoPi : kCrossingsTwoPi, before = recorded;
     // Each pass turns the line about P onto the extreme point across it; the turn grows
     // towards the chosen side until the line touches, and falls back when P is inside.
     for (int pass = 1; pass <= 10000; ++pass) {
@@ -300,8 +300,8 @@ void GpsContourTangentLine(bool throughPoint) {
       }
       if (pass >= 2) {
         double t = phi - phi0;
-        while (t <= 0) t += kTwoPi;
-        while (t > kTwoPi) t -= kTwoPi;
+        while (t <= 0) t += kCrossingsTwoPi;
+        while (t > kCrossingsTwoPi) t -= kCrossingsTwoPi;
         before = recorded;
         recorded = t;
       }
@@ -309,7 +309,7 @@ void GpsContourTangentLine(bool throughPoint) {
       const TExtreme& q = upper ? high : low;
       qx = q.X;
       qy = q.Y;
-      if (std::fabs(q.V) < kEps) break;
+      if (std::fabs(q.V) < kCrossingsEps) break;
       if (pass == 10000) {
         ErrorByte = err::gps::NotArcOrNoTangent;
         return;

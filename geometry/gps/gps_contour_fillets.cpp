@@ -16,10 +16,10 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kFilletEps = 1e-5;
 
-bool SamePoint(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) < kEps && std::fabs(y1 - y2) < kEps;
+bool FilletSamePoint(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) < kFilletEps && std::fabs(y1 - y2) < kFilletEps;
 }
 
 void LineFrom(int slot, const TGpsElement& e) { GpsLine[slot] = {e.P1, e.P2, e.P3}; }
@@ -39,12 +39,12 @@ int LineCircleCount() {
   if (ErrorByte != 0) return 0;
   const TGpsLine& l = GpsLine[1];
   const double d = Through48((l.A * GpsX[1] + l.B * GpsY[1] + l.C) / std::sqrt(l.A * l.A + l.B * l.B));
-  return std::fabs(std::fabs(d) - std::fabs(GpsR[1])) < kEps ? 1 : 2;
+  return std::fabs(std::fabs(d) - std::fabs(GpsR[1])) < kFilletEps ? 1 : 2;
 }
 int CircleCircleCount() {
   if (ErrorByte != 0) return 0;
   const double d = Through48(std::hypot(GpsX[2] - GpsX[1], GpsY[2] - GpsY[1]));
-  return std::fabs(d - GpsR[1] - GpsR[2]) < kEps ? 1 : 2;
+  return std::fabs(d - GpsR[1] - GpsR[2]) < kFilletEps ? 1 : 2;
 }
 
 // The fillet arc record from the construction's result (centre, radius in GpsRes).
@@ -168,7 +168,7 @@ void PlainJoint(double px, double py, double qx, double qy) {
   TGpsElement& prev = GpsElemBuf2;
   TGpsElement& next = GpsElemBuf;
   const double sx = next.X, sy = next.Y;
-  if (SamePoint(px, py, sx, sy)) return;
+  if (FilletSamePoint(px, py, sx, sy)) return;
   const int pk = std::abs(prev.Kind), nk = std::abs(next.Kind);
   if (pk == 2) {
     Geo48MakeLineElement(prev, sx, sy);
@@ -195,7 +195,7 @@ void PlainJoint(double px, double py, double qx, double qy) {
     GpsSide = -GpsSide;
     Geo48CrossCircles();
     const double x2 = GpsRes[1], y2 = GpsRes[2];
-    if (SamePoint(x1, y1, px, py)) {
+    if (FilletSamePoint(x1, y1, px, py)) {
       next.X = x1, next.Y = y1;
     } else if (Geo48PointInArc(Geo48SignTol(prev.Kind), prev.X, prev.Y, x1, y1, x2, y2)) {
       next.X = x2, next.Y = y2;
@@ -206,8 +206,8 @@ void PlainJoint(double px, double py, double qx, double qy) {
 }
 
 bool SameElement(const TGpsElement& a, const TGpsElement& b) {
-  return std::abs(a.Kind) == std::abs(b.Kind) && std::fabs(a.P1 - b.P1) < kEps && std::fabs(a.P2 - b.P2) < kEps &&
-         std::fabs(a.P3 - b.P3) < kEps;
+  return std::abs(a.Kind) == std::abs(b.Kind) && std::fabs(a.P1 - b.P1) < kFilletEps && std::fabs(a.P2 - b.P2) < kFilletEps &&
+         std::fabs(a.P3 - b.P3) < kFilletEps;
 }
 
 }  // namespace
@@ -226,7 +226,7 @@ void GpsVertexFillet() {
   GpsReadRecord(e, first + m + 1);
   GpsReadRecord(GpsElemBuf2, first + m - 1);
   double rho = GpsR[1];
-  const bool zero = std::fabs(rho) < kEps;
+  const bool zero = std::fabs(rho) < kFilletEps;
   if (zero) rho = 2e-5;
   CornerFilletEitherSide(rho, cx, cy, e);
   if (ErrorByte != 0) return;

@@ -21,9 +21,9 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kIntersectEps = 1e-5;
 
-bool Near(double a, double b) { return std::fabs(a - b) < kEps; }
+bool IntersectNear(double a, double b) { return std::fabs(a - b) < kIntersectEps; }
 
 int Dir(const TGpsElement& e) { return e.Kind > 0 ? 1 : -1; }
 
@@ -94,7 +94,7 @@ class TContourCrossings {
       const int kind = std::abs(c.Kind);
       if (kind == 2) {
         GpsLine[2] = TGpsLine{c.P1, c.P2, c.P3};
-        if (Near(a.P1, c.P1) && Near(a.P2, c.P2) && Near(a.P3, c.P3)) {
+        if (IntersectNear(a.P1, c.P1) && IntersectNear(a.P2, c.P2) && IntersectNear(a.P3, c.P3)) {
           if (InSegment(c, d, a.X, a.Y)) Keep(a.X, a.Y);
           if (InSegment(c, d, b.X, b.Y)) Keep(b.X, b.Y);
           if (InSegment(a, b, c.X, c.Y)) Keep(c.X, c.Y);
@@ -124,7 +124,7 @@ class TContourCrossings {
       ErrorByte = 0;
     }
     if (points_.size() >= start + 2) {
-      const bool byY = std::fabs(a.P2) < kEps && std::fabs(1 - std::fabs(a.P1)) < kEps;
+      const bool byY = std::fabs(a.P2) < kIntersectEps && std::fabs(1 - std::fabs(a.P1)) < kIntersectEps;
       GpsSortCrossings(points_, start, byY, descending);
     }
   }
@@ -153,7 +153,7 @@ class TContourCrossings {
         GpsX[2] = c.P1;
         GpsY[2] = c.P2;
         GpsR[2] = std::fabs(c.P3);
-        if (Near(a.P1, c.P1) && Near(a.P2, c.P2) && Near(std::fabs(a.P3), std::fabs(c.P3))) {
+        if (IntersectNear(a.P1, c.P1) && IntersectNear(a.P2, c.P2) && IntersectNear(std::fabs(a.P3), std::fabs(c.P3))) {
           for (const TGpsElement* p : {&a, &b, &c, &d}) {
             if (InArc(c, d, p->X, p->Y) && InArc(a, b, p->X, p->Y)) Keep(p->X, p->Y);
           }

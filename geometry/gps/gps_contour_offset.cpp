@@ -23,13 +23,13 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kOffsetEps = 1e-5;
 constexpr int16_t kPlain = 0, kCap = 1, kLoop = -1;
-// The radii of moved arcs are held as 6-byte reals, their signs taken within kEps.
-constexpr plane::TNumberPolicy kHeld{kEps, true, false};
+// The radii of moved arcs are held as 6-byte reals, their signs taken within kOffsetEps.
+constexpr plane::TNumberPolicy kOffsetHeld{kOffsetEps, true, false};
 
-bool Coincide(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) < kEps && std::fabs(y1 - y2) < kEps;
+bool OffsetCoincide(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) < kOffsetEps && std::fabs(y1 - y2) < kOffsetEps;
 }
 
 bool IsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
@@ -45,7 +45,7 @@ plane::TLine<double> OwnLine(const TGpsElement& e, const TGpsElement& f) {
   const plane::TLine<double> held{e.P1, e.P2, e.P3};
   const double dx = f.X - e.X, dy = f.Y - e.Y, length = std::hypot(dx, dy);
   const bool snapped = (held.b == 0 && dx != 0) || (held.a == 0 && dy != 0);
-  if (!snapped || length < kEps) return held;
+  if (!snapped || length < kOffsetEps) return held;
   const double a = -dy / length, b = dx / length;
   return {a, b, -(e.X * a + e.Y * b)};
 }
@@ -140,7 +140,7 @@ class TOffset {
     list_.reserve(2 * k_.size() + 4);
     const size_t n = k_.size() - 1;  // elements
     const TPoint first{k_[0].X, k_[0].Y}, last{k_[n].X, k_[n].Y};
-    closed_ = Coincide(first.X, first.Y, last.X, last.Y);
+    closed_ = OffsetCoincide(first.X, first.Y, last.X, last.Y);
     bool junction = false;
     TPoint joint{};
     if (closed_ && n >= 2) junction = ClosingJunction(joint);
@@ -154,7 +154,7 @@ class TOffset {
     TPiece p = p0;
     for (size_t i = 1; i < n; ++i) {
       TPiece next = Shift(i);
-      if (Coincide(p.End.X, p.End.Y, next.E.X, next.E.Y)) Push(p.E);
+      if (OffsetCoincide(p.End.X, p.End.Y, next.E.X, next.E.Y)) Push(p.E);
       else Corner(i, p, next);
       p = next;
     }
@@ -190,7 +190,7 @@ class TOffset {
       return p;
     }
     plane::TArc<double> arc;
-    fate = plane::OffsetArc<double>({{e.P1, e.P2}, {e.X, e.Y}, {f.X, f.Y}, e.P3}, d, kHeld, arc);
+    fate = plane::OffsetArc<double>({{e.P1, e.P2}, {e.X, e.Y}, {f.X, f.Y}, e.P3}, d, kOffsetHeld, arc);
     p.E.X = arc.start.x;
     p.E.Y = arc.start.y;
     p.End = {arc.end.x, arc.end.y};
@@ -232,14 +232,14 @@ class TOffset {
     if (!IsArc(e0) && !IsArc(e)) {
       const double w = e0.P1 * f.X + e0.P2 * f.Y + e0.P3;
       turn = e0.P1 * e.P1 + e0.P2 * e.P2;
-      return mPos != (w > -kEps);
+      return mPos != (w > -kOffsetEps);
     }
     if (!IsArc(e0)) {  // line to arc
       const double r = e.P3;
       const double t = e0.P2 * (e.P1 - v.X) - e0.P1 * (e.P2 - v.Y);
       side = Geo48SignTol(t);
       turn = (e0.P1 * (e.P1 - v.X) + e0.P2 * (e.P2 - v.Y)) / r;
-      if (std::fabs(t) < kEps) return mPos != (r < 0);
+      if (std::fabs(t) < kOffsetEps) return mPos != (r < 0);
       return ((t > 0) != (r > 0)) != mPos;
     }
     if (!IsArc(e)) {  // arc to line
@@ -247,7 +247,7 @@ class TOffset {
       const double t = (v.X - e0.P1) * (f.X - v.X) + (v.Y - e0.P2) * (f.Y - v.Y);
       side = -Geo48SignTol(t);
       turn = (e.P1 * (e0.P1 - v.X) + e.P2 * (e0.P2 - v.Y)) / r0;
-      if (std::fabs(t) < kEps) return mPos != (r0 < 0);
+      if (std::fabs(t) < kOffsetEps) return mPos != (r0 < 0);
       return ((t > 0) != (r0 > 0)) != mPos;
     }
     const double r0 = e0.P3, r = e.P3;
@@ -255,7 +255,7 @@ class TOffset {
     side = -Geo48SignTol(t);
     if (side == 0) side = 1;
     turn = ((e.P1 - v.X) * (e0.P1 - v.X) + (e.P2 - v.Y) * (e0.P2 - v.Y)) / (r0 * r);
-    if (std::fabs(t) >= kEps) return (((t > 0) != (r0 > 0)) != (r > 0)) != mPos;
+    if (std::fabs(t) >= kOffsetEps) return (((t > 0) != (r0 > 0)) != (r > 0)) != mPos;
     if ((r0 > 0) == (r > 0)) return mPos != (r0 < 0);
     if (std::fabs(r0) < std::fabs(r)) return mPos != (r0 < 0);
     return mPos != (r0 > 0);
@@ -293,7 +293,7 @@ class TOffset {
       // The side whose solution on the elements themselves is the vertex.
       double ux, uy;
       int s = 1;
-      if (CrossElements(k_[i - 1], k_[i], 1, ux, uy) && !Coincide(ux, uy, v.X, v.Y)) s = -1;
+      if (CrossElements(k_[i - 1], k_[i], 1, ux, uy) && !OffsetCoincide(ux, uy, v.X, v.Y)) s = -1;
       found = CrossElements(p.E, next.E, s, x, y);
       double vx, vy;
       if (found && CrossElements(k_[i - 1], k_[i], -s, vx, vy) &&
@@ -346,12 +346,12 @@ class TOffset {
     const size_t endCap = list_.size() - 2;
     TGpsElement& cap = list_[endCap];
     const bool onStartCap =
-        std::fabs(std::hypot(cap.X - start.P1, cap.Y - start.P2) - std::fabs(start.P3)) < kEps &&
+        std::fabs(std::hypot(cap.X - start.P1, cap.Y - start.P2) - std::fabs(start.P3)) < kOffsetEps &&
         Geo48PointInArc(start.Kind > 0 ? 1 : -1, start.X, start.Y, list_.front().X, list_.front().Y, cap.X, cap.Y);
     if (!onStartCap) {
       cap.Word2 = kLoop;
       loops_.push_back(endCap);  // after every element
-    } else if (Coincide(cap.X, cap.Y, list_.front().X, list_.front().Y)) {
+    } else if (OffsetCoincide(cap.X, cap.Y, list_.front().X, list_.front().Y)) {
       list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(endCap));
     } else if (junction) {
       list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(endCap));
@@ -392,7 +392,7 @@ class TOffset {
       const double ax = ea.X, bx = eb.X;  // packed fields, by value
       const double a0 = std::min(ax, ta.X), a1 = std::max(ax, ta.X);
       const double b0 = std::min(bx, tb.X), b1 = std::max(bx, tb.X);
-      if (a1 < b0 - kEps || b1 < a0 - kEps) return false;
+      if (a1 < b0 - kOffsetEps || b1 < a0 - kOffsetEps) return false;
       if (!CrossElements(ea, eb, 1, x, y)) return false;
       return OnPiece(ea, ta, x, y) && OnPiece(eb, tb, x, y);
     }

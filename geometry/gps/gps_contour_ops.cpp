@@ -17,12 +17,12 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kOpsEps = 1e-5;
 
-bool Near(double a, double b) { return std::fabs(a - b) < kEps; }
+bool OpsNear(double a, double b) { return std::fabs(a - b) < kOpsEps; }
 
 bool SameGeometry(const TGpsElement& a, const TGpsElement& b) {
-  return Near(a.P1, b.P1) && Near(a.P2, b.P2) && Near(a.P3, b.P3);
+  return OpsNear(a.P1, b.P1) && OpsNear(a.P2, b.P2) && OpsNear(a.P3, b.P3);
 }
 
 // A pattern's copy continues the one before only where it is the same element, up to the

@@ -25,17 +25,15 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
-constexpr plane::TNumberPolicy kHeld{kEps, true, false};
-constexpr double kPi = std::numbers::pi;
+constexpr double kSmoothEps = 1e-5;
+constexpr plane::TNumberPolicy kSmoothHeld{kSmoothEps, true, false};
 
-double T(double v) { return Through48(v); }
 double Value(int cell) { return OperandBus.Cells[cell].Number(); }
 
-void SetLine(int k, double a, double b, double c) { GpsLine[k] = {T(a), T(b), T(c)}; }
+void SetLine(int k, double a, double b, double c) { GpsLine[k] = {Through48(a), Through48(b), Through48(c)}; }
 // The line through (x, y) perpendicular to the line (a, b, .).
 void SetPerpendicular(int k, double a, double b, double x, double y) {
-  a = T(a), b = T(b), x = T(x), y = T(y);
+  a = Through48(a), b = Through48(b), x = Through48(x), y = Through48(y);
   GpsLine[k] = {-b, a, b * x - a * y};
 }
 
@@ -60,7 +58,7 @@ class TSmooth {
       newKind_ = 2 * s;
       e1 *= s;
       e2 *= s;
-      if (std::fabs(e1 * p1x + e2 * p1y + e3) >= kEps) return void(ErrorByte = err::gps::LineMissesPoint);
+      if (std::fabs(e1 * p1x + e2 * p1y + e3) >= kSmoothEps) return void(ErrorByte = err::gps::LineMissesPoint);
       SetLine(3, e1, e2, e3);
       SetPerpendicular(2, e1, e2, p1x, p1y);
     } else if (kind == 3) {
@@ -68,11 +66,11 @@ class TSmooth {
       arcFlag_ = true;
       OperandBus.Cells[start + 3].SetNumber(e3);
       Geo48LineThroughPoints(e1, e2, p1x, p1y);
-      if (std::fabs(std::fabs(e3) - std::hypot(p1x - e1, p1y - e2)) >= kEps) {
+      if (std::fabs(std::fabs(e3) - std::hypot(p1x - e1, p1y - e2)) >= kSmoothEps) {
         return void(ErrorByte = err::gps::CircleMissesPoint);
       }
       ErrorByte = 0;
-      prevX_ = T(e1), prevY_ = T(e2);
+      prevX_ = Through48(e1), prevY_ = Through48(e2);
       dir_ = s;
       SetLine(2, GpsRes[1], GpsRes[2], GpsRes[3]);
       SetPerpendicular(3, GpsRes[1], GpsRes[2], p1x, p1y);
@@ -101,7 +99,7 @@ class TSmooth {
 
  private:
   void Next(double qx, double qy) {
-    const double mx = T((GpsElemBuf.X + qx) / 2), my = T((GpsElemBuf.Y + qy) / 2);
+    const double mx = Through48((GpsElemBuf.X + qx) / 2), my = Through48((GpsElemBuf.Y + qy) / 2);
     Geo48MakeLineElement(GpsElemBuf, qx, qy);
     const double ca = GpsRes[1], cb = GpsRes[2], cc = GpsRes[3];
     SetPerpendicular(1, ca, cb, mx, my);
@@ -109,7 +107,7 @@ class TSmooth {
     const TGpsLine& l2 = GpsLine[2];
     // The centre where the perpendiculars meet; none where they are parallel.
     plane::TPoint<double> centre;
-    if (!plane::CrossLines<double>({l2.A, l2.B, l2.C}, {l1.A, l1.B, l1.C}, kEps, kHeld, centre)) {
+    if (!plane::CrossLines<double>({l2.A, l2.B, l2.C}, {l1.A, l1.B, l1.C}, kSmoothEps, kSmoothHeld, centre)) {
       newKind_ = GpsElemBuf.Kind;
       Write();
       SetLine(3, ca, cb, cc);
@@ -132,7 +130,7 @@ class TSmooth {
       arcFlag_ = true;
     }
     Write();
-    prevX_ = T(cx), prevY_ = T(cy);
+    prevX_ = Through48(cx), prevY_ = Through48(cy);
     Geo48LineThroughPoints(cx, cy, qx, qy);
     SetLine(2, GpsRes[1], GpsRes[2], GpsRes[3]);
     SetPerpendicular(3, GpsRes[1], GpsRes[2], qx, qy);
@@ -148,11 +146,11 @@ class TSmooth {
       else if (written_) write = false;
     } else if (rk == 3 && nk == 2) {
       const TGpsLine& l2 = GpsLine[2];
-      const double d = T(l2.A * GpsX[1] + l2.B * GpsY[1] + l2.C);
+      const double d = Through48(l2.A * GpsX[1] + l2.B * GpsY[1] + l2.C);
       if (Geo48SignTol(r_.Kind) * d < 0) dir_ = -dir_;
     } else if (rk == 3 && nk == 3) {
-      if (written_ && std::fabs(GpsRes[1] - r_.P1) < kEps && std::fabs(GpsRes[2] - r_.P2) < kEps &&
-          std::fabs(dir_ * GpsRes[3] - r_.P3) < kEps)
+      if (written_ && std::fabs(GpsRes[1] - r_.P1) < kSmoothEps && std::fabs(GpsRes[2] - r_.P2) < kSmoothEps &&
+          std::fabs(dir_ * GpsRes[3] - r_.P3) < kSmoothEps)
         write = false;
     }
     if (!write) return;
@@ -178,16 +176,16 @@ class TSmooth {
 
 // The direction of (dx, dy) in [0, 2pi).
 double Angle2Pi(double dx, double dy) {
-  if (std::fabs(dy) < kEps) return dx > 0 ? 0 : kPi;
-  if (std::fabs(dx) < kEps) return dy > 0 ? kPi / 2 : 3 * kPi / 2;
+  if (std::fabs(dy) < kSmoothEps) return dx > 0 ? 0 : std::numbers::pi;
+  if (std::fabs(dx) < kSmoothEps) return dy > 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
   double a = std::atan(dy / dx);
-  if (dx < 0) a += kPi;
-  return a < 0 ? a + 2 * kPi : a;
+  if (dx < 0) a += std::numbers::pi;
+  return a < 0 ? a + 2 * std::numbers::pi : a;
 }
 
 double Fold(double a) {
-  while (a < 0) a += 2 * kPi;
-  while (a > 2 * kPi) a -= 2 * kPi;
+  while (a < 0) a += 2 * std::numbers::pi;
+  while (a > 2 * std::numbers::pi) a -= 2 * std::numbers::pi;
   return a;
 }
 
@@ -200,27 +198,27 @@ void GpsSpiralContour() {
   const int w0 = bus.ArgBase();
   const int m = GpsArgs.Pos;
   if (m + 12 > GpsArgs.Count) return void(ErrorByte = err::gps::BadCombination);
-  const double tol = T(std::fabs(Value(m)));
+  const double tol = Through48(std::fabs(Value(m)));
   const int d = bus.Cells[m].Tag < 0 || Value(m) < 0 ? -1 : 1;
   if (!(tol > 0)) return void(ErrorByte = err::gps::BadCombination);  // the step search would never end
-  const double cx = T(Value(m + 2)), cy = T(Value(m + 3));
-  const double sx = T(Value(m + 6)), sy = T(Value(m + 7));
-  const double ex = T(Value(m + 10)), ey = T(Value(m + 11));
-  const double a0 = T(Angle2Pi(sx - cx, sy - cy)), a1 = T(Angle2Pi(ex - cx, ey - cy));
-  double sweep = T(a1 - a0);
-  if (std::fabs(sweep) < kEps) {
-    sweep = d * 2 * kPi;
+  const double cx = Through48(Value(m + 2)), cy = Through48(Value(m + 3));
+  const double sx = Through48(Value(m + 6)), sy = Through48(Value(m + 7));
+  const double ex = Through48(Value(m + 10)), ey = Through48(Value(m + 11));
+  const double a0 = Through48(Angle2Pi(sx - cx, sy - cy)), a1 = Through48(Angle2Pi(ex - cx, ey - cy));
+  double sweep = Through48(a1 - a0);
+  if (std::fabs(sweep) < kSmoothEps) {
+    sweep = d * 2 * std::numbers::pi;
   } else {
-    if (sweep < 0) sweep += 2 * kPi;
-    if (d == -1) sweep -= 2 * kPi;
+    if (sweep < 0) sweep += 2 * std::numbers::pi;
+    if (d == -1) sweep -= 2 * std::numbers::pi;
   }
-  sweep = T(sweep);
-  const double r0 = T(std::hypot(sx - cx, sy - cy)), r1 = T(std::hypot(ex - cx, ey - cy));
+  sweep = Through48(sweep);
+  const double r0 = Through48(std::hypot(sx - cx, sy - cy)), r1 = Through48(std::hypot(ex - cx, ey - cy));
   const int sigma = Geo48SignTol(r1 - r0);
-  const double delta = T(std::fabs(r1 - r0));
+  const double delta = Through48(std::fabs(r1 - r0));
   auto at = [&](double angle, double radius, double& x, double& y) {
-    x = T(cx + radius * std::cos(angle));
-    y = T(cy + radius * std::sin(angle));
+    x = Through48(cx + radius * std::cos(angle));
+    y = Through48(cy + radius * std::sin(angle));
   };
   // The samples must fit on the bus: a line operand and n + 1 points from w0 + 4.
   const int maxSteps = (BusCells - 1 - (w0 + 11)) / 4;
@@ -228,18 +226,18 @@ void GpsSpiralContour() {
   double qmx = 0, qmy = 0, qpx = 0, qpy = 0;
   for (;;) {
     if (++n > maxSteps) return void(ErrorByte = err::gps::BadCombination);
-    const double dr = T(sigma * delta / n), da = T(d * std::fabs(sweep / n));
-    at(Fold(T(a0 - da)), T(r0 - dr), qmx, qmy);
-    at(Fold(T(a0 + da)), T(r0 + dr), qpx, qpy);
+    const double dr = Through48(sigma * delta / n), da = Through48(d * std::fabs(sweep / n));
+    at(Fold(Through48(a0 - da)), Through48(r0 - dr), qmx, qmy);
+    at(Fold(Through48(a0 + da)), Through48(r0 + dr), qpx, qpy);
     // Half a turn each way lands both neighbours on one point: no tangent to judge by.
-    if (std::fabs(qpx - qmx) < kEps && std::fabs(qpy - qmy) < kEps) continue;
+    if (std::fabs(qpx - qmx) < kSmoothEps && std::fabs(qpy - qmy) < kSmoothEps) continue;
     double hx, hy;
-    at(Fold(T(a0 + da / 2)), T(r0 + dr / 2), hx, hy);
+    at(Fold(Through48(a0 + da / 2)), Through48(r0 + dr / 2), hx, hy);
     // The circle through s and q+ whose tangent at s runs along q+ - q-: its centre lies on
     // the normal at s and on the perpendicular bisector of s and q+.
     auto unit = [](double a, double b, double c) {
       const double len = std::hypot(a, b);
-      return len > 0 ? TGpsLine{T(a / len), T(b / len), T(c / len)} : TGpsLine{0, 0, 0};
+      return len > 0 ? TGpsLine{Through48(a / len), Through48(b / len), Through48(c / len)} : TGpsLine{0, 0, 0};
     };
     GpsLine[1] = unit(qpx - qmx, qpy - qmy, -((qpx - qmx) * sx + (qpy - qmy) * sy));
     GpsLine[2] = unit(qpx - sx, qpy - sy, -((qpx - sx) * (qpx + sx) + (qpy - sy) * (qpy + sy)) * 0.5);
@@ -251,7 +249,7 @@ void GpsSpiralContour() {
     if (std::fabs(rc - std::hypot(hx - GpsRes[1], hy - GpsRes[2])) < tol) break;
   }
   ErrorByte = 0;
-  const double dr = T(sigma * delta / n), da = T(sweep / n);
+  const double dr = Through48(sigma * delta / n), da = Through48(sweep / n);
   Geo48LineThroughPoints(qmx, qmy, qpx, qpy);
   double la = GpsRes[1], lb = GpsRes[2], lc = GpsRes[3];
   const bool negated = Geo48NormalizeLine(la, lb, lc);
@@ -269,7 +267,7 @@ void GpsSpiralContour() {
   operand(static_cast<int16_t>(negated ? -2 : 2), la, lb, lc);
   for (int i = 0; i <= n; ++i) {
     double x, y;
-    at(Fold(T(a0 + i * da)), T(r0 + i * dr), x, y);
+    at(Fold(Through48(a0 + i * da)), Through48(r0 + i * dr), x, y);
     operand(1, x, y, 0);
   }
   GpsArgs.Count = w0 + 11 + 4 * n;

@@ -18,21 +18,18 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
-constexpr double kPi = std::numbers::pi;
+constexpr double kSplineEps = 1e-5;
 // More steps than any span of a drawing needs; a tolerance the samples cannot reach stops here.
 constexpr double kMaxSteps = 100000;
-
-double T(double v) { return Through48(v); }
 
 struct TVec {
   double X, Y;
 };
 
 TVec Direction(double dx, double dy) {
-  dx = T(dx), dy = T(dy);
-  const double a = std::fabs(dx) < kEps ? Geo48SignTol(dy) * kPi / 2
-                                        : std::atan(dy / dx) - (Geo48SignTol(dx) - 1) * kPi / 2;
+  dx = Through48(dx), dy = Through48(dy);
+  const double a = std::fabs(dx) < kSplineEps ? Geo48SignTol(dy) * std::numbers::pi / 2
+                                        : std::atan(dy / dx) - (Geo48SignTol(dx) - 1) * std::numbers::pi / 2;
   return {std::cos(a), std::sin(a)};
 }
 
@@ -46,13 +43,13 @@ bool EndTangent(int at, double qx, double qy, TVec& t) {
   if (kind == 3) {
     const double rho = s * v3;
     const double ex = qx - v1, ey = qy - v2;
-    if (std::fabs(std::fabs(rho) - std::hypot(ex, ey)) >= kEps) return ErrorByte = err::gps::CircleMissesPoint, false;
+    if (std::fabs(std::fabs(rho) - std::hypot(ex, ey)) >= kSplineEps) return ErrorByte = err::gps::CircleMissesPoint, false;
     const int sigma = Geo48SignTol(rho);
     dx = -sigma * ey;
     dy = sigma * ex;
   } else if (kind == 2) {
     const double a = s * v1, b = s * v2, c = s * v3;
-    if (std::fabs(a * qx + b * qy + c) >= kEps) return ErrorByte = err::gps::LineMissesPoint, false;
+    if (std::fabs(a * qx + b * qy + c) >= kSplineEps) return ErrorByte = err::gps::LineMissesPoint, false;
     dx = -b;
     dy = a;
   } else {
@@ -67,7 +64,7 @@ class TSpline {
   explicit TSpline(double tol) : tol_(tol) {}
 
   bool Span(TVec pa, TVec pb, TVec ta, TVec tb) {
-    const double len = T(std::hypot(pb.X - pa.X, pb.Y - pa.Y));
+    const double len = Through48(std::hypot(pb.X - pa.X, pb.Y - pa.Y));
     a_[0] = pa.X, b_[0] = pa.Y;
     a_[1] = len * ta.X, b_[1] = len * ta.Y;
     a_[2] = 3 * (pb.X - pa.X) - len * (2 * ta.X + tb.X);
@@ -76,7 +73,7 @@ class TSpline {
     b_[3] = len * (ta.Y + tb.Y) - 2 * (pb.Y - pa.Y);
     double k = 1;
     for (;;) {
-      k = T(k + 1);
+      k = Through48(k + 1);
       if (k > kMaxSteps) return ErrorByte = err::gps::BadCombination, false;
       if (Deviation(pa, At(1 / k), At(1 / (2 * k))) < tol_ &&
           Deviation(pb, At(1 - 1 / k), At(1 - 1 / (2 * k))) < tol_)

@@ -16,9 +16,9 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kLineEps = 1e-5;
 
-void Result(double a, double b, double c) {
+void LineResult(double a, double b, double c) {
   GpsRes[1] = a;
   GpsRes[2] = b;
   GpsRes[3] = c;
@@ -32,7 +32,7 @@ void LineAtAngle(double x, double y, double angle, double offset) {
     b = 0;
   }
   if (std::fabs(b) > 0.999999999) b = Geo48SignTol(b);
-  Result(a, b, -(x * a + y * b) + offset);
+  LineResult(a, b, -(x * a + y * b) + offset);
 }
 
 // The line turned about P1 by a1.
@@ -41,7 +41,7 @@ void TurnedAboutPoint() {
   const double x1 = GpsX[1], y1 = GpsY[1], a1 = GpsA[1];
   const double c = std::cos(a1), s = std::sin(a1);
   double phi;
-  if (std::fabs(l.B) > kEps) {
+  if (std::fabs(l.B) > kLineEps) {
     const double k = y1 + l.C / l.B;
     phi = std::atan(-l.A / l.B) + a1;
     GpsX[2] = x1 - x1 * c + k * s;
@@ -56,7 +56,7 @@ void TurnedAboutPoint() {
   double a = -std::sin(phi), b = std::cos(phi);
   if (std::fabs(a) > 0.999999) a = Geo48SignTol(a);
   if (std::fabs(b) > 0.999999) b = Geo48SignTol(b);
-  Result(a, b, -(GpsX[2] * a + GpsY[2] * b));
+  LineResult(a, b, -(GpsX[2] * a + GpsY[2] * b));
 }
 
 // Through a point given in a coordinate system, at an angle from the system's x axis.
@@ -95,23 +95,23 @@ void GpsLineFunction() {
   const TGpsLine& l = GpsLine[1];
   const double x1 = GpsX[1], y1 = GpsY[1];
   switch (GpsVariantCode) {
-    case 1: Result(l.A, l.B, l.C); break;
-    case 31: Result(l.A, l.B, l.C - l.A * x1 - l.B * y1); break;
+    case 1: LineResult(l.A, l.B, l.C); break;
+    case 31: LineResult(l.A, l.B, l.C - l.A * x1 - l.B * y1); break;
     case 60: Geo48LineThroughPoints(x1, y1, GpsX[2], GpsY[2]); break;
     case 111: LineAtAngle(x1, y1, GpsA[1], 0); break;
     case 112: TurnedAboutPoint(); break;
     case 222: ThroughFramePoint(); break;
-    case 244: Result(l.A, l.B, l.C - GpsM); break;
+    case 244: LineResult(l.A, l.B, l.C - GpsM); break;
     case 274: {
       const double d = l.A * x1 + l.B * y1 + l.C;
       const double qx = x1 - GpsM * d * l.A, qy = y1 - GpsM * d * l.B;
-      Result(l.A, l.B, -(l.A * qx + l.B * qy));
+      LineResult(l.A, l.B, -(l.A * qx + l.B * qy));
       break;
     }
     case 759: {
       const double s = std::sqrt(x1 * x1 + y1 * y1);
       if (s == 0) ErrorByte = err::gps::LineCoefficientsZero;
-      else Result(x1 / s, y1 / s, GpsR[1] / s);
+      else LineResult(x1 / s, y1 / s, GpsR[1] / s);
       break;
     }
     case 789: TangentFromPoint(); break;
@@ -121,7 +121,7 @@ void GpsLineFunction() {
       TGpsElement e{};
       if (!GpsContourRecord(GpsN, false, e)) break;
       if (std::abs(e.Kind) != 2) ErrorByte = err::gps::NotLine;
-      else Result(e.P1, e.P2, e.P3);
+      else LineResult(e.P1, e.P2, e.P3);
       break;
     }
     case 2217: GpsContourTangentLine(true); break;

@@ -15,9 +15,9 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kPointEps = 1e-5;
 
-void Result(double x, double y) {
+void PointResult(double x, double y) {
   GpsRes[1] = x;
   GpsRes[2] = y;
 }
@@ -26,22 +26,22 @@ void Result(double x, double y) {
 void Polar(double x0, double y0, double distance, double angle) {
   double s, c;
   Geo48AngleSinCos(angle, s, c);
-  Result(x0 + distance * c, y0 + distance * s);
+  PointResult(x0 + distance * c, y0 + distance * s);
 }
 
 // The point of the circle about c of radius r towards q.
 void TowardsPoint(double cx, double cy, double r, double qx, double qy) {
   const double dx = qx - cx, dy = qy - cy;
-  if (std::fabs(dx) < kEps) return Result(cx, cy + Geo48SignTol(dy) * r);
-  if (std::fabs(dy) < kEps) return Result(cx + Geo48SignTol(dx) * r, cy);
+  if (std::fabs(dx) < kPointEps) return PointResult(cx, cy + Geo48SignTol(dy) * r);
+  if (std::fabs(dy) < kPointEps) return PointResult(cx + Geo48SignTol(dx) * r, cy);
   const double d = std::sqrt(dx * dx + dy * dy);
-  Result(cx + r * dx / d, cy + r * dy / d);
+  PointResult(cx + r * dx / d, cy + r * dy / d);
 }
 
 void LineAndPointAtDistance() {
   const TGpsLine& l = GpsLine[1];
   const double d = l.A * GpsX[1] + l.B * GpsY[1] + l.C;
-  if (std::fabs(d) < kEps) return Result(GpsX[1] + GpsM * l.B, GpsY[1] - GpsM * l.A);
+  if (std::fabs(d) < kPointEps) return PointResult(GpsX[1] + GpsM * l.B, GpsY[1] - GpsM * l.A);
   if (std::fabs(GpsM) < std::fabs(d)) {
     ErrorByte = err::gps::DistanceBelowPointLine;
     return;
@@ -83,7 +83,7 @@ void FromFrameToFrame() {
   const double dx = GpsX[2] - GpsX[3], dy = GpsY[2] - GpsY[3];
   const double u = dx * c2 + dy * s2;
   const double v = -dx * s2 + dy * c2;
-  Result(GpsX[1] + u * c1 - v * s1, GpsY[1] + u * s1 + v * c1);
+  PointResult(GpsX[1] + u * c1 - v * s1, GpsY[1] + u * s1 + v * c1);
 }
 
 }  // namespace
@@ -94,22 +94,22 @@ void GpsPointFunction() {
   switch (GpsVariantCode) {
     case 2: Geo48CrossLines(); break;
     case 4:
-      if (std::fabs(l.B) <= kEps) ErrorByte = err::gps::LineParallelToAxis;
-      else Result(x1, -(l.A * x1 + l.C) / l.B);
+      if (std::fabs(l.B) <= kPointEps) ErrorByte = err::gps::LineParallelToAxis;
+      else PointResult(x1, -(l.A * x1 + l.C) / l.B);
       break;
     case 28:
-      if (std::fabs(l.A) <= kEps) ErrorByte = err::gps::LineParallelToAxis;
-      else Result(-(l.B * y1 + l.C) / l.A, y1);
+      if (std::fabs(l.A) <= kPointEps) ErrorByte = err::gps::LineParallelToAxis;
+      else PointResult(-(l.B * y1 + l.C) / l.A, y1);
       break;
     case 30:
-    case 759: Result(x1, y1); break;
+    case 759: PointResult(x1, y1); break;
     case 31: {
       double x = x1, y = y1;
       Geo48ReflectPoint(x, y);
-      Result(x, y);
+      PointResult(x, y);
       break;
     }
-    case 60: Result(x1 + x2, y1 + y2); break;
+    case 60: PointResult(x1 + x2, y1 + y2); break;
     case 141: TwoPointsAndAngle(); break;
     case 252: FromFrameToFrame(); break;
     case 274: LineAndPointAtDistance(); break;
@@ -128,21 +128,21 @@ void GpsPointFunction() {
     case 1518: Geo48CrossCircles(); break;
     case 8748: {
       TGpsElement e{};
-      if (GpsContourRecord(GpsN, true, e)) Result(e.X, e.Y);
+      if (GpsContourRecord(GpsN, true, e)) PointResult(e.X, e.Y);
       break;
     }
     case 2217:
       GpsK[1].Number = -std::abs(GpsK[1].Number);
       GpsContourPointDistance();
-      Result(GpsX[2], GpsY[2]);
+      PointResult(GpsX[2], GpsY[2]);
       break;
     case 2460:
       GpsPointAlongContour();
-      if (ErrorByte == 0) Result(GpsX[1], GpsY[1]);
+      if (ErrorByte == 0) PointResult(GpsX[1], GpsY[1]);
       break;
     case 4455:
       GpsContourContactDistance();
-      if (ErrorByte == 0) Result(GpsX[1], GpsY[1]);
+      if (ErrorByte == 0) PointResult(GpsX[1], GpsY[1]);
       break;
     case 8749: GpsContourIntersections(nullptr, false); break;
     case 19683:
@@ -151,7 +151,7 @@ void GpsPointFunction() {
     case 65610: {
       const TGpsSegment& s = GpsSegmentArg[1];
       const int32_t n = GpsSolutionNumber();
-      if (n == 1 || n == 2) Result(s.V[2 * n - 2], s.V[2 * n - 1]);
+      if (n == 1 || n == 2) PointResult(s.V[2 * n - 2], s.V[2 * n - 1]);
       else ErrorByte = err::gps::BadCombination;
       break;
     }

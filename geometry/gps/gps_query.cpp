@@ -18,7 +18,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kQueryEps = 1e-5;
 constexpr double kToDegrees = 180 / std::numbers::pi;
 
 // An angle from arctan into the direction's half plane (degrees).
@@ -28,14 +28,14 @@ double Unfold(double t, bool back) {
 }
 
 double LineAngle(const TGpsLine& l) {
-  if (std::fabs(l.B) < kEps) return l.A < 0 ? 90 : 270;
+  if (std::fabs(l.B) < kQueryEps) return l.A < 0 ? 90 : 270;
   return Unfold(std::atan(-l.A / l.B) * kToDegrees, l.B < 0);
 }
 
 double AngleBetweenLines(const TGpsLine& l1, const TGpsLine& l2) {
   const double c = l1.A * l2.A + l1.B * l2.B;
   const double s = l1.A * l2.B - l1.B * l2.A;
-  if (std::fabs(c) < kEps) return 90.0 * Geo48SignTol(s);
+  if (std::fabs(c) < kQueryEps) return 90.0 * Geo48SignTol(s);
   return Unfold(std::atan(s / c) * kToDegrees, c < 0);
 }
 
@@ -47,7 +47,7 @@ double DistanceOfParallels() {
   Geo48NormalizeLine(l1.A, l1.B, l1.C);
   Geo48NormalizeLine(l2.A, l2.B, l2.C);
   GpsPositiv = positiv;
-  if (std::fabs(l1.A * l2.B - l1.B * l2.A) >= kEps) {
+  if (std::fabs(l1.A * l2.B - l1.B * l2.A) >= kQueryEps) {
     ErrorByte = err::gps::LinesNotParallel;
     return 0;
   }
@@ -61,22 +61,22 @@ double CentreLineDistance() {
 
 double CircleLineGap() {
   const double gap = CentreLineDistance() - std::fabs(GpsR[1]);
-  return std::fabs(gap) < kEps ? 0 : gap;
+  return std::fabs(gap) < kQueryEps ? 0 : gap;
 }
 
 double CirclesGap() {
   const double d = std::hypot(GpsX[2] - GpsX[1], GpsY[2] - GpsY[1]);
-  if (d <= kEps) return UndefinedValue;
+  if (d <= kQueryEps) return UndefinedValue;
   const double r1 = std::fabs(GpsR[1]), r2 = std::fabs(GpsR[2]);
   const double apart = d - (r1 + r2), inside = d - std::fabs(r1 - r2);
-  if (apart > kEps) return apart;
-  if (inside < -kEps) return std::fabs(inside);
+  if (apart > kQueryEps) return apart;
+  if (inside < -kQueryEps) return std::fabs(inside);
   return 0;
 }
 
 double LineCircleCrossings() {
   const double d = CentreLineDistance(), r = std::fabs(GpsR[1]);
-  if (std::fabs(d - r) < kEps) return 1;
+  if (std::fabs(d - r) < kQueryEps) return 1;
   return r > d ? 2 : 0;
 }
 
@@ -89,7 +89,7 @@ double CircleCrossings() {
     ErrorByte = before;
     return 0;
   }
-  if (std::fabs(d - (r1 + r2)) < kEps || std::fabs(d - std::fabs(r1 - r2)) < kEps) return 1;
+  if (std::fabs(d - (r1 + r2)) < kQueryEps || std::fabs(d - std::fabs(r1 - r2)) < kQueryEps) return 1;
   return 2;
 }
 
@@ -116,7 +116,7 @@ void GpsElementQuery() {
     case 83: res = AngleBetweenLines(GpsLine[1], GpsLine[2]); break;
     case 111: res = Geo48DirectionAngle(GpsX[1], GpsY[1], 0, 0) * kToDegrees; break;
     case 141:
-      if (std::fabs(GpsX[2] - GpsX[1]) < kEps && std::fabs(GpsY[2] - GpsY[1]) < kEps) res = 0;
+      if (std::fabs(GpsX[2] - GpsX[1]) < kQueryEps && std::fabs(GpsY[2] - GpsY[1]) < kQueryEps) res = 0;
       else res = Geo48DirectionAngle(GpsX[2], GpsY[2], GpsX[1], GpsY[1]) * kToDegrees;
       break;
     case 192: res = GpsA[2] * kToDegrees; break;
@@ -127,7 +127,7 @@ void GpsElementQuery() {
     case 1003: res = CircleLineGap(); break;
     case 1032: {
       const double gap = std::hypot(GpsX[2] - GpsX[1], GpsY[2] - GpsY[1]) - std::fabs(GpsR[1]);
-      res = std::fabs(gap) < kEps ? 0 : gap;
+      res = std::fabs(gap) < kQueryEps ? 0 : gap;
       break;
     }
     case 1761: res = CirclesGap(); break;

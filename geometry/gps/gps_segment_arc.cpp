@@ -21,9 +21,8 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = 1e-5;
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kSegmentArcEps = 1e-5;
+constexpr double kSegmentArcTwoPi = 2 * std::numbers::pi;
 
 struct TPoint {
   double X, Y;
@@ -39,7 +38,7 @@ double AngleFrom(const TGpsArc& a, TPoint p) { return Geo48DirectionAngle2Pi(p.X
 int32_t VariableAt(int cell) { return QelRoundInt(OperandBus.Cells[cell].Number()); }
 
 bool Degenerate(const TGpsSegment& s) {
-  return std::fabs(s.V[0] - s.V[2]) < kEps && std::fabs(s.V[1] - s.V[3]) < kEps;
+  return std::fabs(s.V[0] - s.V[2]) < kSegmentArcEps && std::fabs(s.V[1] - s.V[3]) < kSegmentArcEps;
 }
 
 // Stores a segment unless it is degenerate (error 35).
@@ -53,7 +52,7 @@ void StoreSegment(int32_t number, const TGpsSegment& s) {
 
 // Stores an arc unless its radius or sweep is below eps (error 36).
 void StoreArc(int32_t number, TGpsArc a) {
-  if (Radius(a) < kEps || std::fabs(a.V[4]) < kEps) {
+  if (Radius(a) < kSegmentArcEps || std::fabs(a.V[4]) < kSegmentArcEps) {
     ErrorByte = err::gps::BadArc;
     return;
   }
@@ -112,7 +111,7 @@ bool TrimArc(TGpsArc& a, TPoint plus, double aPlus, TPoint minus, double aMinus,
         a.V[4] = aMinus - aPlus;
       } else {
         a.V[2] = minus.X, a.V[3] = minus.Y;
-        a.V[4] = aPlus - aMinus + kTwoPi;
+        a.V[4] = aPlus - aMinus + kSegmentArcTwoPi;
       }
       return true;
     default:
@@ -133,8 +132,8 @@ void CrossingAngles(const TGpsArc& a, TPoint plus, TPoint minus, double& aPlus, 
   aPlus = AngleFrom(a, plus);
   aMinus = AngleFrom(a, minus);
   a0 = AngleFrom(a, {a.V[2], a.V[3]});
-  if (aPlus < a0) aPlus += kTwoPi;
-  if (aMinus < a0) aMinus += kTwoPi;
+  if (aPlus < a0) aPlus += kSegmentArcTwoPi;
+  if (aMinus < a0) aMinus += kSegmentArcTwoPi;
 }
 
 }  // namespace
@@ -198,7 +197,7 @@ void GpsCutStatement() {
         return;
       }
       const double dx = s.V[2] - s.V[0];
-      if (dx < -kEps || (std::fabs(dx) <= kEps && s.V[3] < s.V[1])) {
+      if (dx < -kSegmentArcEps || (std::fabs(dx) <= kSegmentArcEps && s.V[3] < s.V[1])) {
         ErrorByte = err::gps::BadSegment;
         return;
       }
@@ -263,16 +262,16 @@ void GpsTrimStatement() {
       double aPlus, aMinus, a0;
       CrossingAngles(a1, plus, minus, aPlus, aMinus, a0);
       if (!TrimArc(a1, plus, aPlus, minus, aMinus, a0, n)) return;
-      if (a1.V[4] < 0) a1.V[4] += kTwoPi;
+      if (a1.V[4] < 0) a1.V[4] += kSegmentArcTwoPi;
       if (ErrorByte == 0) StoreArc(VariableAt(w0 + 1), a1);
       const uint8_t first = ErrorByte;
       ErrorByte = 0;
       aPlus = AngleFrom(a2, plus);
       aMinus = AngleFrom(a2, minus);
       a0 = AngleFrom(a2, {a2.V[2], a2.V[3]});
-      if (aMinus < aPlus) aMinus += kTwoPi;
+      if (aMinus < aPlus) aMinus += kSegmentArcTwoPi;
       if (!TrimArc(a2, plus, aPlus, minus, aMinus, a0, n)) return;
-      if (a2.V[4] < 0) a2.V[4] += kTwoPi;
+      if (a2.V[4] < 0) a2.V[4] += kSegmentArcTwoPi;
       StoreArc(VariableAt(w0 + 2), a2);
       if (ErrorByte == 0) ErrorByte = first;
       return;
@@ -285,9 +284,9 @@ namespace {
 
 // Angles brought within pi of each other (the smaller raised by 2 pi).
 void WithinPi(double& a, double& b) {
-  if (std::fabs(a - b) <= kPi) return;
-  if (a < b) a += kTwoPi;
-  else b += kTwoPi;
+  if (std::fabs(a - b) <= std::numbers::pi) return;
+  if (a < b) a += kSegmentArcTwoPi;
+  else b += kSegmentArcTwoPi;
 }
 
 // Cuts an arc at the tangent point t: a plain one ends there, a negated one starts there.
@@ -462,7 +461,7 @@ bool TrimmedArc(TGpsArc& result, bool bySegment) {
     std::swap(plus, minus);
   }
   if (!TrimArc(a, plus, aPlus, minus, aMinus, a0, SolutionNumber())) return false;
-  if (Radius(a) < kEps || std::fabs(a.V[4]) < kEps) {
+  if (Radius(a) < kSegmentArcEps || std::fabs(a.V[4]) < kSegmentArcEps) {
     ErrorByte = err::gps::BadArc;
     return false;
   }
@@ -481,7 +480,7 @@ void GpsArcStatement() {
   switch (GpsVariantCode) {
     case 921: {
       double w = GpsA[2] - a1;
-      if (w < 0) w += kTwoPi;
+      if (w < 0) w += kSegmentArcTwoPi;
       a = TGpsArc{{x1, y1, x1 + r1 * std::cos(a1), y1 + r1 * std::sin(a1), w}, 0};
       break;
     }
@@ -512,7 +511,7 @@ void GpsArcStatement() {
     default: ErrorByte = err::gps::BadCombination; return;
   }
   if (!built || ErrorByte != 0) return;
-  if ((std::fabs(a.V[2] - a.V[0]) < kEps && std::fabs(a.V[3] - a.V[1]) < kEps) || std::fabs(a.V[4]) <= kEps) {
+  if ((std::fabs(a.V[2] - a.V[0]) < kSegmentArcEps && std::fabs(a.V[3] - a.V[1]) < kSegmentArcEps) || std::fabs(a.V[4]) <= kSegmentArcEps) {
     ErrorByte = err::gps::BadArc;
     return;
   }

@@ -33,8 +33,8 @@ struct TCandidate {
 };
 
 // The processor's numbers, held as 6-byte reals, tiny magnitudes taken as 0.
-constexpr plane::TTangentNumbers kHeld{{1e-5, true, false}, 1e-7};
-double V(double v) { return kHeld(v); }
+constexpr plane::TTangentNumbers kTangentHeld{{1e-5, true, false}, 1e-7};
+double V(double v) { return kTangentHeld(v); }
 
 // The objects in operand order; false when the order code does not name three of them.
 bool Objects(TObject (&o)[3]) {
@@ -138,12 +138,12 @@ void Solve() {
   plane::TTangentEquation eq[2];
   int n = 0;
   for (int k = 0; k < 3; ++k)
-    if (k != pivot) eq[n++] = plane::TangentEquation(KernelObject(o[k]), pc, kHeld);
-  const plane::TCentreOfRadius centre = plane::CentreOfRadius(eq[0], eq[1], kHeld);
+    if (k != pivot) eq[n++] = plane::TangentEquation(KernelObject(o[k]), pc, kTangentHeld);
+  const plane::TCentreOfRadius centre = plane::CentreOfRadius(eq[0], eq[1], kTangentHeld);
   const double d = centre.d;
-  const plane::TRadiusQuadratic q = plane::PivotQuadratic(centre, pc, kHeld);
+  const plane::TRadiusQuadratic q = plane::PivotQuadratic(centre, pc, kTangentHeld);
   double t[2];
-  const int roots = plane::TangentRadiusRoots(q.h, q.g, q.f, kHeld.policy, t);
+  const int roots = plane::TangentRadiusRoots(q.h, q.g, q.f, kTangentHeld.policy, t);
   if (roots == 0) {
     ErrorByte = err::gps::NoTangentCircle;
     return;

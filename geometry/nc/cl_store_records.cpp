@@ -86,7 +86,7 @@ bool AllWords(const TClLayout& l) {
   return l.Type == 17 || l.Type == 2002 || l.Type == 2003 || l.Type == 14000;
 }
 
-int32_t Nearest(double w) {
+int32_t StoreNearest(double w) {
   // Words beyond the 32-bit range (the undefined 1e37) are stored as the range's ends.
   if (!(w > -2147483648.0)) return w != w ? 0 : INT32_MIN;
   if (w >= 2147483647.0) return INT32_MAX;
@@ -95,8 +95,8 @@ int32_t Nearest(double w) {
 
 void PutField(uint8_t* at, char kind, double w) {
   switch (kind) {
-    case kInt32: StoreUnaligned<int32_t>(at, Nearest(w)); break;
-    case kByte: *at = static_cast<uint8_t>(Nearest(w)); break;
+    case kInt32: StoreUnaligned<int32_t>(at, StoreNearest(w)); break;
+    case kByte: *at = static_cast<uint8_t>(StoreNearest(w)); break;
     case kSingle: StoreUnaligned<float>(at, static_cast<float>(std::clamp(w, -static_cast<double>(FLT_MAX),
                                                                            static_cast<double>(FLT_MAX))));
       break;
@@ -106,7 +106,7 @@ void PutField(uint8_t* at, char kind, double w) {
 
 int FieldBytes(char kind) { return kind == kByte ? 1 : kind == kDouble ? 8 : 4; }
 
-uint8_t* Append(TCLD& store, int32_t type) {
+uint8_t* StoreAppend(TCLD& store, int32_t type) {
   const TClLayout* l = Layout(type);
   return l ? store.AllocRecord(store.Count() + 1, l->Size, type) : nullptr;
 }
@@ -128,7 +128,7 @@ uint16_t ClRecordSize(int32_t type) {
 }
 
 uint8_t* TcldWriteWords(TCLD& store, const double* w) {
-  const int32_t type = Nearest(w[1]);
+  const int32_t type = StoreNearest(w[1]);
   const TClLayout* l = Layout(type);
   if (!l || !AllWords(*l)) return nullptr;
   uint8_t* r = store.AllocRecord(store.Count() + 1, l->Size, type);
@@ -149,29 +149,29 @@ uint8_t* TcldWriteMoveMode(TCLD& store, int32_t index, uint8_t minor) {
 }
 
 uint8_t* TcldWriteFeed(TCLD& store, const double* w, int32_t pathColour) {
-  uint8_t* r = Append(store, 1009);
+  uint8_t* r = StoreAppend(store, 1009);
   if (r) PutFields(r, {{kInt32, w[2]}, {kByte, w[3]}, {kInt32, w[4]}, {kInt32, static_cast<double>(pathColour)}});
   return r;
 }
 
 uint8_t* TcldWriteOrigin(TCLD& store, const double* w) {
-  uint8_t* r = Append(store, 1027);
+  uint8_t* r = StoreAppend(store, 1027);
   if (!r) return nullptr;
-  const bool byPost = Nearest(w[5]) == 1079;
+  const bool byPost = StoreNearest(w[5]) == 1079;
   PutFields(r, {{kDouble, w[2]}, {kDouble, w[3]}, {kDouble, w[4]}, {kInt32, byPost ? 1079.0 : 0.0},
                 {kInt32, byPost ? 0.0 : w[5]}});
   return r;
 }
 
 uint8_t* TcldWriteCycle(TCLD& store, const double* w) {
-  uint8_t* r = Append(store, 1054);
+  uint8_t* r = StoreAppend(store, 1054);
   if (!r) return nullptr;
-  const int32_t n = Nearest(w[0]);
+  const int32_t n = StoreNearest(w[0]);
   if (n <= 3) {
     PutFields(r, {{kInt32, w[2]}});
     return r;
   }
-  const int32_t cycle = Nearest(w[2]);
+  const int32_t cycle = StoreNearest(w[2]);
   if (cycle == 153 || cycle == 288) {  // DEEP and BRKCHP: Z5 before Z3 and Z4
     PutFields(r, {{kInt32, w[2]}, {kDouble, w[3]}, {kInt32, w[4]}, {kDouble, w[5]}, {kDouble, w[6]},
                   {kDouble, w[9]}, {kDouble, w[7]}, {kDouble, w[8]}});
@@ -186,7 +186,7 @@ uint8_t* TcldWriteCycle(TCLD& store, const double* w) {
 }
 
 uint8_t* TcldWriteFunction(TCLD& store, int32_t functionWord, const double* values, int count) {
-  uint8_t* r = Append(store, 1079);
+  uint8_t* r = StoreAppend(store, 1079);
   if (!r) return nullptr;
   StoreUnaligned<int32_t>(r + 4, functionWord);
   const int n = std::clamp(count, 0, 256);
@@ -208,14 +208,14 @@ uint8_t* TcldWriteText(TCLD& store, int32_t index, int32_t type, std::string_vie
 
 uint8_t* TcldWritePoint(TCLD& store, int32_t type, double x, double y, double z) {
   if (type != 5004 && type != 5005) return nullptr;
-  uint8_t* r = Append(store, type);
+  uint8_t* r = StoreAppend(store, type);
   if (r) PutFields(r, {{kDouble, x}, {kDouble, y}, {kDouble, z}});
   return r;
 }
 
 uint8_t* TcldWriteCopy(TCLD& store, int32_t type, const uint8_t* bytes) {
   if (type != 1003 && type != 9002) return nullptr;
-  uint8_t* r = Append(store, type);
+  uint8_t* r = StoreAppend(store, type);
   if (r) std::memcpy(r + 4, bytes, type == 1003 ? 4 : 1);
   return r;
 }

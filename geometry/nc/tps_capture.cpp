@@ -19,7 +19,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kJoin = 1e-5;
+constexpr double kCaptureJoin = 1e-5;
 
 enum class TCapture { None, Base, Line };
 
@@ -71,7 +71,7 @@ void LineSegment(double x1, double y1, double x2, double y2) {
     c.LastY = y1;
     c.First = false;
   }
-  if (std::abs(c.LastX - x1) > kJoin || std::abs(c.LastY - y1) > kJoin) WriteElement(1, c.LastX, c.LastY);
+  if (std::abs(c.LastX - x1) > kCaptureJoin || std::abs(c.LastY - y1) > kCaptureJoin) WriteElement(1, c.LastX, c.LastY);
   WriteElement(2, x1, y1);
   c.LastX = x2;
   c.LastY = y2;

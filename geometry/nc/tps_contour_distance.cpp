@@ -11,13 +11,13 @@ namespace kv {
 
 namespace {
 
-bool IsLine(const TGpsElement& e) { return std::abs(e.Kind) == 2; }
-bool IsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
+bool DistanceIsLine(const TGpsElement& e) { return std::abs(e.Kind) == 2; }
+bool DistanceIsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
 
 // The side a smooth corner between prev and e leaves: the arc's turn decides.
 int SmoothCornerSide(const TGpsElement& prev, const TGpsElement& e) {
-  if (IsLine(prev)) return TpsSign(e.P3);
-  if (IsLine(e)) return TpsSign(prev.P3);
+  if (DistanceIsLine(prev)) return TpsSign(e.P3);
+  if (DistanceIsLine(e)) return TpsSign(prev.P3);
   return std::abs(prev.P3) < std::abs(e.P3) ? TpsSign(prev.P3) : TpsSign(e.P3);
 }
 
@@ -116,12 +116,12 @@ void TpsContourDistance(int32_t first, int32_t last, double px, double py) {
   for (int32_t j = first + 1; j <= last; ++j) {
     reader.Next(r);
     if (j == first + 1) second = r;
-    if (IsLine(e) && CannotBeNearer(n, e, r, px, py)) {
+    if (DistanceIsLine(e) && CannotBeNearer(n, e, r, px, py)) {
       ErrorByte = 0;  // neither its foot nor its start is nearer than what was found
-    } else if (IsLine(e) && FootClearlyOff(e, r, px, py)) {
+    } else if (DistanceIsLine(e) && FootClearlyOff(e, r, px, py)) {
       if (j > first + 1) OfferCorner(n, prev, e, r, px, py);
       ErrorByte = 0;
-    } else if (IsLine(e)) {
+    } else if (DistanceIsLine(e)) {
       const double a = e.P1, b = e.P2, c = e.P3;
       TpsSetLine(2, a, b, c);
       TpsSetLine(1, -b, a, b * px - a * py);
@@ -129,7 +129,7 @@ void TpsContourDistance(int32_t first, int32_t last, double px, double py) {
       if (ErrorByte == 0 && TpsPointOnLine(e, r.X, r.Y)) OfferFoot(n, px, py, TpsSign(a * px + b * py + c));
       else if (j > first + 1) OfferCorner(n, prev, e, r, px, py);
       ErrorByte = 0;
-    } else if (IsArc(e)) {
+    } else if (DistanceIsArc(e)) {
       for (int root : {1, -1}) {
         TpsSetLineThroughPoints(e.P1, e.P2, px, py);
         TpsSetCircle(1, e.P1, e.P2, std::abs(e.P3));
@@ -153,7 +153,7 @@ void TpsContourDistance(int32_t first, int32_t last, double px, double py) {
       double tx = 0, ty = 0;
       TpsTangentAtEnd(before, end, tx, ty);
       const double dx = px - end.X, dy = py - end.Y;
-      n.VertexSide = IsArc(before) ? TpsSign(before.P3) : -TpsSign(dx * ty - dy * tx);
+      n.VertexSide = DistanceIsArc(before) ? TpsSign(before.P3) : -TpsSign(dx * ty - dy * tx);
     }
     const double ds = TpsDistanceSquared(firstElement.X, firstElement.Y, px, py);
     if (n.Vertex - kTpsEpsilon > ds) {
@@ -161,7 +161,7 @@ void TpsContourDistance(int32_t first, int32_t last, double px, double py) {
       double tx = 0, ty = 0;
       TpsTangentAtStart(firstElement, tx, ty, second.X, second.Y);
       const double dx = px - firstElement.X, dy = py - firstElement.Y;
-      n.VertexSide = IsArc(firstElement) ? TpsSign(firstElement.P3) : -TpsSign(dx * ty - dy * tx);
+      n.VertexSide = DistanceIsArc(firstElement) ? TpsSign(firstElement.P3) : -TpsSign(dx * ty - dy * tx);
     }
   }
   if (n.Vertex + kTpsEpsilon < n.Foot) {

@@ -22,11 +22,11 @@ namespace kv::tps {
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180;
+constexpr double kMachiningDegree = 3.14159265358979323846 / 180;
 
 struct TLead {
   int Mode = 1;  // 1 none, 2 straight (M), 3 quarter circle (R)
-  double Value = 0, Angle = 90 * kDegree;
+  double Value = 0, Angle = 90 * kMachiningDegree;
 };
 
 struct TMachining {
@@ -47,33 +47,33 @@ struct TMachining {
   int16_t Set = 0;
 };
 
-bool Fail(int error) {
+bool MachiningFail(int error) {
   ErrorByte = static_cast<uint8_t>(error);
   return false;
 }
 
-double CurX() { return Tps().Current.X.Get(); }
-double CurY() { return Tps().Current.Y.Get(); }
-double CurZ() { return Tps().Current.Z.Get(); }
+double MachiningCurX() { return Tps().Current.X.Get(); }
+double MachiningCurY() { return Tps().Current.Y.Get(); }
+double MachiningCurZ() { return Tps().Current.Z.Get(); }
 
-void Straight(double x, double y, double z) { TpsStraightMove(x, y, z); }
+void MachiningStraight(double x, double y, double z) { TpsStraightMove(x, y, z); }
 
 void Circular(const TGpsElement& arc, double x, double y) {
   TpsShowArc(arc.P3, arc.P1, arc.P2, x, y);
   TpsArcTo(arc.P3, arc.P1, arc.P2, x, y);
 }
 
-bool ReadOperands(TTpsStatement& st, TMachining& m) {
+bool MachiningReadOperands(TTpsStatement& st, TMachining& m) {
   TTpsState& s = Tps();
   while (st.Has()) {
     const TOperandCell& c = st.Cell(st.Pos);
     const int t = std::abs(c.Tag);
     const double sigma = c.Tag < 0 ? -1 : 1;
     if (t == kPoint || t == kContour) {
-      if (!st.HasAt(st.Pos + 3)) return Fail(err::tps::BadOperand);
+      if (!st.HasAt(st.Pos + 3)) return MachiningFail(err::tps::BadOperand);
       const double a = st.Cell(st.Pos + 1).Number(), b = st.Cell(st.Pos + 2).Number();
       if (t == kPoint) {
-        if (m.Points == 2) return Fail(err::tps::ThirdPoint);
+        if (m.Points == 2) return MachiningFail(err::tps::ThirdPoint);
         m.Px[m.Points] = a;
         m.Py[m.Points++] = b;
       } else {
@@ -87,13 +87,13 @@ bool ReadOperands(TTpsStatement& st, TMachining& m) {
     }
     TLead& lead = m.HaveContour ? m.Out : m.In;
     switch (t) {
-      case kA: lead.Angle = c.Number() * sigma * kDegree; break;
+      case kA: lead.Angle = c.Number() * sigma * kMachiningDegree; break;
       case kM: lead.Mode = 2, lead.Value = c.Number() * sigma; break;
       case kR:
         if (!m.Roll) lead.Mode = 3, lead.Value = c.Number() * sigma;
         break;
       case kZ:
-        if (m.Zs == 2) return Fail(err::tps::ThirdZ);
+        if (m.Zs == 2) return MachiningFail(err::tps::ThirdZ);
         m.Z[m.Zs++] = std::abs(c.Number());
         break;
       case kWordCutCom: m.CutCom = true; break;
@@ -117,7 +117,7 @@ bool ReadOperands(TTpsStatement& st, TMachining& m) {
         break;
       case kWordSet: m.Set = static_cast<int16_t>(c.Number()); break;
       case kWordNoLoop: s.NoLoop = 1; break;
-      default: return Fail(err::tps::BadOperand);
+      default: return MachiningFail(err::tps::BadOperand);
     }
     ++st.Pos;
   }
@@ -270,7 +270,7 @@ void RunTies(const TGpsElement& e, const TGpsElement& next, std::vector<TMapped>
   std::stable_sort(inside.begin(), inside.end(), [&](size_t a, size_t b) { return along(a) < along(b); });
   for (size_t k : inside) {
     if (std::abs(e.Kind) == 3) Circular(e, mapped[k].X, mapped[k].Y);
-    else Straight(mapped[k].X, mapped[k].Y, CurZ());
+    else MachiningStraight(mapped[k].X, mapped[k].Y, MachiningCurZ());
     mapped[k].Set = false;
     TpsRunTie(k);
   }
@@ -294,18 +294,18 @@ void TpsTraverseWorkingContour(const TMachining& m, double d) {
       // A further contour: up to the clearance height at the rapid feed, over, and down again.
       const uint8_t plane = s.PlaneFlag, sphere = s.SphereFlag;
       s.PlaneFlag = s.SphereFlag = 0;
-      const double height = CurZ();
+      const double height = MachiningCurZ();
       const double clearance = TpsIsUndefined(s.SafePlane.Get()) ? s.Home.Z.Get() : s.SafePlane.Get();
       const double feed = s.Feed.Get();
       TpsSetFeed(s.RapidThreshold.Get());
-      Straight(CurX(), CurY(), clearance);
-      Straight(cur.X, cur.Y, CurZ());
+      MachiningStraight(MachiningCurX(), MachiningCurY(), clearance);
+      MachiningStraight(cur.X, cur.Y, MachiningCurZ());
       s.PlaneFlag = plane;
       s.SphereFlag = sphere;
       TpsSetFeed(m.Feed[0] > 0 ? m.Feed[0] : feed);
-      Straight(cur.X, cur.Y, height);
+      MachiningStraight(cur.X, cur.Y, height);
     } else {
-      Straight(cur.X, cur.Y, CurZ());
+      MachiningStraight(cur.X, cur.Y, MachiningCurZ());
     }
     if (!mapped.empty() && i + 1 < w.size()) RunTies(cur, w[i + 1], mapped);
     prev = cur;
@@ -320,10 +320,10 @@ void Machine(TTpsStatement& st, int code) {
   TMachining m;
   m.Code = code;
   s.Pocketing = 0;
-  if (!ReadOperands(st, m)) return;
-  if (!m.HaveContour) return void(Fail(err::tps::NoContour));
-  if (code == 74 && m.Zs < 2) return void(Fail(err::tps::TooFewZ));
-  if (code == 74 && m.Feeds < 2) return void(Fail(err::tps::TooFewFeeds));
+  if (!MachiningReadOperands(st, m)) return;
+  if (!m.HaveContour) return void(MachiningFail(err::tps::NoContour));
+  if (code == 74 && m.Zs < 2) return void(MachiningFail(err::tps::TooFewZ));
+  if (code == 74 && m.Feeds < 2) return void(MachiningFail(err::tps::TooFewFeeds));
   const double d = TpsSign(m.Side) * (m.Allowance + s.ToolRadius.Get());
   TpsOffsetContour(m.First, m.Last, d);
   if (ErrorByte != 0) return;
@@ -335,7 +335,7 @@ void Machine(TTpsStatement& st, int code) {
   }
   if (code != 74) {
     if (m.Feed[0] > 0) TpsSetFeed(m.Feed[0]);
-    if (s.PlaneFlag || s.SphereFlag) Straight(CurX(), CurY(), CurZ());
+    if (s.PlaneFlag || s.SphereFlag) MachiningStraight(MachiningCurX(), MachiningCurY(), MachiningCurZ());
     TpsAddLeadInOut(m);
     TpsTraverseWorkingContour(m, d);
     return;
@@ -346,23 +346,23 @@ void Machine(TTpsStatement& st, int code) {
   if (m.Points < 1) m.Px[0] = w.front().X, m.Py[0] = w.front().Y;
   const uint8_t plane = s.PlaneFlag, sphere = s.SphereFlag;
   s.PlaneFlag = s.SphereFlag = 0;
-  const double top = CurZ();
+  const double top = MachiningCurZ();
   TpsSetFeed(m.Feed[0]);
-  Straight(m.Px[0], m.Py[0], CurZ());
-  Straight(CurX(), CurY(), CurZ() - m.Z[0]);
+  MachiningStraight(m.Px[0], m.Py[0], MachiningCurZ());
+  MachiningStraight(MachiningCurX(), MachiningCurY(), MachiningCurZ() - m.Z[0]);
   TpsSetFeed(m.Feed[1]);
-  Straight(CurX(), CurY(), CurZ() - m.Z[1]);
-  s.Reg.Sphere.SavedZ = CurZ();
+  MachiningStraight(MachiningCurX(), MachiningCurY(), MachiningCurZ() - m.Z[1]);
+  s.Reg.Sphere.SavedZ = MachiningCurZ();
   s.PlaneFlag = plane;
   s.SphereFlag = sphere;
-  if (plane || sphere) Straight(CurX(), CurY(), CurZ());
+  if (plane || sphere) MachiningStraight(MachiningCurX(), MachiningCurY(), MachiningCurZ());
   TpsTraverseWorkingContour(m, d);
-  TpsShowMove(CurX(), CurY(), CurZ(), m.Px[1], m.Py[1], CurZ());
+  TpsShowMove(MachiningCurX(), MachiningCurY(), MachiningCurZ(), m.Px[1], m.Py[1], MachiningCurZ());
   if (m.CutCom && m.Out.Mode != 3) TpsFlushMotion(3), TpsCutcomRecord(false, m.LeadSide != -1);
-  TpsMoveTo(m.Px[1], m.Py[1], CurZ());
+  TpsMoveTo(m.Px[1], m.Py[1], MachiningCurZ());
   s.PlaneFlag = s.SphereFlag = 0;
   TpsSetFeed(m.Feed[0]);
-  Straight(CurX(), CurY(), top);
+  MachiningStraight(MachiningCurX(), MachiningCurY(), top);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace kv::tps {
 namespace {
 
 // Element `index` of set `id` := the cell; false when the store refuses it.
-bool Append(SetHeap& heap, int32_t id, uint16_t elemSize, int32_t index, const TOperandCell& cell) {
+bool SetAppend(SetHeap& heap, int32_t id, uint16_t elemSize, int32_t index, const TOperandCell& cell) {
   if (index > 65535) return false;
   std::vector<uint8_t> element(std::max<size_t>(elemSize, sizeof cell), 0);
   std::memcpy(element.data(), &cell, sizeof cell);
@@ -51,7 +51,7 @@ void TpsWorkingContourToSet(int32_t setNumber) {
     const TOperandCell cells[4] = {MakeCell(kContour, ++contour), MakeCell(tag::Number, first),
                                    MakeCell(tag::Number, last), MakeCell(tag::Number, 0)};
     for (const TOperandCell& c : cells)
-      if (!Append(heap, setNumber, elemSize, ++index, c)) return;
+      if (!SetAppend(heap, setNumber, elemSize, ++index, c)) return;
     first = GpsWritePos;
   }
 }

@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-bool IsStart(const TGpsElement& e) { return std::abs(e.Kind) == 1; }
+bool CornerIsStart(const TGpsElement& e) { return std::abs(e.Kind) == 1; }
 bool IsLink(const TGpsElement& e) { return e.Word2 == kTpsCornerLink; }
 
 }  // namespace
@@ -22,7 +22,7 @@ void TpsTrimCornerLinks(double side) {
   TTpsRegisters& g = Tps().Reg;
   for (size_t j = 1; j + 2 < w.size(); ++j) {
     const TGpsElement r0 = w[j - 1], r1 = w[j], r2 = w[j + 1], r3 = w[j + 2];
-    if (!IsLink(r1) || IsStart(r0) || IsLink(r0) || IsStart(r2) || IsLink(r2)) continue;
+    if (!IsLink(r1) || CornerIsStart(r0) || IsLink(r0) || CornerIsStart(r2) || IsLink(r2)) continue;
     double ux = 0, uy = 0, vx = 0, vy = 0;
     TpsTangentAtPoint(r0, ux, uy, r1.X, r1.Y);
     TpsTangentAtStart(r2, vx, vy, r3.X, r3.Y);

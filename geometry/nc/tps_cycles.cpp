@@ -35,7 +35,7 @@ constexpr TCycleKind kCycles[] = {
     {210, false, false}, {211, false, false}, {212, false, true},   {213, false, true},  {153, true, false},
 };
 
-bool Fail(int error = err::tps::BadOperand) {
+bool CycleFail(int error = err::tps::BadOperand) {
   ErrorByte = static_cast<uint8_t>(error);
   return false;
 }
@@ -76,19 +76,19 @@ void TpsDrillCycle(TTpsStatement& st, int code) {
     }
     switch (std::abs(c.Tag)) {
       case kZ:
-        if (zCount == zValues) return (void)Fail(err::tps::TooManyZ);
+        if (zCount == zValues) return (void)CycleFail(err::tps::TooManyZ);
         z[zCount] = zCount == 0 ? std::abs(c.Number()) : TpsSignedValue(c);
         ++zCount;
         break;
       case kWordMmpr:
-        if (speed == 0) return (void)Fail(err::tps::NoSpindleSpeed);
+        if (speed == 0) return (void)CycleFail(err::tps::NoSpindleSpeed);
         w[4] = kPerRevolution, w[5] = std::abs(c.Number());
         break;
       case kWordDwell:
-        if (code == kCodeDeep) return (void)Fail();
+        if (code == kCodeDeep) return (void)CycleFail();
         if (kind.Dwell) dwell = std::abs(c.Number());
         break;
-      default: return (void)Fail();
+      default: return (void)CycleFail();
     }
   }
   double* p = Tps().CycleParameters;
@@ -111,9 +111,9 @@ void TpsDrillCycle(TTpsStatement& st, int code) {
 
 void TpsCycle(TTpsStatement& st) {
   double minor = 71;
-  if (st.Operands() > 1) return (void)Fail();
+  if (st.Operands() > 1) return (void)CycleFail();
   if (st.Operands() == 1) {
-    if (std::abs(st.Tag()) != kOff) return (void)Fail();
+    if (std::abs(st.Tag()) != kOff) return (void)CycleFail();
     minor = 72;
   }
   double& p0 = Tps().CycleParameters[0];
@@ -130,7 +130,7 @@ void TpsGoIn(TTpsStatement& st) {
   int code = 0;
   while (st.Has()) {
     if (st.AtNumber()) {
-      if (code != 0) return (void)Fail();
+      if (code != 0) return (void)CycleFail();
       static constexpr int kRunCodes[] = {5, 56, 569};
       int n = 0;
       for (; n < 3 && st.AtNumber(); ++n) t[n] += st.Cell(st.Pos++).Number();
@@ -150,12 +150,12 @@ void TpsGoIn(TTpsStatement& st) {
         if (!TpsLimitModifier(c)) return;
         break;
       case kWordOut: s.Reg.Sphere.Side = 1; break;
-      default: return (void)Fail();
+      default: return (void)CycleFail();
     }
     ++st.Pos;
   }
   static constexpr int kCodes[] = {0, 5, 6, 9, 56, 65, 69, 96, 59, 95, 569, 659, 695, 965, 596, 956};
-  if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return (void)Fail();
+  if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return (void)CycleFail();
   TpsSetFeed(feed);
   if (s.PlaneFlag || s.SphereFlag) Move(s.Current.X.Get(), s.Current.Y.Get(), s.Current.Z.Get());
   Move(t[0], t[1], t[2]);
@@ -170,7 +170,7 @@ void TpsSafPlan(TTpsStatement& st) {
     if (st.AtNumber()) s.SafePlane.Set(c.Number());
     else if (std::abs(c.Tag) == kZ) s.SafePlane.Set(TpsSignedValue(c));
     else if (std::abs(c.Tag) == kWordFr) feed = std::abs(c.Number());
-    else return (void)Fail();
+    else return (void)CycleFail();
   }
   TpsSetFeed(feed == 0 ? s.RapidThreshold.Get() : feed);
   if (TpsIsUndefined(s.SafePlane.Get())) s.SafePlane = s.Home.Z;

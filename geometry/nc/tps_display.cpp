@@ -31,7 +31,7 @@ TTpsXyz ToView(double x, double y, double z) {
   return p;
 }
 
-double PlaneHeight(double x, double y) {
+double DisplayPlaneHeight(double x, double y) {
   const TTpsPlaneModifier& m = Tps().Reg.Plane;
   const double c = m.C;
   return -(m.A * x + m.B * y + m.D - (c < 0 ? -1 : 1) * m.Correction) / c;
@@ -124,7 +124,7 @@ void TpsShowMove(double ax, double ay, double az, double bx, double by, double b
     s.MoveDone = 1;
     return;
   }
-  if (s.PlaneFlag) bz = PlaneHeight(bx, by);
+  if (s.PlaneFlag) bz = DisplayPlaneHeight(bx, by);
   if (!TpsGraphicsBegin()) return;
   const TTpsXyz a = ToView(ax, ay, az), b = ToView(bx, by, bz);
   TpsDrawTool(s.SecondToolColour, a.X, a.Y, a.Z);

@@ -11,20 +11,19 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kUndefinedDistance = 1e37;
 // Two circles that do not meet while one of them is a point.
 constexpr uint8_t kPointCircleMissed = 19;
 
-TTpsRegisters& Reg() { return Tps().Reg; }
+TTpsRegisters& GeometryReg() { return Tps().Reg; }
 
-bool IsLine(const TGpsElement& e) { return std::abs(e.Kind) == 2; }
-bool IsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
+bool GeometryIsLine(const TGpsElement& e) { return std::abs(e.Kind) == 2; }
+bool GeometryIsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
 
 // P2: K2's centre.
 void SetP2(double x, double y) {
-  Reg().K[2].X = x;
-  Reg().K[2].Y = y;
+  GeometryReg().K[2].X = x;
+  GeometryReg().K[2].Y = y;
 }
 
 }  // namespace
@@ -36,28 +35,28 @@ void TpsDirectionAngle(double& angle, double tx, double ty, double fx, double fy
   if (std::sqrt(dx * dx + dy * dy) <= kTpsEpsilon) return;
   if (dx != 0) {
     double a = std::atan(dy / dx);
-    if (dx < 0) a += kPi;
-    if (a < 0) a += 2 * kPi;
+    if (dx < 0) a += std::numbers::pi;
+    if (a < 0) a += 2 * std::numbers::pi;
     angle = a;
   } else {
-    angle = dy > 0 ? kPi / 2 : 3 * kPi / 2;
+    angle = dy > 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
   }
 }
 
 double TpsLineDirection(double a, double b) {
   if (std::abs(b) > kTpsEpsilon) {
     double d = std::atan(-a / b);
-    if (b < 0) d += kPi;
+    if (b < 0) d += std::numbers::pi;
     return d;
   }
-  return a > 0 ? -kPi / 2 : kPi / 2;
+  return a > 0 ? -std::numbers::pi / 2 : std::numbers::pi / 2;
 }
 
 double TpsArcCos(double v) {
   if (v > 1) v = 1;
-  if (std::abs(v) < kTpsEpsilon) return kPi / 2;
+  if (std::abs(v) < kTpsEpsilon) return std::numbers::pi / 2;
   double a = std::atan(std::sqrt(std::max(0.0, 1 - v * v)) / v);
-  if (v < 0) a += kPi;
+  if (v < 0) a += std::numbers::pi;
   return a;
 }
 
@@ -71,10 +70,10 @@ void TpsArcSweep(double& sweep, double cx, double cy, double r, double x1, doubl
   double c2 = (x2 - cx) / ar;
   if (std::abs(c2) > 1) c2 = TpsSign(c2);
   const double t1 = TpsArcCos(c1), t2 = TpsArcCos(c2);
-  const double p1 = y1 >= cy ? t1 : 2 * kPi - t1;
-  const double p2 = y2 >= cy ? t2 : 2 * kPi - t2;
+  const double p1 = y1 >= cy ? t1 : 2 * std::numbers::pi - t1;
+  const double p2 = y2 >= cy ? t2 : 2 * std::numbers::pi - t2;
   sweep = (p2 - p1) * s;
-  if (sweep < 0) sweep += 2 * kPi;
+  if (sweep < 0) sweep += 2 * std::numbers::pi;
 }
 
 double TpsDistanceSquared(double x1, double y1, double x2, double y2) {
@@ -83,7 +82,7 @@ double TpsDistanceSquared(double x1, double y1, double x2, double y2) {
 }
 
 void TpsMirrorPoint(double& x, double& y) {
-  const double a = Reg().L[1].A, b = Reg().L[1].B, c = Reg().L[1].C;
+  const double a = GeometryReg().L[1].A, b = GeometryReg().L[1].B, c = GeometryReg().L[1].C;
   const double t = a * x + b * y + 2 * c;
   const double u = b * x - a * y;
   x = b * u - a * t;
@@ -92,7 +91,7 @@ void TpsMirrorPoint(double& x, double& y) {
 
 namespace {
 
-bool Coincide(double ax, double ay, double px, double py) {
+bool GeometryCoincide(double ax, double ay, double px, double py) {
   return std::abs(px - ax) < kTpsEpsilon && std::abs(py - ay) < kTpsEpsilon;
 }
 
@@ -100,26 +99,26 @@ bool CoincideInclusive(double ax, double ay, double px, double py) {
   return std::abs(px - ax) <= kTpsEpsilon && std::abs(py - ay) <= kTpsEpsilon;
 }
 
-bool Between(double v, double a, double b) { return (v >= a && v <= b) || (v >= b && v <= a); }
+bool GeometryBetween(double v, double a, double b) { return (v >= a && v <= b) || (v >= b && v <= a); }
 
 }  // namespace
 
 bool TpsNotLeftOf(int side, double ax, double ay, double bx, double by, double px, double py) {
-  if (Coincide(ax, ay, px, py) || Coincide(bx, by, px, py)) return true;
+  if (GeometryCoincide(ax, ay, px, py) || GeometryCoincide(bx, by, px, py)) return true;
   return side * ((bx - ax) * (py - ay) - (px - ax) * (by - ay)) <= kTpsEpsilon;
 }
 
 bool TpsWithinSegment(double ax, double ay, double bx, double by, double px, double py) {
-  if (std::abs(ax - bx) > kTpsEpsilon) return Between(px, ax, bx);
-  if (std::abs(ay - by) > kTpsEpsilon) return Between(py, ay, by);
+  if (std::abs(ax - bx) > kTpsEpsilon) return GeometryBetween(px, ax, bx);
+  if (std::abs(ay - by) > kTpsEpsilon) return GeometryBetween(py, ay, by);
   return CoincideInclusive(ax, ay, px, py) || CoincideInclusive(bx, by, px, py);
 }
 
 void TpsTangentAtPoint(const TGpsElement& e, double& tx, double& ty, double px, double py) {
-  if (IsLine(e)) {
+  if (GeometryIsLine(e)) {
     tx = px - e.X;
     ty = py - e.Y;
-  } else if (IsArc(e)) {
+  } else if (GeometryIsArc(e)) {
     const int s = TpsSign(e.P3);
     tx = s * (e.P2 - py);
     ty = s * (px - e.P1);
@@ -127,10 +126,10 @@ void TpsTangentAtPoint(const TGpsElement& e, double& tx, double& ty, double px, 
 }
 
 void TpsTangentAtStart(const TGpsElement& e, double& tx, double& ty, double ex, double ey) {
-  if (IsLine(e)) {
+  if (GeometryIsLine(e)) {
     tx = ex - e.X;
     ty = ey - e.Y;
-  } else if (IsArc(e)) {
+  } else if (GeometryIsArc(e)) {
     const int s = TpsSign(e.P3);
     tx = s * (e.P2 - e.Y);
     ty = s * (e.X - e.P1);
@@ -138,10 +137,10 @@ void TpsTangentAtStart(const TGpsElement& e, double& tx, double& ty, double ex, 
 }
 
 void TpsTangentAtEnd(const TGpsElement& e, const TGpsElement& next, double& tx, double& ty) {
-  if (IsLine(e)) {
+  if (GeometryIsLine(e)) {
     tx = next.X - e.X;
     ty = next.Y - e.Y;
-  } else if (IsArc(e)) {
+  } else if (GeometryIsArc(e)) {
     const int s = TpsSign(e.P3);
     tx = s * (e.P2 - next.Y);
     ty = s * (next.X - e.P1);
@@ -150,9 +149,9 @@ void TpsTangentAtEnd(const TGpsElement& e, const TGpsElement& next, double& tx, 
 
 bool TpsSameCarrier(const TGpsElement& a, const TGpsElement& b) {
   auto near = [](double u, double v) { return std::abs(u - v) < kTpsEpsilon; };
-  if (IsArc(a) && IsArc(b))
+  if (GeometryIsArc(a) && GeometryIsArc(b))
     return near(a.P1, b.P1) && near(a.P2, b.P2) && near(std::abs(a.P3), std::abs(b.P3));
-  if (!IsLine(a) || !IsLine(b)) return false;
+  if (!GeometryIsLine(a) || !GeometryIsLine(b)) return false;
   if (near(a.P1, b.P1) && near(a.P2, b.P2) && near(a.P3, b.P3)) return true;
   const double ca[] = {a.P1, a.P2, a.P3}, cb[] = {b.P1, b.P2, b.P3};
   for (int i = 0; i < 3; ++i)
@@ -160,9 +159,9 @@ bool TpsSameCarrier(const TGpsElement& a, const TGpsElement& b) {
   return true;
 }
 
-void TpsSetLine(int k, double a, double b, double c) { Reg().L[k] = {a, b, c}; }
+void TpsSetLine(int k, double a, double b, double c) { GeometryReg().L[k] = {a, b, c}; }
 
-void TpsSetCircle(int k, double x, double y, double r) { Reg().K[k] = {x, y, r}; }
+void TpsSetCircle(int k, double x, double y, double r) { GeometryReg().K[k] = {x, y, r}; }
 
 void TpsSetLineThroughPoints(double x1, double y1, double x2, double y2) {
   const double d2 = TpsDistanceSquared(x1, y1, x2, y2);
@@ -186,8 +185,8 @@ void TpsSetLineAtAngle(double theta) {
 }
 
 void TpsIntersectLines() {
-  const TTpsLineRegister& l1 = Reg().L[1];
-  const TTpsLineRegister& l2 = Reg().L[2];
+  const TTpsLineRegister& l1 = GeometryReg().L[1];
+  const TTpsLineRegister& l2 = GeometryReg().L[2];
   const double a1 = l1.A, b1 = l1.B, c1 = l1.C, a2 = l2.A, b2 = l2.B, c2 = l2.C;
   const double det = a1 * b2 - a2 * b1;
   if (std::abs(det) <= kTpsEpsilon / 100) {
@@ -198,8 +197,8 @@ void TpsIntersectLines() {
 }
 
 void TpsIntersectLineCircle() {
-  const TTpsLineRegister& l = Reg().L[1];
-  const TTpsCircleRegister& k = Reg().K[1];
+  const TTpsLineRegister& l = GeometryReg().L[1];
+  const TTpsCircleRegister& k = GeometryReg().K[1];
   const double a = l.A, b = l.B, c = l.C, x = k.X, y = k.Y, r = k.R;
   const double d = a * x + b * y + c;
   const double g = std::abs(r) - std::abs(d);
@@ -207,12 +206,12 @@ void TpsIntersectLineCircle() {
     ErrorByte = r == 0 ? err::tps::LineMissesPoint : err::tps::LineMissesCircle;
     return;
   }
-  const double h = g > kTpsEpsilon ? Reg().Root * std::sqrt(r * r - d * d) : 0;
+  const double h = g > kTpsEpsilon ? GeometryReg().Root * std::sqrt(r * r - d * d) : 0;
   SetP2(x - a * d - b * h, y - b * d + a * h);
 }
 
 void TpsIntersectCircles() {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = GeometryReg();
   const double x1 = g.K[1].X, y1 = g.K[1].Y, x2 = g.K[2].X, y2 = g.K[2].Y;
   const double rawR1 = g.K[1].R, rawR2 = g.K[2].R;
   const double r1 = std::abs(rawR1), r2 = std::abs(rawR2);
@@ -235,7 +234,7 @@ void TpsIntersectCircles() {
 }
 
 void TpsKeepNearest(double px, double py) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = GeometryReg();
   const double x = g.K[2].X, y = g.K[2].Y;
   const double d = Distance2D(px, py, x, y);
   if (g.Root == 1) g.FX = x, g.FY = y;
@@ -257,7 +256,7 @@ void LoadCircle(int k, const TGpsElement& e) { TpsSetCircle(k, e.P1, e.P2, e.P3)
 // The two roots of L1 or K1 with an arc, each offered to the nearest search.
 void TwoRoots(const TGpsElement& a, const TGpsElement& b, double px, double py,
               void (*load)(const TGpsElement&, const TGpsElement&), void (*intersect)()) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = GeometryReg();
   load(a, b);
   g.Root = 1;
   intersect();
@@ -272,22 +271,22 @@ void TwoRoots(const TGpsElement& a, const TGpsElement& b, double px, double py,
 }  // namespace
 
 void TpsIntersectWithArc(const TGpsElement& a, const TGpsElement& b, double px, double py) {
-  Reg().NearestDistance = kUndefinedDistance;
+  GeometryReg().NearestDistance = kUndefinedDistance;
   ErrorByte = 0;
-  if (IsLine(a)) {
+  if (GeometryIsLine(a)) {
     TwoRoots(a, b, px, py, [](const TGpsElement& l, const TGpsElement& c) { LoadLine(1, l), LoadCircle(1, c); },
              TpsIntersectLineCircle);
-  } else if (IsArc(a)) {
+  } else if (GeometryIsArc(a)) {
     TwoRoots(a, b, px, py, [](const TGpsElement& c1, const TGpsElement& c2) { LoadCircle(1, c1), LoadCircle(2, c2); },
              TpsIntersectCircles);
   }
 }
 
 void TpsIntersectWithLine(const TGpsElement& a, const TGpsElement& b, double px, double py) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = GeometryReg();
   g.NearestDistance = kUndefinedDistance;
   ErrorByte = 0;
-  if (IsLine(a)) {
+  if (GeometryIsLine(a)) {
     LoadLine(1, a);
     LoadLine(2, b);
     TpsIntersectLines();
@@ -295,37 +294,37 @@ void TpsIntersectWithLine(const TGpsElement& a, const TGpsElement& b, double px,
       g.NX = g.FX = g.K[2].X;
       g.NY = g.FY = g.K[2].Y;
     }
-  } else if (IsArc(a)) {
+  } else if (GeometryIsArc(a)) {
     TwoRoots(a, b, px, py, [](const TGpsElement& c, const TGpsElement& l) { LoadCircle(1, c), LoadLine(1, l); },
              TpsIntersectLineCircle);
   }
 }
 
 bool TpsPointOnArc(const TGpsElement& e, double ex, double ey) {
-  const double x = Reg().K[2].X, y = Reg().K[2].Y;
+  const double x = GeometryReg().K[2].X, y = GeometryReg().K[2].Y;
   return std::abs(std::abs(e.P3) - Distance2D(e.P1, e.P2, x, y)) < kTpsEpsilon &&
          TpsNotLeftOf(TpsSign(e.P3), e.X, e.Y, ex, ey, x, y);
 }
 
 bool TpsPointOnLine(const TGpsElement& e, double ex, double ey) {
-  const double x = Reg().K[2].X, y = Reg().K[2].Y;
+  const double x = GeometryReg().K[2].X, y = GeometryReg().K[2].Y;
   return std::abs(e.P1 * x + e.P2 * y + e.P3) < kTpsEpsilon && TpsWithinSegment(e.X, e.Y, ex, ey, x, y);
 }
 
 bool TpsSlotPointOnArc(int slot) {
   if (slot != 1 && slot != 2) return false;
-  const TGpsElement* s = Reg().Slot[slot];
+  const TGpsElement* s = GeometryReg().Slot[slot];
   return TpsPointOnArc(s[0], s[1].X, s[1].Y);
 }
 
 bool TpsSlotPointOnLine(int slot) {
   if (slot != 1 && slot != 2) return false;
-  const TGpsElement* s = Reg().Slot[slot];
+  const TGpsElement* s = GeometryReg().Slot[slot];
   return TpsPointOnLine(s[0], s[1].X, s[1].Y);
 }
 
 void TpsCornerAngle(double ux, double uy, double vx, double vy, double side) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = GeometryReg();
   const double cross = ux * vy - vx * uy;
   bool diverging = TpsSign(side) * cross > 0;
   double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
@@ -339,13 +338,13 @@ void TpsCornerAngle(double ux, double uy, double vx, double vy, double side) {
     g.CornerAngle = 0;
     return;
   }
-  if (std::abs(std::abs(theta) - kPi) < kTpsEpsilon) {
+  if (std::abs(std::abs(theta) - std::numbers::pi) < kTpsEpsilon) {
     g.Diverging = false;
-    g.CornerAngle = kPi;
+    g.CornerAngle = std::numbers::pi;
     return;
   }
-  double angle = kPi - theta;
-  if (kPi - std::abs(angle) < kTpsEpsilon) {
+  double angle = std::numbers::pi - theta;
+  if (std::numbers::pi - std::abs(angle) < kTpsEpsilon) {
     diverging = false;
     if (side < 0) angle = std::abs(angle);
   }
@@ -353,7 +352,7 @@ void TpsCornerAngle(double ux, double uy, double vx, double vy, double side) {
     angle = std::abs(angle);
   } else {
     if (side < 0) angle = -angle;
-    angle = std::abs(angle + 2 * kPi);
+    angle = std::abs(angle + 2 * std::numbers::pi);
   }
   g.Diverging = diverging;
   g.CornerAngle = angle;

@@ -25,15 +25,15 @@ namespace kv::tps {
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180;
+constexpr double kGotoDegree = 3.14159265358979323846 / 180;
 
-TTpsRegisters& Reg() { return Tps().Reg; }
-double CurX() { return Tps().Current.X.Get(); }
-double CurY() { return Tps().Current.Y.Get(); }
+TTpsRegisters& GotoReg() { return Tps().Reg; }
+double GotoCurX() { return Tps().Current.X.Get(); }
+double GotoCurY() { return Tps().Current.Y.Get(); }
 
 void Digit(TGoOperands& o, int d) { o.Code = o.Code * 10 + d; }
 
-bool Fail(int error) {
+bool GotoFail(int error) {
   ErrorByte = static_cast<uint8_t>(error);
   return false;
 }
@@ -47,14 +47,14 @@ bool ElementValues(TTpsStatement& st, double v[3]) {
 }
 
 bool NextLine(TGoOperands& o, double a, double b, double c) {
-  if (o.Lines == 2) return Fail(err::tps::BadOperand);
+  if (o.Lines == 2) return GotoFail(err::tps::BadOperand);
   TpsSetLine(2 + o.Lines++, a, b, c);
   Digit(o, 2);
   return true;
 }
 
 bool TpsGoOperands(TTpsStatement& st, TGoOperands& o) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = GotoReg();
   while (st.Has()) {
     if (st.AtNumber()) {
       // A run of plain numbers: x, then y, then the height; it replaces the code so far.
@@ -75,14 +75,14 @@ bool TpsGoOperands(TTpsStatement& st, TGoOperands& o) {
     double v[3];
     switch (t) {
       case kPoint:
-        if (!ElementValues(st, v)) return Fail(err::tps::BadOperand);
+        if (!ElementValues(st, v)) return GotoFail(err::tps::BadOperand);
         g.K[2].X = v[0];
         g.K[2].Y = v[1];
         Digit(o, 1);
         continue;
       case kLine:
         if (!ElementValues(st, v) || !NextLine(o, sigma * v[0], sigma * v[1], sigma * v[2]))
-          return Fail(err::tps::BadOperand);
+          return GotoFail(err::tps::BadOperand);
         continue;
       case kAxisX:
       case kAxisY:
@@ -90,13 +90,13 @@ bool TpsGoOperands(TTpsStatement& st, TGoOperands& o) {
         ++st.Pos;
         continue;
       case kCircle:
-        if (!ElementValues(st, v) || o.Circles == 2) return Fail(err::tps::BadOperand);
+        if (!ElementValues(st, v) || o.Circles == 2) return GotoFail(err::tps::BadOperand);
         TpsSetCircle(o.Circles++ == 0 ? 1 : 3, v[0], v[1], v[2]);
         o.CircleSign = sigma;
         Digit(o, 3);
         continue;
       case kContour:
-        if (!ElementValues(st, v) || o.Contours == 2) return Fail(err::tps::BadOperand);
+        if (!ElementValues(st, v) || o.Contours == 2) return GotoFail(err::tps::BadOperand);
         o.K[o.Contours++] = {static_cast<int32_t>(std::lrint(v[0])), static_cast<int32_t>(std::lrint(v[1])), sigma < 0};
         Digit(o, 8);
         continue;
@@ -108,7 +108,7 @@ bool TpsGoOperands(TTpsStatement& st, TGoOperands& o) {
       case kX: g.K[2].X = value, Digit(o, 5); break;
       case kY: g.K[2].Y = value, Digit(o, 6); break;
       case kZ: o.TargetZ = value, Digit(o, 9); break;
-      case kA: o.Alpha = value * kDegree, Digit(o, 7); break;
+      case kA: o.Alpha = value * kGotoDegree, Digit(o, 7); break;
       case kM: o.M = value, Digit(o, 4); break;
       case kN:
         o.Number = static_cast<int>(std::lrint(c.Number()));
@@ -134,7 +134,7 @@ bool TpsGoOperands(TTpsStatement& st, TGoOperands& o) {
         o.LimitGiven = true;
         break;
       case kWordOut: g.Sphere.Side = 1; break;
-      default: return Fail(err::tps::BadOperand);
+      default: return GotoFail(err::tps::BadOperand);
     }
     ++st.Pos;
   }
@@ -143,22 +143,22 @@ bool TpsGoOperands(TTpsStatement& st, TGoOperands& o) {
 
 // Tests over the registers at the current point.
 bool TpsOnLine(int k) {
-  const TTpsLineRegister& l = Reg().L[k];
-  return std::abs(l.A * CurX() + l.B * CurY() + l.C) < kTpsEpsilon;
+  const TTpsLineRegister& l = GotoReg().L[k];
+  return std::abs(l.A * GotoCurX() + l.B * GotoCurY() + l.C) < kTpsEpsilon;
 }
-double CentreDistance(int k) { return Distance2D(CurX(), CurY(), Reg().K[k].X, Reg().K[k].Y); }
-bool TpsOnCircle(int k) { return std::abs(CentreDistance(k) - Reg().K[k].R) < kTpsEpsilon; }
+double CentreDistance(int k) { return Distance2D(GotoCurX(), GotoCurY(), GotoReg().K[k].X, GotoReg().K[k].Y); }
+bool TpsOnCircle(int k) { return std::abs(CentreDistance(k) - GotoReg().K[k].R) < kTpsEpsilon; }
 int TpsLineSide(int k) {
-  const TTpsLineRegister& l = Reg().L[k];
-  return TpsSign(l.A * CurX() + l.B * CurY() + l.C);
+  const TTpsLineRegister& l = GotoReg().L[k];
+  return TpsSign(l.A * GotoCurX() + l.B * GotoCurY() + l.C);
 }
-int TpsCircleSide(int k) { return TpsSign(CentreDistance(k) - Reg().K[k].R); }
+int TpsCircleSide(int k) { return TpsSign(CentreDistance(k) - GotoReg().K[k].R); }
 
-void ShiftLine(int k, double by) { Reg().L[k].C = Reg().L[k].C + by; }
-void ShiftRadius(int k, double by) { Reg().K[k].R = Reg().K[k].R + by; }
+void ShiftLine(int k, double by) { GotoReg().L[k].C = GotoReg().L[k].C + by; }
+void ShiftRadius(int k, double by) { GotoReg().K[k].R = GotoReg().K[k].R + by; }
 
 // The line through the current point parallel to Lk.
-void ParallelThroughCurrent(int k) { TpsSetLineAtAngle(TpsLineDirection(Reg().L[k].A, Reg().L[k].B)); }
+void ParallelThroughCurrent(int k) { TpsSetLineAtAngle(TpsLineDirection(GotoReg().L[k].A, GotoReg().L[k].B)); }
 
 }  // namespace
 
@@ -166,7 +166,7 @@ void ParallelThroughCurrent(int k) { TpsSetLineAtAngle(TpsLineDirection(Reg().L[
 void TpsDrawCheckLine(int k) {
   TTpsState& s = Tps();
   if (!s.Trace || !TpsGraphicsBegin()) return;
-  const TTpsLineRegister& l = Reg().L[k];
+  const TTpsLineRegister& l = GotoReg().L[k];
   const double ox = s.OriginByPost ? 0 : s.Origin.X.Get(), oy = s.OriginByPost ? 0 : s.Origin.Y.Get();
   GR()->SetPenColorIndex(s.CheckColour);
   View3DLineByEquation(l.A, l.B, l.C + l.A * ox + l.B * oy);
@@ -177,7 +177,7 @@ void TpsDrawCheckLine(int k) {
 void TpsDrawCheckCircle(int k) {
   TTpsState& s = Tps();
   if (!s.Trace || !TpsGraphicsBegin()) return;
-  const TTpsCircleRegister& c = Reg().K[k];
+  const TTpsCircleRegister& c = GotoReg().K[k];
   const double ox = s.OriginByPost ? 0 : s.Origin.X.Get(), oy = s.OriginByPost ? 0 : s.Origin.Y.Get();
   GR()->SetPenColorIndex(s.CheckColour);
   View3DCircle(c.X - ox, c.Y - oy, std::abs(c.R));
@@ -197,16 +197,16 @@ namespace {
 
 // GOTO stops Rt short of the point, GOPAST goes Rt beyond it, along the motion.
 void TpsGoPointRule(double rtk) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = GotoReg();
   const double px = g.K[2].X, py = g.K[2].Y;
-  const double d = Distance2D(CurX(), CurY(), px, py);
+  const double d = Distance2D(GotoCurX(), GotoCurY(), px, py);
   if (d < kTpsEpsilon) {
-    g.K[2].X = CurX();
-    g.K[2].Y = CurY();
+    g.K[2].X = GotoCurX();
+    g.K[2].Y = GotoCurY();
     return;
   }
-  g.K[2].X = px + rtk / d * (px - CurX());
-  g.K[2].Y = py + rtk / d * (py - CurY());
+  g.K[2].X = px + rtk / d * (px - GotoCurX());
+  g.K[2].Y = py + rtk / d * (py - GotoCurY());
 }
 
 bool Is(int code, std::initializer_list<int> codes) {
@@ -217,7 +217,7 @@ bool Is(int code, std::initializer_list<int> codes) {
 
 // The target of the variant in P2; the arc flag; false (error set) when it fails.
 bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = GotoReg();
   const int k = statement - 2;
   const double rtk = rt * k;
   const bool on = statement == kCodeGoOn;
@@ -231,18 +231,18 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
   if (Is(code, {1, 56, 65, 19, 91, 569, 596, 659, 695, 956, 965})) {
     TpsGoPointRule(rtk);
   } else if (Is(code, {5, 59, 95})) {
-    g.K[2].Y = CurY();
+    g.K[2].Y = GotoCurY();
     TpsGoPointRule(rtk);
   } else if (Is(code, {6, 69, 96})) {
-    g.K[2].X = CurX();
+    g.K[2].X = GotoCurX();
     TpsGoPointRule(rtk);
   } else if (code == 9) {
-    g.K[2].X = CurX();
-    g.K[2].Y = CurY();
+    g.K[2].X = GotoCurX();
+    g.K[2].Y = GotoCurY();
   } else if (Is(code, {2, 29, 21, 219, 27, 72, 279, 729})) {  // steps A: to the check line L2
-    if (TpsOnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
+    if (TpsOnLine(2) && !on) return GotoFail(err::tps::AlreadyOnLine);
     const double a2 = g.L[2].A, b2 = g.L[2].B;
-    if (Is(code, {2, 29})) TpsSetLine(1, -b2, a2, b2 * CurX() - a2 * CurY());
+    if (Is(code, {2, 29})) TpsSetLine(1, -b2, a2, b2 * GotoCurX() - a2 * GotoCurY());
     else if (Is(code, {21, 219})) TpsSetLine(1, -b2, a2, b2 * g.K[2].X - a2 * g.K[2].Y);
     else TpsSetLineAtAngle(o.Alpha);
     ShiftLine(2, TpsLineSide(2) * rtk);
@@ -251,7 +251,7 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     TpsDrawCheckLine(2);
   } else if (Is(code, {12, 129, 17, 179})) {  // steps B: abreast of the point
     if (Is(code, {12, 129})) {
-      g.L[2].C = -g.L[2].A * CurX() - g.L[2].B * CurY();
+      g.L[2].C = -g.L[2].A * GotoCurX() - g.L[2].B * GotoCurY();
     } else {
       TpsSetLineAtAngle(o.Alpha);
       g.L[2] = g.L[1];
@@ -273,10 +273,10 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     if (!ok()) return false;
     arc = true;
   } else if (Is(code, {3, 39, 31, 319, 32, 329, 37, 73, 379, 739})) {  // steps D: to the circle K1
-    if (TpsOnCircle(1) && !on) return Fail(err::tps::AlreadyOnCircle);
+    if (TpsOnCircle(1) && !on) return GotoFail(err::tps::AlreadyOnCircle);
     g.Root = o.Side;
     if (Is(code, {3, 39})) {
-      TpsSetLineThroughPoints(CurX(), CurY(), g.K[1].X, g.K[1].Y);
+      TpsSetLineThroughPoints(GotoCurX(), GotoCurY(), g.K[1].X, g.K[1].Y);
     } else if (Is(code, {31, 319})) {
       TpsSetLineThroughPoints(g.K[2].X, g.K[2].Y, g.K[1].X, g.K[1].Y);
       if (ok()) TpsDrawCheckLine(1);
@@ -284,7 +284,7 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
       TpsSetLineAtAngle(o.Alpha);
       if (g.K[1].R > CentreDistance(1)) g.Root = -1;
     } else if (m != 0) {
-      if (TpsOnLine(2) && m != 2) return Fail(err::tps::AlreadyOnLine);
+      if (TpsOnLine(2) && m != 2) return GotoFail(err::tps::AlreadyOnLine);
       TpsSetLine(1, g.L[2].A, g.L[2].B, g.L[2].C + TpsLineSide(2) * rt * (m - 2));
       TpsDrawCheckLine(1);
     } else {
@@ -296,9 +296,9 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     if (!final27()) return false;
     TpsDrawCheckCircle(1);
   } else if (Is(code, {22, 229})) {  // steps E: check line L2 along the drive line L3
-    if (TpsOnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
+    if (TpsOnLine(2) && !on) return GotoFail(err::tps::AlreadyOnLine);
     if (m != 0) {
-      if (TpsOnLine(3) && m != 2) return Fail(err::tps::AlreadyOnLine);
+      if (TpsOnLine(3) && m != 2) return GotoFail(err::tps::AlreadyOnLine);
       TpsSetLine(1, g.L[3].A, g.L[3].B, g.L[3].C + TpsLineSide(3) * rt * (m - 2));
       TpsDrawCheckLine(1);
     } else {
@@ -309,9 +309,9 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     if (!final27()) return false;
     TpsDrawCheckLine(2);
   } else if (Is(code, {23, 239})) {  // steps F: check line L2 along the drive circle K1
-    if (TpsOnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
+    if (TpsOnLine(2) && !on) return GotoFail(err::tps::AlreadyOnLine);
     if (m != 0) {
-      if (TpsOnCircle(1) && m != 2) return Fail(err::tps::AlreadyOnCircle);
+      if (TpsOnCircle(1) && m != 2) return GotoFail(err::tps::AlreadyOnCircle);
       ShiftRadius(1, -TpsCircleSide(1) * rt * (m - 2));
     } else {
       g.K[1].R = CentreDistance(1);
@@ -324,9 +324,9 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     TpsDrawCheckCircle(1);
     TpsDrawCheckLine(1);
   } else if (Is(code, {33, 339})) {  // steps G: check circle K1 along the drive circle K3
-    if (TpsOnCircle(1) && !on) return Fail(err::tps::AlreadyOnCircle);
+    if (TpsOnCircle(1) && !on) return GotoFail(err::tps::AlreadyOnCircle);
     if (m != 0) {
-      if (TpsOnCircle(3) && m != 2) return Fail(err::tps::AlreadyOnCircle);
+      if (TpsOnCircle(3) && m != 2) return GotoFail(err::tps::AlreadyOnCircle);
       ShiftRadius(1, -TpsCircleSide(1) * rtk);
       TpsSetCircle(2, g.K[3].X, g.K[3].Y, g.K[3].R - TpsCircleSide(3) * rt * (m - 2));
       TpsDrawCheckCircle(1);
@@ -344,26 +344,26 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     // Rt is applied once, in the distance; the point rule would apply it a second time.
     double md = TpsSign(o.M) * (std::abs(o.M) + rtk);
     if (Is(code, {24, 42, 249, 429})) {
-      g.K[2].X = CurX() + md * g.L[2].B;
-      g.K[2].Y = CurY() - md * g.L[2].A;
+      g.K[2].X = GotoCurX() + md * g.L[2].B;
+      g.K[2].Y = GotoCurY() - md * g.L[2].A;
     } else {
       md = std::abs(md);
-      g.K[2].X = CurX() + md * std::cos(o.Alpha);
-      g.K[2].Y = CurY() + md * std::sin(o.Alpha);
+      g.K[2].X = GotoCurX() + md * std::cos(o.Alpha);
+      g.K[2].Y = GotoCurY() + md * std::sin(o.Alpha);
     }
   } else if (Is(code, {34, 43, 349, 439})) {  // steps J: a distance along the circle
     const double md = TpsSign(o.M) * (std::abs(o.M) + rtk);
     const double cx = g.K[1].X, cy = g.K[1].Y;
     g.K[1].R = CentreDistance(1);
     const double theta = md / (g.K[1].R * o.CircleSign);
-    const double dx = CurX() - cx, dy = CurY() - cy;
+    const double dx = GotoCurX() - cx, dy = GotoCurY() - cy;
     g.K[2].X = cx + dx * std::cos(theta) - dy * std::sin(theta);
     g.K[2].Y = cy + dx * std::sin(theta) + dy * std::cos(theta);
     arc = true;
   } else if (TpsIsContourTarget(code)) {
     return TpsContourTarget(o, statement, rt, arc);
   } else {
-    return Fail(err::tps::NoVariant);
+    return GotoFail(err::tps::NoVariant);
   }
   return ok();
 }

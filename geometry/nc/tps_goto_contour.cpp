@@ -34,19 +34,19 @@ struct TCrossing {
   double X = 0, Y = 0;
 };
 
-TTpsRegisters& Reg() { return Tps().Reg; }
-double CurX() { return Tps().Current.X.Get(); }
-double CurY() { return Tps().Current.Y.Get(); }
+TTpsRegisters& ContourReg() { return Tps().Reg; }
+double ContourCurX() { return Tps().Current.X.Get(); }
+double ContourCurY() { return Tps().Current.Y.Get(); }
 
-bool Fail(int error) {
+bool ContourFail(int error) {
   ErrorByte = static_cast<uint8_t>(error);
   return false;
 }
 
-bool IsLine(const TGpsElement& e) { return std::abs(e.Kind) == 2; }
-bool IsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
-bool IsElement(const TGpsElement& e) { return IsLine(e) || IsArc(e); }
-bool Coincide(double ax, double ay, double bx, double by) {
+bool ContourIsLine(const TGpsElement& e) { return std::abs(e.Kind) == 2; }
+bool ContourIsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
+bool IsElement(const TGpsElement& e) { return ContourIsLine(e) || ContourIsArc(e); }
+bool ContourCoincide(double ax, double ay, double bx, double by) {
   return std::abs(ax - bx) < kTpsEpsilon && std::abs(ay - by) < kTpsEpsilon;
 }
 
@@ -63,15 +63,15 @@ TGoContour Records(const TGoContour& k) {
 // side of the current point.
 double ThroughCurrent(const TGoContour& k, int& side) {
   const uint8_t before = ErrorByte;
-  TpsContourDistance(k.First, k.Last, CurX(), CurY());
+  TpsContourDistance(k.First, k.Last, ContourCurX(), ContourCurY());
   ErrorByte = before;
-  side = Reg().Side;
-  return Reg().Distance * side;
+  side = ContourReg().Side;
+  return ContourReg().Distance * side;
 }
 
 // The working contour of the records at offset d, taken from the module (which keeps none
 // after the statement).
-bool Build(const TGoContour& k, double d, TWork& w) {
+bool ContourBuild(const TGoContour& k, double d, TWork& w) {
   TpsOffsetContour(k.First, k.Last, d);
   w = std::move(Tps().WorkingContour);
   Tps().WorkingContour.clear();
@@ -81,22 +81,22 @@ bool Build(const TGoContour& k, double d, TWork& w) {
 
 // Element i (records i and i + 1) holds (x, y): the point is left in P2.
 bool Holds(const TWork& w, size_t i, double x, double y) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = ContourReg();
   g.Slot[1][0] = w[i];
   g.Slot[1][1] = w[i + 1];
   g.K[2].X = x;
   g.K[2].Y = y;
-  return IsLine(w[i]) ? TpsSlotPointOnLine(1) : TpsSlotPointOnArc(1);
+  return ContourIsLine(w[i]) ? TpsSlotPointOnLine(1) : TpsSlotPointOnArc(1);
 }
 
 // P2 lies on element i.
-bool HoldsResult(const TWork& w, size_t i) { return Holds(w, i, Reg().K[2].X, Reg().K[2].Y); }
+bool HoldsResult(const TWork& w, size_t i) { return Holds(w, i, ContourReg().K[2].X, ContourReg().K[2].Y); }
 
 // Where (x, y) lies along element i from its start: a length for a line, a sweep for an arc.
-double Along(const TWork& w, size_t i, double x, double y) {
+double ContourAlong(const TWork& w, size_t i, double x, double y) {
   const TGpsElement& e = w[i];
-  if (Coincide(e.X, e.Y, x, y)) return 0;
-  if (IsLine(e)) return (x - e.X) * e.P2 - (y - e.Y) * e.P1;
+  if (ContourCoincide(e.X, e.Y, x, y)) return 0;
+  if (ContourIsLine(e)) return (x - e.X) * e.P2 - (y - e.Y) * e.P1;
   double sweep = 0;
   TpsArcSweep(sweep, e.P1, e.P2, e.P3, e.X, e.Y, x, y);
   return sweep;
@@ -106,13 +106,13 @@ double Along(const TWork& w, size_t i, double x, double y) {
 // clear).
 std::vector<TCrossing> MeetLine(const TWork& w, size_t i, const TTpsLineRegister& line) {
   std::vector<TCrossing> out;
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = ContourReg();
   const TGpsElement& e = w[i];
   auto keep = [&] {
     if (ErrorByte == 0 && HoldsResult(w, i)) out.push_back({i, g.K[2].X, g.K[2].Y});
     ErrorByte = 0;
   };
-  if (IsLine(e)) {
+  if (ContourIsLine(e)) {
     g.L[1] = line;
     TpsSetLine(2, e.P1, e.P2, e.P3);
     TpsIntersectLines();
@@ -132,12 +132,12 @@ std::vector<TCrossing> MeetLine(const TWork& w, size_t i, const TTpsLineRegister
 // The points where element i meets the circle; K1 is the circle afterwards.
 std::vector<TCrossing> MeetCircle(const TWork& w, size_t i, const TTpsCircleRegister& circle) {
   std::vector<TCrossing> out;
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = ContourReg();
   const TGpsElement& e = w[i];
   for (int root : {1, -1}) {
     g.K[1] = circle;
     g.Root = root;
-    if (IsLine(e)) {
+    if (ContourIsLine(e)) {
       TpsSetLine(1, e.P1, e.P2, e.P3);
       TpsIntersectLineCircle();
     } else {
@@ -157,7 +157,7 @@ std::vector<TCrossing> MeetElement(const TWork& w, size_t i, const TWork& c, siz
   const TGpsElement& e = w[i];
   const TGpsElement& f = c[j];
   std::vector<TCrossing> out;
-  if (IsLine(f)) {
+  if (ContourIsLine(f)) {
     const TTpsLineRegister line{f.P1, f.P2, f.P3};
     for (const TCrossing& x : MeetLine(w, i, line))
       if (Holds(c, j, x.X, x.Y)) out.push_back(x);
@@ -166,7 +166,7 @@ std::vector<TCrossing> MeetElement(const TWork& w, size_t i, const TWork& c, siz
     for (const TCrossing& x : MeetCircle(w, i, circle))
       if (Holds(c, j, x.X, x.Y)) out.push_back(x);
   }
-  if (out.empty() && IsLine(e) == IsLine(f) && TpsSameCarrier(e, f)) {
+  if (out.empty() && ContourIsLine(e) == ContourIsLine(f) && TpsSameCarrier(e, f)) {
     const double ex = c[j + 1].X, ey = c[j + 1].Y;
     if (Holds(w, i, ex, ey)) out.push_back({i, ex, ey});
   }
@@ -176,13 +176,13 @@ std::vector<TCrossing> MeetElement(const TWork& w, size_t i, const TWork& c, siz
 
 // Appends the crossings of one element in their order along it, without repeating the point
 // kept last (a vertex, a tangent's double root); at most `most`.
-void Append(std::vector<TCrossing>& list, std::vector<TCrossing> found, const TWork& w, size_t most) {
+void ContourAppend(std::vector<TCrossing>& list, std::vector<TCrossing> found, const TWork& w, size_t most) {
   std::stable_sort(found.begin(), found.end(), [&](const TCrossing& a, const TCrossing& b) {
-    return Along(w, a.Element, a.X, a.Y) < Along(w, b.Element, b.X, b.Y);
+    return ContourAlong(w, a.Element, a.X, a.Y) < ContourAlong(w, b.Element, b.X, b.Y);
   });
   for (const TCrossing& x : found) {
     if (list.size() >= most) return;
-    if (!list.empty() && Coincide(list.back().X, list.back().Y, x.X, x.Y)) continue;
+    if (!list.empty() && ContourCoincide(list.back().X, list.back().Y, x.X, x.Y)) continue;
     list.push_back(x);
   }
 }
@@ -190,7 +190,7 @@ void Append(std::vector<TCrossing>& list, std::vector<TCrossing> found, const TW
 // The first element that holds the current point: where the tool enters the contour.
 bool Entry(const TWork& w, size_t& entry) {
   for (size_t i = 0; i + 1 < w.size(); ++i)
-    if (IsElement(w[i]) && Holds(w, i, CurX(), CurY())) {
+    if (IsElement(w[i]) && Holds(w, i, ContourCurX(), ContourCurY())) {
       entry = i;
       return true;
     }
@@ -199,14 +199,14 @@ bool Entry(const TWork& w, size_t& entry) {
 
 // The move from the current point to (x, y) along element e at the current height.
 void Follow(const TGpsElement& e, double x, double y) {
-  if (Coincide(CurX(), CurY(), x, y)) return;
-  if (IsArc(e)) {
+  if (ContourCoincide(ContourCurX(), ContourCurY(), x, y)) return;
+  if (ContourIsArc(e)) {
     TpsShowArc(e.P3, e.P1, e.P2, x, y);
     TpsArcTo(e.P3, e.P1, e.P2, x, y);
     return;
   }
   const double z = Tps().Current.Z.Get();
-  TpsShowMove(CurX(), CurY(), z, x, y, z);
+  TpsShowMove(ContourCurX(), ContourCurY(), z, x, y, z);
   TpsMoveTo(x, y, z);
 }
 
@@ -224,7 +224,7 @@ struct TGiven {
 
 // Forms 81 and 18: the point of the working contour nearest to (qx, qy) into P2.
 bool TpsGoContourPoint(const TWork& w, double qx, double qy, int error) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = ContourReg();
   double best = 1e37, bx = 0, by = 0;
   auto offer = [&](size_t i) {
     if (ErrorByte == 0 && HoldsResult(w, i)) {
@@ -235,13 +235,13 @@ bool TpsGoContourPoint(const TWork& w, double qx, double qy, int error) {
   };
   for (size_t i = 0; i + 1 < w.size(); ++i) {
     const TGpsElement& e = w[i];
-    if (IsLine(e)) {
+    if (ContourIsLine(e)) {
       TpsSetLine(2, e.P1, e.P2, e.P3);
       TpsSetLine(1, -e.P2, e.P1, e.P2 * qx - e.P1 * qy);
       TpsIntersectLines();
       offer(i);
-    } else if (IsArc(e)) {
-      const bool atCentre = Coincide(qx, qy, e.P1, e.P2);
+    } else if (ContourIsArc(e)) {
+      const bool atCentre = ContourCoincide(qx, qy, e.P1, e.P2);
       for (int root : {1, -1}) {
         TpsSetLineThroughPoints(e.P1, e.P2, atCentre ? e.X : qx, atCentre ? e.Y : qy);
         TpsSetCircle(1, e.P1, e.P2, std::abs(e.P3));
@@ -251,28 +251,28 @@ bool TpsGoContourPoint(const TWork& w, double qx, double qy, int error) {
       }
     }
   }
-  if (best == 1e37) return Fail(error);
+  if (best == 1e37) return ContourFail(error);
   g.K[2].X = bx;
   g.K[2].Y = by;
   return true;
 }
 
 // Form 8: the point nearest to the tool.
-bool TpsGoNearestOnContour(const TWork& w) { return TpsGoContourPoint(w, CurX(), CurY(), err::tps::NoCandidate); }
+bool TpsGoNearestOnContour(const TWork& w) { return TpsGoContourPoint(w, ContourCurX(), ContourCurY(), err::tps::NoCandidate); }
 
 // Forms 82 and 87: crossing n of the drive line through the current point, counted along the
 // line (for 87 only those ahead of the tool).
 bool TpsGoContourLine(const TWork& w, const TGoOperands& o, const TGiven& given, bool angle) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = ContourReg();
   const double a = angle ? -std::sin(o.Alpha) : double(given.Line.A);
   const double b = angle ? std::cos(o.Alpha) : double(given.Line.B);
-  const TTpsLineRegister drive{a, b, -a * CurX() - b * CurY()};
+  const TTpsLineRegister drive{a, b, -a * ContourCurX() - b * ContourCurY()};
   const bool backwards = b < 0 || (std::abs(b) < kTpsEpsilon && a > 0);
   std::vector<TCrossing> list;
   for (size_t i = 0; i + 1 < w.size(); ++i)
-    if (IsElement(w[i])) Append(list, MeetLine(w, i, drive), w, kMostLineCrossings);
+    if (IsElement(w[i])) ContourAppend(list, MeetLine(w, i, drive), w, kMostLineCrossings);
   if (list.size() >= 2) {
-    if (angle) list.push_back({0, CurX(), CurY()});
+    if (angle) list.push_back({0, ContourCurX(), ContourCurY()});
     const bool byX = std::abs(b) >= kTpsEpsilon;
     const double sign = backwards ? -1 : 1;
     std::stable_sort(list.begin(), list.end(), [&](const TCrossing& p, const TCrossing& q) {
@@ -280,13 +280,13 @@ bool TpsGoContourLine(const TWork& w, const TGoOperands& o, const TGiven& given,
     });
     if (angle) {
       const auto here = std::find_if(list.begin(), list.end(), [](const TCrossing& p) {
-        return p.X == CurX() && p.Y == CurY();
+        return p.X == ContourCurX() && p.Y == ContourCurY();
       });
       if (here != list.end()) list.erase(list.begin(), here + 1);
     }
   }
-  if (list.empty()) return Fail(err::tps::NoCrossing);
-  if (o.Number < 1 || static_cast<size_t>(o.Number) > list.size()) return Fail(err::tps::TooFewCrossings);
+  if (list.empty()) return ContourFail(err::tps::NoCrossing);
+  if (o.Number < 1 || static_cast<size_t>(o.Number) > list.size()) return ContourFail(err::tps::TooFewCrossings);
   g.K[2].X = list[o.Number - 1].X;
   g.K[2].Y = list[o.Number - 1].Y;
   return true;
@@ -295,15 +295,15 @@ bool TpsGoContourLine(const TWork& w, const TGoOperands& o, const TGiven& given,
 // Form 83: crossing n of the circle about the operand's centre through the current point, in
 // contour order; the move is an arc about that centre.
 bool TpsGoContourCircle(const TWork& w, const TGoOperands& o, const TGiven& given) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = ContourReg();
   const TTpsCircleRegister& c = given.Circle;
-  const TTpsCircleRegister drive{c.X, c.Y, Distance2D(CurX(), CurY(), c.X, c.Y)};
+  const TTpsCircleRegister drive{c.X, c.Y, Distance2D(ContourCurX(), ContourCurY(), c.X, c.Y)};
   std::vector<TCrossing> list;
   for (size_t i = 0; i + 1 < w.size() && list.size() < static_cast<size_t>(std::max(o.Number, 1)); ++i)
-    if (IsElement(w[i])) Append(list, MeetCircle(w, i, drive), w, static_cast<size_t>(std::max(o.Number, 1)));
+    if (IsElement(w[i])) ContourAppend(list, MeetCircle(w, i, drive), w, static_cast<size_t>(std::max(o.Number, 1)));
   g.K[1] = drive;
-  if (list.empty()) return Fail(err::tps::CircleMissesContour);
-  if (o.Number < 1 || static_cast<size_t>(o.Number) > list.size()) return Fail(err::tps::TooFewCrossings);
+  if (list.empty()) return ContourFail(err::tps::CircleMissesContour);
+  if (o.Number < 1 || static_cast<size_t>(o.Number) > list.size()) return ContourFail(err::tps::TooFewCrossings);
   g.K[2].X = list[o.Number - 1].X;
   g.K[2].Y = list[o.Number - 1].Y;
   return true;
@@ -317,7 +317,7 @@ struct TCheck {
   TWork Contour;
 };
 
-std::vector<TCrossing> Meet(const TWork& w, size_t i, const TCheck& check) {
+std::vector<TCrossing> ContourMeet(const TWork& w, size_t i, const TCheck& check) {
   if (check.Kind == TCheck::kLine) return MeetLine(w, i, check.Line);
   if (check.Kind == TCheck::kCircle) return MeetCircle(w, i, check.Circle);
   std::vector<TCrossing> out;
@@ -333,25 +333,25 @@ std::vector<TCrossing> Meet(const TWork& w, size_t i, const TCheck& check) {
 // the entry element on, and on the entry element beyond the current point.
 std::vector<TCrossing> CrossingsAhead(const TWork& w, size_t entry, const TCheck& check) {
   std::vector<TCrossing> list;
-  const double here = Along(w, entry, CurX(), CurY());
+  const double here = ContourAlong(w, entry, ContourCurX(), ContourCurY());
   for (size_t i = entry; i + 1 < w.size() && list.size() < kMostContourCrossings; ++i) {
     if (!IsElement(w[i])) continue;
-    std::vector<TCrossing> found = Meet(w, i, check);
+    std::vector<TCrossing> found = ContourMeet(w, i, check);
     if (i == entry)
       std::erase_if(found, [&](const TCrossing& x) {
-        return Coincide(x.X, x.Y, CurX(), CurY()) || Along(w, i, x.X, x.Y) < here;
+        return ContourCoincide(x.X, x.Y, ContourCurX(), ContourCurY()) || ContourAlong(w, i, x.X, x.Y) < here;
       });
-    Append(list, std::move(found), w, kMostContourCrossings);
+    ContourAppend(list, std::move(found), w, kMostContourCrossings);
   }
   return list;
 }
 
-// Along the working contour from the entry to the crossing.
+// ContourAlong the working contour from the entry to the crossing.
 void DriveTo(TWork& w, size_t entry, const TCrossing& to, const TGoOperands& o) {
   TpsSetFeed(o.Feed);
   TpsModifierMove(o);
-  w[entry].X = CurX();
-  w[entry].Y = CurY();
+  w[entry].X = ContourCurX();
+  w[entry].Y = ContourCurY();
   for (size_t i = entry + 1; i <= to.Element + 1; ++i) {
     if (i == to.Element + 1) w[i].X = to.X, w[i].Y = to.Y;
     if (IsElement(w[i - 1])) Follow(w[i - 1], w[i].X, w[i].Y);
@@ -367,15 +367,15 @@ void TpsGoAlongContour(const TWork& w, size_t entry, double m) {
     if (!IsElement(e)) break;  // the end of the run the tool is on
     const double ex = w[i + 1].X, ey = w[i + 1].Y;
     double len = 0, tx = ex, ty = ey;
-    if (IsLine(e)) {
-      len = Distance2D(CurX(), CurY(), ex, ey);
-      if (m < len) tx = CurX() + m * e.P2, ty = CurY() - m * e.P1;
+    if (ContourIsLine(e)) {
+      len = Distance2D(ContourCurX(), ContourCurY(), ex, ey);
+      if (m < len) tx = ContourCurX() + m * e.P2, ty = ContourCurY() - m * e.P1;
     } else {
       double sweep = 0;
-      if (!Coincide(CurX(), CurY(), ex, ey)) TpsArcSweep(sweep, e.P1, e.P2, e.P3, CurX(), CurY(), ex, ey);
+      if (!ContourCoincide(ContourCurX(), ContourCurY(), ex, ey)) TpsArcSweep(sweep, e.P1, e.P2, e.P3, ContourCurX(), ContourCurY(), ex, ey);
       len = std::abs(e.P3) * sweep;
       if (m < len) {
-        const double phi = m / e.P3, dx = CurX() - e.P1, dy = CurY() - e.P2;
+        const double phi = m / e.P3, dx = ContourCurX() - e.P1, dy = ContourCurY() - e.P2;
         tx = e.P1 + dx * std::cos(phi) - dy * std::sin(phi);
         ty = e.P2 + dx * std::sin(phi) + dy * std::cos(phi);
       }
@@ -388,7 +388,7 @@ void TpsGoAlongContour(const TWork& w, size_t entry, double m) {
 
 bool DriveCheck(const TGoOperands& o, const TGiven& given, int statement, double rt, TCheck& check, TWork& drive,
                 double& px, double& py) {
-  TTpsRegisters& g = Reg();
+  TTpsRegisters& g = ContourReg();
   const int k = statement - 2;
   const double rtk = rt * k;
   const int code = o.Code;
@@ -398,10 +398,10 @@ bool DriveCheck(const TGoOperands& o, const TGiven& given, int statement, double
     const TGoContour checkRange = Records(o.K[0]);
     ThroughCurrent(checkRange, side);
     check.Kind = TCheck::kContour;
-    if (!Build(checkRange, -rtk * side, check.Contour)) return false;
+    if (!ContourBuild(checkRange, -rtk * side, check.Contour)) return false;
   }
   if (code == 18) px = given.X, py = given.Y;
-  if (!Build(driveRange, ThroughCurrent(driveRange, side), drive)) return false;
+  if (!ContourBuild(driveRange, ThroughCurrent(driveRange, side), drive)) return false;
   if (code == 28 || code == 18) {
     if (code == 18) {
       if (!TpsGoContourPoint(drive, px, py, err::tps::NoNearestPoint)) return false;
@@ -412,14 +412,14 @@ bool DriveCheck(const TGoOperands& o, const TGiven& given, int statement, double
       g.L[2] = given.Line;
     }
     const TTpsLineRegister& l = g.L[2];
-    g.L[2].C = l.C + TpsSign(l.A * CurX() + l.B * CurY() + l.C) * rtk;
+    g.L[2].C = l.C + TpsSign(l.A * ContourCurX() + l.B * ContourCurY() + l.C) * rtk;
     TpsDrawCheckLine(2);
     check.Kind = TCheck::kLine;
     check.Line = g.L[2];
   } else if (code == 38) {
     g.K[1] = given.Circle;
     const TTpsCircleRegister& c = g.K[1];
-    g.K[1].R = c.R - TpsSign(Distance2D(CurX(), CurY(), c.X, c.Y) - c.R) * rtk;
+    g.K[1].R = c.R - TpsSign(Distance2D(ContourCurX(), ContourCurY(), c.X, c.Y) - c.R) * rtk;
     TpsDrawCheckCircle(1);
     check.Kind = TCheck::kCircle;
     check.Circle = g.K[1];
@@ -440,7 +440,7 @@ bool TpsContourTarget(const TGoOperands& o, int statement, double rt, bool& arc)
   int side = 1;
   ThroughCurrent(range, side);
   TWork w;
-  if (!Build(range, TpsSign(2 - statement) * rt * side, w)) return false;
+  if (!ContourBuild(range, TpsSign(2 - statement) * rt * side, w)) return false;
   switch (o.Code) {
     case 8: return TpsGoNearestOnContour(w);
     case 81: return TpsGoContourPoint(w, given.X, given.Y, err::tps::NoNearestPoint);
@@ -464,9 +464,9 @@ bool TpsDriveAlongContour(const TGoOperands& o, int statement, double rt) {
     if (m < 0) range.Reversed = !range.Reversed, m = -m;
     range = Records(range);
     int side = 1;
-    if (!Build(range, ThroughCurrent(range, side), drive)) return false;
+    if (!ContourBuild(range, ThroughCurrent(range, side), drive)) return false;
     // Without an element under the tool the walk has no start.
-    if (!Entry(drive, entry)) return Fail(err::tps::NoCrossing);
+    if (!Entry(drive, entry)) return ContourFail(err::tps::NoCrossing);
     TpsSetFeed(o.Feed);
     TpsModifierMove(o);
     TpsGoAlongContour(drive, entry, m);
@@ -475,9 +475,9 @@ bool TpsDriveAlongContour(const TGoOperands& o, int statement, double rt) {
   TCheck check;
   double px = 0, py = 0;
   if (!DriveCheck(o, given, statement, rt, check, drive, px, py)) return false;
-  if (!Entry(drive, entry)) return Fail(err::tps::NoCrossing);
+  if (!Entry(drive, entry)) return ContourFail(err::tps::NoCrossing);
   const std::vector<TCrossing> list = CrossingsAhead(drive, entry, check);
-  if (list.empty()) return Fail(err::tps::NoCrossing);
+  if (list.empty()) return ContourFail(err::tps::NoCrossing);
   size_t n = static_cast<size_t>(std::max(o.Number, 0));
   if (o.Code == 18) {
     double best = 1e37;
@@ -486,7 +486,7 @@ bool TpsDriveAlongContour(const TGoOperands& o, int statement, double rt) {
       if (d < best) best = d, n = i + 1;
     }
   }
-  if (n < 1 || n > list.size()) return Fail(err::tps::TooFewCrossings);
+  if (n < 1 || n > list.size()) return ContourFail(err::tps::TooFewCrossings);
   DriveTo(drive, entry, list[n - 1], o);
   return ErrorByte == 0;
 }

@@ -20,11 +20,11 @@ namespace kv::tps {
 
 namespace {
 
-int32_t IntegerPart(double v) {
+int32_t LoadIntegerPart(double v) {
   return std::isfinite(v) && std::abs(v) < 2147483647.0 ? static_cast<int32_t>(std::trunc(v)) : 0;
 }
 // A colour word kept in 8 bits.
-double ColourByte(double v) { return static_cast<double>(static_cast<uint8_t>(IntegerPart(v) & 0xFF)); }
+double ColourByte(double v) { return static_cast<double>(static_cast<uint8_t>(LoadIntegerPart(v) & 0xFF)); }
 
 // The statement's operands into the record words and the collected tool; false (error 1) for
 // an operand LOADTL does not take.
@@ -38,7 +38,7 @@ bool ReadTool(TTpsStatement& st, double* w, TTpsToolValues& tool, std::string& c
     const TOperandCell& c = st.Cell(st.Pos);
     const double v = c.Number();
     switch (std::abs(c.Tag)) {
-      case kN: w[2] = v, s.ToolNumber = IntegerPart(v); break;
+      case kN: w[2] = v, s.ToolNumber = LoadIntegerPart(v); break;
       case kX: w[3] = TpsSignedValue(c); break;
       case kY: w[4] = TpsSignedValue(c); break;
       case kZ: w[5] = TpsSignedValue(c); break;
@@ -56,14 +56,14 @@ bool ReadTool(TTpsStatement& st, double* w, TTpsToolValues& tool, std::string& c
         if (!st.HasAt(st.Pos + 3)) return false;
         w[13] = st.NumberAt(st.Pos + 1);
         w[14] = st.NumberAt(st.Pos + 2);
-        tool.OutlineFirst = IntegerPart(std::nearbyint(w[13]));
-        tool.OutlineLast = IntegerPart(std::nearbyint(w[14]));
+        tool.OutlineFirst = LoadIntegerPart(std::nearbyint(w[13]));
+        tool.OutlineLast = LoadIntegerPart(std::nearbyint(w[14]));
         tool.Outline = true;
         st.Pos += 3;
         break;
       case kWordOsetNo:
-        w[7] = v, s.RadiusOffset = IntegerPart(v);
-        if (st.IsNumberAt(st.Pos + 1)) w[8] = st.NumberAt(++st.Pos), s.LengthOffset = IntegerPart(w[8]);
+        w[7] = v, s.RadiusOffset = LoadIntegerPart(v);
+        if (st.IsNumberAt(st.Pos + 1)) w[8] = st.NumberAt(++st.Pos), s.LengthOffset = LoadIntegerPart(w[8]);
         break;
       case kWordLength: w[9] = v, tool.Length = v; break;
       case kWordWide: w[10] = v, s.ToolWidth.Set(v), s.WidthGiven = 1; break;
@@ -116,8 +116,8 @@ void TpsLoadTl(TTpsStatement& st) {
     return;
   }
   if (w[2] == 0) ErrorByte = err::tps::NoToolNumber;  // the records are written all the same
-  tool.Colour = IntegerPart(w[16]);
-  tool.SecondColour = IntegerPart(w[17]);
+  tool.Colour = LoadIntegerPart(w[16]);
+  tool.SecondColour = LoadIntegerPart(w[17]);
   if (s.Store) TcldWriteWords(*s.Store, w);
   const uint8_t error = ErrorByte;
   TpsWriteRecord();

@@ -15,7 +15,7 @@ namespace kv::tps {
 
 namespace {
 
-constexpr double kMinorOn = 71, kMinorOff = 72;
+constexpr double kWordsMinorOn = 71, kWordsMinorOff = 72;
 
 // The record: CL store and CL file.
 void Write(std::initializer_list<double> words) {
@@ -26,7 +26,7 @@ void Write(std::initializer_list<double> words) {
   TpsWriteRecord();
 }
 
-bool Fail() {
+bool WordsFail() {
   ErrorByte = err::tps::BadOperand;
   return false;
 }
@@ -37,21 +37,21 @@ void TpsHead(TTpsStatement& st) {
   double value = 83;
   if (st.Operands() == 1) {
     if (st.AtNumber()) value = st.Cell(st.Pos).Number();
-    else if (std::abs(st.Tag()) != kWordBoth) return (void)Fail();
+    else if (std::abs(st.Tag()) != kWordBoth) return (void)WordsFail();
   }
   Write({3, 1002, value});
 }
 
 void TpsCoolnt(TTpsStatement& st) {
-  double minor = kMinorOn, value = 0;
+  double minor = kWordsMinorOn, value = 0;
   for (; st.Has(); ++st.Pos) {
     if (st.AtNumber()) {
       value = st.Cell(st.Pos).Number();
     } else if (std::abs(st.Tag()) == kOff) {
-      minor = kMinorOff;
+      minor = kWordsMinorOff;
       value = st.Cell(st.Pos).Number();
     } else {
-      return (void)Fail();
+      return (void)WordsFail();
     }
   }
   Write({4, 1030, minor, value});
@@ -81,23 +81,23 @@ void TpsRotabl(TTpsStatement& st) {
     } else if (t == kWordCclw) {
       direction = 59;
     } else {
-      return (void)Fail();
+      return (void)WordsFail();
     }
   }
   Write({6, 1026, mode, angle, direction, axis});
 }
 
 void TpsStopWord(TTpsStatement& st, int code) {
-  if (st.Has()) return (void)Fail();
+  if (st.Has()) return (void)WordsFail();
   Write({2, code == kCodeStop ? 2002.0 : 2003.0});
 }
 
 void TpsOpSkip(TTpsStatement& st) {
-  double minor = kMinorOn;
-  if (st.Operands() > 1) return (void)Fail();
+  double minor = kWordsMinorOn;
+  if (st.Operands() > 1) return (void)WordsFail();
   if (st.Has()) {
-    if (std::abs(st.Tag()) != kOff) return (void)Fail();
-    minor = kMinorOff;
+    if (std::abs(st.Tag()) != kOff) return (void)WordsFail();
+    minor = kWordsMinorOff;
   }
   Write({3, 1012, minor});
 }
@@ -116,7 +116,7 @@ void TpsDelay(TTpsStatement& st) {
     } else if (st.AtNumber()) {
       seconds = std::abs(c.Number());
     } else {
-      return (void)Fail();
+      return (void)WordsFail();
     }
   }
   Write({3, 1010, seconds});

@@ -22,7 +22,7 @@ TTpsXyz Output(double x, double y, double z) {
 }
 
 // The height of the plane modifier's plane under (x, y), the tool's rise included.
-double PlaneHeight(double x, double y) {
+double MotionPlaneHeight(double x, double y) {
   const TTpsPlaneModifier& m = Tps().Reg.Plane;
   const double c = m.C;
   const double s = c < 0 ? -1 : 1;
@@ -81,7 +81,7 @@ void TpsMoveTo(double x, double y, double z) {
     s.MoveDone = 0;
     return;
   }
-  if (s.PlaneFlag) z = PlaneHeight(x, y);
+  if (s.PlaneFlag) z = MotionPlaneHeight(x, y);
   const double px = s.Current.X.Get(), py = s.Current.Y.Get(), pz = s.Current.Z.Get();
   const double feed = s.Feed.Get();
   if (feed > 0) s.MachiningTime += std::sqrt(TpsDistanceSquared(px, py, x, y) + (z - pz) * (z - pz)) / feed;

@@ -86,7 +86,7 @@ void Stroke(TKGRView& view, uint8_t character, double c, double s) {
   view.SetTextPosY(pen.posY);
 }
 
-bool ReadOperands(TTpsStatement& st, TMtext& m, TKGRView& view) {
+bool MtextReadOperands(TTpsStatement& st, TMtext& m, TKGRView& view) {
   while (st.Has()) {
     const int at = st.Pos;
     const TOperandCell& c = st.Cell(at);
@@ -234,10 +234,10 @@ void AlongPath(TMtext& m, TKGRView& view) {
   }
 }
 
-double CurX() { return Tps().Current.X.Get(); }
-double CurY() { return Tps().Current.Y.Get(); }
-double CurZ() { return Tps().Current.Z.Get(); }
-void Straight(double x, double y, double z) { TpsStraightMove(x, y, z); }
+double MtextCurX() { return Tps().Current.X.Get(); }
+double MtextCurY() { return Tps().Current.Y.Get(); }
+double MtextCurZ() { return Tps().Current.Z.Get(); }
+void MtextStraight(double x, double y, double z) { TpsStraightMove(x, y, z); }
 
 double Clearance() {
   const TTpsState& s = Tps();
@@ -250,7 +250,7 @@ void TpsEngraveStrokes(double feed) {
   TTpsState& s = Tps();
   const std::vector<TGpsElement> w = s.WorkingContour;
   int16_t previous = 2;
-  double height = CurZ(), feedBefore = s.Feed.Get();
+  double height = MtextCurZ(), feedBefore = s.Feed.Get();
   for (size_t i = 0; i < w.size(); ++i) {
     const TGpsElement& r = w[i];
     uint8_t plane = 0, sphere = 0;
@@ -258,10 +258,10 @@ void TpsEngraveStrokes(double feed) {
     if (std::abs(previous) == 1) {
       plane = s.PlaneFlag, sphere = s.SphereFlag, saved = true;
       s.PlaneFlag = s.SphereFlag = 0;
-      height = CurZ();
+      height = MtextCurZ();
       feedBefore = s.Feed.Get();
       TpsSetFeed(s.RapidThreshold.Get());
-      Straight(CurX(), CurY(), Clearance());
+      MtextStraight(MtextCurX(), MtextCurY(), Clearance());
     }
     bool firstSaved = false;
     uint8_t firstPlane = 0, firstSphere = 0;
@@ -269,24 +269,24 @@ void TpsEngraveStrokes(double feed) {
       if (s.PlaneFlag || s.SphereFlag) {
         firstPlane = s.PlaneFlag, firstSphere = s.SphereFlag, firstSaved = true;
         s.PlaneFlag = s.SphereFlag = 0;
-      } else if (CurX() != r.X || CurY() != r.Y) {
-        const double engrave = CurZ(), current = s.Feed.Get();
+      } else if (MtextCurX() != r.X || MtextCurY() != r.Y) {
+        const double engrave = MtextCurZ(), current = s.Feed.Get();
         TpsSetFeed(s.RapidThreshold.Get());
-        Straight(CurX(), CurY(), s.Home.Z.Get());
-        Straight(r.X, r.Y, CurZ());
+        MtextStraight(MtextCurX(), MtextCurY(), s.Home.Z.Get());
+        MtextStraight(r.X, r.Y, MtextCurZ());
         TpsSetFeed(feed > 0 ? feed : current);
-        Straight(r.X, r.Y, engrave);
+        MtextStraight(r.X, r.Y, engrave);
       }
     }
-    Straight(r.X, r.Y, CurZ());
+    MtextStraight(r.X, r.Y, MtextCurZ());
     if (firstSaved) {
       s.PlaneFlag = firstPlane, s.SphereFlag = firstSphere;
-      Straight(CurX(), CurY(), CurZ());
+      MtextStraight(MtextCurX(), MtextCurY(), MtextCurZ());
     }
     if (saved) {
       s.PlaneFlag = plane, s.SphereFlag = sphere;
       TpsSetFeed(feed > 0 ? feed : feedBefore);
-      Straight(CurX(), CurY(), height);
+      MtextStraight(MtextCurX(), MtextCurY(), height);
     }
     previous = r.Kind;
   }
@@ -307,7 +307,7 @@ void TpsMtext(TTpsStatement& st) {
   TMtext m;
   m.Cos = std::cos(saved.Direction);
   m.Sin = std::sin(saved.Direction);
-  if (!ReadOperands(st, m, *view)) return;
+  if (!MtextReadOperands(st, m, *view)) return;
   const double startX = view->GetTextPosX(), startY = view->GetTextPosY();
   GpsWritePos = std::max(GpsWritePos, GpsHighWater);
   const int32_t from = GpsWritePos;

@@ -18,10 +18,9 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = kTpsEpsilon;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kOffsetTwoPi = 2 * std::numbers::pi;
 // Points closer than this are one (the offset elements are computed, not measured).
-constexpr double kJoin = 1e-7;
+constexpr double kOffsetJoin = 1e-7;
 
 struct TXY {
   double X = 0, Y = 0;
@@ -33,7 +32,7 @@ TXY operator*(double k, TXY a) { return {k * a.X, k * a.Y}; }
 double Cross(TXY a, TXY b) { return a.X * b.Y - a.Y * b.X; }
 double Dot(TXY a, TXY b) { return a.X * b.X + a.Y * b.Y; }
 double Length(TXY a) { return std::hypot(a.X, a.Y); }
-bool Near(TXY a, TXY b, double tol = kJoin) { return std::abs(a.X - b.X) <= tol && std::abs(a.Y - b.Y) <= tol; }
+bool OffsetNear(TXY a, TXY b, double tol = kOffsetJoin) { return std::abs(a.X - b.X) <= tol && std::abs(a.Y - b.Y) <= tol; }
 
 // An element of the programmed or the working contour.
 struct TSeg {
@@ -48,10 +47,10 @@ struct TSeg {
   double Angle(TXY p) const { return std::atan2(p.Y - C.Y, p.X - C.X); }
   // The sweep from S to E in the arc's direction, (0, 2 pi]; a closed arc sweeps 2 pi.
   double Sweep() const {
-    if (Near(S, E, 1e-12)) return kTwoPi;
+    if (OffsetNear(S, E, 1e-12)) return kOffsetTwoPi;
     double a = (Angle(E) - Angle(S)) * Dir;
-    while (a <= 0) a += kTwoPi;
-    while (a > kTwoPi) a -= kTwoPi;
+    while (a <= 0) a += kOffsetTwoPi;
+    while (a > kOffsetTwoPi) a -= kOffsetTwoPi;
     return a;
   }
   // The point at t in [0, 1].
@@ -69,10 +68,10 @@ struct TSeg {
     }
     const double sweep = Sweep();
     double a = (Angle(p) - Angle(S)) * Dir;
-    while (a < -1e-12) a += kTwoPi;
-    while (a >= kTwoPi - 1e-12) a -= kTwoPi;
+    while (a < -1e-12) a += kOffsetTwoPi;
+    while (a >= kOffsetTwoPi - 1e-12) a -= kOffsetTwoPi;
     // Just before the start reads as just before 0, not as almost a full turn.
-    if (a > sweep && kTwoPi - a < a - sweep) a -= kTwoPi;
+    if (a > sweep && kOffsetTwoPi - a < a - sweep) a -= kOffsetTwoPi;
     return a / sweep;
   }
   double Size() const { return Arc ? R * Sweep() : Length(E - S); }
@@ -99,12 +98,12 @@ std::vector<TSeg> ReadContour(int32_t first, int32_t last) {
     s.S = {r[i].X, r[i].Y};
     s.E = {r[i + 1].X, r[i + 1].Y};
     s.Source = static_cast<int>(i);
-    if (std::abs(r[i].Kind) == 3 && std::abs(r[i].P3) > kEps) {
+    if (std::abs(r[i].Kind) == 3 && std::abs(r[i].P3) > kTpsEpsilon) {
       s.Arc = true;
       s.Dir = r[i].Kind > 0 ? 1 : -1;
       s.C = {r[i].P1, r[i].P2};
       s.R = std::abs(r[i].P3);
-    } else if (Near(s.S, s.E, kEps)) {
+    } else if (OffsetNear(s.S, s.E, kTpsEpsilon)) {
       continue;  // a line of no length
     }
     segs.push_back(s);
@@ -123,7 +122,7 @@ bool OffsetElement(const TSeg& e, double d, TSeg& out) {
     return true;
   }
   const double r = e.R - e.Dir * d;  // signed: below 0 the arc runs through its centre
-  if (std::abs(r) < kEps) return false;
+  if (std::abs(r) < kTpsEpsilon) return false;
   out.S = e.C + (r / e.R) * (e.S - e.C);
   out.E = e.C + (r / e.R) * (e.E - e.C);
   out.R = std::abs(r);
@@ -387,7 +386,7 @@ bool OffsetAll(const std::vector<TSeg>& prog, double d, bool closed, std::vector
   if (offset.empty()) return true;
   // The corner between a and b at the programmed vertex v: cut, link or already joined.
   const auto corner = [&](TSeg& a, TSeg& b, TXY v, std::vector<TSeg>& links) {
-    if (Near(a.E, b.S)) {
+    if (OffsetNear(a.E, b.S)) {
       b.S = a.E;
       return;
     }
@@ -425,7 +424,7 @@ bool OffsetAll(const std::vector<TSeg>& prog, double d, bool closed, std::vector
     for (TSeg& l : links) l.Source = first.Source, out.push_back(l);
   }
   // Elements the corners cut to nothing go.
-  std::erase_if(out, [](const TSeg& s) { return !s.Arc && Near(s.S, s.E, kEps); });
+  std::erase_if(out, [](const TSeg& s) { return !s.Arc && OffsetNear(s.S, s.E, kTpsEpsilon); });
   return true;
 }
 
@@ -443,7 +442,7 @@ bool SplitAtCrossings(const std::vector<TSeg>& segs, bool closed, std::vector<st
       // Neighbours meet where one ends and the next begins.
       const bool next = static_cast<size_t>(j) == static_cast<size_t>(i) + 1 ||
                         (closed && i == 0 && static_cast<size_t>(j) == n - 1);
-      if (next && (Near(x[m], a.E, 1e-7) || Near(x[m], a.S, 1e-7)) && (Near(x[m], b.S, 1e-7) || Near(x[m], b.E, 1e-7)))
+      if (next && (OffsetNear(x[m], a.E, 1e-7) || OffsetNear(x[m], a.S, 1e-7)) && (OffsetNear(x[m], b.S, 1e-7) || OffsetNear(x[m], b.E, 1e-7)))
         continue;
       const double ta = a.Param(x[m]), tb = b.Param(x[m]);
       const bool atEndsA = ta < 1e-9 || ta > 1 - 1e-9, atEndsB = tb < 1e-9 || tb > 1 - 1e-9;
@@ -471,7 +470,7 @@ bool CleanUp(const std::vector<TSeg>& prog, const std::vector<TSeg>& raw, double
   const double reach = std::abs(d);
   const TContourDistance distance(prog, reach);
   const TWinding winding(prog);
-  const bool progClosed = Near(prog.front().S, prog.back().E, kEps);
+  const bool progClosed = OffsetNear(prog.front().S, prog.back().E, kTpsEpsilon);
   // Inside a closed contour is its left side when it runs counter-clockwise.
   const bool wantInside = progClosed && ((d > 0) == (SignedArea(prog) > 0));
   std::vector<TSeg> kept;
@@ -486,9 +485,9 @@ bool CleanUp(const std::vector<TSeg>& prog, const std::vector<TSeg>& raw, double
     for (size_t k = 0; k + 1 < t.size(); ++k) {
       if (t[k + 1] - t[k] < 1e-12) continue;
       const TSeg p = Piece(raw[i], t[k], t[k + 1]);
-      if (!p.Arc && Near(p.S, p.E, 1e-9)) continue;
+      if (!p.Arc && OffsetNear(p.S, p.E, 1e-9)) continue;
       const TXY mid = p.At(0.5);
-      bool keep = !p.Reversed && distance.Within(mid, reach) >= reach - kEps;
+      bool keep = !p.Reversed && distance.Within(mid, reach) >= reach - kTpsEpsilon;
       if (keep && progClosed) keep = (winding.At(mid) != 0) == wantInside;
       if (!keep) {
         if (!dropping) ++loops;
@@ -505,16 +504,16 @@ bool CleanUp(const std::vector<TSeg>& prog, const std::vector<TSeg>& raw, double
   }
   // Runs of pieces that meet, then runs joined where one ends at another's start.
   for (const TSeg& p : kept) {
-    if (runs.empty() || !Near(runs.back().back().E, p.S, 1e-6)) runs.emplace_back();
+    if (runs.empty() || !OffsetNear(runs.back().back().E, p.S, 1e-6)) runs.emplace_back();
     runs.back().push_back(p);
   }
   bool joined = true;
   while (joined && runs.size() > 1) {
     joined = false;
     for (size_t a = 0; a < runs.size() && !joined; ++a) {
-      if (Near(runs[a].back().E, runs[a].front().S, 1e-6) && runs[a].size() > 1) continue;  // closed
+      if (OffsetNear(runs[a].back().E, runs[a].front().S, 1e-6) && runs[a].size() > 1) continue;  // closed
       for (size_t b = 0; b < runs.size() && !joined; ++b) {
-        if (a == b || !Near(runs[a].back().E, runs[b].front().S, 1e-6)) continue;
+        if (a == b || !OffsetNear(runs[a].back().E, runs[b].front().S, 1e-6)) continue;
         runs[a].insert(runs[a].end(), runs[b].begin(), runs[b].end());
         runs.erase(runs.begin() + static_cast<long>(b));
         joined = true;
@@ -553,7 +552,7 @@ TGpsElement EndRecord(TXY p) { return {1, 0, p.X, p.Y, 0, 0, 0}; }
 bool CloseOpen(std::vector<TSeg>& segs) {
   TSeg& first = segs.front();
   TSeg& last = segs.back();
-  if (Near(first.S, last.E, kEps)) return true;
+  if (OffsetNear(first.S, last.E, kTpsEpsilon)) return true;
   TSeg a = first, b = last;
   // Both carriers in full: lines long enough to meet, arcs as whole circles.
   const double far = 1e6;
@@ -571,8 +570,8 @@ bool CloseOpen(std::vector<TSeg>& segs) {
     return true;
   }
   const bool sameLine = !first.Arc && !last.Arc && std::abs(Cross(first.StartTangent(), last.EndTangent())) < 1e-9 &&
-                        std::abs(Cross(first.StartTangent(), last.E - first.S)) < kEps;
-  const bool sameCircle = first.Arc && last.Arc && Near(first.C, last.C, kEps) && std::abs(first.R - last.R) < kEps;
+                        std::abs(Cross(first.StartTangent(), last.E - first.S)) < kTpsEpsilon;
+  const bool sameCircle = first.Arc && last.Arc && OffsetNear(first.C, last.C, kTpsEpsilon) && std::abs(first.R - last.R) < kTpsEpsilon;
   if (sameLine || sameCircle) {
     last.E = first.S;
     return true;
@@ -603,7 +602,7 @@ void DrawWorking(const std::vector<TGpsElement>& w) {
   s.ToolDisplay = display, s.PlaneFlag = plane, s.SphereFlag = sphere;
 }
 
-bool Build(int32_t first, int32_t last, double d, std::vector<TGpsElement>& working) {
+bool OffsetBuild(int32_t first, int32_t last, double d, std::vector<TGpsElement>& working) {
   TTpsState& s = Tps();
   if (last <= first) {
     ErrorByte = err::tps::NoContour;
@@ -614,7 +613,7 @@ bool Build(int32_t first, int32_t last, double d, std::vector<TGpsElement>& work
     ErrorByte = err::tps::NoContour;
     return false;
   }
-  if (s.Pocketing && !Near(prog.front().S, prog.back().E, kEps)) {
+  if (s.Pocketing && !OffsetNear(prog.front().S, prog.back().E, kTpsEpsilon)) {
     if (!CloseOpen(prog)) return false;
     // The element file takes the closed ends.
     TGpsElement e{};
@@ -625,13 +624,13 @@ bool Build(int32_t first, int32_t last, double d, std::vector<TGpsElement>& work
     e.X = prog.back().E.X, e.Y = prog.back().E.Y;
     GpsWriteElement(e, last);
   }
-  if (std::abs(d) < kEps) {
+  if (std::abs(d) < kTpsEpsilon) {
     working.resize(static_cast<size_t>(last - first + 1));
     GpsReadElements(working.data(), first, static_cast<int32_t>(working.size()));
     for (TGpsElement& e : working) e.Word2 = 0;
     return true;
   }
-  const bool closed = Near(prog.front().S, prog.back().E, kEps);
+  const bool closed = OffsetNear(prog.front().S, prog.back().E, kTpsEpsilon);
   std::vector<TSeg> raw;
   bool reversed = false, cutFailed = false;
   if (!OffsetAll(prog, d, closed, raw, reversed, cutFailed)) return false;
@@ -651,7 +650,7 @@ bool Build(int32_t first, int32_t last, double d, std::vector<TGpsElement>& work
     // The first element must be a tool position: at |d| on the side of d.
     const TXY second = runs.front().front().E;
     const TContourDistance distance(prog, std::abs(d));
-    if (distance.Within(second, std::abs(d)) < std::abs(d) - kEps) {
+    if (distance.Within(second, std::abs(d)) < std::abs(d) - kTpsEpsilon) {
       ErrorByte = err::tps::OffsetOffSide;
       return false;
     }
@@ -677,7 +676,7 @@ void TpsOffsetContour(int32_t first, int32_t last, double d) {
   s.Reg.K[2].Y = kTpsUndefined;
   s.CameApart = 0;
   std::vector<TGpsElement> working;
-  if (!Build(first, last, d, working)) {
+  if (!OffsetBuild(first, last, d, working)) {
     s.WorkingContour.clear();
     return;
   }

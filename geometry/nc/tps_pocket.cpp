@@ -32,20 +32,20 @@ struct TPocketOperands {
   std::vector<int> Contours;  // the cells of the K operands
 };
 
-bool Fail(int error) {
+bool PocketFail(int error) {
   ErrorByte = static_cast<uint8_t>(error);
   return false;
 }
 
 // The first pass: everything but the contours.
-bool ReadOperands(TTpsStatement& st, TPocketOperands& o) {
+bool PocketReadOperands(TTpsStatement& st, TPocketOperands& o) {
   TTpsState& s = Tps();
   while (st.Has()) {
     const TOperandCell& c = st.Cell(st.Pos);
     const int t = std::abs(c.Tag);
     const double sigma = c.Tag < 0 ? -1 : 1;
     if (t == kPoint || t == kContour) {
-      if (!st.HasAt(st.Pos + 3)) return Fail(err::tps::BadOperand);
+      if (!st.HasAt(st.Pos + 3)) return PocketFail(err::tps::BadOperand);
       if (t == kPoint) {
         o.PointGiven = true;
         o.Px = st.Cell(st.Pos + 1).Number();
@@ -59,7 +59,7 @@ bool ReadOperands(TTpsStatement& st, TPocketOperands& o) {
     switch (t) {
       case kA: o.Angle = c.Number() * sigma * std::numbers::pi / 180; break;
       case kZ:
-        if (o.Plunge.Zs == 2) return Fail(err::tps::ThirdZ);
+        if (o.Plunge.Zs == 2) return PocketFail(err::tps::ThirdZ);
         o.Plunge.Z[o.Plunge.Zs++] = std::abs(c.Number());
         break;
       case kStep: o.Step = c.Number(); break;
@@ -69,7 +69,7 @@ bool ReadOperands(TTpsStatement& st, TPocketOperands& o) {
       case kWordOvs: o.Allowance = c.Number(); break;
       case kWordRgt: o.Side = -o.Side; break;
       case kWordFr:
-        if (o.Plunge.Feeds == 2) return Fail(err::tps::ThirdFeed);
+        if (o.Plunge.Feeds == 2) return PocketFail(err::tps::ThirdFeed);
         o.Plunge.Feed[o.Plunge.Feeds++] = std::abs(c.Number());
         break;
       case kWordNoEcv: o.NoOffset = true; break;
@@ -78,7 +78,7 @@ bool ReadOperands(TTpsStatement& st, TPocketOperands& o) {
         if (!TpsLimitModifier(c)) return false;
         break;
       case kWordOut: s.Reg.Sphere.Side = 1; break;
-      default: return Fail(err::tps::BadOperand);
+      default: return PocketFail(err::tps::BadOperand);
     }
     ++st.Pos;
   }
@@ -89,7 +89,7 @@ bool ReadOperands(TTpsStatement& st, TPocketOperands& o) {
 // everything stored (over its reversed copy, for -K), into the table.
 bool BuildContours(TTpsStatement& st, const TPocketOperands& o, std::vector<TPocketContour>& table) {
   TTpsState& s = Tps();
-  if (o.Contours.size() > static_cast<size_t>(kPocketMostContours)) return Fail(err::tps::TooManyContours);
+  if (o.Contours.size() > static_cast<size_t>(kPocketMostContours)) return PocketFail(err::tps::TooManyContours);
   const double d = o.NoOffset ? 0 : TpsSign(o.Side) * (s.ToolRadius.Get() + o.Allowance);
   for (int at : o.Contours) {
     int32_t first = static_cast<int32_t>(std::lrint(st.Cell(at + 1).Number()));
@@ -102,15 +102,15 @@ bool BuildContours(TTpsStatement& st, const TPocketOperands& o, std::vector<TPoc
     GpsReadElement(a, first);
     GpsReadElement(b, last);
     if (last <= first || std::abs(a.X - b.X) >= kTpsEpsilon || std::abs(a.Y - b.Y) >= kTpsEpsilon)
-      return Fail(err::tps::ContourNotClosed);
+      return PocketFail(err::tps::ContourNotClosed);
     s.CameApart = 0;
     TpsOffsetContour(first, last, d);
     if (ErrorByte != 0) return false;
-    if (s.CameApart) return Fail(err::tps::OffsetApart);
+    if (s.CameApart) return PocketFail(err::tps::OffsetApart);
     TPocketContour c;
     c.R = std::move(s.WorkingContour);
     s.WorkingContour.clear();
-    if (c.R.size() < 2) return Fail(err::tps::OffsetOffSide);
+    if (c.R.size() < 2) return PocketFail(err::tps::OffsetOffSide);
     c.First = writeAt;
     c.Last = writeAt + static_cast<int32_t>(c.R.size()) - 1;
     GpsWriteElements(c.R.data(), writeAt, static_cast<int32_t>(c.R.size()));
@@ -132,7 +132,7 @@ bool Apart(const std::vector<TPocketContour>& table) {
       const int32_t found = GpsContourContourIntersections();
       const bool cross = ErrorByte == 0 && found > 0;
       ErrorByte = 0;
-      if (cross) return Fail(err::tps::ContoursIntersect);
+      if (cross) return PocketFail(err::tps::ContoursIntersect);
     }
   return true;
 }
@@ -140,7 +140,7 @@ bool Apart(const std::vector<TPocketContour>& table) {
 void Pocket(TTpsStatement& st) {
   TTpsState& s = Tps();
   TPocketOperands o;
-  if (!ReadOperands(st, o)) return;
+  if (!PocketReadOperands(st, o)) return;
   std::vector<TPocketContour> table;
   if (!BuildContours(st, o, table) || !Apart(table)) return;
   if (table.empty()) {

@@ -15,7 +15,7 @@ namespace kv::tps {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kPathEps = 1e-5;
 
 // One move of the path: straight, or an arc about (Cx, Cy) of signed radius R, to (X, Y).
 struct TSegment {
@@ -25,33 +25,33 @@ struct TSegment {
 };
 using TPath = std::vector<TSegment>;
 
-bool Coincide(double ax, double ay, double bx, double by) {
-  return std::abs(ax - bx) < kEps && std::abs(ay - by) < kEps;
+bool PathCoincide(double ax, double ay, double bx, double by) {
+  return std::abs(ax - bx) < kPathEps && std::abs(ay - by) < kPathEps;
 }
 
-TSegment Along(const TGpsElement& e, double x, double y, bool backwards) {
+TSegment PathAlong(const TGpsElement& e, double x, double y, bool backwards) {
   if (std::abs(e.Kind) != 3) return {false, 0, 0, 0, x, y};
   return {true, e.P1, e.P2, backwards ? -e.P3 : e.P3, x, y};
 }
 
-// Along contour c from one end to another, the shorter way round.
-void FollowContour(const TPocketContour& c, const TStrokeEnd& from, const TStrokeEnd& to, TPath& path) {
+// PathAlong contour c from one end to another, the shorter way round.
+void PathFollowContour(const TPocketContour& c, const TStrokeEnd& from, const TStrokeEnd& to, TPath& path) {
   const size_t n = c.R.size() - 1;
   const double length = c.Length;
   double forward = to.Pos - from.Pos;
   if (forward < 0) forward += length;
   size_t i = from.Element;
   double p = from.Pos;
-  if (p < kEps && i != 0 && c.Start[i] > kEps) p = c.Start[i + 1];  // the start, reached as the end
+  if (p < kPathEps && i != 0 && c.Start[i] > kPathEps) p = c.Start[i + 1];  // the start, reached as the end
   if (forward <= length - forward) {
     double left = forward;
     for (size_t guard = 0; guard <= n + 1; ++guard) {
       const double rest = c.Start[i + 1] - p;
-      if (left <= rest + kEps) {
-        path.push_back(Along(c.R[i], to.X, to.Y, false));
+      if (left <= rest + kPathEps) {
+        path.push_back(PathAlong(c.R[i], to.X, to.Y, false));
         return;
       }
-      path.push_back(Along(c.R[i], c.R[i + 1].X, c.R[i + 1].Y, false));
+      path.push_back(PathAlong(c.R[i], c.R[i + 1].X, c.R[i + 1].Y, false));
       left -= rest;
       i = (i + 1) % n;
       p = c.Start[i];
@@ -60,11 +60,11 @@ void FollowContour(const TPocketContour& c, const TStrokeEnd& from, const TStrok
     double left = length - forward;
     for (size_t guard = 0; guard <= n + 1; ++guard) {
       const double rest = p - c.Start[i];
-      if (left <= rest + kEps) {
-        path.push_back(Along(c.R[i], to.X, to.Y, true));
+      if (left <= rest + kPathEps) {
+        path.push_back(PathAlong(c.R[i], to.X, to.Y, true));
         return;
       }
-      path.push_back(Along(c.R[i], c.R[i].X, c.R[i].Y, true));
+      path.push_back(PathAlong(c.R[i], c.R[i].X, c.R[i].Y, true));
       left -= rest;
       i = (i + n - 1) % n;
       p = c.Start[i + 1];
@@ -108,13 +108,13 @@ class TTraversal {
     const TStroke& stroke = s_.Strokes[cur];
     const TStrokeEnd& exit = stroke.E[1 - entry];
     if (NearestUncut(exit.Contour, exit, next)) {
-      FollowContour(k_[exit.Contour], exit, End(next), link);
+      PathFollowContour(k_[exit.Contour], exit, End(next), link);
       return true;
     }
     const TStrokeEnd& other = stroke.E[entry];
     if (other.Contour != exit.Contour && !k_[other.Contour].Done && NearestUncut(other.Contour, other, next)) {
       link.push_back({false, 0, 0, 0, other.X, other.Y});
-      FollowContour(k_[other.Contour], other, End(next), link);
+      PathFollowContour(k_[other.Contour], other, End(next), link);
       return true;
     }
     int target = -1;
@@ -170,12 +170,12 @@ class TTraversal {
             if (d < best) best = d, cross = {j, e};
           }
       }
-      FollowContour(k_[hops[h]], at, End(cross), link);
+      PathFollowContour(k_[hops[h]], at, End(cross), link);
       at = s_.Strokes[cross.Stroke].E[1 - cross.End];
       link.push_back({false, 0, 0, 0, at.X, at.Y});
     }
     if (!NearestUncut(target, at, next)) return false;
-    FollowContour(k_[target], at, End(next), link);
+    PathFollowContour(k_[target], at, End(next), link);
     return true;
   }
 
@@ -193,7 +193,7 @@ class TEmitter {
     TTpsState& s = Tps();
     const uint8_t plane = s.PlaneFlag, sphere = s.SphereFlag;
     s.PlaneFlag = s.SphereFlag = 0;
-    if (!Coincide(CurX(), CurY(), x, y)) Straight(x, y, CurZ());
+    if (!PathCoincide(CurX(), CurY(), x, y)) Straight(x, y, CurZ());
     // FR1 for the first plunge (and the cutting when there is no second); FR2 with the second.
     if (plunge_.Feeds > 0) TpsSetFeed(plunge_.Feed[0]);
     for (int i = 0; i < plunge_.Zs; ++i) {
@@ -208,7 +208,7 @@ class TEmitter {
 
   void Add(const TPath& path) {
     for (const TSegment& g : path) {
-      if (Coincide(CurX(), CurY(), g.X, g.Y)) continue;
+      if (PathCoincide(CurX(), CurY(), g.X, g.Y)) continue;
       if (g.Arc) {
         TpsShowArc(g.R, g.Cx, g.Cy, g.X, g.Y);
         TpsArcTo(g.R, g.Cx, g.Cy, g.X, g.Y);
@@ -253,8 +253,8 @@ void TpsPocketTraverse(std::vector<TPocketContour>& contours, TPocketSweep& swee
     for (size_t j = 1; j < strokes.size() && strokes[j].Line == strokes[1].Line; ++j) {
       const double t0 = LinePos(sweep, strokes[j].E[0].X, strokes[j].E[0].Y);
       const double t1 = LinePos(sweep, strokes[j].E[1].X, strokes[j].E[1].Y);
-      const bool onLine = std::abs(sweep.A * sx + sweep.B * sy + strokes[j].C) < kEps;
-      if (onLine && t >= t0 - kEps && t <= t1 + kEps && containing == 0) containing = j;
+      const bool onLine = std::abs(sweep.A * sx + sweep.B * sy + strokes[j].C) < kPathEps;
+      if (onLine && t >= t0 - kPathEps && t <= t1 + kPathEps && containing == 0) containing = j;
       if (t0 < t || before == 0) before = j;
     }
     if (containing == 0 && sweep.Approach) {

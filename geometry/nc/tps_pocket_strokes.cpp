@@ -15,18 +15,18 @@ namespace kv::tps {
 
 namespace {
 
-constexpr double kEps = 1e-5;
+constexpr double kStrokeEps = 1e-5;
 constexpr double kSideEps = 1e-7;
 
-bool IsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
-bool Coincide(double ax, double ay, double bx, double by) {
-  return std::abs(ax - bx) < kEps && std::abs(ay - by) < kEps;
+bool StrokeIsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
+bool StrokeCoincide(double ax, double ay, double bx, double by) {
+  return std::abs(ax - bx) < kStrokeEps && std::abs(ay - by) < kStrokeEps;
 }
 
 // The sweep of an arc of centre c and signed radius r from (x1, y1) to (x2, y2) in its
 // direction, in [0, 2π); `full` when the two points coincide and the whole circle is meant.
 double Sweep(const TGpsElement& e, double x1, double y1, double x2, double y2, bool full) {
-  if (Coincide(x1, y1, x2, y2)) return full ? 2 * std::numbers::pi : 0;
+  if (StrokeCoincide(x1, y1, x2, y2)) return full ? 2 * std::numbers::pi : 0;
   const double a1 = std::atan2(y1 - e.P2, x1 - e.P1), a2 = std::atan2(y2 - e.P2, x2 - e.P1);
   double s = (a2 - a1) * (e.P3 > 0 ? 1 : -1);
   while (s < 0) s += 2 * std::numbers::pi;
@@ -35,7 +35,7 @@ double Sweep(const TGpsElement& e, double x1, double y1, double x2, double y2, b
 }
 
 double ElementLength(const TGpsElement& e, const TGpsElement& next) {
-  if (!IsArc(e)) return std::hypot(next.X - e.X, next.Y - e.Y);
+  if (!StrokeIsArc(e)) return std::hypot(next.X - e.X, next.Y - e.Y);
   return std::abs(e.P3) * Sweep(e, e.X, e.Y, next.X, next.Y, true);
 }
 
@@ -47,7 +47,7 @@ struct TSides {
 };
 TSides Sides(const TGpsElement& e, const TGpsElement& next, double a, double b, double c, double x, double y) {
   double tx = next.X - e.X, ty = next.Y - e.Y;
-  if (IsArc(e)) {
+  if (StrokeIsArc(e)) {
     const double dir = e.P3 > 0 ? 1 : -1;
     tx = -(y - e.P2) * dir;
     ty = (x - e.P1) * dir;
@@ -55,7 +55,7 @@ TSides Sides(const TGpsElement& e, const TGpsElement& next, double a, double b, 
   const double len = std::hypot(tx, ty);
   const double m = len > 0 ? (a * tx + b * ty) / len : 0;
   if (std::abs(m) >= kSideEps) return {m > 0 ? -1 : 1, m > 0 ? 1 : -1};
-  if (!IsArc(e)) return {0, 0};
+  if (!StrokeIsArc(e)) return {0, 0};
   const int centre = a * e.P1 + b * e.P2 + c > 0 ? 1 : -1;
   return {centre, centre};
 }
@@ -67,29 +67,29 @@ struct TEvent {
 };
 
 // The points where element i of the contour meets the line, with where they lie along it.
-void Meet(const std::vector<TGpsElement>& r, size_t i, double a, double b, double c, std::vector<TEvent>& out) {
+void StrokeMeet(const std::vector<TGpsElement>& r, size_t i, double a, double b, double c, std::vector<TEvent>& out) {
   const TGpsElement& e = r[i];
   const TGpsElement& f = r[i + 1];
-  if (!IsArc(e)) {
+  if (!StrokeIsArc(e)) {
     const double s0 = a * e.X + b * e.Y + c, s1 = a * f.X + b * f.Y + c;
-    if (std::abs(s0) < kEps && std::abs(s1) < kEps) return;  // along the line: its ends decide
-    if ((s0 > kEps && s1 > kEps) || (s0 < -kEps && s1 < -kEps)) return;
+    if (std::abs(s0) < kStrokeEps && std::abs(s1) < kStrokeEps) return;  // along the line: its ends decide
+    if ((s0 > kStrokeEps && s1 > kStrokeEps) || (s0 < -kStrokeEps && s1 < -kStrokeEps)) return;
     const double t = std::clamp(s0 / (s0 - s1), 0.0, 1.0);
     out.push_back({i, t, e.X + t * (f.X - e.X), e.Y + t * (f.Y - e.Y)});
     return;
   }
   const double radius = std::abs(e.P3);
   const double d = a * e.P1 + b * e.P2 + c;
-  if (std::abs(d) > radius + kEps) return;
+  if (std::abs(d) > radius + kStrokeEps) return;
   const double h = std::sqrt(std::max(0.0, radius * radius - d * d));
   const double fx = e.P1 - d * a, fy = e.P2 - d * b;
   const double total = Sweep(e, e.X, e.Y, f.X, f.Y, true);
   for (int root : {1, -1}) {
     const double x = fx + root * h * b, y = fy - root * h * a;
     const double s = Sweep(e, e.X, e.Y, x, y, false);
-    const bool atEnd = Coincide(x, y, f.X, f.Y);
-    if (s <= total + kEps / radius || atEnd) out.push_back({i, atEnd ? total : s, x, y});
-    if (h < kEps) break;
+    const bool atEnd = StrokeCoincide(x, y, f.X, f.Y);
+    if (s <= total + kStrokeEps / radius || atEnd) out.push_back({i, atEnd ? total : s, x, y});
+    if (h < kStrokeEps) break;
   }
 }
 
@@ -109,9 +109,9 @@ void TpsPocketMeasure(TPocketContour& c) {
 double TpsPocketPosition(const TPocketContour& c, size_t element, double x, double y) {
   const TGpsElement& e = c.R[element];
   double along = std::hypot(x - e.X, y - e.Y);
-  if (IsArc(e)) along = std::abs(e.P3) * Sweep(e, e.X, e.Y, x, y, false);
+  if (StrokeIsArc(e)) along = std::abs(e.P3) * Sweep(e, e.X, e.Y, x, y, false);
   const double pos = c.Start[element] + along;
-  return pos > c.Length - kEps ? 0 : pos;
+  return pos > c.Length - kStrokeEps ? 0 : pos;
 }
 
 void TpsPocketNearest(const TPocketContour& c, double& x, double& y, size_t& element) {
@@ -124,14 +124,14 @@ void TpsPocketNearest(const TPocketContour& c, double& x, double& y, size_t& ele
     const TGpsElement& e = c.R[i];
     const TGpsElement& f = c.R[i + 1];
     offer(i, e.X, e.Y);
-    if (!IsArc(e)) {
+    if (!StrokeIsArc(e)) {
       const double dx = f.X - e.X, dy = f.Y - e.Y, l2 = dx * dx + dy * dy;
       const double t = l2 > 0 ? std::clamp(((x - e.X) * dx + (y - e.Y) * dy) / l2, 0.0, 1.0) : 0;
       offer(i, e.X + t * dx, e.Y + t * dy);
       continue;
     }
     const double d = std::hypot(x - e.P1, y - e.P2);
-    if (d < kEps) continue;
+    if (d < kStrokeEps) continue;
     const double px = e.P1 + (x - e.P1) * std::abs(e.P3) / d, py = e.P2 + (y - e.P2) * std::abs(e.P3) / d;
     if (Sweep(e, e.X, e.Y, px, py, false) <= Sweep(e, e.X, e.Y, f.X, f.Y, true)) offer(i, px, py);
   }
@@ -154,13 +154,13 @@ void Crossings(const TPocketContour& k, int number, double a, double b, double c
   const std::vector<TGpsElement>& r = k.R;
   const size_t n = r.size() - 1;  // elements
   std::vector<TEvent> raw;
-  for (size_t i = 0; i < n; ++i) Meet(r, i, a, b, c, raw);
+  for (size_t i = 0; i < n; ++i) StrokeMeet(r, i, a, b, c, raw);
   met = !raw.empty();
   // A vertex (or a tangent's double root) found twice counts once.
   std::vector<TEvent> ev;
   for (const TEvent& e : raw)
-    if (ev.empty() || !Coincide(ev.back().X, ev.back().Y, e.X, e.Y)) ev.push_back(e);
-  if (ev.size() > 1 && Coincide(ev.back().X, ev.back().Y, ev.front().X, ev.front().Y)) ev.pop_back();
+    if (ev.empty() || !StrokeCoincide(ev.back().X, ev.back().Y, e.X, e.Y)) ev.push_back(e);
+  if (ev.size() > 1 && StrokeCoincide(ev.back().X, ev.back().Y, ev.front().X, ev.front().Y)) ev.pop_back();
   if (ev.empty()) return;
   // The sides of the elements arriving at and leaving each point.
   std::vector<TSides> sides(ev.size());
@@ -168,8 +168,8 @@ void Crossings(const TPocketContour& k, int number, double a, double b, double c
     const TEvent& e = ev[j];
     const size_t i = e.Element;
     size_t arriving = i, leaving = i;
-    if (Coincide(e.X, e.Y, r[i].X, r[i].Y)) arriving = (i + n - 1) % n;
-    else if (Coincide(e.X, e.Y, r[i + 1].X, r[i + 1].Y)) leaving = (i + 1) % n;
+    if (StrokeCoincide(e.X, e.Y, r[i].X, r[i].Y)) arriving = (i + n - 1) % n;
+    else if (StrokeCoincide(e.X, e.Y, r[i + 1].X, r[i + 1].Y)) leaving = (i + 1) % n;
     sides[j].Before = Sides(r[arriving], r[arriving + 1], a, b, c, e.X, e.Y).Before;
     sides[j].After = Sides(r[leaving], r[leaving + 1], a, b, c, e.X, e.Y).After;
   }

@@ -18,7 +18,7 @@ namespace kv::tps {
 namespace {
 
 // The record buffer := the words given.
-void SetRecord(std::initializer_list<double> words) {
+void PositionsSetRecord(std::initializer_list<double> words) {
   double* w = Tps().Buffer.W;
   for (double v : words) *w++ = v;
 }
@@ -55,7 +55,7 @@ void TpsFrom(TTpsStatement& st) {
   }
   s.Current.Set(p.V[0], p.V[1], p.V[2]);
   s.Home = s.Current;
-  SetRecord({5, 5003, s.Current.X.Get(), s.Current.Y.Get(), s.Current.Z.Get()});
+  PositionsSetRecord({5, 5003, s.Current.X.Get(), s.Current.Y.Get(), s.Current.Z.Get()});
   PointToOutput(true);
   StoreWords();
   TpsWriteRecord();
@@ -87,7 +87,7 @@ void TpsOrigin(TTpsStatement& st) {
   }
   s.Origin.Set(p.V[0], p.V[1], p.V[2]);
   s.Current.Set(s.Current.X.Get() + p.V[0], s.Current.Y.Get() + p.V[1], s.Current.Z.Get() + p.V[2]);
-  SetRecord({6, 1027, s.Origin.X.Get(), s.Origin.Y.Get(), s.Origin.Z.Get(), word5});
+  PositionsSetRecord({6, 1027, s.Origin.X.Get(), s.Origin.Y.Get(), s.Origin.Z.Get(), word5});
   PointToOutput(false);
   if (s.Store) TcldWriteOrigin(*s.Store, s.Buffer.W);
   TpsWriteRecord();
@@ -118,7 +118,7 @@ void TpsSafPos(TTpsStatement& st) {
     else stored[axis]->Set(given);
     v[axis] = stored[axis]->Get();
   }
-  SetRecord({6, 1094, v[0], v[1], v[2], word5});
+  PositionsSetRecord({6, 1094, v[0], v[1], v[2], word5});
   PointToOutput(true);
   s.SafePosNumber = static_cast<int32_t>(std::trunc(word5));
   StoreWords();
@@ -139,7 +139,7 @@ void TpsGoHome(TTpsStatement& st) {
   TpsSetFeed(feed);
   TpsShowMove(s.Current.X.Get(), s.Current.Y.Get(), s.Current.Z.Get(), s.Home.X.Get(), s.Home.Y.Get(), s.Home.Z.Get());
   s.Current = s.Home;
-  SetRecord({2, 17});
+  PositionsSetRecord({2, 17});
   StoreWords();
   TpsWriteRecord();
 }

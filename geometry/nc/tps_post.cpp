@@ -22,13 +22,13 @@ namespace kv::tps {
 
 namespace {
 
-constexpr double kMinorOn = 71, kMinorOff = 72;
+constexpr double kPostMinorOn = 71, kPostMinorOff = 72;
 // The words a record 1079 holds at most after its sub-code.
 constexpr int kFunctionValues = kTpsRecordWords - 3;
 
 TTpsState& S() { return Tps(); }
 
-void SetRecord(std::initializer_list<double> words) {
+void PostSetRecord(std::initializer_list<double> words) {
   double* w = S().Buffer.W;
   for (double v : words) *w++ = v;
 }
@@ -39,11 +39,11 @@ void WriteWords() {
   TpsWriteRecord();
 }
 
-void Fail(int error = err::tps::BadOperand) { ErrorByte = static_cast<uint8_t>(error); }
+void PostFail(int error = err::tps::BadOperand) { ErrorByte = static_cast<uint8_t>(error); }
 
 int Kind(const TTpsStatement& st) { return std::abs(st.Tag()); }
 double Value(const TTpsStatement& st) { return st.Cell(st.Pos).Number(); }
-int32_t IntegerPart(double v) {
+int32_t PostIntegerPart(double v) {
   return std::isfinite(v) && std::abs(v) < 2147483647.0 ? static_cast<int32_t>(std::trunc(v)) : 0;
 }
 
@@ -60,7 +60,7 @@ bool NumbersInto(TTpsStatement& st, int first, int& count) {
   count = 0;
   for (; st.Has(); ++st.Pos) {
     if (!st.AtNumber() || first + count >= kTpsRecordWords) {
-      Fail();
+      PostFail();
       return false;
     }
     S().Buffer.W[first + count++] = Value(st);
@@ -71,21 +71,21 @@ bool NumbersInto(TTpsStatement& st, int first, int& count) {
 }  // namespace
 
 void TpsSelCtl(TTpsStatement& st) {
-  if (!st.AtNumber()) return Fail();
-  SetRecord({3, 1056, Value(st)});
+  if (!st.AtNumber()) return PostFail();
+  PostSetRecord({3, 1056, Value(st)});
   WriteWords();
 }
 
 void TpsCutCom(TTpsStatement& st) {
   TTpsState& s = S();
-  SetRecord({12, 1007, kMinorOn, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  PostSetRecord({12, 1007, kPostMinorOn, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   double* w = s.Buffer.W;
   for (; st.Has(); ++st.Pos) {
     const double v = Value(st);
     switch (Kind(st)) {
-      case kOff: w[2] = kMinorOff, s.CompensationMode = 72; break;
-      case kWordLength: w[3] = 9, w[4] = v, s.LengthOffset = IntegerPart(v); break;
-      case kR: w[3] = 23, w[4] = v, s.RadiusOffset = IntegerPart(v); break;
+      case kOff: w[2] = kPostMinorOff, s.CompensationMode = 72; break;
+      case kWordLength: w[3] = 9, w[4] = v, s.LengthOffset = PostIntegerPart(v); break;
+      case kR: w[3] = 23, w[4] = v, s.RadiusOffset = PostIntegerPart(v); break;
       case kX: w[5] = v; break;
       case kY: w[6] = v; break;
       case kZ: w[7] = v; break;
@@ -96,9 +96,9 @@ void TpsCutCom(TTpsStatement& st) {
         // One mirror turns the right side to the left: the radius word stands for it.
         if ((s.MirrorX == -1) != (s.MirrorY == -1)) w[3] = 23;
         else w[11] = 24;
-        s.CompensationMode = IntegerPart(w[11]);
+        s.CompensationMode = PostIntegerPart(w[11]);
         break;
-      default: Fail(); break;  // the scan goes on and the records are written
+      default: PostFail(); break;  // the scan goes on and the records are written
     }
   }
   WriteWords();
@@ -106,7 +106,7 @@ void TpsCutCom(TTpsStatement& st) {
 
 void TpsSpindl(TTpsStatement& st) {
   TTpsState& s = S();
-  SetRecord({5, 1031, kMinorOn, 0, s.SpindleRange});
+  PostSetRecord({5, 1031, kPostMinorOn, 0, s.SpindleRange});
   double* w = s.Buffer.W;
   bool off = false;
   for (; st.Has() && !off; ++st.Pos) {
@@ -116,20 +116,20 @@ void TpsSpindl(TTpsStatement& st) {
       continue;
     }
     switch (Kind(st)) {
-      case kOff: w[2] = kMinorOff, off = true; break;
+      case kOff: w[2] = kPostMinorOff, off = true; break;
       case kWordSmm: w[2] = 505, w[3] = v; break;
       case kWordRange: w[4] = v; break;
       case kWordOrient:
         // An orientation is its own record: the angle, the range, nothing else changes.
         w[2] = 246, w[3] = v;
         return WriteWords();
-      default: return Fail();
+      default: return PostFail();
     }
   }
   if (!off) {
     if (w[2] != 505) {
       if (w[3] != 0) s.SpindleSpeed = w[3];
-      else if (s.SpindleSpeed == 0) return Fail(err::tps::NoSpindleSpeed);
+      else if (s.SpindleSpeed == 0) return PostFail(err::tps::NoSpindleSpeed);
       else w[3] = s.SpindleSpeed;
     }
     s.SpindleRange = w[4];
@@ -151,21 +151,21 @@ void TpsFedRat(TTpsStatement& st) {
     }
     switch (Kind(st)) {
       case kWordMmpr:
-        if (s.SpindleSpeed == 0) return Fail(err::tps::NoSpindleSpeed);
+        if (s.SpindleSpeed == 0) return PostFail(err::tps::NoSpindleSpeed);
         w[2] = std::abs(v), lastCutting = s.SpindleSpeed * std::abs(v), feedGiven = true;
         break;
       case kWordRange: w[3] = v; break;
-      case kWordNoEcv: colour = IntegerPart(v), colourGiven = true; break;
-      default: return Fail();
+      case kWordNoEcv: colour = PostIntegerPart(v), colourGiven = true; break;
+      default: return PostFail();
     }
   }
-  if (!feedGiven && !colourGiven) return Fail(err::tps::NoFeed);
+  if (!feedGiven && !colourGiven) return PostFail(err::tps::NoFeed);
   if (feedGiven) TpsFlushMotion(3);
   if (colourGiven) s.CuttingColour = colour;
   s.LastCuttingFeed.Set(lastCutting);
   s.Feed = s.LastCuttingFeed;
   s.PathColour = s.Feed.Get() < s.RapidThreshold.Get() ? s.CuttingColour : s.RapidColour;
-  s.FeedUnits = IntegerPart(w[3]);
+  s.FeedUnits = PostIntegerPart(w[3]);
   TpsPenToPathColour();
   if (!feedGiven) return;
   std::copy(std::begin(w), std::end(w), s.Buffer.W);
@@ -180,12 +180,12 @@ void TpsRapid(TTpsStatement& st) {
   int32_t colour = 0;
   for (; st.Has(); ++st.Pos) {
     if (st.AtNumber()) threshold = std::abs(Value(st)), numberGiven = true;
-    else if (Kind(st) == kWordNoEcv) colour = IntegerPart(Value(st)), colourGiven = true;
-    else Fail();  // the scan goes on
+    else if (Kind(st) == kWordNoEcv) colour = PostIntegerPart(Value(st)), colourGiven = true;
+    else PostFail();  // the scan goes on
   }
   if (numberGiven) s.RapidThreshold.Set(threshold);
   if (colourGiven) s.RapidColour = colour;
-  SetRecord({4, 2005, s.RapidThreshold.Get(), static_cast<double>(s.RapidColour)});
+  PostSetRecord({4, 2005, s.RapidThreshold.Get(), static_cast<double>(s.RapidColour)});
   s.Feed = s.RapidThreshold;
   s.PathColour = s.RapidColour;
   TpsPenToPathColour();
@@ -195,7 +195,7 @@ void TpsRapid(TTpsStatement& st) {
 
 void TpsPlane(TTpsStatement& st) {
   TTpsState& s = S();
-  if (st.Operands() < 1) return Fail();
+  if (st.Operands() < 1) return PostFail();
   const TTpsXyz before = TpsToolViewPoint();
   TTpsXyz abc{s.Current.X.Get(), s.Current.Y.Get(), s.Current.Z.Get()};
   TpsPlaneOrder(abc);
@@ -214,7 +214,7 @@ void TpsPlane(TTpsStatement& st) {
   const TPlaneRow* row = nullptr;
   for (const TPlaneRow& r : kRows)
     if (r.First == std::abs(first) && r.Last == std::abs(last)) row = &r;
-  if (!row) return Fail();
+  if (!row) return PostFail();
   const double a = abc.X, b = abc.Y, c = abc.Z;
   TTpsXyz now;
   switch (row->Plane) {
@@ -230,13 +230,13 @@ void TpsPlane(TTpsStatement& st) {
   s.Current.Set(now.X, now.Y, now.Z);
   TpsShowToolAt(s.SecondToolColour, before);
   TpsShowToolAt(s.ToolColour, TpsToolViewPoint());
-  SetRecord({3, 99, row->Word});
+  PostSetRecord({3, 99, row->Word});
   WriteWords();
 }
 
 void TpsThread(TTpsStatement& st) {
   TTpsState& s = S();
-  SetRecord({18, 1036, 316, 0, 119, 0, 510, 0, 511, 0, 0, 512, 0, 160, 0, 508, 0, 0});
+  PostSetRecord({18, 1036, 316, 0, 119, 0, 510, 0, 511, 0, 0, 512, 0, 160, 0, 508, 0, 0});
   double* w = s.Buffer.W;
   // A word whose value takes the next number too (that cell is consumed).
   auto pair = [&](int a, int b) {
@@ -253,23 +253,23 @@ void TpsThread(TTpsStatement& st) {
       case kWordFinCut: w[12] = v; break;
       case kWordCutAng: w[14] = v; break;
       case kWordOsetNo: pair(16, 17); break;
-      default: Fail(); break;  // the scan goes on
+      default: PostFail(); break;  // the scan goes on
     }
   }
-  if (w[3] == 0) return Fail(err::tps::NoVariant);
+  if (w[3] == 0) return PostFail(err::tps::NoVariant);
   WriteWords();
 }
 
 void TpsPpFun(TTpsStatement& st) {
   int k = 0;
   if (!NumbersInto(st, 3, k)) return;
-  SetRecord({static_cast<double>(3 + k), 1079, 500});
+  PostSetRecord({static_cast<double>(3 + k), 1079, 500});
   WriteFunction(500, k);
 }
 
 void TpsPaletta(TTpsStatement& st) {
-  if (!st.AtNumber()) return Fail();
-  SetRecord({3, 1001, Value(st)});
+  if (!st.AtNumber()) return PostFail();
+  PostSetRecord({3, 1001, Value(st)});
   WriteWords();
 }
 
@@ -279,23 +279,23 @@ void TpsSubroutine(TTpsStatement& st, int code) {
   int k = 0;
   int32_t subCode = 0;
   if (code == kCodeStartSub) {
-    if (!s.OutsideSub) return Fail(err::tps::SubroutineOpen);
-    if (Kind(st) != kN) return Fail();
+    if (!s.OutsideSub) return PostFail(err::tps::SubroutineOpen);
+    if (Kind(st) != kN) return PostFail();
     ++s.SubroutineCount;
     s.OutsideSub = 0;
-    SetRecord({4, 1079, 50, Value(st)});
+    PostSetRecord({4, 1079, 50, Value(st)});
     subCode = 50;
     k = 1;
   } else if (code == kCodeEndSub) {
-    if (s.SubroutineCount != s.ExpectedEndSub) return Fail(err::tps::NoSubroutine);
+    if (s.SubroutineCount != s.ExpectedEndSub) return PostFail(err::tps::NoSubroutine);
     ++s.ExpectedEndSub;
     s.OutsideSub = 1;
-    SetRecord({3, 1079, 51});
+    PostSetRecord({3, 1079, 51});
     subCode = 51;
   } else {
-    SetRecord({4, 1079, 52, 0});
+    PostSetRecord({4, 1079, 52, 0});
     if (Kind(st) == kN) w[3] = Value(st), ++st.Pos;
-    else Fail();  // the scan goes on
+    else PostFail();  // the scan goes on
     const uint8_t before = ErrorByte;
     if (!NumbersInto(st, 4, k)) return;
     ErrorByte = before;
@@ -309,24 +309,24 @@ void TpsSubroutine(TTpsStatement& st, int code) {
 
 void TpsRepStart(TTpsStatement& st) {
   TTpsState& s = S();
-  if (static_cast<int>(s.Repeats.size()) >= kTpsRepeatDepth) return Fail(err::tps::TooManyRepeats);
-  if (!st.AtNumber()) return Fail();
+  if (static_cast<int>(s.Repeats.size()) >= kTpsRepeatDepth) return PostFail(err::tps::TooManyRepeats);
+  if (!st.AtNumber()) return PostFail();
   const double n = Value(st);
   // The count is kept in 8 bits: 0 and anything past 256 would repeat a wrong number of times.
-  if (!(n >= 1 && n < 257)) return Fail();
+  if (!(n >= 1 && n < 257)) return PostFail();
   TTpsRepeat block;
   block.Remaining = static_cast<uint8_t>(static_cast<int>(n) - 1);
   block.Position = Program ? Program->PC : 0;
   s.Repeats.push_back(block);
   if (s.OptionRepStart) return;
-  SetRecord({4, 1079, 53, n});
+  PostSetRecord({4, 1079, 53, n});
   const double whole = std::nearbyint(n);
   WriteFunction(53, 1, &whole);
 }
 
 void TpsRepEnd(TTpsStatement&) {
   TTpsState& s = S();
-  if (s.Repeats.empty()) return Fail(err::tps::NoRepeat);
+  if (s.Repeats.empty()) return PostFail(err::tps::NoRepeat);
   TTpsRepeat& block = s.Repeats.back();
   if (s.OptionRepStart) {
     if (block.Remaining > 0) {
@@ -338,7 +338,7 @@ void TpsRepEnd(TTpsStatement&) {
     return;
   }
   s.Repeats.pop_back();
-  SetRecord({3, 1079, 54});
+  PostSetRecord({3, 1079, 54});
   WriteFunction(54, 0);
 }
 

@@ -25,24 +25,24 @@ constexpr int kWordBytes = 8;
 // The integer part of a record's type word; 0 for a word that is none.
 int32_t TypeOf(double w) { return std::isfinite(w) && std::abs(w) < 1e9 ? static_cast<int32_t>(std::trunc(w)) : 0; }
 
-int32_t Nearest(double w) { return std::isfinite(w) && std::abs(w) < 1e9 ? static_cast<int32_t>(std::lrint(w)) : 0; }
+int32_t ReplayNearest(double w) { return std::isfinite(w) && std::abs(w) < 1e9 ? static_cast<int32_t>(std::lrint(w)) : 0; }
 
 // The colour a motion record carries after its type.
 void TakeColour(double w1, int32_t type) {
   TTpsState& s = Tps();
-  const int32_t colour = Nearest((w1 - type) * 100);
+  const int32_t colour = ReplayNearest((w1 - type) * 100);
   if (colour == 0 || colour == s.PathColour) return;
   s.PathColour = colour;
   TpsPenToPathColour();
 }
 
-TTpsXyz Current() {
+TTpsXyz ReplayCurrent() {
   const TTpsState& s = Tps();
   return {s.Current.X.Get(), s.Current.Y.Get(), s.Current.Z.Get()};
 }
 
 void MoveTo(const TTpsXyz& p, bool draw) {
-  const TTpsXyz c = Current();
+  const TTpsXyz c = ReplayCurrent();
   if (draw) TpsShowMove(c.X, c.Y, c.Z, p.X, p.Y, p.Z);
   Tps().Current.Set(p.X, p.Y, p.Z);
 }
@@ -54,7 +54,7 @@ void ReplayPoints(double* w, int32_t type, bool draw, const TTpsPlacement* place
   const bool increments = type == 5004 || type == 9004;
   s.MultiAxis = axis ? 1 : 0;
   const int step = axis ? 6 : 3;
-  const int n = std::min(Nearest(w[0]), kTpsRecordWords);
+  const int n = std::min(ReplayNearest(w[0]), kTpsRecordWords);
   for (int at = 2; at + step <= n; at += step) {
     double* p = &w[at];
     if (placement) {
@@ -69,7 +69,7 @@ void ReplayPoints(double* w, int32_t type, bool draw, const TTpsPlacement* place
     }
     TTpsXyz to{p[0], p[1], p[2]};
     if (increments) {
-      const TTpsXyz c = Current();
+      const TTpsXyz c = ReplayCurrent();
       to = {c.X + p[0], c.Y + p[1], c.Z + p[2]};
     }
     MoveTo(to, draw);
@@ -98,7 +98,7 @@ void ReadAhead(TTpsClReader& reader, bool draw, const TTpsPlacement* placement) 
   for (int k = 0; k < 2 && !reader.AtEnd() && reader.Next(ahead); ++k) {
     TpsReplayRecord(ahead, nullptr, draw, placement);
     if (!placement) continue;
-    std::copy(ahead, ahead + Nearest(ahead[0]), s.Buffer.W);
+    std::copy(ahead, ahead + ReplayNearest(ahead[0]), s.Buffer.W);
     TpsWriteRecord();
   }
 }
@@ -111,12 +111,12 @@ void ReplayTool(const double* w, TTpsClReader* reader, bool draw, const TTpsPlac
   tool.Corner = w[12];
   tool.Outline = w[14] != 0;
   if (tool.Outline) {
-    tool.OutlineFirst = Nearest(w[13]);
-    tool.OutlineLast = Nearest(w[14]);
+    tool.OutlineFirst = ReplayNearest(w[13]);
+    tool.OutlineLast = ReplayNearest(w[14]);
   }
-  tool.Plane = PlaneOrder(Nearest(w[15]));
-  tool.Colour = Nearest(w[16]);
-  tool.SecondColour = Nearest(w[17]);
+  tool.Plane = PlaneOrder(ReplayNearest(w[15]));
+  tool.Colour = ReplayNearest(w[16]);
+  tool.SecondColour = ReplayNearest(w[17]);
   if (Tps().SafePosWithoutN && reader) ReadAhead(*reader, draw, placement);
   TpsChangeTool(tool);
 }
@@ -179,7 +179,7 @@ void TpsReplayRecord(double* w, TTpsClReader* reader, bool draw, const TTpsPlace
       return;
     case 15000: {
       TakeColour(w[1], type);
-      if (Nearest(w[0]) < 9) return;
+      if (ReplayNearest(w[0]) < 9) return;
       if (placement) {
         placement->Place(w[2], w[3], w[4]);
         placement->Place(w[6], w[7], w[8]);
@@ -189,7 +189,7 @@ void TpsReplayRecord(double* w, TTpsClReader* reader, bool draw, const TTpsPlace
       return;
     }
     case 5003:
-      if (Nearest(w[0]) < 5) return;
+      if (ReplayNearest(w[0]) < 5) return;
       if (placement) placement->Place(w[2], w[3], w[4]);
       s.Current.Set(w[2], w[3], w[4]);
       s.Home = s.Current;
@@ -199,29 +199,29 @@ void TpsReplayRecord(double* w, TTpsClReader* reader, bool draw, const TTpsPlace
       MoveTo(home, draw);
       return;
     }
-    case 99: s.AxisOrder = PlaneOrder(Nearest(w[2])); return;
+    case 99: s.AxisOrder = PlaneOrder(ReplayNearest(w[2])); return;
     case 2005:
       s.RapidThreshold.Set(w[2]);
       s.Feed = s.RapidThreshold;
-      if (w[3] > 0) s.RapidColour = Nearest(w[3]);
+      if (w[3] > 0) s.RapidColour = ReplayNearest(w[3]);
       s.PathColour = s.RapidColour;
       TpsPenToPathColour();
       return;
     case 1009:
-      if (Nearest(w[4]) == 315) s.LastCuttingFeed.Set(w[2]);
-      if (Nearest(w[4]) == 316) s.LastCuttingFeed.Set(w[2] * s.SpindleSpeed);
+      if (ReplayNearest(w[4]) == 315) s.LastCuttingFeed.Set(w[2]);
+      if (ReplayNearest(w[4]) == 316) s.LastCuttingFeed.Set(w[2] * s.SpindleSpeed);
       s.Feed = s.LastCuttingFeed;
       SetFeedColour();
       return;
     case 1031:
-      if (Nearest(w[2]) == 71) {
+      if (ReplayNearest(w[2]) == 71) {
         s.SpindleSpeed = w[3];
         s.SpindleRange = w[4];
       }
       return;
     case 1094: s.SafePosWithoutN = w[5] == 0 ? 1 : 0; return;
     case 1055:
-      if (Nearest(w[0]) >= 18) ReplayTool(w, reader, draw, placement);
+      if (ReplayNearest(w[0]) >= 18) ReplayTool(w, reader, draw, placement);
       return;
     default: return;
   }

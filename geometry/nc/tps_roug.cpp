@@ -45,17 +45,17 @@ struct TCrossing {
   size_t Element = 0;
 };
 
-bool Fail(int error) {
+bool RougFail(int error) {
   ErrorByte = static_cast<uint8_t>(error);
   return false;
 }
 
-double CurZ() { return Tps().Current.Z.Get(); }
+double RougCurZ() { return Tps().Current.Z.Get(); }
 
 // A straight move at the current height, drawn and written.
-void TpsRougMoveTo(double x, double y) { TpsStraightMove(x, y, CurZ()); }
+void TpsRougMoveTo(double x, double y) { TpsStraightMove(x, y, RougCurZ()); }
 
-bool Near(double ax, double ay, double bx, double by) {
+bool RougNear(double ax, double ay, double bx, double by) {
   return std::abs(ax - bx) < kTpsEpsilon && std::abs(ay - by) < kTpsEpsilon;
 }
 
@@ -64,10 +64,10 @@ bool TpsRougOperands(TTpsStatement& st, TRoug& r) {
     const TOperandCell& c = st.Cell(st.Pos);
     const int t = std::abs(c.Tag);
     if (t == kPoint || t == kContour) {
-      if (!st.HasAt(st.Pos + 3)) return Fail(err::tps::BadOperand);
+      if (!st.HasAt(st.Pos + 3)) return RougFail(err::tps::BadOperand);
       const double a = st.Cell(st.Pos + 1).Number(), b = st.Cell(st.Pos + 2).Number();
       if (t == kPoint) {
-        if (r.Points == 2) return Fail(err::tps::ThirdPoint);
+        if (r.Points == 2) return RougFail(err::tps::ThirdPoint);
         (r.Points == 0 ? r.X1 : r.X2) = a;
         (r.Points == 0 ? r.Y1 : r.Y2) = b;
         ++r.Points;
@@ -84,26 +84,26 @@ bool TpsRougOperands(TTpsStatement& st, TRoug& r) {
       case kWordClearP: r.Clear = std::abs(c.Number()); break;
       case kWordOvs: r.Allowance = c.Number(); break;
       case kWordFr:
-        if (r.Feeds == 2) return Fail(err::tps::ThirdFeed);
+        if (r.Feeds == 2) return RougFail(err::tps::ThirdFeed);
         r.Feed[r.Feeds++] = c.Number();
         break;
       case kM: r.M = c.Number(), r.HaveM = true; break;
       case kA: r.A = TpsSign(c.Tag) * c.Number() * std::numbers::pi / 180, r.HaveA = true; break;
       case kWordFace: r.Face = true; break;
       case kWordInt: r.Dir = -1; break;
-      default: return Fail(err::tps::BadOperand);
+      default: return RougFail(err::tps::BadOperand);
     }
     ++st.Pos;
   }
   const TTpsState& s = Tps();
-  if (r.Last == 0) return Fail(err::tps::NoContour);
-  if (r.Points == 0) return Fail(err::tps::NoPoint);
+  if (r.Last == 0) return RougFail(err::tps::NoContour);
+  if (r.Points == 0) return RougFail(err::tps::NoPoint);
   if (r.Step < kTpsEpsilon) {
     const double w = s.WidthGiven ? s.ToolWidth.Get() : 0;
     r.Step = w - 0.1 * w;
-    if (!(r.Face && s.WidthGiven)) return Fail(err::tps::StepTooSmall);
+    if (!(r.Face && s.WidthGiven)) return RougFail(err::tps::StepTooSmall);
   } else if (r.Feeds < 2) {
-    return Fail(err::tps::TooFewFeeds);
+    return RougFail(err::tps::TooFewFeeds);
   }
   return true;
 }
@@ -137,8 +137,8 @@ int ElementCrossings(const std::vector<TGpsElement>& w, size_t i, double* xs, do
       const double x = g.K[2].X, y = g.K[2].Y;
       // A crossing at a vertex, computed a rounding beyond the element's end, is the vertex.
       if (TpsSlotPointOnLine(1)) xs[n] = x, ys[n++] = y;
-      else if (Near(x, y, e.X, e.Y)) xs[n] = e.X, ys[n++] = e.Y;
-      else if (Near(x, y, w[i + 1].X, w[i + 1].Y)) xs[n] = w[i + 1].X, ys[n++] = w[i + 1].Y;
+      else if (RougNear(x, y, e.X, e.Y)) xs[n] = e.X, ys[n++] = e.Y;
+      else if (RougNear(x, y, w[i + 1].X, w[i + 1].Y)) xs[n] = w[i + 1].X, ys[n++] = w[i + 1].Y;
     }
   } else if (std::abs(e.Kind) == 3) {
     TpsSetCircle(1, e.P1, e.P2, e.P3);
@@ -166,7 +166,7 @@ bool TpsRougClip(TRoug& r) {
   if (ErrorByte != 0) return false;
   TpsTrimCornerLinks(d);
   std::vector<TGpsElement>& w = s.WorkingContour;
-  if (w.size() < 2) return Fail(err::tps::ClipLineMissesContour);
+  if (w.size() < 2) return RougFail(err::tps::ClipLineMissesContour);
   const double firstX = w.front().X;  // the record is packed: std::min takes references
   r.X1 = std::min(r.X1, firstX);
   if (r.Points == 1 || r.X2 < w.back().X) r.X2 = w.back().X;
@@ -206,7 +206,7 @@ bool TpsRougClip(TRoug& r) {
     }
   }
   ErrorByte = 0;
-  if (!found[0] || !found[1] || kept[0].Element > kept[1].Element) return Fail(err::tps::ClipLineMissesContour);
+  if (!found[0] || !found[1] || kept[0].Element > kept[1].Element) return RougFail(err::tps::ClipLineMissesContour);
   const size_t i1 = kept[0].Element, i2 = kept[1].Element;
   w[i2 + 1] = TGpsElement{1, 0, kept[1].X, kept[1].Y, 0, 0, 0};
   w[i1].X = kept[0].X;
@@ -242,7 +242,7 @@ double LevelBound(const TRoug& r) {
 }
 
 void AppendCrossing(std::vector<TCrossing>& list, bool& vertex, const TCrossing& c) {
-  if (!list.empty() && Near(c.X, c.Y, list.back().X, list.back().Y)) {
+  if (!list.empty() && RougNear(c.X, c.Y, list.back().X, list.back().Y)) {
     vertex = false;
     return;
   }
@@ -268,7 +268,7 @@ std::vector<TCrossing> LevelCrossings(const TRoug& r, size_t first, size_t last,
     const int n = ElementCrossings(w, i, xs, ys);
     for (int j = 0; j < n; ++j) {
       if (vertex) list.resize(1), vertex = false;
-      const bool atEnd = Near(xs[j], ys[j], e.X, e.Y) || Near(xs[j], ys[j], w[i + 1].X, w[i + 1].Y);
+      const bool atEnd = RougNear(xs[j], ys[j], e.X, e.Y) || RougNear(xs[j], ys[j], w[i + 1].X, w[i + 1].Y);
       const bool after = !list.empty();
       if (std::abs(e.Kind) == 3) {
         if (std::abs(xs[j] - e.P1) < kTpsEpsilon) continue;  // the level touches the circle
@@ -286,7 +286,7 @@ std::vector<TCrossing> LevelCrossings(const TRoug& r, size_t first, size_t last,
 
 // Back up along the contour from the end of the cut at (xb, yb) on element j to the exit
 // of the level before, which ended on element `previousLast`.
-void FollowContour(const TRoug& r, size_t j, double xb, double yb, size_t previousLast, double exitX, double exitY,
+void RougFollowContour(const TRoug& r, size_t j, double xb, double yb, size_t previousLast, double exitX, double exitY,
                    bool firstPass) {
   TTpsState& s = Tps();
   std::vector<TGpsElement>& w = s.WorkingContour;
@@ -302,7 +302,7 @@ void FollowContour(const TRoug& r, size_t j, double xb, double yb, size_t previo
     for (size_t i = from; i <= previousLast && i + 1 < w.size(); ++i) {
       const TGpsElement& e = w[i];
       if (std::abs(e.Kind) == 3) TpsArcTo(e.P3, e.P1, e.P2, w[i + 1].X, w[i + 1].Y);
-      else TpsMoveTo(w[i + 1].X, w[i + 1].Y, CurZ());
+      else TpsMoveTo(w[i + 1].X, w[i + 1].Y, RougCurZ());
     }
     TpsSetFeed(r.Feed[1]);
     TpsShowToolAt(s.ToolColour, TpsToolViewPoint());
@@ -369,7 +369,7 @@ void TpsRougLevels(TRoug& r, size_t first, size_t last, double ys, double ye, do
       TpsRougMoveTo(qx, yb - r.Step * r.Dir);
       xr = qx;
     } else {
-      FollowContour(r, c[1].Element, xb, yb, previousLast, exitX, exitY, passes == 1 || !haveExit);
+      RougFollowContour(r, c[1].Element, xb, yb, previousLast, exitX, exitY, passes == 1 || !haveExit);
       xr = passes == 1 || !haveExit ? xb : exitX;
     }
     step += r.Step;

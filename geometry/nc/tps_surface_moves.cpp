@@ -29,8 +29,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kEps = kTpsEpsilon;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kSurfaceTwoPi = 2 * std::numbers::pi;
 // How often a sample chord may be halved, and at how many points it is checked.
 constexpr int kMostHalvings = 12;
 constexpr int kChordChecks = 8;
@@ -48,7 +47,7 @@ struct TSphere {
     return Zs + S * std::sqrt(std::max(0.0, Rho * Rho - k * k)) - r;
   }
   double Height(double x, double y) const { return HeightAt(AxisDistance(x, y)); }
-  bool Outside(double x, double y) const { return AxisDistance(x, y) > D + kEps; }
+  bool Outside(double x, double y) const { return AxisDistance(x, y) > D + kTpsEpsilon; }
 };
 
 TSphere CurrentSphere() {
@@ -76,7 +75,7 @@ bool ContactRadius(TSphere& s) {
     // height to the sphere's centre.
     const double h = s.Z0 - s.Zs;
     const double q = s.Rs * s.Rs - h * h;
-    if (q < -kEps) {
+    if (q < -kTpsEpsilon) {
       ErrorByte = err::tps::LineMissesCircle;
       return false;
     }
@@ -91,7 +90,7 @@ bool ContactRadius(TSphere& s) {
     return true;
   }
   const double q = s.Rho * s.Rho - lift * lift;
-  if (q < -kEps) {
+  if (q < -kTpsEpsilon) {
     ErrorByte = err::tps::LineMissesCircle;
     return false;
   }
@@ -100,7 +99,7 @@ bool ContactRadius(TSphere& s) {
   return true;
 }
 
-TTpsXyz Current() {
+TTpsXyz SurfaceCurrent() {
   const TTpsState& s = Tps();
   return {s.Current.X.Get(), s.Current.Y.Get(), s.Current.Z.Get()};
 }
@@ -110,7 +109,7 @@ void Emit(double x, double y, double z) {
   TTpsState& s = Tps();
   const uint8_t flag = s.SphereFlag;
   s.SphereFlag = 0;
-  const TTpsXyz c = Current();
+  const TTpsXyz c = SurfaceCurrent();
   TpsShowMove(c.X, c.Y, c.Z, x, y, z);
   TpsMoveTo(x, y, z);
   s.SphereFlag = flag;
@@ -138,10 +137,10 @@ double ChordDeviation(const TSphere& s, double ax, double ay, double az, double 
 
 // A move on the sphere to (x, y, z(x, y)), in halves while a chord leaves the sphere.
 void EmitOnSphere(const TSphere& s, double x, double y, int depth = 0) {
-  const TTpsXyz c = Current();
+  const TTpsXyz c = SurfaceCurrent();
   const double z = s.Height(x, y);
   if (depth < kMostHalvings && ChordDeviation(s, c.X, c.Y, c.Z, x, y, z) > kTpsChordTolerance &&
-      Distance2D(c.X, c.Y, x, y) > kEps) {
+      Distance2D(c.X, c.Y, x, y) > kTpsEpsilon) {
     EmitOnSphere(s, (c.X + x) / 2, (c.Y + y) / 2, depth + 1);
     EmitOnSphere(s, x, y, depth + 1);
     return;
@@ -150,21 +149,21 @@ void EmitOnSphere(const TSphere& s, double x, double y, int depth = 0) {
 }
 
 // Whether P lies between A and B on their segment.
-bool Between(double ax, double ay, double bx, double by, double px, double py) {
+bool SurfaceBetween(double ax, double ay, double bx, double by, double px, double py) {
   const auto same = [](double x1, double y1, double x2, double y2) {
-    return std::abs(x1 - x2) < kEps && std::abs(y1 - y2) < kEps;
+    return std::abs(x1 - x2) < kTpsEpsilon && std::abs(y1 - y2) < kTpsEpsilon;
   };
   if (same(ax, ay, px, py) || same(bx, by, px, py)) return true;
-  return std::abs((Distance2D(ax, ay, bx, by) - Distance2D(px, py, ax, ay)) - Distance2D(px, py, bx, by)) < kEps;
+  return std::abs((Distance2D(ax, ay, bx, by) - Distance2D(px, py, ax, ay)) - Distance2D(px, py, bx, by)) < kTpsEpsilon;
 }
 
 // Whether P lies on the arc from S to E with signed radius a.
 bool OnArc(double a, double sx, double sy, double ex, double ey, double px, double py) {
   const double chord = Distance2D(sx, sy, ex, ey);
-  if (chord < kEps) return true;  // a full circle
-  if (std::abs(px - sx) < kEps && std::abs(py - sy) < kEps) return true;
+  if (chord < kTpsEpsilon) return true;  // a full circle
+  if (std::abs(px - sx) < kTpsEpsilon && std::abs(py - sy) < kTpsEpsilon) return true;
   const double left = ((ex - sx) * (py - sy) - (ey - sy) * (px - sx)) / chord;
-  return (a > 0 ? 1 : -1) * left < kEps;
+  return (a > 0 ? 1 : -1) * left < kTpsEpsilon;
 }
 
 // The chords of an arc: each chord end handed to `chord`; the last is the arc's end.
@@ -172,7 +171,7 @@ template <typename F>
 void ArcChords(double r, double cx, double cy, double sx, double sy, double ex, double ey, F chord) {
   double sweep = 0;
   TpsArcSweep(sweep, cx, cy, r, sx, sy, ex, ey);
-  if (Distance2D(sx, sy, ex, ey) < kEps) sweep = kTwoPi;
+  if (Distance2D(sx, sy, ex, ey) < kTpsEpsilon) sweep = kSurfaceTwoPi;
   const double step = TpsChordStep(std::abs(r));
   const int n = static_cast<int>(std::min(std::trunc(sweep / step), 1e6)) + 1;
   const double turn = (r > 0 ? 1 : -1) * sweep / n;
@@ -212,11 +211,11 @@ void TpsSphereMove(double xt, double yt) {
     return;
   }
   if (!ContactRadius(s)) return;
-  const TTpsXyz c = Current();
+  const TTpsXyz c = SurfaceCurrent();
   // At its place: onto the sphere, or back to Z0 off it.
-  if (Distance2D(c.X, c.Y, xt, yt) < kEps) {
+  if (Distance2D(c.X, c.Y, xt, yt) < kTpsEpsilon) {
     if (s.Outside(c.X, c.Y)) {
-      if (std::abs(c.Z - s.Z0) >= kEps) Emit(c.X, c.Y, s.Z0);
+      if (std::abs(c.Z - s.Z0) >= kTpsEpsilon) Emit(c.X, c.Y, s.Z0);
     } else {
       Emit(c.X, c.Y, s.Height(c.X, c.Y));
     }
@@ -229,11 +228,11 @@ void TpsSphereMove(double xt, double yt) {
   const double tf = (s.Xs - c.X) * ux + (s.Ys - c.Y) * uy;
   const double fx = c.X + tf * ux, fy = c.Y + tf * uy;
   const double df = s.AxisDistance(fx, fy);
-  if (df > s.D + kEps) return Emit(xt, yt, s.Z0);
+  if (df > s.D + kTpsEpsilon) return Emit(xt, yt, s.Z0);
   const double half = std::sqrt(std::max(0.0, s.D * s.D - df * df));
   const double i1x = fx - half * ux, i1y = fy - half * uy, i2x = fx + half * ux, i2y = fy + half * uy;
   const bool startOut = s.Outside(c.X, c.Y), endOut = s.Outside(xt, yt);
-  if (startOut && endOut && !Between(c.X, c.Y, xt, yt, i1x, i1y) && !Between(c.X, c.Y, xt, yt, i2x, i2y))
+  if (startOut && endOut && !SurfaceBetween(c.X, c.Y, xt, yt, i1x, i1y) && !SurfaceBetween(c.X, c.Y, xt, yt, i2x, i2y))
     return Emit(xt, yt, s.Z0);
   // The contact part from S to E.
   double sx = c.X, sy = c.Y;
@@ -244,7 +243,7 @@ void TpsSphereMove(double xt, double yt) {
   }
   const double ex = endOut ? i2x : xt, ey = endOut ? i2y : yt;
   const double t1 = (sx - fx) * ux + (sy - fy) * uy, t2 = (ex - fx) * ux + (ey - fy) * uy;
-  if (half > kEps) {
+  if (half > kTpsEpsilon) {
     const auto w = [&](double t) { return s.S * std::sqrt(std::max(0.0, half * half - t * t)); };
     double sweep = 0;
     TpsArcSweep(sweep, 0, 0, -s.S * half, t1, w(t1), t2, w(t2));
@@ -265,7 +264,7 @@ void TpsSphereMove(double xt, double yt) {
   }
   if (endOut) {
     if (s.E > 0) {
-      const TTpsXyz at = Current();
+      const TTpsXyz at = SurfaceCurrent();
       Emit(at.X, at.Y, s.Z0);
     }
     Emit(xt, yt, s.Z0);
@@ -275,7 +274,7 @@ void TpsSphereMove(double xt, double yt) {
 void TpsSphereArc(double a, double cx, double cy, double ex, double ey) {
   TTpsState& st = Tps();
   TSphere s = CurrentSphere();
-  const TTpsXyz c = Current();
+  const TTpsXyz c = SurfaceCurrent();
   const double sx = c.X, sy = c.Y;
   if (!InActiveRange(s)) {
     st.SphereFlag = 0;
@@ -330,9 +329,9 @@ void TpsSphereArc(double a, double cx, double cy, double ex, double ey) {
 }
 
 void TpsPlaneArc(double r, double cx, double cy, double ex, double ey) {
-  const TTpsXyz c = Current();
+  const TTpsXyz c = SurfaceCurrent();
   ArcChords(r, cx, cy, c.X, c.Y, ex, ey, [&](double x, double y) {
-    const TTpsXyz at = Current();
+    const TTpsXyz at = SurfaceCurrent();
     TpsShowMove(at.X, at.Y, at.Z, x, y, at.Z);
     TpsMoveTo(x, y, at.Z);
   });

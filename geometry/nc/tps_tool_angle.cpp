@@ -14,7 +14,7 @@ namespace kv {
 
 namespace {
 
-bool IsStart(const TGpsElement& e) { return std::abs(e.Kind) == 1; }
+bool AngleIsStart(const TGpsElement& e) { return std::abs(e.Kind) == 1; }
 
 // The first point after the adapting line at k where it meets the contour again; that
 // element starts there and the elements it passed over go.
@@ -26,7 +26,7 @@ void JoinAdaptingLine(std::vector<TGpsElement>& w, size_t k) {
     bool hit = false;
     double hx = 0, hy = 0;
     TpsSetLine(1, line.P1, line.P2, line.P3);
-    if (IsStart(e) || j + 1 == w.size()) {
+    if (AngleIsStart(e) || j + 1 == w.size()) {
       // The contour's end: the line met on the vertical through it; a vertical line of the
       // tool's own angle meets it nowhere else than there.
       TpsSetLine(2, -1, 0, e.X);
@@ -75,7 +75,7 @@ void TpsToolAngleAdapt(int s, int t, double allowance) {
   std::vector<TGpsElement>& w = st.WorkingContour;
   const double alpha = st.ToolAngle.Get();
   const double sigma = (st.ToolRadius.Get() + allowance) * s * t;
-  for (size_t i = 0; i + 1 < w.size() && !IsStart(w[i]); ++i) {
+  for (size_t i = 0; i + 1 < w.size() && !AngleIsStart(w[i]); ++i) {
     const TGpsElement e = w[i];
     const TGpsElement& next = w[i + 1];
     std::ptrdiff_t inserted = -1;

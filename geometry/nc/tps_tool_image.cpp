@@ -21,7 +21,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kMostCornerSteps = kTpsCornerPoints - 1;
 
 void SetPoint(TTpsProfilePoint& p, double rho, double h) {
@@ -67,10 +66,10 @@ void DrawCorner() {
     TMat4 turn, m = frame;
     if (s.MultiAxis) {
       // About the tool's own axis, then into its frame.
-      Gm3AxisRotation(m, 3, k * kPi / 4);
+      Gm3AxisRotation(m, 3, k * std::numbers::pi / 4);
       Mat4Multiply(frame, m);
     } else {
-      Gm3AxisRotation(turn, ToolAxis(s.AxisOrder), k * kPi / 4);
+      Gm3AxisRotation(turn, ToolAxis(s.AxisOrder), k * std::numbers::pi / 4);
       Mat4Multiply(turn, m);  // frame, then the turn about the axis
     }
     View3DPushMatrix(m);
@@ -120,7 +119,7 @@ void DrawWireframe() {
 }  // namespace
 
 double TpsCornerStep(double r) {
-  double step = kPi / 4;
+  double step = std::numbers::pi / 4;
   if (TKGRView* view = GR(); view && r != 0) {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0, left = 0, right = 0, bottom = 0, top = 0;
     view->GetWorldWindow(xMin, xMax, yMin, yMax);
@@ -128,7 +127,7 @@ double TpsCornerStep(double r) {
     const double share = std::abs(top - bottom);
     if (share > 0) step = 10 * std::abs(yMax - yMin) / (std::abs(r) * share * 250);
   }
-  return std::clamp(step, kPi / 180, kPi / 4);
+  return std::clamp(step, std::numbers::pi / 180, std::numbers::pi / 4);
 }
 
 void TpsComputeToolProfile() {
@@ -143,10 +142,10 @@ void TpsComputeToolProfile() {
     p.N = 0;
     return;
   }
-  const double c = R - r * std::tan((kPi / 2 - a) / 2);
+  const double c = R - r * std::tan((std::numbers::pi / 2 - a) / 2);
   SetPoint(p.P[0], c, 0);
   SetPoint(p.P[1], c + r * std::cos(a), r * (1 - std::sin(a)));
-  const double sweep = kPi / 2 - a;
+  const double sweep = std::numbers::pi / 2 - a;
   // The table holds Q0 ... Q89: a step too fine for it is widened until n is 89.
   // Bounded before it becomes an integer: a damaged tool (a replayed CL file) can ask for any
   // number of steps, or none that is a number.

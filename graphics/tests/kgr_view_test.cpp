@@ -13,7 +13,7 @@ namespace {
 
 using platform::TColor;
 
-constexpr TColor kWhite = 0xFFFFFF;
+constexpr TColor kViewWhite = 0xFFFFFF;
 
 using test::CountPixels;
 using test::MakeView;
@@ -169,7 +169,7 @@ TEST(KgrViewColours, PenColourIndexRules) {
       {"plain", false, 1, true, 0, 12, 0x0000FF, 0x0000FF},
       {"index wraps", false, 1, true, 0, 28, 0x0000FF, 0x0000FF},
       {"colour output off", false, 1, false, 0, 12, 0, 0},
-      {"half-tone on white", false, 2, true, kWhite, 9, 0xFE7F7F, 0xFE7F7F},
+      {"half-tone on white", false, 2, true, kViewWhite, 9, 0xFE7F7F, 0xFE7F7F},
       {"half-tone on black", false, 5, true, 0, 15, 0x7F7F7F, 0x7F7F7F},
       {"xor bright is dimmed", true, 1, true, 0, 15, 0x767676, 0xFFFFFF},
       {"xor dark is not", true, 1, true, 0, 7, 0xC0C0C0, 0xC0C0C0},
@@ -351,14 +351,14 @@ TEST(KgrViewDrawing, XorLinesToggleAndCopyLinesStay) {
   v->SetPenColorIndex(15);
   v->MoveTo(10, 50);
   v->LineTo(90, 50);
-  EXPECT_EQ(CountPixels(v->Surface(), kWhite, {0, 0, 101, 101}), 81);  // end pixel included
+  EXPECT_EQ(CountPixels(v->Surface(), kViewWhite, {0, 0, 101, 101}), 81);  // end pixel included
   v->SetXorMode();
   v->DrawSegment(50, 10, 50, 90);
   // Dimmed white XOR black, and the crossing pixel white XOR dim.
   EXPECT_EQ(v->Surface().Pixel(50, 20), 0x767676u);
   EXPECT_EQ(v->Surface().Pixel(50, 50), 0x898989u);
   v->DrawSegment(50, 10, 50, 90);
-  EXPECT_EQ(CountPixels(v->Surface(), kWhite, {0, 0, 101, 101}), 81);
+  EXPECT_EQ(CountPixels(v->Surface(), kViewWhite, {0, 0, 101, 101}), 81);
   EXPECT_EQ(CountPixels(v->Surface(), 0, {0, 0, 101, 101}), 101 * 101 - 81);
   EXPECT_EQ(CountPixels(v->BackBuffer().Bitmap(), 0, {0, 0, 101, 101}), 101 * 101 - 81);
 }
@@ -479,16 +479,16 @@ TEST(KgrViewDrawing, LineEquationsAndMarkers) {
   v->SetPenColorIndex(15);
   const platform::TBitmap& b = v->BackBuffer().Bitmap();
   v->DrawLineEquation(0, 1, -5);  // y = 5
-  EXPECT_EQ(CountPixels(b, kWhite, {0, 45, 101, 46}), 101);
+  EXPECT_EQ(CountPixels(b, kViewWhite, {0, 45, 101, 46}), 101);
   v->ClearView();
   v->DrawLineEquation(1, 0, -5);  // x = 5
-  EXPECT_EQ(CountPixels(b, kWhite, {55, 0, 56, 101}), 101);
+  EXPECT_EQ(CountPixels(b, kViewWhite, {55, 0, 56, 101}), 101);
   v->ClearView();
   v->DrawSegment(-80, -80, -60, 60);  // both ends left of the window
-  EXPECT_EQ(CountPixels(b, kWhite, {0, 0, 101, 101}), 0);
+  EXPECT_EQ(CountPixels(b, kViewWhite, {0, 0, 101, 101}), 0);
   v->DrawCrossMarker(0, 0);
-  EXPECT_EQ(CountPixels(b, kWhite, {0, 0, 101, 101}), 9);
-  EXPECT_EQ(b.Pixel(48, 52), kWhite);
+  EXPECT_EQ(CountPixels(b, kViewWhite, {0, 0, 101, 101}), 9);
+  EXPECT_EQ(b.Pixel(48, 52), kViewWhite);
 }
 
 TEST(KgrViewDrawing, PlainMarkersAndSavedRectangles) {
@@ -497,26 +497,26 @@ TEST(KgrViewDrawing, PlainMarkersAndSavedRectangles) {
   v->SetPenColorIndex(15);
   const platform::TBitmap& b = v->BackBuffer().Bitmap();
   v->DrawSquareMarker(0, 0);
-  EXPECT_EQ(CountPixels(b, kWhite, {0, 0, 101, 101}), 24 + 16);  // squares of 7 and 5 pixels
-  EXPECT_EQ(b.Pixel(47, 47), kWhite);
+  EXPECT_EQ(CountPixels(b, kViewWhite, {0, 0, 101, 101}), 24 + 16);  // squares of 7 and 5 pixels
+  EXPECT_EQ(b.Pixel(47, 47), kViewWhite);
   EXPECT_EQ(b.Pixel(50, 50), 0u);
   std::int32_t l, t, r, bt;
   v->DrawLockMarker(l, t, 0, 0, 0, r, bt);
   EXPECT_EQ((TPixelRect{l, t, r, bt}), (TPixelRect{62, 43, 73, 58}));
-  EXPECT_EQ(b.Pixel(67, 55), kWhite);  // the body
+  EXPECT_EQ(b.Pixel(67, 55), kViewWhite);  // the body
 
   platform::TBitmap saved;
   v->SaveRectToBitmap(&saved, 40, 40, 21, 21);
   EXPECT_EQ(saved.Width(), 21);
-  EXPECT_EQ(saved.Pixel(7, 7), kWhite);
+  EXPECT_EQ(saved.Pixel(7, 7), kViewWhite);
   v->ClearView();
   v->RestoreRectFromBitmap(&saved, 0, 0, 100, 100);  // limited to the bitmap
-  EXPECT_EQ(b.Pixel(7, 7), kWhite);
-  EXPECT_EQ(v->Surface().Pixel(7, 7), kWhite);
+  EXPECT_EQ(b.Pixel(7, 7), kViewWhite);
+  EXPECT_EQ(v->Surface().Pixel(7, 7), kViewWhite);
   EXPECT_EQ(b.Pixel(21, 21), 0u);
   v->CopyPixelRect(0, 0, 5, 5, 21, 21);  // overlapping move
-  EXPECT_EQ(b.Pixel(12, 12), kWhite);
-  EXPECT_EQ(v->Surface().Pixel(12, 12), kWhite);
+  EXPECT_EQ(b.Pixel(12, 12), kViewWhite);
+  EXPECT_EQ(v->Surface().Pixel(12, 12), kViewWhite);
   v->SaveRectToBitmap(nullptr, 0, 0, 5, 5);
   EXPECT_EQ(v->GetVectorFontName(), "");
   v->SetTextPosX(4);
@@ -614,7 +614,7 @@ TEST(KgrViewBuffer, WhileRecordingTheWindowPaintsTheRecording) {
   // Ended, the window shows the bitmap again, which never saw the recorded line.
   ASSERT_TRUE(v->BackBuffer().SwitchToMetafile("", 0, 0));
   v->DispatchExpose();
-  EXPECT_EQ(v->Surface().Pixel(10, 5), kWhite);
+  EXPECT_EQ(v->Surface().Pixel(10, 5), kViewWhite);
   EXPECT_EQ(v->Surface().Pixel(10, 20), 0u);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using platform::TColor;
 
-constexpr TColor kBlue = 0x800000, kYellow = 0x00FFFF, kRed = 0x0000FF, kWhite = 0xFFFFFF;
+constexpr TColor kBlue = 0x800000, kYellow = 0x00FFFF, kRed = 0x0000FF, kPanelWhite = 0xFFFFFF;
 
 std::unique_ptr<TTextPanel> MakePanel(int w = 640, int h = 480) {
   auto p = std::make_unique<TTextPanel>();
@@ -150,7 +150,7 @@ TEST(TextPanel, WriteLnAdvancesTheRowBeforeTheLast) {
 TEST(TextPanel, GetBlockThenPutBlockRestoresTheArea) {
   auto p = MakePanel();
   p->WriteAt("Hello", 3, 2, kYellow, kBlue);
-  p->WriteAt("World", 4, 3, kWhite, kRed);
+  p->WriteAt("World", 4, 3, kPanelWhite, kRed);
   const platform::TBitmap before = p->Surface();
   std::vector<std::uint8_t> block(6 * 3 * 9);
   p->GetBlock(block.data(), 2, 6, 3, 2);
@@ -160,8 +160,8 @@ TEST(TextPanel, GetBlockThenPutBlockRestoresTheArea) {
   EXPECT_EQ(block[18 + 8 * 1 + 2], 0x80);
   EXPECT_EQ(block[18 + 8 * 1 + 4], 0xFF);
   EXPECT_EQ(block[18 + 8 * 1 + 5], 0xFF);
-  p->WriteAt("xxxxxxxx", 1, 2, kRed, kWhite);
-  p->WriteAt("xxxxxxxx", 1, 3, kRed, kWhite);
+  p->WriteAt("xxxxxxxx", 1, 2, kRed, kPanelWhite);
+  p->WriteAt("xxxxxxxx", 1, 3, kRed, kPanelWhite);
   p->PutBlock(block.data(), 2, 6, 3, 2);
   EXPECT_EQ(RowText(*p, 2, 2, 6), " Hello");
   EXPECT_EQ(RowText(*p, 3, 2, 6), "  Worl");
@@ -198,7 +198,7 @@ TEST(TextPanel, BoxCharactersAreDrawnAsLinesAndSurviveASavedBlock) {
   // A saved block keeps which cells are box characters; their colours come back plain.
   std::vector<std::uint8_t> block(2 * 1 * 9);
   p->GetBlock(block.data(), 2, 2, 1, 2);
-  p->WriteAt("ab", 2, 2, kRed, kWhite);
+  p->WriteAt("ab", 2, 2, kRed, kPanelWhite);
   EXPECT_FALSE(p->CellAt(2, 2).Box);
   p->PutBlock(block.data(), 2, 2, 1, 2);
   EXPECT_TRUE(p->CellAt(3, 2).Box);
@@ -227,7 +227,7 @@ TEST(TextPanel, BoxCharactersAreDrawnAsLinesAndSurviveASavedBlock) {
 TEST(TextPanel, PaintDrawsEveryRunInItsColours) {
   auto p = MakePanel(160, 32);
   p->WriteAt("ab", 1, 1, kYellow, kBlue);
-  p->WriteAt("cd", 3, 1, kWhite, kRed);
+  p->WriteAt("cd", 3, 1, kPanelWhite, kRed);
   p->Canvas().Brush() = {0x00FF00, platform::TBrushStyle::bsSolid};
   p->Canvas().FillRect({0, 0, 160, 32});
   p->Repaint();
@@ -263,7 +263,7 @@ TEST(TextPanel, TakesTheCellsOfAPlainGridAndDrawsThem) {
   EXPECT_FALSE(grid.Written());
   grid.GotoXY(1, 30);
   grid.WriteLn("up");  // the plain grid scrolls too
-  grid.WriteAt("\xC9\xCD", 4, 2, kWhite, kRed, true);
+  grid.WriteAt("\xC9\xCD", 4, 2, kPanelWhite, kRed, true);
   grid.GotoXY(70, 12);
   EXPECT_TRUE(grid.Written());
   EXPECT_EQ(grid.CharAt(1, 29), 'u');
@@ -274,7 +274,7 @@ TEST(TextPanel, TakesTheCellsOfAPlainGridAndDrawsThem) {
   EXPECT_TRUE(p->Written());
   EXPECT_EQ(p->CharAt(1, 29), 'u');
   EXPECT_TRUE(p->CellAt(4, 2).Box);
-  EXPECT_EQ(p->CellAt(4, 2).Fore, kWhite);
+  EXPECT_EQ(p->CellAt(4, 2).Fore, kPanelWhite);
   EXPECT_EQ(p->CellAt(1, 29).Back, kBlue);
   EXPECT_EQ(p->ColorChr, kYellow);
   EXPECT_EQ(p->GetBackColor(), 0u);  // the panel's own
@@ -285,7 +285,7 @@ TEST(TextPanel, TakesTheCellsOfAPlainGridAndDrawsThem) {
   int frame = 0, back = 0;
   for (int y = 16; y < 32; ++y)
     for (int x = 3 * 8; x < 5 * 8; ++x) {
-      frame += p->Surface().Pixel(x, y) == kWhite;
+      frame += p->Surface().Pixel(x, y) == kPanelWhite;
       back += p->Surface().Pixel(x, y) == kRed;
     }
   EXPECT_GT(frame, 0);

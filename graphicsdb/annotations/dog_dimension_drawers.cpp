@@ -28,7 +28,7 @@ void Tolerances(const uint8_t* r, const TDogDimensionTexts& t, double ht, double
   OutText(r, t.Upper, ht, angle, upper.X, upper.Y, colour);
 }
 
-TDogPoint2 Polar(TDogPoint2 p, double d, double angle) { return {p.X + d * std::cos(angle), p.Y + d * std::sin(angle)}; }
+TDogPoint2 DrawerPolar(TDogPoint2 p, double d, double angle) { return {p.X + d * std::cos(angle), p.Y + d * std::sin(angle)}; }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void DogDrawSizeL(const uint8_t* r, uint8_t mode, int32_t colour) {
     }
   } else {
     const double deg = M_PI / 180;
-    for (int k : {3, 8}) Line(layer, Polar(P[k], l.L, l.Angle + 135 * deg), Polar(P[k], l.L, l.Angle - 45 * deg));
+    for (int k : {3, 8}) Line(layer, DrawerPolar(P[k], l.L, l.Angle + 135 * deg), DrawerPolar(P[k], l.L, l.Angle - 45 * deg));
   }
   OutText(r, l.Text.Main, l.Height, l.Phi, P[12].X, P[12].Y, colour);
   Tolerances(r, l.Text, l.TolHeight, l.Phi, P[14], P[13], colour);
@@ -109,8 +109,8 @@ void DogDrawSizeA(const uint8_t* r, uint8_t mode, int32_t colour) {
   for (int side : {1, -1}) {
     const double at = side == 1 ? a1 : a2;
     const double psi = (l.L / R) * l.ArrowsIn * side;
-    const TDogPoint2 p1 = Polar(C, start, at), p2 = Polar(C, R + l.W, at), p3 = Polar(C, R, at);
-    const TDogPoint2 p4 = Polar(C, R - l.G, at + psi), p5 = Polar(C, R + l.G, at + psi);
+    const TDogPoint2 p1 = DrawerPolar(C, start, at), p2 = DrawerPolar(C, R + l.W, at), p3 = DrawerPolar(C, R, at);
+    const TDogPoint2 p4 = DrawerPolar(C, R - l.G, at + psi), p5 = DrawerPolar(C, R + l.G, at + psi);
     Line(layer, p1, p2);
     Line(layer, p3, p4);
     Line(layer, p4, p5);

@@ -18,10 +18,10 @@ namespace {
 using namespace annotation;
 
 // The degree of the base's own arithmetic: pi/180 as a 6-byte real.
-const double kDeg = Real48Decode(Real48Encode(M_PI / 180));
+const double kLayoutDeg = Real48Decode(Real48Encode(M_PI / 180));
 constexpr double kTwoPi = 2 * M_PI;
 
-TDogPoint2 Polar(TDogPoint2 p, double d, double angle) { return {p.X + d * std::cos(angle), p.Y + d * std::sin(angle)}; }
+TDogPoint2 LayoutPolar(TDogPoint2 p, double d, double angle) { return {p.X + d * std::cos(angle), p.Y + d * std::sin(angle)}; }
 
 double Direction(TDogPoint2 a, TDogPoint2 b) {
   double t = std::atan2(b.Y - a.Y, b.X - a.X);
@@ -95,7 +95,7 @@ TDogSizeLLayout DogLayoutSizeL(const uint8_t* r, bool notch, bool proportional) 
   double textW = o.Text.Width;
   const int side = d < 0 ? -1 : 1;
   d = std::fabs(d);
-  const int tside = a > 15 * kDeg && a < 195 * kDeg ? 1 : -1;
+  const int tside = a > 15 * kLayoutDeg && a < 195 * kLayoutDeg ? 1 : -1;
   o.Notch = notch;
   const double L = o.L = notch ? (proportional ? 0.6 * h : 3) : (proportional ? h : 5);
   const double g = proportional ? h / 10 : 0.5;
@@ -105,28 +105,28 @@ TDogSizeLLayout DogLayoutSizeL(const uint8_t* r, bool notch, bool proportional) 
   P[1] = {x1, y1};
   P[6] = {x2, y2};
   const double m = TDogSizeLView(r).Offset();
-  P[3] = Polar(P[1], m, a);
-  P[2] = Polar(P[1], m + w, a);
-  P[8] = Polar(P[3], d, a + side * 90 * kDeg);
-  P[7] = Polar(P[8], w, Direction(P[6], P[8]));
+  P[3] = LayoutPolar(P[1], m, a);
+  P[2] = LayoutPolar(P[1], m + w, a);
+  P[8] = LayoutPolar(P[3], d, a + side * 90 * kLayoutDeg);
+  P[7] = LayoutPolar(P[8], w, Direction(P[6], P[8]));
   const double theta = Direction(P[3], P[8]);
-  const bool atP8 = theta > 105 * kDeg && theta < 285 * kDeg;
+  const bool atP8 = theta > 105 * kLayoutDeg && theta < 285 * kLayoutDeg;
   const double phi = o.Phi = atP8 ? theta - M_PI : theta;
   const TDogPoint2 anchor = atP8 ? P[8] : P[3];
   const int16_t shift = TDogSizeLView(r).Shift();
   TDogPoint2 T;
   if (shift == 9999) {
-    if (in == 1) T = Polar(anchor, (d - textW) / 2, phi);
-    else if (atP8) T = Polar(P[3], L, phi);
-    else T = Polar(P[3], -(textW + L), theta);
+    if (in == 1) T = LayoutPolar(anchor, (d - textW) / 2, phi);
+    else if (atP8) T = LayoutPolar(P[3], L, phi);
+    else T = LayoutPolar(P[3], -(textW + L), theta);
   } else {
-    T = Polar(P[3], shift, theta);
+    T = LayoutPolar(P[3], shift, theta);
   }
   o.T = T;
-  P[12] = Polar(T, h / 3 * tside, a);
-  P[13] = Polar(Polar(P[12], o.Text.MainWidth, phi), -g * tside, a);
-  P[14] = Polar(P[13], h * tside, a);
-  P[15] = Polar(P[12], o.Text.MainWidth + o.Text.TolWidth, phi);
+  P[12] = LayoutPolar(T, h / 3 * tside, a);
+  P[13] = LayoutPolar(LayoutPolar(P[12], o.Text.MainWidth, phi), -g * tside, a);
+  P[14] = LayoutPolar(P[13], h * tside, a);
+  P[15] = LayoutPolar(P[12], o.Text.MainWidth + o.Text.TolWidth, phi);
   const bool within = PointOnSegmentR(Real48Encode(P[3].X), Real48Encode(P[3].Y), Real48Encode(P[8].X),
                                       Real48Encode(P[8].Y), Real48Encode(T.X), Real48Encode(T.Y));
   if (within && in == 1) {
@@ -135,9 +135,9 @@ TDogSizeLLayout DogLayoutSizeL(const uint8_t* r, bool notch, bool proportional) 
   } else {
     in = -1;
     if (textW == 0) textW = 1;
-    const TDogPoint2 a11 = Polar(P[3], 1.5 * L, a - side * 90 * kDeg);
-    const TDogPoint2 a16 = Polar(P[8], 1.5 * L, a + side * 90 * kDeg);
-    const TDogPoint2 end = Polar(T, textW, phi);
+    const TDogPoint2 a11 = LayoutPolar(P[3], 1.5 * L, a - side * 90 * kLayoutDeg);
+    const TDogPoint2 a16 = LayoutPolar(P[8], 1.5 * L, a + side * 90 * kLayoutDeg);
+    const TDogPoint2 end = LayoutPolar(T, textW, phi);
     Real48 ax, ay, bx, by;
     CollinearSegmentsSpan(Real48Encode(a11.X), Real48Encode(a16.X), Real48Encode(T.X), Real48Encode(end.X),
                           Real48Encode(a11.Y), Real48Encode(a16.Y), Real48Encode(T.Y), Real48Encode(end.Y), ax, ay,
@@ -147,10 +147,10 @@ TDogSizeLLayout DogLayoutSizeL(const uint8_t* r, bool notch, bool proportional) 
   }
   o.ArrowsIn = in;
   const int s = side * in;
-  P[4] = Polar(P[3], L, a + 94 * kDeg * s);
-  P[5] = Polar(P[3], L, a + 86 * kDeg * s);
-  P[9] = Polar(P[8], L, a - 94 * kDeg * s);
-  P[10] = Polar(P[8], L, a - 86 * kDeg * s);
+  P[4] = LayoutPolar(P[3], L, a + 94 * kLayoutDeg * s);
+  P[5] = LayoutPolar(P[3], L, a + 86 * kLayoutDeg * s);
+  P[9] = LayoutPolar(P[8], L, a - 94 * kLayoutDeg * s);
+  P[10] = LayoutPolar(P[8], L, a - 86 * kLayoutDeg * s);
   return o;
 }
 
@@ -230,7 +230,7 @@ TDogSizeRLayout DogLayoutSizeR(const uint8_t* r, bool proportional) {
       P[9].X = P[8].X + 2;
       P[13].X = P[8].X + textW;
     } else {
-      if (kind == 3) P[8] = Polar(P[2], -shelfLength, a);
+      if (kind == 3) P[8] = LayoutPolar(P[2], -shelfLength, a);
       P[9].X = P[8].X + shift;
       P[13].X = P[8].X + shift + (shift > 0 ? textW : 0);
     }
@@ -284,14 +284,14 @@ TDogSizeALayout DogLayoutSizeA(const uint8_t* r, bool proportional) {
   o.Text = angle;
   const double textW = o.TextWidth = Width(angle, Font(r), h) + 2;
   o.ArrowsIn = sweep * R < 3 * o.L ? -1 : 1;
-  const int rd = mid > 181 * kDeg && mid < 359 * kDeg ? -1 : 1;
+  const int rd = mid > 181 * kLayoutDeg && mid < 359 * kLayoutDeg ? -1 : 1;
   const TDogPoint2 C{TDogSizeAView(r).CX(), TDogSizeAView(r).CY()};
-  o.Middle = Polar(C, R, mid);
+  o.Middle = LayoutPolar(C, R, mid);
   o.OnLeader = TDogSizeAView(r).Leader() != 0;
   if (o.OnLeader) {
     o.Leader = {TDogSizeAView(r).LX(), TDogSizeAView(r).LY()};
     if (Undefined(o.Leader.X)) {
-      o.Leader = Polar(C, R + 8, mid);
+      o.Leader = LayoutPolar(C, R + 8, mid);
       o.StoreLeader = true;
     }
     const int16_t shift = TDogSizeAView(r).Shift();
@@ -303,8 +303,8 @@ TDogSizeALayout DogLayoutSizeA(const uint8_t* r, bool proportional) {
   } else {
     const double rho = R + rd * h / 3;
     const double half = (textW / 2) / rho;
-    o.Phi = Direction(Polar(C, rho, mid + half * rd), Polar(C, rho, mid - half * rd));
-    o.TextStart = Polar(Polar(C, rho, mid), textW / 2, o.Phi - 22.0 / 7.0);
+    o.Phi = Direction(LayoutPolar(C, rho, mid + half * rd), LayoutPolar(C, rho, mid - half * rd));
+    o.TextStart = LayoutPolar(LayoutPolar(C, rho, mid), textW / 2, o.Phi - 22.0 / 7.0);
   }
   return o;
 }

@@ -14,7 +14,7 @@ namespace {
 
 using namespace annotation;
 
-const double kDeg = Real48Decode(Real48Encode(M_PI / 180));
+const double kSheetDeg = Real48Decode(Real48Encode(M_PI / 180));
 
 struct TPt {
   double X, Y;
@@ -81,7 +81,7 @@ void DogDrawTrs(const uint8_t* r, uint8_t mode, int32_t colour) {
   const std::string letter(1, static_cast<char>(TDogTrsView(r).Letter()));
   const double shift = 1.3 * h / 2;
   for (const TPt& a : anchors)
-    OutText(r, letter, h, 0, a.X + shift * std::cos(225 * kDeg), a.Y + shift * std::sin(225 * kDeg), colour);
+    OutText(r, letter, h, 0, a.X + shift * std::cos(225 * kSheetDeg), a.Y + shift * std::sin(225 * kSheetDeg), colour);
 }
 
 void DogDrawSher(const uint8_t* r, uint8_t mode, int32_t colour) {
@@ -91,7 +91,7 @@ void DogDrawSher(const uint8_t* r, uint8_t mode, int32_t colour) {
   if (!std::isfinite(angle)) angle = 0;
   if (angle < 0) angle += std::ceil(-angle / (2 * M_PI)) * 2 * M_PI;
   const double c = std::cos(angle), s = std::sin(angle);
-  const bool turned = angle > 91 * kDeg && angle <= 271 * kDeg;
+  const bool turned = angle > 91 * kSheetDeg && angle <= 271 * kSheetDeg;
   const double textAngle = turned ? angle - M_PI : angle;
   const double h = TDogSherView(r).Height(), u = h / 2.5;
   const std::string text = TDogSherView(r).Text().Str();

@@ -7,40 +7,40 @@ namespace kv {
 namespace {
 
 constexpr double kTolerance = 0.001;
-constexpr double kTwoPi = 2 * M_PI;
+constexpr double kContourTwoPi = 2 * M_PI;
 
-double D(const Real48& r) { return Real48Decode(r); }
+double ContourReal(const Real48& r) { return Real48Decode(r); }
 
 struct TPoint {
   double X, Y;
 };
 
-bool Same(TPoint a, TPoint b) { return DogNearlyEqual(a.X, b.X) && DogNearlyEqual(a.Y, b.Y); }
+bool SameContourPoint(TPoint a, TPoint b) { return DogNearlyEqual(a.X, b.X) && DogNearlyEqual(a.Y, b.Y); }
 
-TPoint StartOf(const TDogContourPiece& p) { return p.Kind == 3 ? TPoint{D(p.B1), D(p.B2)} : TPoint{D(p.A1), D(p.A2)}; }
-TPoint EndOf(const TDogContourPiece& p) { return p.Kind == 3 ? TPoint{D(p.C1), D(p.C2)} : TPoint{D(p.B1), D(p.B2)}; }
+TPoint StartOf(const TDogContourPiece& p) { return p.Kind == 3 ? TPoint{ContourReal(p.B1), ContourReal(p.B2)} : TPoint{ContourReal(p.A1), ContourReal(p.A2)}; }
+TPoint EndOf(const TDogContourPiece& p) { return p.Kind == 3 ? TPoint{ContourReal(p.C1), ContourReal(p.C2)} : TPoint{ContourReal(p.B1), ContourReal(p.B2)}; }
 
-bool WholeCircle(const TDogContourPiece& p) { return p.Kind == 3 && Same(StartOf(p), EndOf(p)); }
+bool WholeCircle(const TDogContourPiece& p) { return p.Kind == 3 && SameContourPoint(StartOf(p), EndOf(p)); }
 
 // The counter-clockwise sweep of an arc piece: start angle and a positive extent.
 void Sweep(const TDogContourPiece& p, double& from, double& extent) {
-  const double cx = D(p.A1), cy = D(p.A2);
+  const double cx = ContourReal(p.A1), cy = ContourReal(p.A2);
   const TPoint s = StartOf(p), e = EndOf(p);
   from = std::atan2(s.Y - cy, s.X - cx);
   if (WholeCircle(p)) {
-    extent = kTwoPi;
+    extent = kContourTwoPi;
     return;
   }
   extent = std::atan2(e.Y - cy, e.X - cx) - from;
-  while (extent <= 0) extent += kTwoPi;
-  while (extent > kTwoPi) extent -= kTwoPi;
+  while (extent <= 0) extent += kContourTwoPi;
+  while (extent > kContourTwoPi) extent -= kContourTwoPi;
 }
 
 // Whether the counter-clockwise sweep passes the angle.
 bool Passes(double from, double extent, double angle) {
   double d = angle - from;
-  while (d < 0) d += kTwoPi;
-  while (d >= kTwoPi) d -= kTwoPi;
+  while (d < 0) d += kContourTwoPi;
+  while (d >= kContourTwoPi) d -= kContourTwoPi;
   return d <= extent;
 }
 
@@ -56,11 +56,11 @@ void Widen(double x, double y, double& xMin, double& yMin, double& xMax, double&
 // it only touches it (each piece is taken as half-open in y).
 int CrossingsRight(const TDogContourPiece& p, double px, double py) {
   if (p.Kind != 3) {
-    const double x1 = D(p.A1), y1 = D(p.A2), x2 = D(p.B1), y2 = D(p.B2);
+    const double x1 = ContourReal(p.A1), y1 = ContourReal(p.A2), x2 = ContourReal(p.B1), y2 = ContourReal(p.B2);
     if ((y1 > py) == (y2 > py)) return 0;
     return x1 + (py - y1) * (x2 - x1) / (y2 - y1) > px ? 1 : 0;
   }
-  const double cx = D(p.A1), cy = D(p.A2), r = std::fabs(D(p.R));
+  const double cx = ContourReal(p.A1), cy = ContourReal(p.A2), r = std::fabs(ContourReal(p.R));
   double from, extent;
   Sweep(p, from, extent);
   // The sweep cut at the circle's top and bottom into pieces monotone in y.
@@ -91,11 +91,11 @@ bool DogNearlyEqual(double a, double b) { return std::fabs(a - b) < kTolerance; 
 
 void DogElementBox(const TDogContourPiece& p, double& xMin, double& yMin, double& xMax, double& yMax) {
   if (p.Kind != 3) {
-    Widen(D(p.A1), D(p.A2), xMin, yMin, xMax, yMax);
-    Widen(D(p.B1), D(p.B2), xMin, yMin, xMax, yMax);
+    Widen(ContourReal(p.A1), ContourReal(p.A2), xMin, yMin, xMax, yMax);
+    Widen(ContourReal(p.B1), ContourReal(p.B2), xMin, yMin, xMax, yMax);
     return;
   }
-  const double cx = D(p.A1), cy = D(p.A2), r = std::fabs(D(p.R));
+  const double cx = ContourReal(p.A1), cy = ContourReal(p.A2), r = std::fabs(ContourReal(p.R));
   if (WholeCircle(p)) {
     Widen(cx - r, cy - r, xMin, yMin, xMax, yMax);
     Widen(cx + r, cy + r, xMin, yMin, xMax, yMax);
@@ -127,14 +127,14 @@ void DogContourBuild(TDogAreaContour& c, const TDogContourPiece* pieces, int cou
     int used = 1;
     bool closed = false;
     for (;;) {
-      if (Same(at, start)) {
+      if (SameContourPoint(at, start)) {
         closed = true;
         break;
       }
       bool found = false;
       for (size_t i = work.size(); i-- > 0;) {
-        const bool fromStart = Same(StartOf(work[i]), at);
-        if (fromStart || Same(EndOf(work[i]), at)) {
+        const bool fromStart = SameContourPoint(StartOf(work[i]), at);
+        if (fromStart || SameContourPoint(EndOf(work[i]), at)) {
           at = fromStart ? EndOf(work[i]) : StartOf(work[i]);
           work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));
           ++used;
@@ -155,7 +155,7 @@ bool DogContourContains(const TDogAreaContour& c, double x, double y) {
     return false;
   if (c.Elements.size() == 1) {
     const TDogContourPiece& p = c.Elements[0];
-    const double dx = x - D(p.A1), dy = y - D(p.A2), r = D(p.R);
+    const double dx = x - ContourReal(p.A1), dy = y - ContourReal(p.A2), r = ContourReal(p.R);
     return dx * dx + dy * dy - r * r < kTolerance;
   }
   int crossings = 0;

@@ -18,10 +18,10 @@ namespace kv {
 namespace {
 
 constexpr double kTol = 0.001;
-constexpr double kTwoPi = 2 * M_PI;
+constexpr double kHideTwoPi = 2 * M_PI;
 constexpr size_t kMaxPieces = 65535;
 
-double D(const Real48& r) { return Real48Decode(r); }
+double HideReal(const Real48& r) { return Real48Decode(r); }
 
 struct TPt {
   double X, Y;
@@ -56,24 +56,24 @@ TDogContourPiece ArcPiece(double cx, double cy, TPt s, TPt e, double r, uint8_t 
   return p;
 }
 
-TPt Start(const TDogContourPiece& p) { return p.Kind == 3 ? TPt{D(p.B1), D(p.B2)} : TPt{D(p.A1), D(p.A2)}; }
-TPt End(const TDogContourPiece& p) { return p.Kind == 3 ? TPt{D(p.C1), D(p.C2)} : TPt{D(p.B1), D(p.B2)}; }
-bool Same(TPt a, TPt b) { return DogNearlyEqual(a.X, b.X) && DogNearlyEqual(a.Y, b.Y); }
-bool FullCircle(const TDogContourPiece& p) { return p.Kind == 3 && Same(Start(p), End(p)); }
+TPt Start(const TDogContourPiece& p) { return p.Kind == 3 ? TPt{HideReal(p.B1), HideReal(p.B2)} : TPt{HideReal(p.A1), HideReal(p.A2)}; }
+TPt End(const TDogContourPiece& p) { return p.Kind == 3 ? TPt{HideReal(p.C1), HideReal(p.C2)} : TPt{HideReal(p.B1), HideReal(p.B2)}; }
+bool SameHidePoint(TPt a, TPt b) { return DogNearlyEqual(a.X, b.X) && DogNearlyEqual(a.Y, b.Y); }
+bool FullCircle(const TDogContourPiece& p) { return p.Kind == 3 && SameHidePoint(Start(p), End(p)); }
 
-double Angle(const TDogContourPiece& p, TPt q) { return std::atan2(q.Y - D(p.A2), q.X - D(p.A1)); }
+double Angle(const TDogContourPiece& p, TPt q) { return std::atan2(q.Y - HideReal(p.A2), q.X - HideReal(p.A1)); }
 double From(const TDogContourPiece& p) { return Angle(p, Start(p)); }
 double Extent(const TDogContourPiece& p) {
-  if (FullCircle(p)) return kTwoPi;
+  if (FullCircle(p)) return kHideTwoPi;
   double e = Angle(p, End(p)) - From(p);
-  while (e <= 0) e += kTwoPi;
+  while (e <= 0) e += kHideTwoPi;
   return e;
 }
 // The angle of q counted counter-clockwise from the arc's start, in [0, 2pi).
 double Along(const TDogContourPiece& p, TPt q) {
   double d = Angle(p, q) - From(p);
-  while (d < 0) d += kTwoPi;
-  while (d >= kTwoPi) d -= kTwoPi;
+  while (d < 0) d += kHideTwoPi;
+  while (d >= kHideTwoPi) d -= kHideTwoPi;
   return d;
 }
 
@@ -81,14 +81,14 @@ bool OnPiece(const TDogContourPiece& p, TPt q) {
   if (p.Kind != 3) {
     const TPt a = Start(p), b = End(p);
     const double len = std::hypot(b.X - a.X, b.Y - a.Y);
-    if (len < 1e-12) return Same(a, q);
+    if (len < 1e-12) return SameHidePoint(a, q);
     const double t = ((q.X - a.X) * (b.X - a.X) + (q.Y - a.Y) * (b.Y - a.Y)) / len;
     return t >= -kTol && t <= len + kTol;
   }
   if (FullCircle(p)) return true;
-  const double r = D(p.R), slack = r > 0 ? kTol / r : 0;
+  const double r = HideReal(p.R), slack = r > 0 ? kTol / r : 0;
   const double d = Along(p, q);
-  return d <= Extent(p) + slack || d >= kTwoPi - slack;
+  return d <= Extent(p) + slack || d >= kHideTwoPi - slack;
 }
 
 // The points where the carriers of two pieces meet (line or circle).
@@ -104,7 +104,7 @@ std::vector<TPt> CarrierCrossings(const TDogContourPiece& a, const TDogContourPi
     return out;
   }
   if (a.Kind == 3 && b.Kind != 3) return CarrierCrossings(b, a);
-  const double cx = D(b.A1), cy = D(b.A2), r = D(b.R);
+  const double cx = HideReal(b.A1), cy = HideReal(b.A2), r = HideReal(b.R);
   if (a.Kind != 3) {
     const TPt p = Start(a), q = End(a);
     const double dx = q.X - p.X, dy = q.Y - p.Y, len2 = dx * dx + dy * dy;
@@ -118,7 +118,7 @@ std::vector<TPt> CarrierCrossings(const TDogContourPiece& a, const TDogContourPi
     if (h > 0) out.push_back({foot.X + h * dx, foot.Y + h * dy});
     return out;
   }
-  const double ax = D(a.A1), ay = D(a.A2), ra = D(a.R);
+  const double ax = HideReal(a.A1), ay = HideReal(a.A2), ra = HideReal(a.R);
   const double dx = cx - ax, dy = cy - ay, d = std::hypot(dx, dy);
   if (d < 1e-12 || d > ra + r + kTol || d < std::fabs(ra - r) - kTol) return out;
   const double l = (ra * ra - r * r + d * d) / (2 * d), h = std::sqrt(std::max(0.0, ra * ra - l * l));
@@ -147,7 +147,7 @@ std::vector<TDogContourPiece> Split(const TDogContourPiece& p, const TDogAreaCon
     std::stable_sort(cuts.begin() + 1, cuts.end(), [&](TPt x, TPt y) { return dist(x) < dist(y); });
     std::vector<TPt> points;
     for (TPt q : cuts)
-      if (points.empty() || !Same(points.back(), q)) points.push_back(q);
+      if (points.empty() || !SameHidePoint(points.back(), q)) points.push_back(q);
     for (size_t k = 0; k + 1 < points.size(); ++k) {
       TDogContourPiece s = p;
       s.A1 = Real48Encode(points[k].X);
@@ -167,7 +167,7 @@ std::vector<TDogContourPiece> Split(const TDogContourPiece& p, const TDogAreaCon
     base.B1 = base.C1 = Real48Encode(cuts[0].X);
     base.B2 = base.C2 = Real48Encode(cuts[0].Y);
   }
-  const double extent = full ? kTwoPi : Extent(base);
+  const double extent = full ? kHideTwoPi : Extent(base);
   std::vector<double> at;
   for (TPt q : cuts) {
     const double d = Along(base, q);
@@ -176,11 +176,11 @@ std::vector<TDogContourPiece> Split(const TDogContourPiece& p, const TDogAreaCon
   at.insert(at.begin(), 0.0);
   at.push_back(extent);
   std::sort(at.begin() + 1, at.end() - 1);
-  const double cx = D(p.A1), cy = D(p.A2), r = D(p.R), from = From(base);
+  const double cx = HideReal(p.A1), cy = HideReal(p.A2), r = HideReal(p.R), from = From(base);
   auto point = [&](double d) { return TPt{cx + r * std::cos(from + d), cy + r * std::sin(from + d)}; };
   std::vector<double> kept;
   for (double d : at)
-    if (kept.empty() || !Same(point(kept.back()), point(d)) || (d == extent && kept.size() == 1 && !full))
+    if (kept.empty() || !SameHidePoint(point(kept.back()), point(d)) || (d == extent && kept.size() == 1 && !full))
       kept.push_back(d);
   if (kept.size() == 1) kept.push_back(extent);
   for (size_t k = 0; k + 1 < kept.size(); ++k) {
@@ -306,7 +306,7 @@ void WriteBack(const TDogContourPiece& p) {
     c.X2 = p.B1;
     c.Y2 = p.B2;
     std::memcpy(DogRecordPtr(), &c, sizeof c);
-  } else if (Same(Start(p), End(p))) {
+  } else if (SameHidePoint(Start(p), End(p))) {
     if (!DogNewRecord(kDogCrk)) return;
     TDogCrk c{};
     c.Head.Code = kDogCrk;

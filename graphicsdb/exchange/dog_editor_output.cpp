@@ -25,7 +25,7 @@ namespace kv {
 namespace {
 
 // Stops a walk that never meets its end marker.
-constexpr int64_t kWalkLimit = int64_t{kDogMaxPage + 1} * kDogPageSize;
+constexpr int64_t kOutputWalkLimit = int64_t{kDogMaxPage + 1} * kDogPageSize;
 
 uint8_t Layer() { return TDogElementHeadView(Dog.Page + Dog.Offset).Layer(); }
 uint8_t Colour() { return TDogElementHeadView(Dog.Page + Dog.Offset).Color(); }
@@ -74,7 +74,7 @@ void Counted() {
 
 bool DogViewBitmapPass() {
   int64_t steps = 0;
-  for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kWalkLimit;
+  for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kOutputWalkLimit;
        code = DogStep()) {
     DogWalk.LoopExitFlag = 0;
     const TDogAddress at{Dog.CurrentPage, Dog.Offset};
@@ -180,7 +180,7 @@ bool Pass(bool shell, bool measureOnly, int32_t layer, const TDogWindow& window)
     DogFind.FindBox[3] = Real48Encode(window.YMax);
   }
   int64_t steps = 0;
-  for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kWalkLimit;) {
+  for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kOutputWalkLimit;) {
     if (code == kDogLayer) {
       if (DogOut.ExportMode == 2 && DogExport.XmlRecord) DogExport.XmlRecord(DogRecordPtr());
     } else if ((DogElementCode(code) || code == kDogHatchLine) && DogLayerVisible(Layer()) &&

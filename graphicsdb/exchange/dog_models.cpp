@@ -22,7 +22,7 @@ TDogDrawList DogDrawList;
 
 namespace {
 
-constexpr int64_t kWalkLimit = int64_t{kDogMaxPage + 1} * kDogPageSize;
+constexpr int64_t kModelWalkLimit = int64_t{kDogMaxPage + 1} * kDogPageSize;
 
 uint32_t HeaderId() { return TDogModelView(DogRecordPtr()).Id(); }
 bool IsEndOf(uint32_t id) {
@@ -45,7 +45,7 @@ void ApplyView(const TDogDrawListEntry& e) {
 // The main pass to the segment's end; false when a repaint asks the walk to start again.
 bool MainPass(bool apart) {
   int64_t steps = 0;
-  for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kWalkLimit;
+  for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kModelWalkLimit;
        code = DogStep()) {
     DogWalk.LoopExitFlag = 0;
     const TDogAddress at{Dog.CurrentPage, Dog.Offset};
@@ -93,10 +93,10 @@ void DogDrawModel(uint32_t id, uint8_t mode, int32_t colour, bool points) {
   if (!DogReadPage(Dog.Segment)) return;
   uint8_t code = DogCode();
   int64_t steps = 0;
-  for (; code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kWalkLimit; code = DogStep())
+  for (; code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kModelWalkLimit; code = DogStep())
     if (code == kDogModel && HeaderId() == id) break;
   if (code != kDogModel) return;
-  for (code = DogStep(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kWalkLimit; code = DogStep()) {
+  for (code = DogStep(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kModelWalkLimit; code = DogStep()) {
     if (IsEndOf(id)) break;
     if (code == kDogModel || code == kDogModelEnd || code == kDogModelMatrix) continue;
     if (points) {
@@ -110,7 +110,7 @@ void DogDrawModel(uint32_t id, uint8_t mode, int32_t colour, bool points) {
 void DogDrawCurrentModel(uint8_t mode, int32_t colour) {
   if (Dog.CurrentPage < 0 || DogCode() != kDogModel) return;
   int64_t steps = 0;
-  for (uint8_t code = DogStep(); Dog.CurrentPage >= 0 && ++steps < kWalkLimit; code = DogStep()) {
+  for (uint8_t code = DogStep(); Dog.CurrentPage >= 0 && ++steps < kModelWalkLimit; code = DogStep()) {
     if (code == kDogEnd) break;
     DogDrawCurrentRecord(mode, colour);
     if (code == kDogModelEnd) break;
@@ -121,7 +121,7 @@ uint32_t DogFindLastModelId() {
   uint32_t top = 0;
   if (!DogReadPage(Dog.Segment)) return 0;
   int64_t steps = 0;
-  for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kWalkLimit; code = DogStep())
+  for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kModelWalkLimit; code = DogStep())
     if (code == kDogModel && DogRecordLength(Dog.Offset) >= static_cast<int>(sizeof(TDogModel)))
       top = std::max(top, HeaderId());
   return top;

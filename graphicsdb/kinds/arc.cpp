@@ -23,7 +23,7 @@ void DogDrawArc(const uint8_t* record, uint8_t mode, int32_t colour) {
 namespace {
 
 // The centre, the ends and the middle of the arc as it is drawn.
-void Points(const uint8_t* record, TDogPoints& p) {
+void ArcPoints(const uint8_t* record, TDogPoints& p) {
   const TDogArcView r(record);
   const double cx = r.CX(), cy = r.CY(), radius = r.Radius(), a1 = r.StartAngle(), a2 = r.EndAngle();
   p.emplace_back(cx, cy);
@@ -34,7 +34,7 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // At the centre, looking away from the middle of the arc.
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool ArcLockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogArcView r(record);
   const double a1 = DogFoldAngle(r.StartAngle()), a2 = DogFoldAngle(r.EndAngle());
   double d = a2 - a1;
@@ -43,7 +43,7 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
   return true;
 }
 
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void ArcXml(const uint8_t* record, TDogAttributes& f) {
   const TDogArcView r(record);
   f.Int("lineType", r.LineType()), f.Real("a1", r.StartAngle()), f.Real("a2", r.EndAngle());
   f.Real("x1", r.CX()), f.Real("y1", r.CY()), f.Real("r", r.Radius());
@@ -59,13 +59,13 @@ struct TArcEnds {
   }
 };
 
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+bool ArcRecordInBox(const uint8_t* record, TDogFindProbe& probe) {
   const TDogArcView r(record);
   const TArcEnds e(r);
   return probe.ArcInBox(r.CX(), r.CY(), e.Sx, e.Sy, e.Ex, e.Ey, r.Radius()) || probe.PointInBox(r.CX(), r.CY());
 }
 
-void Nearest(const uint8_t* record, TDogFindProbe& probe) {
+void ArcNearest(const uint8_t* record, TDogFindProbe& probe) {
   const TDogArcView r(record);
   const TArcEnds e(r);
   probe.TryArc(r.CX(), r.CY(), e.Sx, e.Sy, e.Ex, e.Ey, r.Radius());
@@ -73,8 +73,8 @@ void Nearest(const uint8_t* record, TDogFindProbe& probe) {
 
 // The centre, the ends and the quadrant points the arc passes (the rightmost when it runs
 // across angle 0). The snap asks only of an arc that touches the box.
-void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch search) {
-  if (search == TDogCharSearch::kSnap && !InBox(record, probe)) return;
+void ArcCharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch search) {
+  if (search == TDogCharSearch::kSnap && !ArcRecordInBox(record, probe)) return;
   const TDogArcView r(record);
   const TArcEnds e(r);
   const double xc = r.CX(), yc = r.CY(), ar = std::fabs(r.Radius());
@@ -95,7 +95,7 @@ void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch sear
 }
 
 // A clockwise arc runs counter-clockwise from its end to its start.
-void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
+void ArcPieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   const TDogArcView r(record);
   double a1 = r.StartAngle(), a2 = r.EndAngle();
   const double xc = r.CX(), yc = r.CY(), rad = r.Radius(), ar = std::fabs(rad);
@@ -103,14 +103,14 @@ void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   out.Arc(xc + ar * std::cos(a1), yc + ar * std::sin(a1), xc + ar * std::cos(a2), yc + ar * std::sin(a2), xc, yc, ar);
 }
 
-void Outline(const uint8_t* record, TDogOutlineSink& out) {
+void ArcOutline(const uint8_t* record, TDogOutlineSink& out) {
   const TDogArcView r(record);
   const TArcEnds e(r);
   out.Arc(r.CX(), r.CY(), e.Sx, e.Sy, e.Ex, e.Ey, r.Radius());
 }
 
 // The middle of the sweep as it is drawn.
-void Middle(const uint8_t* record, double& x, double& y) {
+void ArcMiddle(const uint8_t* record, double& x, double& y) {
   const TDogArcView r(record);
   double a1 = r.StartAngle(), a2 = r.EndAngle();
   const double rad = std::fabs(r.Radius());
@@ -121,17 +121,17 @@ void Middle(const uint8_t* record, double& x, double& y) {
 }
 
 // The whole circle: the search of a circle asks for the arc's radius wherever the probe is.
-void Circles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
+void ArcCircles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
   const TDogArcView r(record);
   out.Circle(r.CX(), r.CY(), r.Radius(), DogCircleGap(r.CX(), r.CY(), r.Radius(), x, y));
 }
 
-void Centre(const uint8_t* record, double& x, double& y) {
+void ArcCentre(const uint8_t* record, double& x, double& y) {
   const TDogArcView r(record);
   x = r.CX(), y = r.CY();
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string ArcDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogArcView r(record);
   const double a1 = r.StartAngle(), a2 = r.EndAngle(), cx = r.CX(), cy = r.CY();
   const double radius = std::fabs(r.Radius());
@@ -155,7 +155,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 // What the transformations move: the centre, the two angles (which change places under a mirror)
 // and the radius.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields ArcFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogArc, CX), KV_DOG_PLACE(TDogArc, CY))
       .A(KV_DOG_PLACE(TDogArc, StartAngle))
@@ -169,21 +169,21 @@ TDogRecordFields Fields(uint8_t*) {
 const TDogKind kDogArcKind = {.Code = kDogArc,
                               .Name = "arc",
                               .Draw = DogDrawArc,
-                              .Points = Points,
-                              .LockMarker = LockMarker,
-                              .Xml = Xml,
-                              .InBox = InBox,
-                              .Nearest = Nearest,
-                              .CharPoints = CharPoints,
-                              .Pieces = Pieces,
-                              .Outline = Outline,
-                              .Circles = Circles,
-                              .Middle = Middle,
-                              .Centre = Centre,
-                              .Describe = Describe,
+                              .Points = ArcPoints,
+                              .LockMarker = ArcLockMarker,
+                              .Xml = ArcXml,
+                              .InBox = ArcRecordInBox,
+                              .Nearest = ArcNearest,
+                              .CharPoints = ArcCharPoints,
+                              .Pieces = ArcPieces,
+                              .Outline = ArcOutline,
+                              .Circles = ArcCircles,
+                              .Middle = ArcMiddle,
+                              .Centre = ArcCentre,
+                              .Describe = ArcDescribe,
                               .ExportFlag = 13,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour,
-                              .Fields = Fields};
+                              .Fields = ArcFields};
 
 }  // namespace kv

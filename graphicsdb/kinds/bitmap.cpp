@@ -13,7 +13,7 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string BitmapDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogBitmapView r(record);
   std::string s = "\xD0\xE0\xF1\xF2\xF0";  // "Растр"
   s += kDogCrLf;
@@ -24,7 +24,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The corners and the middle of the picture as it is shown; none where it has no extent.
-void Points(const uint8_t* record, TDogPoints& p) {
+void BitmapPoints(const uint8_t* record, TDogPoints& p) {
   TDogBitmap b;
   std::memcpy(&b, record, sizeof b);
   double w = 0, h = 0;
@@ -35,17 +35,17 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // What the transformations move: the corner.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(KV_DOG_PLACE(TDogBitmap, X), KV_DOG_PLACE(TDogBitmap, Y)); }
+TDogRecordFields BitmapFields(uint8_t*) { return TDogFieldList().P(KV_DOG_PLACE(TDogBitmap, X), KV_DOG_PLACE(TDogBitmap, Y)); }
 
 }  // namespace
 
 const TDogKind kDogBitmapKind = {.Code = kDogBitmap,
                                  .Name = nullptr,
-                                 .Points = Points,
+                                 .Points = BitmapPoints,
                                  .InBox = DogPlaceInBox<TDogBitmapView>,
                                  .ReferencePoints = DogTryPlace<TDogBitmapView>,
-                                 .Describe = Describe,
+                                 .Describe = BitmapDescribe,
                                  .Settings = kDogSetsLayer,
-                                 .Fields = Fields};
+                                 .Fields = BitmapFields};
 
 }  // namespace kv

@@ -42,7 +42,7 @@ void DogDrawBox(const uint8_t* record, uint8_t mode, int32_t colour) {
 namespace {
 
 // The corners, the middles of the sides and the centre, row by row from the first corner.
-void Points(const uint8_t* record, TDogPoints& p) {
+void BoxPoints(const uint8_t* record, TDogPoints& p) {
   const TDogBoxView r(record);
   const double x = r.X(), y = r.Y(), a = r.Angle(), w = r.Width(), h = r.Height();
   const double c = std::cos(a), s = std::sin(a);
@@ -51,13 +51,13 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // At the first corner, looking out of the box.
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool BoxLockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogBoxView r(record);
   x = r.X(), y = r.Y(), angle = r.Angle() + 5 * kDogPi / 4;
   return true;
 }
 
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void BoxXml(const uint8_t* record, TDogAttributes& f) {
   const TDogBoxView r(record);
   f.Int("lineType", r.LineType()), f.Real("x1", r.X()), f.Real("y1", r.Y()), f.Real("a1", r.Angle());
   f.Bool("lx", r.AxisX() != 0), f.Bool("ly", r.AxisY() != 0), f.Real("l1", r.Width()), f.Real("l2", r.Height());
@@ -80,26 +80,26 @@ struct TCorners {
   }
 };
 
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+bool BoxInBox(const uint8_t* record, TDogFindProbe& probe) {
   const TCorners k(record);
   for (int i = 0; i < 4; ++i)
     if (probe.SegmentInBox(k.X[i], k.Y[i], k.X[(i + 1) % 4], k.Y[(i + 1) % 4])) return true;
   return false;
 }
 
-void Nearest(const uint8_t* record, TDogFindProbe& probe) {
+void BoxNearest(const uint8_t* record, TDogFindProbe& probe) {
   const TCorners k(record);
   for (int i = 0; i < 4; ++i) probe.TrySegment(k.X[i], k.Y[i], k.X[(i + 1) % 4], k.Y[(i + 1) % 4]);
 }
 
 // The corners.
-void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch) {
+void BoxCharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch) {
   const TCorners k(record);
   for (int i = 0; i < 4; ++i) probe.TryPoint(k.X[i], k.Y[i]);
 }
 
 // The four sides, turned in the record's own arithmetic.
-void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
+void BoxPieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   const TDogBoxView r(record);
   const double ox = r.X(), oy = r.Y(), a = r.Angle(), w = r.Width(), h = r.Height();
   const double c = std::cos(a), s = std::sin(a), cp = std::cos(a + kDogPi / 2), sp = std::sin(a + kDogPi / 2);
@@ -111,7 +111,7 @@ void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   out.Line(p3x, p3y, ox, oy);
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string BoxDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogBoxView r(record);
   const double x = r.X(), y = r.Y(), a = r.Angle(), w = r.Width(), h = r.Height();
   std::string s = "\xCF\xF0\xFF\xEC\xEE\xF3\xE3\xEE\xEB\xFC\xED\xE8\xEA";  // "Прямоугольник"
@@ -126,7 +126,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The four sides and the centre lines, 2 past the sides.
-void Outline(const uint8_t* record, TDogOutlineSink& out) {
+void BoxOutline(const uint8_t* record, TDogOutlineSink& out) {
   const TDogBoxView r(record);
   const double w = r.Width(), h = r.Height(), x0 = r.X(), y0 = r.Y(), t = r.Angle();
   const double c = std::cos(t), s = std::sin(t);
@@ -141,7 +141,7 @@ void Outline(const uint8_t* record, TDogOutlineSink& out) {
 
 // What the transformations move: the corner, the angle and the sides; the height changes sign under
 // a mirror.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields BoxFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogBox, X), KV_DOG_PLACE(TDogBox, Y))
       .A(KV_DOG_PLACE(TDogBox, Angle))
@@ -155,18 +155,18 @@ TDogRecordFields Fields(uint8_t*) {
 const TDogKind kDogBoxKind = {.Code = kDogBox,
                               .Name = "box",
                               .Draw = DogDrawBox,
-                              .Points = Points,
-                              .LockMarker = LockMarker,
-                              .Xml = Xml,
-                              .InBox = InBox,
-                              .Nearest = Nearest,
-                              .CharPoints = CharPoints,
-                              .Pieces = Pieces,
-                              .Outline = Outline,
-                              .Describe = Describe,
+                              .Points = BoxPoints,
+                              .LockMarker = BoxLockMarker,
+                              .Xml = BoxXml,
+                              .InBox = BoxInBox,
+                              .Nearest = BoxNearest,
+                              .CharPoints = BoxCharPoints,
+                              .Pieces = BoxPieces,
+                              .Outline = BoxOutline,
+                              .Describe = BoxDescribe,
                               .ExportFlag = 14,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour,
-                              .Fields = Fields};
+                              .Fields = BoxFields};
 
 }  // namespace kv

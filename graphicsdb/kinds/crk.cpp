@@ -40,32 +40,32 @@ void DrawWritten(const uint8_t* record, int32_t colour) {
 }
 
 // The centre and the four quadrant points.
-void Points(const uint8_t* record, TDogPoints& p) {
+void CrkPoints(const uint8_t* record, TDogPoints& p) {
   const TDogCrkView r(record);
   const double x = r.CX(), y = r.CY(), radius = r.Radius();
   p = {{x, y}, {x - radius, y}, {x + radius, y}, {x, y - radius}, {x, y + radius}};
 }
 
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool CrkLockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogCrkView r(record);
   x = r.CX(), y = r.CY(), angle = 0;
   return true;
 }
 
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void CrkXml(const uint8_t* record, TDogAttributes& f) {
   const TDogCrkView r(record);
   f.Int("lineType", r.LineType()), f.Bool("axis", r.Axis() != 0);
   f.Real("x1", r.CX()), f.Real("y1", r.CY()), f.Real("r", r.Radius());
 }
 
 // The circle as a full arc from its rightmost point.
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+bool CrkInBox(const uint8_t* record, TDogFindProbe& probe) {
   const TDogCrkView r(record);
   const double xc = r.CX(), yc = r.CY(), rad = r.Radius();
   return probe.ArcInBox(xc, yc, xc + rad, yc, xc + rad, yc, rad) || probe.PointInBox(xc, yc);
 }
 
-void Nearest(const uint8_t* record, TDogFindProbe& probe) {
+void CrkNearest(const uint8_t* record, TDogFindProbe& probe) {
   const TDogCrkView r(record);
   const double xc = r.CX(), yc = r.CY(), rad = r.Radius();
   probe.TryArc(xc, yc, xc + rad, yc, xc + rad, yc, rad);
@@ -74,7 +74,7 @@ void Nearest(const uint8_t* record, TDogFindProbe& probe) {
 // The nearest characteristic point of a circle is its centre, taken only when strictly nearer
 // than the best so far; the snap takes the first of the centre and the four quadrant points
 // that lies in the pick box.
-void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch search) {
+void CrkCharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch search) {
   const TDogCrkView r(record);
   const double xc = r.CX(), yc = r.CY();
   if (search == TDogCharSearch::kNearest) {
@@ -90,14 +90,14 @@ void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch sear
     }
 }
 
-void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
+void CrkPieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   const TDogCrkView r(record);
   const double xc = r.CX(), yc = r.CY(), rad = std::fabs(r.Radius());
   out.Arc(xc + rad, yc, xc + rad, yc, xc, yc, rad);
 }
 
 // The circle and its centre lines, 2 past it on either side.
-void Outline(const uint8_t* record, TDogOutlineSink& out) {
+void CrkOutline(const uint8_t* record, TDogOutlineSink& out) {
   const TDogCrkView r(record);
   const double cx = r.CX(), cy = r.CY(), rad = std::fabs(r.Radius());
   out.Circle(cx, cy, r.Radius());
@@ -106,17 +106,17 @@ void Outline(const uint8_t* record, TDogOutlineSink& out) {
   out.CentreLine(cx, cy + (rad + 2), cx, cy - (rad + 2));
 }
 
-void Circles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
+void CrkCircles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
   const TDogCrkView r(record);
   out.Circle(r.CX(), r.CY(), r.Radius(), DogCircleGap(r.CX(), r.CY(), r.Radius(), x, y));
 }
 
-void Centre(const uint8_t* record, double& x, double& y) {
+void CrkCentre(const uint8_t* record, double& x, double& y) {
   const TDogCrkView r(record);
   x = r.CX(), y = r.CY();
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string CrkDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogCrkView r(record);
   std::string s = "\xCE\xEA\xF0\xF3\xE6\xED\xEE\xF1\xF2\xFC";  // "Окружность"
   s += kDogCrLf;
@@ -127,7 +127,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // What the transformations move: the centre and the radius.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields CrkFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogCrk, CX), KV_DOG_PLACE(TDogCrk, CY))
       .L(KV_DOG_PLACE(TDogCrk, Radius));
@@ -145,20 +145,20 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .Name = "crk",
                               .Draw = DogDrawCircle,
                               .DrawWritten = DrawWritten,
-                              .Points = Points,
-                              .LockMarker = LockMarker,
-                              .Xml = Xml,
-                              .InBox = InBox,
-                              .Nearest = Nearest,
-                              .CharPoints = CharPoints,
-                              .Pieces = Pieces,
-                              .Outline = Outline,
-                              .Circles = Circles,
-                              .Centre = Centre,
-                              .Describe = Describe,
+                              .Points = CrkPoints,
+                              .LockMarker = CrkLockMarker,
+                              .Xml = CrkXml,
+                              .InBox = CrkInBox,
+                              .Nearest = CrkNearest,
+                              .CharPoints = CrkCharPoints,
+                              .Pieces = CrkPieces,
+                              .Outline = CrkOutline,
+                              .Circles = CrkCircles,
+                              .Centre = CrkCentre,
+                              .Describe = CrkDescribe,
                               .ExportFlag = 12,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour,
-                              .Fields = Fields};
+                              .Fields = CrkFields};
 
 }  // namespace kv

@@ -22,14 +22,14 @@ void DogDrawCut(const uint8_t* record, uint8_t mode, int32_t colour) {
 namespace {
 
 // The ends and the middle.
-void Points(const uint8_t* record, TDogPoints& p) {
+void CutPoints(const uint8_t* record, TDogPoints& p) {
   const TDogCutView r(record);
   const double x1 = r.X1(), y1 = r.Y1(), x2 = r.X2(), y2 = r.Y2();
   p = {{x1, y1}, {x2, y2}, {(x1 + x2) / 2, (y1 + y2) / 2}};
 }
 
 // At an end, looking out of the line.
-bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
+bool CutLockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
   const TDogCutView r(record);
   const double x1 = r.X1(), y1 = r.Y1(), x2 = r.X2(), y2 = r.Y2();
   if (i == 1) x = x1, y = y1, angle = DogDirection(x2, y2, x1, y1);
@@ -37,46 +37,46 @@ bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& 
   return true;
 }
 
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void CutXml(const uint8_t* record, TDogAttributes& f) {
   const TDogCutView r(record);
   f.Int("lineType", r.LineType());
   f.Real("x1", r.X1()), f.Real("y1", r.Y1()), f.Real("x2", r.X2()), f.Real("y2", r.Y2());
 }
 
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+bool CutInBox(const uint8_t* record, TDogFindProbe& probe) {
   const TDogCutView r(record);
   return probe.SegmentInBox(r.X1(), r.Y1(), r.X2(), r.Y2());
 }
 
-void Nearest(const uint8_t* record, TDogFindProbe& probe) {
+void CutNearest(const uint8_t* record, TDogFindProbe& probe) {
   const TDogCutView r(record);
   probe.TrySegment(r.X1(), r.Y1(), r.X2(), r.Y2());
 }
 
 // The ends.
-void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch) {
+void CutCharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch) {
   const TDogCutView r(record);
   probe.TryPoint(r.X1(), r.Y1());
   probe.TryPoint(r.X2(), r.Y2());
 }
 
-void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
+void CutPieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   const TDogCutView r(record);
   out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
 }
 
-void Outline(const uint8_t* record, TDogOutlineSink& out) {
+void CutOutline(const uint8_t* record, TDogOutlineSink& out) {
   const TDogCutView r(record);
   out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
 }
 
-void Middle(const uint8_t* record, double& x, double& y) {
+void CutMiddle(const uint8_t* record, double& x, double& y) {
   const TDogCutView r(record);
   x = (r.X1() + r.X2()) / 2;
   y = (r.Y1() + r.Y2()) / 2;
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string CutDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogCutView r(record);
   const double x1 = r.X1(), x2 = r.X2(), y1 = r.Y1(), y2 = r.Y2();
   double length = std::hypot(x2 - x1, y2 - y1), angle = 0;
@@ -96,7 +96,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // What the transformations move: the two ends.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields CutFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogCut, X1), KV_DOG_PLACE(TDogCut, Y1))
       .P(KV_DOG_PLACE(TDogCut, X2), KV_DOG_PLACE(TDogCut, Y2));
@@ -107,19 +107,19 @@ TDogRecordFields Fields(uint8_t*) {
 const TDogKind kDogCutKind = {.Code = kDogCut,
                               .Name = "cut",
                               .Draw = DogDrawCut,
-                              .Points = Points,
-                              .LockMarker = LockMarker,
-                              .Xml = Xml,
-                              .InBox = InBox,
-                              .Nearest = Nearest,
-                              .CharPoints = CharPoints,
-                              .Pieces = Pieces,
-                              .Outline = Outline,
-                              .Middle = Middle,
-                              .Describe = Describe,
+                              .Points = CutPoints,
+                              .LockMarker = CutLockMarker,
+                              .Xml = CutXml,
+                              .InBox = CutInBox,
+                              .Nearest = CutNearest,
+                              .CharPoints = CutCharPoints,
+                              .Pieces = CutPieces,
+                              .Outline = CutOutline,
+                              .Middle = CutMiddle,
+                              .Describe = CutDescribe,
                               .ExportFlag = 11,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour,
-                              .Fields = Fields};
+                              .Fields = CutFields};
 
 }  // namespace kv

@@ -9,12 +9,12 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t*, const TDogInfo&) {
+std::string FillDescribe(const uint8_t*, const TDogInfo&) {
   return std::string("\xC7\xE0\xEB\xE8\xE2\xEA\xE0") + std::string(kDogCrLf);  // "Заливка"
 }
 
 }  // namespace
 
-const TDogKind kDogFillKind = {.Code = kDogFill, .Describe = Describe, .Settings = kDogSetsLayer | kDogSetsColour};
+const TDogKind kDogFillKind = {.Code = kDogFill, .Describe = FillDescribe, .Settings = kDogSetsLayer | kDogSetsColour};
 
 }  // namespace kv

@@ -44,7 +44,7 @@ std::string SheetName(const TDogFormatView& r) {
          std::to_string(w) + "x" + std::to_string(h);
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string FormatDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogFormatView r(record);
   std::string s = "\xD4\xEE\xF0\xEC\xE0\xF2";  // "Формат"
   s += kDogCrLf;
@@ -61,7 +61,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void FormatXml(const uint8_t* record, TDogAttributes& f) {
   const TDogFormatView r(record);
   f.Int("formSize", r.Number()), f.Bool("rot", r.Rotated() != 0), f.Real("x1", r.X()), f.Real("y1", r.Y());
   for (int k = 1; k <= 15; ++k) f.Int(("flag" + std::to_string(k)).c_str(), r.FieldFlag(k - 1));
@@ -70,7 +70,7 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 }
 
 // The sheet's corners.
-void Points(const uint8_t* record, TDogPoints& p) {
+void FormatPoints(const uint8_t* record, TDogPoints& p) {
   const TDogFormatView r(record);
   const uint8_t n = r.Number();
   double w = std::trunc((n % 10) * 210.25), h = std::trunc(std::trunc(n / 10) * 297.25);
@@ -80,28 +80,28 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // At the sheet's origin, looking down and left.
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool FormatLockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogFormatView r(record);
   x = r.X(), y = r.Y(), angle = 5 * kDogPi / 4;
   return true;
 }
 
 // What the transformations move: the corner.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(KV_DOG_PLACE(TDogFormat, X), KV_DOG_PLACE(TDogFormat, Y)); }
+TDogRecordFields FormatFields(uint8_t*) { return TDogFieldList().P(KV_DOG_PLACE(TDogFormat, X), KV_DOG_PLACE(TDogFormat, Y)); }
 
 }  // namespace
 
 const TDogKind kDogFormatKind = {.Code = kDogFormat,
                                  .Name = "format",
-                                 .Points = Points,
-                                 .LockMarker = LockMarker,
-                                 .Xml = Xml,
+                                 .Points = FormatPoints,
+                                 .LockMarker = FormatLockMarker,
+                                 .Xml = FormatXml,
                                  .InBox = DogPlaceInBox<TDogFormatView>,
                                  .ReferencePoints = DogTryPlace<TDogFormatView>,
-                                 .Describe = Describe,
+                                 .Describe = FormatDescribe,
                                  .ExportFlag = 5,
                                  .BlockExtent = true,
                                  .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont,
-                                 .Fields = Fields};
+                                 .Fields = FormatFields};
 
 }  // namespace kv

@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string HatchDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogHatchView r(record);
   std::string s = "\xD8\xF2\xF0\xE8\xF5\xEE\xE2\xEA\xE0";  // "Штриховка"
   s += kDogCrLf;
@@ -25,12 +25,12 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The hatching's origin.
-void Points(const uint8_t* record, TDogPoints& p) {
+void HatchPoints(const uint8_t* record, TDogPoints& p) {
   const TDogHatchView r(record);
   p = {{r.X(), r.Y()}};
 }
 
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool HatchLockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogHatchView r(record);
   x = r.X(), y = r.Y(), angle = 0;
   return true;
@@ -38,14 +38,14 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
 
 // The node's attributes in the XML exchange, with the record's address, by which its lines
 // find it.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void HatchXml(const uint8_t* record, TDogAttributes& f) {
   const TDogHatchView r(record);
   f.Real("x1", r.X()), f.Real("y1", r.Y()), f.Real("a1", r.Angle()), f.Real("ux", r.Step());
   f.Int("o1", Dog.CurrentPage), f.Int("o2", Dog.Offset);
 }
 
 // What the transformations move: the point, the angle and the step.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields HatchFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogHatch, X), KV_DOG_PLACE(TDogHatch, Y))
       .A(KV_DOG_PLACE(TDogHatch, Angle))
@@ -56,12 +56,12 @@ TDogRecordFields Fields(uint8_t*) {
 
 const TDogKind kDogHatchKind = {.Code = kDogHatch,
                                 .Name = "hatch",
-                                .Points = Points,
-                                .LockMarker = LockMarker,
-                                .Xml = Xml,
-                                .Describe = Describe,
+                                .Points = HatchPoints,
+                                .LockMarker = HatchLockMarker,
+                                .Xml = HatchXml,
+                                .Describe = HatchDescribe,
                                 .ExportFlag = 17,
                                 .Settings = kDogSetsLayer | kDogSetsColour,
-                                .Fields = Fields};
+                                .Fields = HatchFields};
 
 }  // namespace kv

@@ -7,24 +7,24 @@ namespace kv {
 
 namespace {
 
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+bool HatchLineInBox(const uint8_t* record, TDogFindProbe& probe) {
   const TDogHatchLineView r(record);
   return probe.SegmentInBox(r.X1(), r.Y1(), r.X2(), r.Y2());
 }
 
-void Outline(const uint8_t* record, TDogOutlineSink& out) {
+void HatchLineOutline(const uint8_t* record, TDogOutlineSink& out) {
   const TDogHatchLineView r(record);
   out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
 }
 
 // The line's ends.
-void Points(const uint8_t* record, TDogPoints& p) {
+void HatchLinePoints(const uint8_t* record, TDogPoints& p) {
   const TDogHatchLineView r(record);
   p = {{r.X1(), r.Y1()}, {r.X2(), r.Y2()}};
 }
 
 // What the transformations move: the two ends.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields HatchLineFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogHatchLine, X1), KV_DOG_PLACE(TDogHatchLine, Y1))
       .P(KV_DOG_PLACE(TDogHatchLine, X2), KV_DOG_PLACE(TDogHatchLine, Y2));
@@ -33,7 +33,7 @@ TDogRecordFields Fields(uint8_t*) {
 }  // namespace
 
 const TDogKind kDogHatchLineKind = {
-    .Code = kDogHatchLine, .Points = Points, .InBox = InBox, .Outline = Outline, .ExportFlag = 17,
-    .Fields = Fields};
+    .Code = kDogHatchLine, .Points = HatchLinePoints, .InBox = HatchLineInBox, .Outline = HatchLineOutline, .ExportFlag = 17,
+    .Fields = HatchLineFields};
 
 }  // namespace kv

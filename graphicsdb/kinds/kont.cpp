@@ -23,18 +23,18 @@ TElementPoint ElementAt(const uint8_t* e) { return DogContourPointAt(e); }
 
 bool IsElement(uint8_t code) { return code >= kDogContourLast && code <= kDogContourArc; }
 
-bool InBox(const uint8_t*, TDogFindProbe& probe) { return probe.ContourInBox(); }
+bool KontInBox(const uint8_t*, TDogFindProbe& probe) { return probe.ContourInBox(); }
 
-void Nearest(const uint8_t*, TDogFindProbe& probe) { probe.TryContour(true); }
+void KontNearest(const uint8_t*, TDogFindProbe& probe) { probe.TryContour(true); }
 
 // The vertices; the snap asks only of a contour that touches the box.
-void CharPoints(const uint8_t*, TDogFindProbe& probe, TDogCharSearch search) {
+void KontCharPoints(const uint8_t*, TDogFindProbe& probe, TDogCharSearch search) {
   if (search == TDogCharSearch::kSnap && !probe.ContourInBox()) return;
   probe.TryContour(false);
 }
 
 // The spans that touch the box; a clockwise arc span runs counter-clockwise from its end.
-void Pieces(const uint8_t* record, TDogFindProbe& probe, TDogPieceSink& out) {
+void KontPieces(const uint8_t* record, TDogFindProbe& probe, TDogPieceSink& out) {
   const uint16_t n = TDogKontView(record).Count();
   TDogContourElement prev{};
   for (uint16_t i = 0; i < n; ++i) {
@@ -58,7 +58,7 @@ void Pieces(const uint8_t* record, TDogFindProbe& probe, TDogPieceSink& out) {
 }
 
 // The circles of the arc spans, each measured to its span's nearest point.
-void Circles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
+void KontCircles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
   const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
   const uint16_t n = TDogKontView(record).Count();
   TDogContourElement prev{};
@@ -77,7 +77,7 @@ void Circles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
   DogSetPointer(page, offset);
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo&) {
+std::string KontDescribe(const uint8_t* record, const TDogInfo&) {
   const TDogKontView r(record);
   std::string s = "\xCA\xEE\xED\xF2\xF3\xF0";  // "Контур"
   s += kDogCrLf;
@@ -85,7 +85,7 @@ std::string Describe(const uint8_t* record, const TDogInfo&) {
   return s;
 }
 
-void Outline(const uint8_t* record, TDogOutlineSink& out) {
+void KontOutline(const uint8_t* record, TDogOutlineSink& out) {
   const TDogSavedPosition at = DogSavePositionState();
   DogWalkContourSpans(TDogKontView(record).Count(), [&](const TDogContourSpan& p) {
     if (p.Code == kDogContourLine) out.Line(p.X1, p.Y1, p.X2, p.Y2);
@@ -95,7 +95,7 @@ void Outline(const uint8_t* record, TDogOutlineSink& out) {
 }
 
 // The elements' points, read behind the record (the store's position moves on to them).
-void Points(const uint8_t* record, TDogPoints& p) {
+void KontPoints(const uint8_t* record, TDogPoints& p) {
   const uint16_t n = TDogKontView(record).Count();
   for (uint16_t k = 0; k < n; ++k) {
     const uint8_t code = DogStep();
@@ -106,7 +106,7 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // The node's attributes in the XML exchange; the elements follow as their own nodes.
-void Xml(const uint8_t* record, TDogAttributes& f) { f.Int("lineType", TDogKontView(record).LineType()); }
+void KontXml(const uint8_t* record, TDogAttributes& f) { f.Int("lineType", TDogKontView(record).LineType()); }
 
 }  // namespace
 
@@ -217,15 +217,15 @@ const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Draw = Draw,
                                .DrawFromReader = DrawFromReader,
                                .DrawsBehind = true,
-                               .Points = Points,
-                               .Xml = Xml,
-                               .InBox = InBox,
-                               .Nearest = Nearest,
-                               .CharPoints = CharPoints,
-                               .Pieces = Pieces,
-                               .Outline = Outline,
-                               .Circles = Circles,
-                               .Describe = Describe,
+                               .Points = KontPoints,
+                               .Xml = KontXml,
+                               .InBox = KontInBox,
+                               .Nearest = KontNearest,
+                               .CharPoints = KontCharPoints,
+                               .Pieces = KontPieces,
+                               .Outline = KontOutline,
+                               .Circles = KontCircles,
+                               .Describe = KontDescribe,
                                .ExportFlag = 1,
                                .BlockExtent = true,
                                .Settings = kDogSetsLayer | kDogSetsColour};

@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t* record, const TDogInfo&) {
+std::string ModelDescribe(const uint8_t* record, const TDogInfo&) {
   const TDogModelView r(record);
   std::string s = "\xCC\xEE\xE4\xE5\xEB\xFC";  // "Модель"
   const std::string name = platform::OemToAnsi(r.Name().View());
@@ -21,10 +21,10 @@ std::string Describe(const uint8_t* record, const TDogInfo&) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) { f.StoredText("name", TDogModelView(record).Name().Str(), false); }
+void ModelXml(const uint8_t* record, TDogAttributes& f) { f.StoredText("name", TDogModelView(record).Name().Str(), false); }
 
 }  // namespace
 
-const TDogKind kDogModelKind = {.Code = kDogModel, .Name = "model", .Xml = Xml, .Describe = Describe};
+const TDogKind kDogModelKind = {.Code = kDogModel, .Name = "model", .Xml = ModelXml, .Describe = ModelDescribe};
 
 }  // namespace kv

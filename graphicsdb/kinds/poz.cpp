@@ -11,18 +11,18 @@ namespace kv {
 
 namespace {
 
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+bool PozInBox(const uint8_t* record, TDogFindProbe& probe) {
   const TDogPozView r(record);
   return probe.PointInBox(r.X1(), r.Y1()) || probe.PointInBox(r.X2(), r.Y2());
 }
 
-void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
+void PozReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
   const TDogPozView r(record);
   probe.TryPoint(r.X1(), r.Y1());
   probe.TryPoint(r.X2(), r.Y2());
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string PozDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogPozView r(record);
   std::string s = "\xCF\xEE\xE7\xE8\xF6\xE8\xFF";  // "Позиция"
   s += kDogCrLf;
@@ -51,7 +51,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void PozXml(const uint8_t* record, TDogAttributes& f) {
   const TDogPozView r(record);
   f.Int("num", r.Count()), f.Real("x1", r.X1()), f.Real("y1", r.Y1()), f.Real("x2", r.X2()), f.Real("y2", r.Y2());
   f.Bool("rgt", r.Right() != 0);
@@ -61,13 +61,13 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 }
 
 // The leader's ends.
-void Points(const uint8_t* record, TDogPoints& p) {
+void PozPoints(const uint8_t* record, TDogPoints& p) {
   const TDogPozView r(record);
   p = {{r.X1(), r.Y1()}, {r.X2(), r.Y2()}};
 }
 
 // At the leader's start looking out of it, or at the shelf turned to the side the text stands.
-bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
+bool PozLockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
   const TDogPozView r(record);
   const double x1 = r.X1(), y1 = r.Y1(), x2 = r.X2(), y2 = r.Y2();
   if (i == 1) {
@@ -81,7 +81,7 @@ bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& 
 }
 
 // What the transformations move: the two points and the text height.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields PozFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogPoz, X1), KV_DOG_PLACE(TDogPoz, Y1))
       .P(KV_DOG_PLACE(TDogPoz, X2), KV_DOG_PLACE(TDogPoz, Y2))
@@ -92,15 +92,15 @@ TDogRecordFields Fields(uint8_t*) {
 
 const TDogKind kDogPozKind = {.Code = kDogPoz,
                               .Name = "poz",
-                              .Points = Points,
-                              .LockMarker = LockMarker,
-                              .Xml = Xml,
-                              .InBox = InBox,
-                              .ReferencePoints = ReferencePoints,
-                              .Describe = Describe,
+                              .Points = PozPoints,
+                              .LockMarker = PozLockMarker,
+                              .Xml = PozXml,
+                              .InBox = PozInBox,
+                              .ReferencePoints = PozReferencePoints,
+                              .Describe = PozDescribe,
                               .ExportFlag = 8,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
-                              .Fields = Fields};
+                              .Fields = PozFields};
 
 }  // namespace kv

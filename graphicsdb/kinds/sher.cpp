@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-void Picked(const uint8_t* record, TDogFindProbe& probe) {
+void SherPicked(const uint8_t* record, TDogFindProbe& probe) {
   const TDogSherView r(record);
   const double x = r.X(), y = r.Y();
   const long double d = probe.Distance(x, y) / 10;
@@ -20,12 +20,12 @@ void Picked(const uint8_t* record, TDogFindProbe& probe) {
 }
 
 // The snap only.
-void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch search) {
+void SherCharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch search) {
   const TDogSherView r(record);
   if (search == TDogCharSearch::kSnap) probe.TryPoint(r.X(), r.Y());
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string SherDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogSherView r(record);
   std::string s = "\xD8\xE5\xF0\xEE\xF5\xEE\xE2\xE0\xF2\xEE\xF1\xF2\xFC";  // "Шероховатость"
   s += kDogCrLf;
@@ -53,27 +53,27 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void SherXml(const uint8_t* record, TDogAttributes& f) {
   const TDogSherView r(record);
   f.Int("mode", r.Kind()), f.Real("x1", r.X()), f.Real("y1", r.Y()), f.StoredText("tx1", r.Text().Str(), true);
   f.Real("a1", r.Angle()), f.Real("h1", r.Height());
 }
 
 // The sign's place.
-void Points(const uint8_t* record, TDogPoints& p) {
+void SherPoints(const uint8_t* record, TDogPoints& p) {
   const TDogSherView r(record);
   p = {{r.X(), r.Y()}};
 }
 
 // At the place, below the sign.
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool SherLockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogSherView r(record);
   x = r.X(), y = r.Y(), angle = r.Angle() - kDogPi / 2;
   return true;
 }
 
 // What the transformations move: the point, the angle and the size.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields SherFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogSher, X), KV_DOG_PLACE(TDogSher, Y))
       .A(KV_DOG_PLACE(TDogSher, Angle))
@@ -84,16 +84,16 @@ TDogRecordFields Fields(uint8_t*) {
 
 const TDogKind kDogSherKind = {.Code = kDogSher,
                                .Name = "sher",
-                               .Points = Points,
-                               .LockMarker = LockMarker,
-                               .Xml = Xml,
+                               .Points = SherPoints,
+                               .LockMarker = SherLockMarker,
+                               .Xml = SherXml,
                                .InBox = DogPlaceInBox<TDogSherView>,
-                               .Picked = Picked,
-                               .CharPoints = CharPoints,
-                               .Describe = Describe,
+                               .Picked = SherPicked,
+                               .CharPoints = SherCharPoints,
+                               .Describe = SherDescribe,
                                .ExportFlag = 10,
                                .BlockExtent = true,
                                .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
-                               .Fields = Fields};
+                               .Fields = SherFields};
 
 }  // namespace kv

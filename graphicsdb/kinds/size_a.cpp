@@ -31,7 +31,7 @@ std::string AngularValue(int d, int m, int sec, int fract) {
   return s;
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string SizeADescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogSizeAView r(record);
   std::string s = "\xD3\xE3\xEB\xEE\xE2\xEE\xE9 \xF0\xE0\xE7\xEC\xE5\xF0";  // "Угловой размер"
   s += kDogCrLf;
@@ -48,7 +48,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void SizeAXml(const uint8_t* record, TDogAttributes& f) {
   const TDogSizeAView r(record);
   f.Real("x1", r.CX()), f.Real("y1", r.CY()), f.Real("x2", r.LX()), f.Real("y2", r.LY());
   f.Real("a1", r.StartAngle()), f.Real("a2", r.EndAngle()), f.Real("r", r.Radius()), f.Real("r2", r.ExtRadius());
@@ -60,7 +60,7 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 
 // The centre, the leader point, the text's place, the arc's ends and middle, and the extension
 // arc's ends where it stands apart on the screen.
-void Points(const uint8_t* record, TDogPoints& p) {
+void SizeAPoints(const uint8_t* record, TDogPoints& p) {
   const TDogSizeAView r(record);
   const double cx = r.CX(), cy = r.CY(), a1 = r.StartAngle(), a2 = r.EndAngle();
   const double r1 = r.Radius(), r2 = r.ExtRadius();
@@ -76,7 +76,7 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // At the centre, looking away from the middle of the sweep.
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool SizeALockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogSizeAView r(record);
   x = r.CX(), y = r.CY();
   angle = (r.StartAngle() + r.EndAngle()) / 2 + kDogPi;
@@ -85,7 +85,7 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
 
 // What the transformations move: the two points, the text point and shift, the two angles (which
 // change places under a mirror), the text height and width.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields SizeAFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogSizeA, CX), KV_DOG_PLACE(TDogSizeA, CY))
       .P(KV_DOG_PLACE(TDogSizeA, LX), KV_DOG_PLACE(TDogSizeA, LY))
@@ -102,15 +102,15 @@ TDogRecordFields Fields(uint8_t*) {
 
 const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
                                 .Name = "sizeA",
-                                .Points = Points,
-                                .LockMarker = LockMarker,
-                                .Xml = Xml,
+                                .Points = SizeAPoints,
+                                .LockMarker = SizeALockMarker,
+                                .Xml = SizeAXml,
                                 .InBox = DogTextPlaceInBox<TDogSizeAView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeAView>,
-                                .Describe = Describe,
+                                .Describe = SizeADescribe,
                                 .ExportFlag = 4,
                                 .BlockExtent = true,
                                 .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
-                                .Fields = Fields};
+                                .Fields = SizeAFields};
 
 }  // namespace kv

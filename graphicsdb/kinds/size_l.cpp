@@ -11,7 +11,7 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string SizeLDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogSizeLView r(record);
   std::string s = "\xCB\xE8\xED\xE5\xE9\xED\xFB\xE9 \xF0\xE0\xE7\xEC\xE5\xF0";  // "Линейный размер"
   s += kDogCrLf;
@@ -23,7 +23,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void SizeLXml(const uint8_t* record, TDogAttributes& f) {
   const TDogSizeLView r(record);
   f.Int("sFract", r.Fract()), f.Real("wl", r.Offset()), f.Real("a1", r.Angle()), f.Real("valSize", r.Value());
   f.Real("o1", r.UpperDev()), f.Real("o2", r.LowerDev()), f.Real("x1", r.X1()), f.Real("y1", r.Y1());
@@ -33,13 +33,13 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 }
 
 // The ends of the measured line and the text's place.
-void Points(const uint8_t* record, TDogPoints& p) {
+void SizeLPoints(const uint8_t* record, TDogPoints& p) {
   const TDogSizeLView r(record);
   p = {{r.X1(), r.Y1()}, {r.X2(), r.Y2()}, {r.TextX(), r.TextY()}};
 }
 
 // The two ends of the measured line, looking back along the dimension.
-bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
+bool SizeLLockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
   if (i < 1 || i > 2) return false;
   const TDogSizeLView r(record);
   x = i == 1 ? r.X1() : r.X2(), y = i == 1 ? r.Y1() : r.Y2(), angle = r.Angle() + kDogPi;
@@ -48,7 +48,7 @@ bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& 
 
 // What the transformations move: the two points, the text point and shift, the angle, the text
 // height and width.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields SizeLFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogSizeL, X1), KV_DOG_PLACE(TDogSizeL, Y1))
       .P(KV_DOG_PLACE(TDogSizeL, X2), KV_DOG_PLACE(TDogSizeL, Y2))
@@ -63,15 +63,15 @@ TDogRecordFields Fields(uint8_t*) {
 
 const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
                                 .Name = "sizeL",
-                                .Points = Points,
-                                .LockMarker = LockMarker,
-                                .Xml = Xml,
+                                .Points = SizeLPoints,
+                                .LockMarker = SizeLLockMarker,
+                                .Xml = SizeLXml,
                                 .InBox = DogTextPlaceInBox<TDogSizeLView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeLView>,
-                                .Describe = Describe,
+                                .Describe = SizeLDescribe,
                                 .ExportFlag = 2,
                                 .BlockExtent = true,
                                 .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
-                                .Fields = Fields};
+                                .Fields = SizeLFields};
 
 }  // namespace kv

@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string SizeRDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogSizeRView r(record);
   std::string s = "\xD0\xE0\xE4\xE8\xE0\xEB\xFC\xED\xFB\xE9 \xF0\xE0\xE7\xEC\xE5\xF0";  // "Радиальный размер"
   s += kDogCrLf;
@@ -23,7 +23,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void SizeRXml(const uint8_t* record, TDogAttributes& f) {
   const TDogSizeRView r(record);
   f.Int("tip", r.Kind()), f.Int("sFract", r.Fract()), f.Real("x1", r.CX()), f.Real("y1", r.CY());
   f.Real("r", r.Radius()), f.Real("a1", r.Angle()), f.Real("valSize", r.Value());
@@ -33,7 +33,7 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 }
 
 // The centre, the arrow's end (both ends for a diameter), the shelf's end and the text's place.
-void Points(const uint8_t* record, TDogPoints& p) {
+void SizeRPoints(const uint8_t* record, TDogPoints& p) {
   const TDogSizeRView r(record);
   const double cx = r.CX(), cy = r.CY(), radius = std::fabs(r.Radius()), a = r.Angle();
   const uint8_t kind = r.Kind();
@@ -45,7 +45,7 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // At the centre, turned by the dimension's kind.
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool SizeRLockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogSizeRView r(record);
   x = r.CX(), y = r.CY(), angle = r.Angle();
   const uint8_t kind = r.Kind();
@@ -57,7 +57,7 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
 
 // What the transformations move: the centre, the text point and shift, the angle, the radius, the
 // text height and width.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields SizeRFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogSizeR, CX), KV_DOG_PLACE(TDogSizeR, CY))
       .I(KV_DOG_PLACE(TDogSizeR, TextX), KV_DOG_PLACE(TDogSizeR, TextY))
@@ -72,15 +72,15 @@ TDogRecordFields Fields(uint8_t*) {
 
 const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
                                 .Name = "sizeR",
-                                .Points = Points,
-                                .LockMarker = LockMarker,
-                                .Xml = Xml,
+                                .Points = SizeRPoints,
+                                .LockMarker = SizeRLockMarker,
+                                .Xml = SizeRXml,
                                 .InBox = DogTextPlaceInBox<TDogSizeRView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeRView>,
-                                .Describe = Describe,
+                                .Describe = SizeRDescribe,
                                 .ExportFlag = 3,
                                 .BlockExtent = true,
                                 .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
-                                .Fields = Fields};
+                                .Fields = SizeRFields};
 
 }  // namespace kv

@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string StringDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogStringView r(record);
   std::string s = "\xD2\xE5\xEA\xF1\xF2";  // "Текст"
   s += kDogCrLf;
@@ -25,27 +25,27 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The text's place.
-void Points(const uint8_t* record, TDogPoints& p) {
+void StringPoints(const uint8_t* record, TDogPoints& p) {
   const TDogStringView r(record);
   p = {{r.X(), r.Y()}};
 }
 
 // At the place, looking back along the text.
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool StringLockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogStringView r(record);
   x = r.X(), y = r.Y(), angle = r.Angle() + kDogPi;
   return true;
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void StringXml(const uint8_t* record, TDogAttributes& f) {
   const TDogStringView r(record);
   f.Real("x1", r.X()), f.Real("y1", r.Y()), f.Real("a1", r.Angle()), f.Real("h", r.Height());
   f.StoredText("tx1", r.Text().Str(), true);
 }
 
 // What the transformations move: the point, the angle and the height.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields StringFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogString, X), KV_DOG_PLACE(TDogString, Y))
       .A(KV_DOG_PLACE(TDogString, Angle))
@@ -56,15 +56,15 @@ TDogRecordFields Fields(uint8_t*) {
 
 const TDogKind kDogStringKind = {.Code = kDogString,
                                  .Name = "text",
-                                 .Points = Points,
-                                 .LockMarker = LockMarker,
-                                 .Xml = Xml,
+                                 .Points = StringPoints,
+                                 .LockMarker = StringLockMarker,
+                                 .Xml = StringXml,
                                  .InBox = DogPlaceInBox<TDogStringView>,
                                  .ReferencePoints = DogTryPlace<TDogStringView>,
-                                 .Describe = Describe,
+                                 .Describe = StringDescribe,
                                  .ExportFlag = 16,
                                  .BlockExtent = true,
                                  .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
-                                 .Fields = Fields};
+                                 .Fields = StringFields};
 
 }  // namespace kv

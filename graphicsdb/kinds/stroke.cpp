@@ -11,7 +11,7 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string StrokeDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogStrokeView r(record);
   std::string s = "\xD8\xF2\xF0\xE8\xF5\xEE\xE2\xEA\xE0 \xEF\xEE \xE3\xF0\xE0\xED\xE8\xF6\xE0\xEC";
   s += kDogCrLf;
@@ -22,19 +22,19 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void StrokeXml(const uint8_t* record, TDogAttributes& f) {
   const TDogStrokeView r(record);
   f.Real("a1", r.Angle()), f.Real("ux", r.Step());
 }
 
 // What the transformations move: the hatching angle, which turns and never mirrors.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().HatchAngle(); }
+TDogRecordFields StrokeFields(uint8_t*) { return TDogFieldList().HatchAngle(); }
 
 }  // namespace
 
 const TDogKind kDogStrokeKind = {
-    .Code = kDogStroke, .Name = "stroke", .Xml = Xml, .Describe = Describe, .ExportFlag = 15,
+    .Code = kDogStroke, .Name = "stroke", .Xml = StrokeXml, .Describe = StrokeDescribe, .ExportFlag = 15,
     .Settings = kDogSetsLayer | kDogSetsColour,
-    .Fields = Fields};
+    .Fields = StrokeFields};
 
 }  // namespace kv

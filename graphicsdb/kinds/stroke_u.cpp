@@ -11,25 +11,25 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t*, const TDogInfo&) {
+std::string StrokeUDescribe(const uint8_t*, const TDogInfo&) {
   return std::string("\xD8\xF2\xF0\xE8\xF5\xEE\xE2\xEA\xE0 \xEF\xEE \xEE\xE1\xF0\xE0\xE7\xF6\xF3") +
          std::string(kDogCrLf);
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void StrokeUXml(const uint8_t* record, TDogAttributes& f) {
   const TDogStrokeUView r(record);
   f.Real("a1", r.Angle()), f.StoredText("name", r.Pattern().Str(), false);
 }
 
 // What the transformations move: the hatching angle, which turns and never mirrors.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().HatchAngle(); }
+TDogRecordFields StrokeUFields(uint8_t*) { return TDogFieldList().HatchAngle(); }
 
 }  // namespace
 
 const TDogKind kDogStrokeUKind = {
-    .Code = kDogStrokeU, .Name = "strokeU", .Xml = Xml, .Describe = Describe, .ExportFlag = 15,
+    .Code = kDogStrokeU, .Name = "strokeU", .Xml = StrokeUXml, .Describe = StrokeUDescribe, .ExportFlag = 15,
     .Settings = kDogSetsLayer | kDogSetsColour,
-    .Fields = Fields};
+    .Fields = StrokeUFields};
 
 }  // namespace kv

@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string TableDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogTableView r(record);
   std::string s = "\xD2\xE0\xE1\xEB\xE8\xF6\xE0";  // "Таблица"
   s += kDogCrLf;
@@ -30,7 +30,7 @@ std::string StepName(bool column, int k) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void TableXml(const uint8_t* record, TDogAttributes& f) {
   const TDogTableView r(record);
   f.Int("a1", r.Columns()), f.Int("a2", r.Rows()), f.Real("x1", r.X()), f.Real("y1", r.Y());
   const int columns = r.Columns() > 30 ? 30 : r.Columns(), rows = r.Rows() > 30 ? 30 : r.Rows();
@@ -39,7 +39,7 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 }
 
 // The origin, the ends of the columns along the top and of the rows down the left.
-void Points(const uint8_t* record, TDogPoints& p) {
+void TablePoints(const uint8_t* record, TDogPoints& p) {
   const TDogTableView r(record);
   const double x = r.X(), y = r.Y();
   p.emplace_back(x, y);
@@ -56,7 +56,7 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // At the origin, looking up and left.
-bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+bool TableLockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
   const TDogTableView r(record);
   x = r.X(), y = r.Y(), angle = 3 * kDogPi / 4;
   return true;
@@ -64,7 +64,7 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
 
 // What the transformations move: the corner; the column widths and row heights scale with the
 // sizes.
-TDogRecordFields Fields(uint8_t*) {
+TDogRecordFields TableFields(uint8_t*) {
   return TDogFieldList()
       .P(KV_DOG_PLACE(TDogTable, X), KV_DOG_PLACE(TDogTable, Y))
       .TableSizes();
@@ -74,15 +74,15 @@ TDogRecordFields Fields(uint8_t*) {
 
 const TDogKind kDogTableKind = {.Code = kDogTable,
                                 .Name = "gTabl",
-                                .Points = Points,
-                                .LockMarker = LockMarker,
-                                .Xml = Xml,
+                                .Points = TablePoints,
+                                .LockMarker = TableLockMarker,
+                                .Xml = TableXml,
                                 .InBox = DogPlaceInBox<TDogTableView>,
                                 .ReferencePoints = DogTryPlace<TDogTableView>,
-                                .Describe = Describe,
+                                .Describe = TableDescribe,
                                 .ExportFlag = 6,
                                 .BlockExtent = true,
                                 .Settings = kDogSetsLayer | kDogSetsColour,
-                                .Fields = Fields};
+                                .Fields = TableFields};
 
 }  // namespace kv

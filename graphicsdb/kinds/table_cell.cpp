@@ -12,12 +12,12 @@ namespace kv {
 
 namespace {
 
-bool InBox(const uint8_t*, TDogFindProbe& probe) { return probe.PickInTableCell(); }
+bool TableCellInBox(const uint8_t*, TDogFindProbe& probe) { return probe.PickInTableCell(); }
 
 // The pick position itself, at the catch radius.
-void Picked(const uint8_t*, TDogFindProbe& probe) { probe.Take(probe.PickX(), probe.PickY(), probe.Zone()); }
+void TableCellPicked(const uint8_t*, TDogFindProbe& probe) { probe.Take(probe.PickX(), probe.PickY(), probe.Zone()); }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string TableCellDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogTableCellView r(record);
   std::string s = "\xC7\xE0\xEF\xE8\xF1\xFC \xF2\xE0\xE1\xEB\xE8\xF6\xFB";  // "Запись таблицы"
   s += kDogCrLf;
@@ -30,7 +30,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void TableCellXml(const uint8_t* record, TDogAttributes& f) {
   const TDogTableCellView r(record);
   f.Real("h", r.Height()), f.Int("mode", r.Align()), f.Int("x1", r.Row()), f.Int("y1", r.Column());
   f.StoredText("tx1", r.Text().Str(), true);
@@ -39,7 +39,7 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 }  // namespace
 
 const TDogKind kDogTableCellKind = {
-    .Code = kDogTableCell, .Name = "gTablOut", .Xml = Xml, .InBox = InBox, .Picked = Picked, .Describe = Describe, .ExportFlag = 7,
+    .Code = kDogTableCell, .Name = "gTablOut", .Xml = TableCellXml, .InBox = TableCellInBox, .Picked = TableCellPicked, .Describe = TableCellDescribe, .ExportFlag = 7,
     .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize};
 
 }  // namespace kv

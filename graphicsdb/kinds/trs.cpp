@@ -23,7 +23,7 @@ int Count(const uint8_t* record) {
   return 2;
 }
 
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+bool TrsInBox(const uint8_t* record, TDogFindProbe& probe) {
   const int n = Count(record);
   const TDogTrsView r(record);
   for (int i = 0; i < n; ++i)
@@ -31,13 +31,13 @@ bool InBox(const uint8_t* record, TDogFindProbe& probe) {
   return false;
 }
 
-void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
+void TrsReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
   const int n = Count(record);
   const TDogTrsView r(record);
   for (int i = 0; i < n; ++i) probe.TryPoint(r.X(i), r.Y(i));
 }
 
-std::string Describe(const uint8_t* record, const TDogInfo& info) {
+std::string TrsDescribe(const uint8_t* record, const TDogInfo& info) {
   const TDogTrsView r(record);
   std::string s = "\xD2\xF0\xE0\xE5\xEA\xF2\xEE\xF0\xE8\xFF \xF1\xE5\xF7\xE5\xED\xE8\xFF";  // "Траектория сечения"
   s += kDogCrLf;
@@ -48,7 +48,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // The node's attributes in the XML exchange.
-void Xml(const uint8_t* record, TDogAttributes& f) {
+void TrsXml(const uint8_t* record, TDogAttributes& f) {
   const TDogTrsView r(record);
   f.Int("num", r.Count()), f.StoredText("tx1", std::string(1, r.Letter()), true), f.Bool("rgt", r.Right() != 0);
   const int num = r.Count() > 20 ? 20 : r.Count();
@@ -71,14 +71,14 @@ uint8_t GripCount(const uint8_t* record) {
 }
 
 // The line's points.
-void Points(const uint8_t* record, TDogPoints& p) {
+void TrsPoints(const uint8_t* record, TDogPoints& p) {
   const int n = GripCount(record);
   const TDogTrsView r(record);
   for (int i = 0; i < n; ++i) p.emplace_back(r.X(i), r.Y(i));
 }
 
 // At point i: across the line at its ends, out of the corner elsewhere.
-bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
+bool TrsLockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
   const int n = GripCount(record);
   if (i < 1 || i > n) return false;
   const TDogTrsView r(record);
@@ -97,7 +97,7 @@ bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& 
 
 // What the transformations move: the points by their count (a count lost outside 1..20 is set
 // to 2 first) and the letters' height.
-TDogRecordFields Fields(uint8_t* record) {
+TDogRecordFields TrsFields(uint8_t* record) {
   const TDogTrsEdit trs(record);
   if (trs.Count() == 0 || trs.Count() > 20) trs.SetCount(2);
   TDogFieldList f;
@@ -112,15 +112,15 @@ TDogRecordFields Fields(uint8_t* record) {
 
 const TDogKind kDogTrsKind = {.Code = kDogTrs,
                               .Name = "trs",
-                              .Points = Points,
-                              .LockMarker = LockMarker,
-                              .Xml = Xml,
-                              .InBox = InBox,
-                              .ReferencePoints = ReferencePoints,
-                              .Describe = Describe,
+                              .Points = TrsPoints,
+                              .LockMarker = TrsLockMarker,
+                              .Xml = TrsXml,
+                              .InBox = TrsInBox,
+                              .ReferencePoints = TrsReferencePoints,
+                              .Describe = TrsDescribe,
                               .ExportFlag = 9,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
-                              .Fields = Fields};
+                              .Fields = TrsFields};
 
 }  // namespace kv

@@ -4,6 +4,6 @@
 
 namespace {
 
-__attribute__((constructor(300))) void InstallOnLoad() { kv::InstallVezModule(); }
+__attribute__((constructor(300))) void InstallVezOnLoad() { kv::InstallVezModule(); }
 
 }  // namespace

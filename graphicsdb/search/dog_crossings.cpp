@@ -22,8 +22,8 @@ constexpr double kTwoPi = 2 * M_PI;
 
 using TPoint = std::pair<double, double>;
 
-double V(const Real48& r) { return Real48Decode(r); }
-Real48 Q(double v) { return Real48Encode(v); }
+double CrossingReal(const Real48& r) { return Real48Decode(r); }
+Real48 CrossingStored(double v) { return Real48Encode(v); }
 
 bool Near(const TPoint& a, const TPoint& b) {
   return std::fabs(a.first - b.first) < 0.001 && std::fabs(a.second - b.second) < 0.001;
@@ -33,7 +33,7 @@ void AddItem(std::vector<TCrossItem>& items, uint8_t kind, const TDogAddress& at
              double y2, double xc = 0, double yc = 0, double r = 0) {
   if (kind == 2 && std::fabs(x1 - x2) < 0.001 && std::fabs(y1 - y2) < 0.001) return;
   if (kind == 3 && std::fabs(r) < 0.001) return;
-  items.push_back({at.Page, at.Offset, kind, Q(x1), Q(y1), Q(x2), Q(y2), Q(xc), Q(yc), Q(r)});
+  items.push_back({at.Page, at.Offset, kind, CrossingStored(x1), CrossingStored(y1), CrossingStored(x2), CrossingStored(y2), CrossingStored(xc), CrossingStored(yc), CrossingStored(r)});
 }
 
 // The pieces of one record, each as an item at the record's address.
@@ -51,7 +51,7 @@ class TPieces final : public TDogPieceSink {
 };
 
 bool Closed(const TCrossItem& a) {
-  return a.Kind == 3 && std::fabs(V(a.X1) - V(a.X2)) < 0.001 && std::fabs(V(a.Y1) - V(a.Y2)) < 0.001;
+  return a.Kind == 3 && std::fabs(CrossingReal(a.X1) - CrossingReal(a.X2)) < 0.001 && std::fabs(CrossingReal(a.Y1) - CrossingReal(a.Y2)) < 0.001;
 }
 
 // Passes of neighbour swaps until the keys ascend (or descend); equal keys keep their order.
@@ -84,7 +84,7 @@ void SortAlongLine(std::vector<TPoint>& p) {
 
 void SortAlongArc(const TCrossItem& item, std::vector<TPoint>& p, bool closed) {
   if (p.empty()) return;
-  const double xc = V(item.Xc), yc = V(item.Yc), r = V(item.R);
+  const double xc = CrossingReal(item.Xc), yc = CrossingReal(item.Yc), r = CrossingReal(item.R);
   std::vector<double> a(p.size());
   for (size_t k = 0; k < p.size(); ++k) a[k] = Geo48DirectionAngle2Pi(p[k].first, p[k].second, xc, yc);
   if (std::fabs(a[0]) > 1e-5) {
@@ -119,12 +119,12 @@ void CrossPair(const TCrossItem& i, const TCrossItem& j, std::vector<TPoint>& li
     double x = 0, y = 0;
     CrossLineLine(x, y, i.X1, i.Y1, i.X2, i.Y2, j.X1, j.Y1, j.X2, j.Y2);
     if (GeoState == 0) {
-      const Real48 qx = Q(x), qy = Q(y);
+      const Real48 qx = CrossingStored(x), qy = CrossingStored(y);
       if (PointOnSegmentR(i.X1, i.Y1, i.X2, i.Y2, qx, qy) && PointOnSegmentR(j.X1, j.Y1, j.X2, j.Y2, qx, qy))
         list.emplace_back(x, y);
     } else if (GeoState == kOneLine) {
-      if (PointOnSegmentR(i.X1, i.Y1, i.X2, i.Y2, j.X1, j.Y1)) list.emplace_back(V(j.X1), V(j.Y1));
-      if (PointOnSegmentR(i.X1, i.Y1, i.X2, i.Y2, j.X2, j.Y2)) list.emplace_back(V(j.X2), V(j.Y2));
+      if (PointOnSegmentR(i.X1, i.Y1, i.X2, i.Y2, j.X1, j.Y1)) list.emplace_back(CrossingReal(j.X1), CrossingReal(j.Y1));
+      if (PointOnSegmentR(i.X1, i.Y1, i.X2, i.Y2, j.X2, j.Y2)) list.emplace_back(CrossingReal(j.X2), CrossingReal(j.Y2));
     }
     return;
   }
@@ -202,8 +202,8 @@ void CrossElements(const std::vector<TDogAddress>& adrs, std::vector<TDogCrossPo
     const bool closed = Closed(a);
     list.clear();
     if (!closed) {
-      list.emplace_back(V(a.X1), V(a.Y1));
-      list.emplace_back(V(a.X2), V(a.Y2));
+      list.emplace_back(CrossingReal(a.X1), CrossingReal(a.Y1));
+      list.emplace_back(CrossingReal(a.X2), CrossingReal(a.Y2));
     }
     for (size_t j = 0; j < items.size(); ++j) {
       if (j == i) continue;
@@ -213,14 +213,14 @@ void CrossElements(const std::vector<TDogAddress>& adrs, std::vector<TDogCrossPo
     if (a.Kind == 2) {
       if (list.size() > 2) SortAlongLine(list);
     } else if (closed && list.size() < 2) {
-      list.assign({{V(a.X1), V(a.Y1)}, {V(a.X2), V(a.Y2)}});
+      list.assign({{CrossingReal(a.X1), CrossingReal(a.Y1)}, {CrossingReal(a.X2), CrossingReal(a.Y2)}});
     } else {
       SortAlongArc(a, list, closed);
     }
     for (const TPoint& p : list) {
       TDogCrossPoint c{};
-      c.X = Q(p.first);
-      c.Y = Q(p.second);
+      c.X = CrossingStored(p.first);
+      c.Y = CrossingStored(p.second);
       pts.push_back(c);
     }
   }

@@ -22,7 +22,7 @@ namespace {
 
 using Ext = long double;
 
-Real48 Q(double v) { return Real48Encode(v); }
+Real48 HitStored(double v) { return Real48Encode(v); }
 double Round48(Ext v) { return Real48Decode(Real48EncodeExt(v)); }
 
 bool StrictlyInside(double x, double y) {
@@ -50,7 +50,7 @@ void NearestOnArc(double xc, double yc, double x1, double y1, double x2, double 
     dist = static_cast<double>(std::fabs(d - radius));
     return;
   }
-  ArcNearestPoint(Q(xc), Q(yc), Q(x1), Q(y1), Q(x2), Q(y2), Q(r), Q(DogFind.FindX), Q(DogFind.FindY), x, y, dist);
+  ArcNearestPoint(HitStored(xc), HitStored(yc), HitStored(x1), HitStored(y1), HitStored(x2), HitStored(y2), HitStored(r), HitStored(DogFind.FindX), HitStored(DogFind.FindY), x, y, dist);
 }
 
 // A contour span by span: fn(previous element, current element) for n - 1 spans, reading with
@@ -75,7 +75,7 @@ bool EachKontSpan(Fn fn) {
   return true;
 }
 
-double V(const Real48& r) { return Real48Decode(r); }
+double HitReal(const Real48& r) { return Real48Decode(r); }
 
 }  // namespace
 
@@ -113,7 +113,7 @@ bool ArcInFindBox(double xc, double yc, double x1, double y1, double x2, double 
   for (const auto& e : edges) {
     double px1, py1, px2, py2;
     bool ok1 = false, ok2 = false;
-    SegmentArcCrossing(Q(e[0]), Q(e[1]), Q(e[2]), Q(e[3]), Q(xc), Q(yc), Q(x1), Q(y1), Q(x2), Q(y2), Q(r), px1, py1,
+    SegmentArcCrossing(HitStored(e[0]), HitStored(e[1]), HitStored(e[2]), HitStored(e[3]), HitStored(xc), HitStored(yc), HitStored(x1), HitStored(y1), HitStored(x2), HitStored(y2), HitStored(r), px1, py1,
                        px2, py2, ok1, ok2);
     if (GeoState == 0 && (ok1 || ok2)) return true;
   }
@@ -126,9 +126,9 @@ bool KontInFindBox(bool restore) {
   EachKontSpan([&](const TDogContourElement& p, const TDogContourElement& c) {
     if (&p == &c) return true;
     const uint8_t kind = p.Code;
-    if (kind == 2) hit = SegmentInFindBox(V(p.X), V(p.Y), V(c.X), V(c.Y));
+    if (kind == 2) hit = SegmentInFindBox(HitReal(p.X), HitReal(p.Y), HitReal(c.X), HitReal(c.Y));
     else if (kind == 3)
-      hit = ArcInFindBox(V(p.A), V(p.B), V(p.X), V(p.Y), V(c.X), V(c.Y), V(p.C)) || PointInFindBox(V(p.A), V(p.B));
+      hit = ArcInFindBox(HitReal(p.A), HitReal(p.B), HitReal(p.X), HitReal(p.Y), HitReal(c.X), HitReal(c.Y), HitReal(p.C)) || PointInFindBox(HitReal(p.A), HitReal(p.B));
     return !hit;
   });
   if (restore) DogSetPointer(page, offset);
@@ -143,10 +143,10 @@ void KontFindExtent(double box[4]) {
   };
   EachKontSpan([&](const TDogContourElement& p, const TDogContourElement& c) {
     if (&p == &c) return true;
-    grow(V(p.X), V(p.Y), V(p.X), V(p.Y));
-    grow(V(c.X), V(c.Y), V(c.X), V(c.Y));
+    grow(HitReal(p.X), HitReal(p.Y), HitReal(p.X), HitReal(p.Y));
+    grow(HitReal(c.X), HitReal(c.Y), HitReal(c.X), HitReal(c.Y));
     if (p.Code == 3) {
-      const double xc = V(p.A), yc = V(p.B), r = std::fabs(V(p.C));
+      const double xc = HitReal(p.A), yc = HitReal(p.B), r = std::fabs(HitReal(p.C));
       grow(xc - r, yc - r, xc + r, yc + r);
       grow(xc, yc, xc, yc);
     }
@@ -166,7 +166,7 @@ bool GTablOutCell(double& x, double& y, double& w, double& h) {
   if (ok) std::memcpy(&table, DogRecordPtr(), sizeof table);
   DogSetPointer(page, offset);
   if (!ok) return false;
-  Ext sx = V(table.X), sy = V(table.Y);
+  Ext sx = HitReal(table.X), sy = HitReal(table.Y);
   for (int j = 0; j + 1 < cell.Column; ++j) sx += table.Width[j];
   for (int k = 0; k < cell.Row; ++k) sy -= table.Height[k];
   x = static_cast<double>(sx);
@@ -184,8 +184,8 @@ bool ElementInFindBox() {
 
 void FindTakeCandidateAt(int32_t page, int32_t offset) {
   TDogFindState& f = DogFind;
-  f.FindedPoint[0] = Q(f.CandX);
-  f.FindedPoint[1] = Q(f.CandY);
+  f.FindedPoint[0] = HitStored(f.CandX);
+  f.FindedPoint[1] = HitStored(f.CandY);
   f.FindBestDist = f.CandDist;
   f.FindedModelId = f.FindModelId;
   f.FindedModelName = f.FindModelName;
@@ -214,7 +214,7 @@ bool FindTryPoint(double x, double y) {
 void FindTrySegment(double x1, double y1, double x2, double y2) {
   TDogFindState& f = DogFind;
   double x, y, d;
-  SegmentNearestPoint(Q(x1), Q(y1), Q(x2), Q(y2), Q(f.FindX), Q(f.FindY), x, y, d);
+  SegmentNearestPoint(HitStored(x1), HitStored(y1), HitStored(x2), HitStored(y2), HitStored(f.FindX), HitStored(f.FindY), x, y, d);
   if (d > f.FindBestDist) return;
   f.CandX = x;
   f.CandY = y;
@@ -242,24 +242,24 @@ void FindTryKont(bool onCurve, bool special) {
   f.FindedFlag = 0;
   EachKontSpan([&](const TDogContourElement& p, const TDogContourElement& c) {
     if (&p == &c) {
-      if (!onCurve) FindTryPoint(V(p.X), V(p.Y));
+      if (!onCurve) FindTryPoint(HitReal(p.X), HitReal(p.Y));
       return true;
     }
     if (p.Code == 2) {
       if (onCurve && special) {
-        const double mx = (V(p.X) + V(c.X)) / 2, my = (V(p.Y) + V(c.Y)) / 2;
+        const double mx = (HitReal(p.X) + HitReal(c.X)) / 2, my = (HitReal(p.Y) + HitReal(c.Y)) / 2;
         if (PointInFindBox(mx, my)) FindTryPoint(mx, my);
       } else if (onCurve) {
-        FindTrySegment(V(p.X), V(p.Y), V(c.X), V(c.Y));
+        FindTrySegment(HitReal(p.X), HitReal(p.Y), HitReal(c.X), HitReal(c.Y));
       } else {
-        FindTryPoint(V(p.X), V(p.Y));
+        FindTryPoint(HitReal(p.X), HitReal(p.Y));
       }
     } else if (p.Code == 3) {
       if (onCurve) {
-        FindTryArc(false, V(p.A), V(p.B), V(p.X), V(p.Y), V(c.X), V(c.Y), V(p.C));
-        if (special && PointInFindBox(V(p.A), V(p.B))) FindTryPoint(V(p.A), V(p.B));
+        FindTryArc(false, HitReal(p.A), HitReal(p.B), HitReal(p.X), HitReal(p.Y), HitReal(c.X), HitReal(c.Y), HitReal(p.C));
+        if (special && PointInFindBox(HitReal(p.A), HitReal(p.B))) FindTryPoint(HitReal(p.A), HitReal(p.B));
       } else {
-        FindTryPoint(V(p.X), V(p.Y));
+        FindTryPoint(HitReal(p.X), HitReal(p.Y));
       }
     }
     return true;

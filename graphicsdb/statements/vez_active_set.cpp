@@ -30,7 +30,7 @@ namespace {
 using namespace vez;
 using namespace vez::actset;
 
-int32_t Int(int i) { return static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9))); }
+int32_t ActiveSetInt(int i) { return static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9))); }
 
 void UndoPut() {
   if (auto put = KcadFunction<TKcadVoidFn>(TKcadFn::CallUndoPut)) put();
@@ -92,19 +92,19 @@ void KcadActSet() {
       continue;
     }
     switch (t) {
-      case kN: first = Int(i); break;
+      case kN: first = ActiveSetInt(i); break;
       case kOff:
         if (previous == kPoint) s.Points = 0;
         else if (previous == kXor) s.XorFlag = 0;
         else if (option == kShowLocks) showLocks = false;
         break;
-      case kFoundRanges: foundRanges = Int(i); break;
+      case kFoundRanges: foundRanges = ActiveSetInt(i); break;
       case kPoint: s.Points = 1; break;
       case kXor: s.XorFlag = 1; break;
       case kBmap: bmap = true; break;
       case kOut: out = true; break;
       case kKgrDraw: draw = true; break;
-      case kGrCol: s.Colour = Int(i); break;
+      case kGrCol: s.Colour = ActiveSetInt(i); break;
       case kStopOnMove: stop = true; break;
       default:
         if (!Vez.IsNumberAt(i)) {
@@ -112,7 +112,7 @@ void KcadActSet() {
           return;
         }
         if (option == kShowLocks && lockAddress.size() < 2) {
-          lockAddress.push_back(Int(i));
+          lockAddress.push_back(ActiveSetInt(i));
         } else {
           haveSet = true;
           setNumber = Vez.NumberAt(i);
@@ -187,7 +187,7 @@ void KcadUndo() {
     return;
   }
   if (t == kMode) {
-    const int32_t mode = Int(i);
+    const int32_t mode = ActiveSetInt(i);
     if (mode == 1 || mode == 2) {
       if (auto fix = KcadFunction<TKcadVoidFn>(mode == 1 ? TKcadFn::CallUndoFixPos : TKcadFn::CallUndoRestoreFixPos))
         fix();
@@ -200,7 +200,7 @@ void KcadUndo() {
     return;
   }
   Dog.AutoUndo = 1;
-  const std::vector<TDogAddress> all = DogSetAddresses(Int(i));
+  const std::vector<TDogAddress> all = DogSetAddresses(ActiveSetInt(i));
   if (all.empty()) return;
   if (auto init = KcadFunction<TKcadVoidFn>(TKcadFn::CallUndoInit)) init();
   const TDogSavedPosition at = DogSavePositionState();

@@ -26,7 +26,7 @@ namespace {
 
 using namespace vez;
 
-constexpr double kDegree = M_PI / 180;
+constexpr double kAnnotationDegree = M_PI / 180;
 
 std::string Quoted(const std::string& stored) { return "\"" + DogTextDecode(stored) + "\""; }
 
@@ -360,7 +360,7 @@ void Sher() {
       if (!(m >= 1 && m <= 3)) return fail(57);
       r.Kind = static_cast<uint8_t>(m);
     } else if (t == kA) {
-      angle = Vez.NumberAt(i) * kDegree;
+      angle = Vez.NumberAt(i) * kAnnotationDegree;
       r.Angle = R48(angle);
     } else if (Vez.IsNumberAt(i)) {
       ShortString s;
@@ -417,7 +417,7 @@ void StringStatement() {
     if (t == kKgrH) {
       height = Vez.NumberAt(i);
     } else if (t == kA) {
-      angle = Vez.NumberAt(i) * kDegree;
+      angle = Vez.NumberAt(i) * kAnnotationDegree;
     } else if (t == kN) {
       const double v = std::nearbyint(Vez.NumberAt(i));
       font = v >= 1 && v <= 10 ? static_cast<uint8_t>(v) : 1;

@@ -31,7 +31,7 @@ using namespace vez;
 
 constexpr uint8_t kEsc = 27, kEnter = 13, kUp = 72, kDown = 80;
 
-void Fail(uint8_t error) { ErrorByte = error; }
+void BrowserFail(uint8_t error) { ErrorByte = error; }
 
 // ------------------------------------------------------------------ input
 
@@ -78,12 +78,12 @@ bool IsRight(const TBrowserEvent& e) { return e.Kind == TBrowserEvent::Click && 
 
 // ------------------------------------------------------------------ drawing
 
-void Fill(const TBrowserRect& r, uint8_t colour) {
+void FillBrowserRect(const TBrowserRect& r, uint8_t colour) {
   if (TKGRView* v = GR()) v->PixelFillRectIndexRaw(r.Left, r.Top, r.Right, r.Bottom, colour);
 }
 
-void HLine(int32_t x1, int32_t x2, int32_t y, uint8_t colour) { Fill({x1, y, x2, y}, colour); }
-void VLine(int32_t x, int32_t y1, int32_t y2, uint8_t colour) { Fill({x, y1, x, y2}, colour); }
+void HLine(int32_t x1, int32_t x2, int32_t y, uint8_t colour) { FillBrowserRect({x1, y, x2, y}, colour); }
+void VLine(int32_t x, int32_t y1, int32_t y2, uint8_t colour) { FillBrowserRect({x, y1, x, y2}, colour); }
 
 // Five lines: the outer one light top and left, three in the list background, the inner one
 // dark top and left.
@@ -123,7 +123,7 @@ std::string Centred(std::string text, size_t width) {
 void DrawSegment(int32_t segment, uint8_t back, bool fit, const TBrowserRect& area) {
   TKGRView* view = GR();
   if (!view) return;
-  Fill(area, back);
+  FillBrowserRect(area, back);
   view->SetViewportRect(area.Left, area.Top, area.Right, area.Bottom);
   TDogSegmentHeader h;
   if (!DogGetSegmHeader(segment, h)) return;
@@ -312,7 +312,7 @@ class TListWindow {
     uint8_t light = 0, dark = 0;
     BrowserEdgeColours(ListAttribute(), light, dark);
     const TBrowserLayout& l = layout_;
-    Fill(l.Window, colours_.ListBack);
+    FillBrowserRect(l.Window, colours_.ListBack);
     Frame3D(l.Window, light, dark, colours_.ListBack);
     std::string base = Dog.Base[Dog.CurrentBase].FileName;
     if (const size_t slash = base.find_last_of("\\/"); slash != std::string::npos) base.erase(0, slash + 1);
@@ -339,7 +339,7 @@ class TListWindow {
       const uint8_t back = sel ? colours_.SelectionBack : colours_.ListBack;
       const uint8_t fore = sel ? colours_.SelectionText : colours_.ListText;
       const int32_t y = l.RowTop(n);
-      Fill({l.List.Left + 5, y, l.List.Right - 5, y + l.CellHeight - 1}, back);
+      FillBrowserRect({l.List.Left + 5, y, l.List.Right - 5, y + l.CellHeight - 1}, back);
       if (i >= static_cast<int>(rows_.size())) continue;
       const TBrowserRow& r = rows_[static_cast<size_t>(i)];
       std::string text = std::string(static_cast<size_t>(2 * (r.Depth - 1)), ' ') + r.Text;
@@ -368,18 +368,18 @@ class TListWindow {
 // SHIFT at i with its four following colours; the operand index after them, or 0 on an error.
 int ReadShift(int i, TBrowserColours& colours) {
   if (i + 4 > Vez.Count) {
-    Fail(err::vez::TooFewOperands);
+    BrowserFail(err::vez::TooFewOperands);
     return 0;
   }
   uint8_t v[5];
   for (int k = 0; k < 5; ++k) {
     if (k > 0 && !Vez.IsNumberAt(i + k)) {
-      Fail(err::vez::BadOperand);
+      BrowserFail(err::vez::BadOperand);
       return 0;
     }
     const double x = Vez.NumberAt(i + k);
     if (!(x >= -0.5 && x < 15.5)) {
-      Fail(err::vez::BlockBoundsNeedFour);
+      BrowserFail(err::vez::BlockBoundsNeedFour);
       return 0;
     }
     v[k] = static_cast<uint8_t>(std::lround(x));
@@ -396,7 +396,7 @@ void LookSegm() {
     else if (Vez.IsStringAt(i) && !havePath) {
       if (!DogReadFileNameOperand(i - Vez.Word)) return;
       havePath = true;
-    } else return Fail(err::vez::BadFileOperand);
+    } else return BrowserFail(err::vez::BadFileOperand);
   }
   if (!havePath) DogSegments.Operand.clear();
   TBrowserScope scope(noText);
@@ -424,19 +424,19 @@ bool ReadListOperands(bool select, TBrowserColours& colours, bool& noText, std::
         result = i;
       } else {
         if (texts.size() == 2) {
-          Fail(err::vez::ExtraNumber);
+          BrowserFail(err::vez::ExtraNumber);
           return false;
         }
         texts.push_back(TakeStringAt(i));
       }
       ++i;
     } else {
-      Fail(err::vez::BadOperand);
+      BrowserFail(err::vez::BadOperand);
       return false;
     }
   }
   if (select && result == 0) {
-    Fail(err::vez::TooFewOperands);
+    BrowserFail(err::vez::TooFewOperands);
     return false;
   }
   return true;

@@ -39,9 +39,9 @@ namespace {
 
 using namespace vez;
 
-class TCopyOps : public TDogFieldOps {
+class TSegmentCopyOps : public TDogFieldOps {
  public:
-  TCopyOps(double qx, double qy, double tx, double ty, double angle, double scale)
+  TSegmentCopyOps(double qx, double qy, double tx, double ty, double angle, double scale)
       : qx_(qx), qy_(qy), tx_(tx), ty_(ty), a_(angle), k_(scale), c_(std::cos(angle)), s_(std::sin(angle)) {}
   void Point(double& x, double& y) override {
     const double rx = x - qx_, ry = y - qy_;
@@ -65,11 +65,11 @@ class TCopyOps : public TDogFieldOps {
   double qx_, qy_, tx_, ty_, a_, k_, c_, s_;
 };
 
-uint64_t Key(int32_t page, int32_t offset) {
+uint64_t CopyKey(int32_t page, int32_t offset) {
   return static_cast<uint64_t>(static_cast<uint32_t>(page)) << 32 | static_cast<uint32_t>(offset);
 }
 
-int16_t I16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t CopyI16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 // A page of the source base into the scratch page; false for one the base does not hold.
 bool ReadSource(int base, int32_t page, uint8_t* scratch) {
@@ -170,7 +170,7 @@ void CopyRecords(const TCopy& c) {
   if (!ReadSource(c.Base, c.Source, scratch.data()) || scratch[0] != kDogSegment) return;
   TDogSegmentHeader h;
   std::memcpy(&h, scratch.data(), sizeof h);
-  TCopyOps ops(Real48Decode(h.BaseX), Real48Decode(h.BaseY), c.Tx, c.Ty, c.Angle, c.Scale);
+  TSegmentCopyOps ops(Real48Decode(h.BaseX), Real48Decode(h.BaseY), c.Tx, c.Ty, c.Angle, c.Scale);
   std::unordered_map<uint64_t, TDogAddress> map;
   std::unordered_map<uint32_t, uint32_t> ids;
   uint32_t counter = DogFindLastModelId();
@@ -201,14 +201,14 @@ void CopyRecords(const TCopy& c) {
       else if (code != kDogFiller) elements = code == kDogKont ? TDogKontView(b).Count() : 0;
       if (code == kDogTableCell || code == kDogHatchLine) {
         const bool cell = code == kDogTableCell;
-        const uint64_t owner = cell ? Key(TDogTableCellView(b).OwnerPage(), TDogTableCellView(b).OwnerOffset())
-                                    : Key(TDogHatchLineView(b).OwnerPage(), TDogHatchLineView(b).OwnerOffset());
+        const uint64_t owner = cell ? CopyKey(TDogTableCellView(b).OwnerPage(), TDogTableCellView(b).OwnerOffset())
+                                    : CopyKey(TDogHatchLineView(b).OwnerPage(), TDogHatchLineView(b).OwnerOffset());
         auto m = map.find(owner);
         if (m == map.end()) {
           keep = false;
         } else if (cell) {
-          TDogTableCellEdit(b).SetOwnerPage(I16(m->second.Page));
-          TDogTableCellEdit(b).SetOwnerOffset(I16(m->second.Offset));
+          TDogTableCellEdit(b).SetOwnerPage(CopyI16(m->second.Page));
+          TDogTableCellEdit(b).SetOwnerOffset(CopyI16(m->second.Offset));
         } else {
           TDogHatchLineEdit(b).SetOwnerPage(m->second.Page);
           TDogHatchLineEdit(b).SetOwnerOffset(m->second.Offset);
@@ -218,10 +218,10 @@ void CopyRecords(const TCopy& c) {
         const int16_t n = TDogRefListHeadView(b).Count();
         for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * (k + 1)) <= length; ++k) {
           uint8_t* e = b + sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * k;
-          auto m = map.find(Key(TDogRefEntryView(e).Page(), TDogRefEntryView(e).Offset()));
+          auto m = map.find(CopyKey(TDogRefEntryView(e).Page(), TDogRefEntryView(e).Offset()));
           if (m == map.end()) continue;
-          TDogRefEntryEdit(e).SetPage(I16(m->second.Page));
-          TDogRefEntryEdit(e).SetOffset(I16(m->second.Offset));
+          TDogRefEntryEdit(e).SetPage(CopyI16(m->second.Page));
+          TDogRefEntryEdit(e).SetOffset(CopyI16(m->second.Offset));
         }
       }
       if (keep && c.Transform && code != kDogModel && code != kDogModelEnd && code != kDogLayer &&
@@ -243,7 +243,7 @@ void CopyRecords(const TCopy& c) {
         if (!DogAddRecord(code, length)) break;
         std::memcpy(DogRecordPtr(), b, static_cast<size_t>(length));
         Dog.Dirty = 1;
-        if (Referable(code)) map[Key(from.Page, from.Offset)] = {Dog.CurrentPage, Dog.Offset};
+        if (Referable(code)) map[CopyKey(from.Page, from.Offset)] = {Dog.CurrentPage, Dog.Offset};
       }
     }
     offset += length == 0 ? 1 : length;

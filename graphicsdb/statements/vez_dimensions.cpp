@@ -23,7 +23,7 @@ namespace {
 
 using namespace vez;
 
-constexpr double kDegree = M_PI / 180;
+constexpr double kDimensionDegree = M_PI / 180;
 
 // The texts and the value read the same way by the three statements.
 struct TDimensionOperands {
@@ -86,7 +86,7 @@ void DimensionSettings() {
   DogDraw.ProportionalArrows = arrows ? arrows() != 0 : 0;
 }
 
-void Finish(uint8_t code, const std::string& text, const TDefiningObject& first, const TDefiningObject& second) {
+void FinishDimension(uint8_t code, const std::string& text, const TDefiningObject& first, const TDefiningObject& second) {
   DogRecordText(text);
   if (CurrentLayerUsable()) {
     DimensionSettings();
@@ -129,7 +129,7 @@ void SizeL() {
       }
       i += 4;
     } else if (t == kA) {
-      angle = Vez.NumberAt(i) * kDegree;
+      angle = Vez.NumberAt(i) * kDimensionDegree;
       r.Angle = R48(angle);
       ++i;
     } else if (t == kM) {
@@ -177,7 +177,7 @@ void SizeL() {
   const std::string text = "sizeL " + PointText(a.X, a.Y) + ", " + PointText(b.X, b.Y) + ", m(" +
                            XbFloatToText(offset) + "), a(" + XbAngleToText(angle) + ")" +
                            OptionalParts(o, value != 0, std::fabs(value - measured) > 0.001, XbFloatToText(value), true);
-  Finish(kDogSizeL, text, {101, a.Number, a.X, a.Y}, {101, b.Number, b.X, b.Y});
+  FinishDimension(kDogSizeL, text, {101, a.Number, a.X, a.Y}, {101, b.Number, b.X, b.Y});
 }
 
 // ------------------------------------------------------------------------------ SIZER
@@ -215,7 +215,7 @@ void SizeR() {
       r.Kind = t == kR ? 1 : t == kD ? 2 : 3;
       ++i;
     } else if (t == kA) {
-      angle = Vez.NumberAt(i) * kDegree;
+      angle = Vez.NumberAt(i) * kDimensionDegree;
       r.Angle = R48(angle);
       ++i;
     } else if (t == kM) {
@@ -303,7 +303,7 @@ void SizeA() {
       i += 4;
     } else if (t == kA) {
       if (angles == 2) return fail(41);
-      double v = Vez.NumberAt(i) * kDegree;
+      double v = Vez.NumberAt(i) * kDimensionDegree;
       if (v < 0) v += std::ceil(-v / (2 * M_PI)) * 2 * M_PI;
       a[angles++] = v;
       (angles == 1 ? r.StartAngle : r.EndAngle) = R48(v);
@@ -342,7 +342,7 @@ void SizeA() {
   }
   if (count == 0 || radii == 0 || angles < 2) return fail(44);
   r.Leader = count == 2;
-  double difference = (a[1] - a[0]) / kDegree;
+  double difference = (a[1] - a[0]) / kDimensionDegree;
   if (difference <= 0) difference += 360;
   if (o.SizeGiven && o.Size == 0) {
     int16_t d = 0, m = 0, sec = 0;
@@ -362,7 +362,7 @@ void SizeA() {
   o.Fract = r.Form;
   text += OptionalParts(o, r.Degrees != 0 || r.Minutes != 0 || r.Seconds != 0, std::fabs(stored - difference) > 0.001,
                         XbFloatToText(stored), false);
-  Finish(kDogSizeA, text, {101, c.Number, c.X, c.Y},
+  FinishDimension(kDogSizeA, text, {101, c.Number, c.X, c.Y},
          count == 2 ? TDefiningObject{101, points[1].Number, points[1].X, points[1].Y} : TDefiningObject{});
 }
 

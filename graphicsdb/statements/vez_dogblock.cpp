@@ -82,12 +82,12 @@ void TurnAndScale(const Edit& s, double turn, double scale) {
   }
 }
 
-bool Fail(uint8_t e) {
+bool BlockFail(uint8_t e) {
   ErrorByte = e;
   return false;
 }
 
-bool ReadOperands(TOperands& o) {
+bool ReadDogBlockOperands(TOperands& o) {
   for (int i = Vez.Word + 1; i <= Vez.Count;) {
     const int16_t t = Vez.Cell(i).Tag;
     o.Any = true;
@@ -99,9 +99,9 @@ bool ReadOperands(TOperands& o) {
     }
     if (t == kP || t == kL) {
       TElementOperand e;
-      if (!ElementAt(i, e)) return Fail(err::vez::BadBlockOperand);
+      if (!ElementAt(i, e)) return BlockFail(err::vez::BadBlockOperand);
       if (t == kP) {
-        if (!e.Defined) return Fail(err::vez::BlockBasePointUndefined);
+        if (!e.Defined) return BlockFail(err::vez::BlockBasePointUndefined);
         o.HavePoint = true, o.Px = e.X, o.Py = e.Y;
       } else {
         o.HaveLine = true, o.A = e.X, o.B = e.Y, o.C = e.Third;
@@ -114,7 +114,7 @@ bool ReadOperands(TOperands& o) {
       continue;
     }
     if (Vez.IsNumberAt(i)) {
-      if (!o.Stroke) return Fail(err::vez::BadBlockOperand);
+      if (!o.Stroke) return BlockFail(err::vez::BadBlockOperand);
       o.StrokeNumbers.push_back(Vez.NumberAt(i++));
       continue;
     }
@@ -140,7 +140,7 @@ bool ReadOperands(TOperands& o) {
         }
         break;
       case kOff: break;
-      default: return Fail(err::vez::BadBlockOperand);
+      default: return BlockFail(err::vez::BadBlockOperand);
     }
     ++i;
   }
@@ -153,9 +153,9 @@ TSetDesc* ActiveSetDesc() {
   return stores->Sets->FindSet(DogSelection.ActiveSet);
 }
 
-int16_t I16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t BlockI16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
-uint64_t Key(int32_t page, int32_t offset) {
+uint64_t BlockKey(int32_t page, int32_t offset) {
   return static_cast<uint64_t>(static_cast<uint32_t>(page)) << 32 | static_cast<uint32_t>(offset);
 }
 
@@ -239,7 +239,7 @@ void SelectStrokesOfActiveSet() {
     for (TDogStrokeRef& ref : s.Refs) ref.Mark = 0;
   const std::vector<TDogAddress> all = DogSetAddresses(DogSelection.ActiveSet);
   std::unordered_map<uint64_t, bool> selected;
-  for (const TDogAddress& a : all) selected[Key(a.Page, a.Offset)] = true;
+  for (const TDogAddress& a : all) selected[BlockKey(a.Page, a.Offset)] = true;
   for (const TDogAddress& a : all)
     for (TDogStrokeEntry& s : DogBlock.Strokes)
       for (TDogStrokeRef& ref : s.Refs)
@@ -250,9 +250,9 @@ void SelectStrokesOfActiveSet() {
   for (TDogStrokeEntry& s : DogBlock.Strokes) {
     s.Selected = !s.Refs.empty() &&
                  std::all_of(s.Refs.begin(), s.Refs.end(), [](const TDogStrokeRef& r) { return r.Mark != 0; });
-    if (s.Selected && !selected.count(Key(s.Address.Page, s.Address.Offset))) {
+    if (s.Selected && !selected.count(BlockKey(s.Address.Page, s.Address.Offset))) {
       DogSetAppend(DogSelection.ActiveSet, s.Address);
-      selected[Key(s.Address.Page, s.Address.Offset)] = true;
+      selected[BlockKey(s.Address.Page, s.Address.Offset)] = true;
     }
   }
 }
@@ -365,7 +365,7 @@ void StoreBlock() {
   TTranslate relative(-bx, -by);
   std::unordered_map<uint64_t, TDogAddress> map;  // segment address -> block address
   std::unordered_map<uint64_t, TDogStrokeEntry*> listed;
-  for (TDogStrokeEntry& s : DogBlock.Strokes) listed[Key(s.Address.Page, s.Address.Offset)] = &s;
+  for (TDogStrokeEntry& s : DogBlock.Strokes) listed[BlockKey(s.Address.Page, s.Address.Offset)] = &s;
   std::vector<TDogAddress> hatches;  // segment addresses of the copied hatch definitions
   std::vector<uint8_t> bytes;
   auto copyCurrent = [&](bool transform) -> TDogAddress {
@@ -375,7 +375,7 @@ void StoreBlock() {
     if (transform) DogApplyFields(bytes.data(), relative);
     const TDogAddress from{Dog.CurrentPage, Dog.Offset};
     const TDogAddress to = BlockAppend(bytes.data(), static_cast<uint16_t>(length));
-    map[Key(from.Page, from.Offset)] = to;
+    map[BlockKey(from.Page, from.Offset)] = to;
     return to;
   };
   const TDogSavedPosition at = DogSavePositionState();
@@ -383,11 +383,11 @@ void StoreBlock() {
     if (!DogSetPointer(a.Page, a.Offset) || !DogRecordFits(Dog.Offset)) continue;
     const uint8_t code = DogCode();
     if (code == kDogHatchLine || code == kDogLayer || code == kDogEnd || code == kDogFiller ||
-        (code >= kDogContourLast && code <= kDogContourArc) || map.count(Key(a.Page, a.Offset)))
+        (code >= kDogContourLast && code <= kDogContourArc) || map.count(BlockKey(a.Page, a.Offset)))
       continue;
     if (IsStroke(code)) {
       const TDogAddress to = copyCurrent(false);
-      auto it = listed.find(Key(a.Page, a.Offset));
+      auto it = listed.find(BlockKey(a.Page, a.Offset));
       if (it == listed.end()) continue;
       TDogStrokeEntry& s = *it->second;
       s.BlockAddress = to;
@@ -398,9 +398,9 @@ void StoreBlock() {
       head.Count = static_cast<int16_t>(s.Refs.size());
       std::memcpy(list.data(), &head, sizeof head);
       for (size_t k = 0; k < s.Refs.size(); ++k) {
-        auto m = map.find(Key(s.Refs[k].Address.Page, s.Refs[k].Address.Offset));
+        auto m = map.find(BlockKey(s.Refs[k].Address.Page, s.Refs[k].Address.Offset));
         s.Refs[k].BlockAddress = m == map.end() ? TDogAddress{0, 0} : m->second;
-        const TDogRefEntry e{s.Refs[k].Code, 0, I16(s.Refs[k].BlockAddress.Page), I16(s.Refs[k].BlockAddress.Offset)};
+        const TDogRefEntry e{s.Refs[k].Code, 0, BlockI16(s.Refs[k].BlockAddress.Page), BlockI16(s.Refs[k].BlockAddress.Offset)};
         std::memcpy(list.data() + sizeof head + sizeof(TDogRefEntry) * k, &e, sizeof e);
       }
       BlockAppend(list.data(), static_cast<uint16_t>(list.size()));
@@ -409,13 +409,13 @@ void StoreBlock() {
     if (code == kDogTableCell) {
       // A cell goes with its table; without it, it is not stored.
       const uint8_t* r = DogRecordPtr();
-      auto m = map.find(Key(TDogTableCellView(r).OwnerPage(),
+      auto m = map.find(BlockKey(TDogTableCellView(r).OwnerPage(),
                             TDogTableCellView(r).OwnerOffset()));
       if (m == map.end()) continue;
       const TDogAddress to = copyCurrent(false);
       uint8_t* c = DogBase.BlockBase.PageStart() + to.Offset;
-      TDogTableCellEdit(c).SetOwnerPage(I16(m->second.Page));
-      TDogTableCellEdit(c).SetOwnerOffset(I16(m->second.Offset));
+      TDogTableCellEdit(c).SetOwnerPage(BlockI16(m->second.Page));
+      TDogTableCellEdit(c).SetOwnerOffset(BlockI16(m->second.Offset));
       continue;
     }
     const TDogAddress to = copyCurrent(true);
@@ -433,15 +433,15 @@ void StoreBlock() {
       for (uint8_t c = DogStep(); c == kDogTableCell; c = DogStep()) {
         const TDogAddress cell = copyCurrent(false);
         uint8_t* p = DogBase.BlockBase.PageStart() + cell.Offset;
-        TDogTableCellEdit(p).SetOwnerPage(I16(to.Page));
-        TDogTableCellEdit(p).SetOwnerOffset(I16(to.Offset));
+        TDogTableCellEdit(p).SetOwnerPage(BlockI16(to.Page));
+        TDogTableCellEdit(p).SetOwnerOffset(BlockI16(to.Offset));
       }
     }
   }
   // The cut lines of the stored hatches behind everything.
   for (const TDogAddress& h : hatches) {
     if (!DogSetPointer(h.Page, h.Offset)) continue;
-    const TDogAddress owner = map[Key(h.Page, h.Offset)];
+    const TDogAddress owner = map[BlockKey(h.Page, h.Offset)];
     for (uint8_t c = DogStep(); c != kDogEnd && Dog.CurrentPage >= 0; c = DogStep()) {
       if (c != kDogHatchLine) {
         if (c == kDogFiller) continue;
@@ -473,9 +473,9 @@ void StoreBlock() {
 // --- the insertion form ---
 
 // One copy's transformation: the move, the turn and scale about P, the mirror line.
-class TCopyOps : public TDogFieldOps {
+class TBlockCopyOps : public TDogFieldOps {
  public:
-  TCopyOps(const TOperands& o, int k, double bx, double by) : o_(o) {
+  TBlockCopyOps(const TOperands& o, int k, double bx, double by) : o_(o) {
     mx_ = bx + k * o.Dx;
     my_ = by + k * o.Dy;
     turn_ = o.HavePoint || o.HaveRot || o.HaveConv;
@@ -620,7 +620,7 @@ bool PassesFilters(const uint8_t* r) {
          f.Layer.Has(TDogShortHeadView(r).Layer()) && DogLayerVisible(TDogShortHeadView(r).Layer());
 }
 
-TDogModelMatrix MatrixOf(const TCopyOps& ops, const TOperands& o) {
+TDogModelMatrix MatrixOf(const TBlockCopyOps& ops, const TOperands& o) {
   TDogModelMatrix m{};
   m.Code = kDogModelMatrix;
   m.Length = sizeof m;
@@ -637,11 +637,11 @@ TDogModelMatrix MatrixOf(const TCopyOps& ops, const TOperands& o) {
 // Copy k of the block; 1 when it reached the block's end.
 int CopyBlock(TInsertion& ins, int k) {
   const TOperands& o = ins.O;
-  TCopyOps ops(o, k, ins.Bx, ins.By);
+  TBlockCopyOps ops(o, k, ins.Bx, ins.By);
   TDogPageReader& r = DogBase.BlockBase;
   std::unordered_map<uint64_t, TDogAddress> map;  // block address -> new address
   std::unordered_map<uint64_t, TDogStrokeEntry*> strokes;
-  for (TDogStrokeEntry& s : DogBlock.Strokes) strokes[Key(s.BlockAddress.Page, s.BlockAddress.Offset)] = &s;
+  for (TDogStrokeEntry& s : DogBlock.Strokes) strokes[BlockKey(s.BlockAddress.Page, s.BlockAddress.Offset)] = &s;
   const uint8_t generation = DogWalk.HatchGeneration;
   DogWalk.HatchGeneration = o.Inter ? 0 : 1;
   std::vector<uint8_t> bytes;
@@ -675,7 +675,7 @@ int CopyBlock(TInsertion& ins, int k) {
     uint8_t* b = bytes.data();
     TDogStrokeEntry* stroke = nullptr;
     if (IsStroke(code)) {
-      auto it = strokes.find(Key(from.Page, from.Offset));
+      auto it = strokes.find(BlockKey(from.Page, from.Offset));
       if (it == strokes.end() || !it->second->Selected) continue;
       if (o.GTablOff && !PassesFilters(b)) continue;
       stroke = it->second;
@@ -694,15 +694,15 @@ int CopyBlock(TInsertion& ins, int k) {
     if (code == kDogTableCell || code == kDogHatchLine) {
       const bool cell = code == kDogTableCell;
       const uint64_t owner =
-          cell ? Key(TDogTableCellView(b).OwnerPage(),
+          cell ? BlockKey(TDogTableCellView(b).OwnerPage(),
                      TDogTableCellView(b).OwnerOffset())
-               : Key(TDogHatchLineView(b).OwnerPage(),
+               : BlockKey(TDogHatchLineView(b).OwnerPage(),
                      TDogHatchLineView(b).OwnerOffset());
       auto m = map.find(owner);
       if (m == map.end()) continue;
       if (cell) {
-        TDogTableCellEdit(b).SetOwnerPage(I16(m->second.Page));
-        TDogTableCellEdit(b).SetOwnerOffset(I16(m->second.Offset));
+        TDogTableCellEdit(b).SetOwnerPage(BlockI16(m->second.Page));
+        TDogTableCellEdit(b).SetOwnerOffset(BlockI16(m->second.Offset));
       } else {
         TDogHatchLineEdit(b).SetOwnerPage(m->second.Page);
         TDogHatchLineEdit(b).SetOwnerOffset(m->second.Offset);
@@ -713,7 +713,7 @@ int CopyBlock(TInsertion& ins, int k) {
     Dog.Dirty = 1;
     Dog.Modified = 1;
     const TDogAddress to{Dog.CurrentPage, Dog.Offset};
-    map[Key(from.Page, from.Offset)] = to;
+    map[BlockKey(from.Page, from.Offset)] = to;
     if (!element) NoteNewRecord(ins, to);
     if (IsBoundary(code))
       for (TDogStrokeEntry& s : DogBlock.Strokes)
@@ -733,7 +733,7 @@ int CopyBlock(TInsertion& ins, int k) {
       std::memcpy(list.data(), &head, sizeof head);
       for (size_t j = 0; j < stroke->Refs.size(); ++j) {
         const TDogAddress a = stroke->Refs[j].Address.Page < 0 ? TDogAddress{0, 0} : stroke->Refs[j].Address;
-        const TDogRefEntry e{stroke->Refs[j].Code, 0, I16(a.Page), I16(a.Offset)};
+        const TDogRefEntry e{stroke->Refs[j].Code, 0, BlockI16(a.Page), BlockI16(a.Offset)};
         std::memcpy(list.data() + sizeof head + sizeof(TDogRefEntry) * j, &e, sizeof e);
       }
       kDogRecordSize[kDogRefList] = static_cast<int16_t>(list.size());
@@ -844,7 +844,7 @@ void EraseSelected(bool noText) {
 
 void DogBlockStatement() {
   TOperands o;
-  if (!ReadOperands(o) || o.Insert) return;
+  if (!ReadDogBlockOperands(o) || o.Insert) return;
   if (o.Cut) {
     if (o.HaveString) {
       DogBlock.Name = o.Text;

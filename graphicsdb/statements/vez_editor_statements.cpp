@@ -38,7 +38,7 @@ namespace {
 using namespace vez;
 
 int Count() { return Vez.Count - Vez.Word; }
-int32_t Int(int i) { return static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9))); }
+int32_t EditorInt(int i) { return static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9))); }
 
 // A long string for an editor call, released when it goes.
 class TText {
@@ -67,7 +67,7 @@ void FreeRemainingStrings() {
     if (Vez.IsStringAt(i) && !IsStringVariable(i)) TakeStringAt(i);
 }
 
-void Fail(int error) {
+void EditorFail(int error) {
   ErrorByte = static_cast<uint8_t>(error);
   FreeRemainingStrings();
 }
@@ -89,15 +89,15 @@ void KcadUpdate() {
     } else if (t == kBmap) {
       bmap = true;
     } else if (t == kMode) {
-      rotation = Int(i) == 1;
+      rotation = EditorInt(i) == 1;
     } else if (t == kcadword::kDefaults && i == Vez.Word + 1) {
       defaults = true;
       const int b = Vez.Word;
-      if (b + 2 <= Vez.Count && Vez.IsNumberAt(b + 2)) lineStyle = Int(b + 2);
-      if (b + 3 <= Vez.Count && Vez.IsNumberAt(b + 3)) colour = Int(b + 3);
+      if (b + 2 <= Vez.Count && Vez.IsNumberAt(b + 2)) lineStyle = EditorInt(b + 2);
+      if (b + 3 <= Vez.Count && Vez.IsNumberAt(b + 3)) colour = EditorInt(b + 3);
       if (b + 4 <= Vez.Count && Vez.IsStringAt(b + 4)) font = TakeStringAt(b + 4);
       if (b + 5 <= Vez.Count) size = Vez.NumberAt(b + 5);
-      if (b + 6 <= Vez.Count && Vez.IsNumberAt(b + 6)) number = Int(b + 6);
+      if (b + 6 <= Vez.Count && Vez.IsNumberAt(b + 6)) number = EditorInt(b + 6);
       break;
     } else if (Vez.IsStringAt(i)) {
       TakeStringAt(i);
@@ -132,10 +132,10 @@ void KcadModel() {
       name = TakeStringAt(i);
       any = true;
     } else if (Vez.Cell(i).Tag == kSetsSet) {
-      setId = Int(i);
+      setId = EditorInt(i);
       any = true;
     } else if (Vez.IsNumberAt(i)) {
-      id = Int(i);
+      id = EditorInt(i);
       any = true;
     }
   }
@@ -158,7 +158,7 @@ bool SetIdFrom(int i, int32_t& id, int outOfRange) {
     ErrorByte = static_cast<uint8_t>(outOfRange);
     return false;
   }
-  id = Int(i);
+  id = EditorInt(i);
   if (id == 0) {
     ErrorByte = err::vez::SetIdZero;
     return false;
@@ -169,7 +169,7 @@ bool SetIdFrom(int i, int32_t& id, int outOfRange) {
 // USTRKNAME id: the names of the patterns of "hatch.pat" (at most 8 characters) into the set.
 void UStrkName() {
   if (Count() != 1) {
-    Fail(err::vez::BadOperand);
+    EditorFail(err::vez::BadOperand);
     return;
   }
   int32_t id = 0;
@@ -190,7 +190,7 @@ void UStrkName() {
 // KCADFONTS id: the editor's font list, ten names then the font table's entries.
 void KcadFonts() {
   if (Count() != 1 || !Vez.IsNumberAt(Vez.Word + 1)) return;
-  int32_t id = Int(Vez.Word + 1);
+  int32_t id = EditorInt(Vez.Word + 1);
   if (id == 0) {
     ErrorByte = err::vez::SetIdZero;
     return;
@@ -274,7 +274,7 @@ void ViewPair(int pair) {
 
 void KcadMess() {
   if (Count() < 1 || !Vez.IsStringAt(Vez.Word + 1)) {
-    Fail(Count() < 1 ? err::vez::TooFewOperands : err::vez::BadOperand);
+    EditorFail(Count() < 1 ? err::vez::TooFewOperands : err::vez::BadOperand);
     return;
   }
   TText text(TakeStringAt(Vez.Word + 1));
@@ -283,12 +283,12 @@ void KcadMess() {
 
 void PutInsp() {
   if (Count() < 1 || Count() > 2) {
-    Fail(err::vez::BadOperand);
+    EditorFail(err::vez::BadOperand);
     return;
   }
   const int i = Vez.Word + 1;
   if (!Vez.IsNumberAt(i) || !(Vez.NumberAt(i) >= 0 && Vez.NumberAt(i) <= 32767)) {
-    Fail(err::vez::SetNumberRange);
+    EditorFail(err::vez::SetNumberRange);
     return;
   }
   std::string mode;
@@ -300,21 +300,21 @@ void PutInsp() {
     mode = TakeStringAt(i + 1);
   }
   TText text(mode);
-  if (auto f = KcadFunction<void (*)(int32_t, PLongStr)>(TKcadFn::KCADPutInsp)) f(Int(i), text.Get());
+  if (auto f = KcadFunction<void (*)(int32_t, PLongStr)>(TKcadFn::KCADPutInsp)) f(EditorInt(i), text.Get());
 }
 
 void GetInsp() {
   if (Count() != 1 || !Vez.IsNumberAt(Vez.Word + 1)) {
-    Fail(err::vez::BadOperand);
+    EditorFail(err::vez::BadOperand);
     return;
   }
-  if (auto f = KcadFunction<void (*)(int32_t)>(TKcadFn::KCADGetInsp)) f(Int(Vez.Word + 1));
+  if (auto f = KcadFunction<void (*)(int32_t)>(TKcadFn::KCADGetInsp)) f(EditorInt(Vez.Word + 1));
 }
 
 // KCADCLICK v / KCADPREVIEW v: the editor's answer, 0 without the editor.
 void AnswerInto(TKcadFn fn) {
   if (Count() != 1 || !IsNumberVariable(Vez.Word + 1)) {
-    Fail(err::vez::BadOperand);
+    EditorFail(err::vez::BadOperand);
     return;
   }
   auto f = KcadFunction<int32_t (*)()>(fn);
@@ -340,11 +340,11 @@ void KcadFreeInd() {
     }
   }
   if (!kind || !var) {
-    Fail(err::vez::TooFewOperands);
+    EditorFail(err::vez::TooFewOperands);
     return;
   }
   if (set) {
-    if (auto f = KcadFunction<void (*)(int32_t, int32_t)>(TKcadFn::kcadSetFreeInd)) f(kind, Int(var));
+    if (auto f = KcadFunction<void (*)(int32_t, int32_t)>(TKcadFn::kcadSetFreeInd)) f(kind, EditorInt(var));
   } else if (auto f = KcadFunction<void (*)(int32_t, int32_t*)>(TKcadFn::KCADFindFreeInd)) {
     int32_t index = 0;
     f(kind, &index);
@@ -395,7 +395,7 @@ std::string NumberText(double v) {
 void ValueForm() {
   const int b = Vez.Word + 1;
   if (b + 1 > Vez.Count || !Vez.IsStringAt(b)) {
-    Fail(err::vez::TooFewOperands);
+    EditorFail(err::vez::TooFewOperands);
     return;
   }
   const std::string name = Upper(TakeStringAt(b));
@@ -407,12 +407,12 @@ void ValueForm() {
     if (Vez.IsStringAt(i) && third.empty()) {
       third = TakeStringAt(i);
     } else if (t == kN) {
-      index = Int(i);
+      index = EditorInt(i);
     } else if (t == kSetsSet) {
-      setId = Int(i);
+      setId = EditorInt(i);
     } else if ((t == kcadword::kQuery || t == kcadword::kTable) && i + 1 <= Vez.Count && Vez.IsStringAt(i + 1)) {
       const std::string field = TakeStringAt(i + 1);
-      if (!ListSource(t == kcadword::kTable, Int(i), field, list)) {
+      if (!ListSource(t == kcadword::kTable, EditorInt(i), field, list)) {
         FreeRemainingStrings();
         return;
       }
@@ -459,11 +459,11 @@ void KcadVar() {
     int var = 0;
     for (int i = b + 1; i <= Vez.Count; ++i) {
       if (Vez.IsStringAt(i) && !IsStringVariable(i)) name = Upper(TakeStringAt(i));
-      else if (Vez.Cell(i).Tag == kSetsSet) setId = Int(i);
+      else if (Vez.Cell(i).Tag == kSetsSet) setId = EditorInt(i);
       else if (IsNumberVariable(i)) var = i;
     }
     if (name.empty() || !setId || !var) {
-      Fail(err::vez::TooFewOperands);
+      EditorFail(err::vez::TooFewOperands);
       return;
     }
     TText n(name);
@@ -481,7 +481,7 @@ void KcadVar() {
     if (auto f = KcadFunction<void (*)(PLongStr, PLongStr)>(TKcadFn::KCADVarVisible)) f(s.Get(), h.Get());
   } else if (t == kSetFocus) {
     if (b + 1 > Vez.Count || !Vez.IsStringAt(b + 1)) {
-      Fail(err::vez::TooFewOperands);
+      EditorFail(err::vez::TooFewOperands);
       return;
     }
     TText n(Upper(TakeStringAt(b + 1)));
@@ -508,7 +508,7 @@ void KcadEvent() {
                  {"ENDWORK", 5},   {"CHANGEPAR", 6}, {"RUN", 8}};
   for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
     if (!Vez.IsStringAt(i)) {
-      Fail(err::vez::BadOperand);
+      EditorFail(err::vez::BadOperand);
       return;
     }
     const std::string name = Upper(TakeStringAt(i));
@@ -517,7 +517,7 @@ void KcadEvent() {
       if (k <= Vez.Count && Vez.Cell(k).Tag == kSeparator) ++k;
       if (k + 4 > Vez.Count || !Vez.IsStringAt(k) || !Vez.IsNumberAt(k + 1) || !Vez.IsNumberAt(k + 2) ||
           !Vez.IsNumberAt(k + 3) || !Vez.IsNumberAt(k + 4)) {
-        Fail(err::vez::BadOperand);
+        EditorFail(err::vez::BadOperand);
         return;
       }
       TText area(TakeStringAt(k));

@@ -42,7 +42,7 @@ constexpr int kContourElementImage = 60;
 // The address the last GETDATA with a pick point found.
 TDogAddress LastPicked{-1, -1};
 
-TDogCodeSet DefaultCodes() {
+TDogCodeSet DataDefaultCodes() {
   return TDogCodeSet::Of({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 27, 29, 30, 34, 35});
 }
 
@@ -214,7 +214,7 @@ bool ListCode(int code) { return code == kDogStroke || code == kDogFill || code 
 // The record a point picks; false with nothing found or not confirmed.
 bool Pick(const TGetOperands& o) {
   if (o.CodeWord == 0 && LastPicked.Page >= 0) return DogSetPointer(LastPicked.Page, LastPicked.Offset);
-  DogFind.FindCodes = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DefaultCodes();
+  DogFind.FindCodes = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DataDefaultCodes();
   DogFind.FindX = o.X;
   DogFind.FindY = o.Y;
   double distance = 0;
@@ -284,7 +284,7 @@ void ModelSets(const TGetOperands& o) {
 }
 
 // The contour head's elements into consecutive structure elements.
-void ContourElements(const TGetOperands& o) {
+void GetContourElements(const TGetOperands& o) {
   if (DogCode() != kDogKont) {
     ErrorByte = err::vez::WrongElementCode;
     return;
@@ -343,7 +343,7 @@ void GetData() {
         return;
       }
     } else if (o.HaveNumber && o.Number >= 0) {
-      DogFind.FindCodes = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DefaultCodes();
+      DogFind.FindCodes = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DataDefaultCodes();
       DogReadPage(Dog.Segment);
       if (!DogFindNext(o.Number, true, false) || !DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) {
         ErrorByte = err::vez::ElementNotReached;
@@ -366,7 +366,7 @@ void GetData() {
     const int code = DogCode() == kDogContourLast ? int{kDogKont} : DogCode();
     if (o.NumberVar) SetNumberVariable(o.NumberVar, code);
     DogFind.FindedFlag = 1;
-    const TDogCodeSet filter = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DefaultCodes();
+    const TDogCodeSet filter = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DataDefaultCodes();
     if (!filter.Has(code)) {
       ErrorByte = err::vez::ElementNotReached;
       return;
@@ -378,7 +378,7 @@ void GetData() {
     return;
   }
   if (o.Contour) {
-    ContourElements(o);
+    GetContourElements(o);
     return;
   }
   std::vector<uint8_t> image;
@@ -519,7 +519,7 @@ void Redraw(int32_t mode) {
   Dog.Dirty = 1;
 }
 
-void AddToActiveSet(TDogAddress a) {
+void AddAddressToActiveSet(TDogAddress a) {
   TDogSelection& s = DogSelection;
   if (s.ActiveSet == 0)
     if (TSetsStores* stores = SetsStores(); stores && stores->Sets) s.ActiveSet = stores->Sets->FreeId();
@@ -595,7 +595,7 @@ bool PutOne(const TPutOperands& o, int32_t index) {
     std::memcpy(element.data(), &page, 4);
     std::memcpy(element.data() + 4, &offset, 4);
     Structs()->PutElement(o.Struct, index, element.data());
-    if (o.ActSet) AddToActiveSet({page, offset});
+    if (o.ActSet) AddAddressToActiveSet({page, offset});
   } else {
     if (!DogSetPointer(page, offset) || DogCode() != code) {
       ErrorByte = err::vez::ElementNotReached;

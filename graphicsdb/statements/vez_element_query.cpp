@@ -24,7 +24,7 @@ using namespace vez;
 
 constexpr int kMaxNumbers = 8;
 
-TDogCodeSet DefaultCodes() {
+TDogCodeSet QueryDefaultCodes() {
   return TDogCodeSet::Of({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 27, 29, 30, 34, 35, 36});
 }
 
@@ -46,18 +46,18 @@ struct TGetCodeOperands {
   bool Inter = false;
 };
 
-bool Fail(int error) {
+bool QueryFail(int error) {
   ErrorByte = static_cast<uint8_t>(error);
   return false;
 }
 
-bool ReadOperands(TGetCodeOperands& o) {
+bool ReadQueryOperands(TGetCodeOperands& o) {
   for (int i = Vez.Word + 1; i <= Vez.Count;) {
     const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand e;
-      if (!ElementAt(i, e)) return Fail(err::vez::BadOperand);
-      if (!e.Defined) return Fail(err::vez::PointUndefined);
+      if (!ElementAt(i, e)) return QueryFail(err::vez::BadOperand);
+      if (!e.Defined) return QueryFail(err::vez::PointUndefined);
       o.HavePoint = true;
       o.X = e.X;
       o.Y = e.Y;
@@ -81,18 +81,18 @@ bool ReadOperands(TGetCodeOperands& o) {
       o.DogFind = true;
       ++i;
     } else if (IsNumberVariable(i)) {
-      if (o.NumberCount == kMaxNumbers) return Fail(err::vez::BadOperand);
+      if (o.NumberCount == kMaxNumbers) return QueryFail(err::vez::BadOperand);
       o.Numbers[o.NumberCount++] = i;
       ++i;
     } else if (IsStringVariable(i) && o.StringVar == 0) {
       o.StringVar = i;
       ++i;
     } else {
-      return Fail(err::vez::BadOperand);
+      return QueryFail(err::vez::BadOperand);
     }
   }
-  if ((o.HavePoint || o.HaveNumber) && o.NumberCount == 0) return Fail(err::vez::TooFewOperands);
-  if (o.TableCells && o.NumberCount != 7 && o.NumberCount != 8) return Fail(err::vez::TooFewOperands);
+  if ((o.HavePoint || o.HaveNumber) && o.NumberCount == 0) return QueryFail(err::vez::TooFewOperands);
+  if (o.TableCells && o.NumberCount != 7 && o.NumberCount != 8) return QueryFail(err::vez::TooFewOperands);
   return true;
 }
 
@@ -167,7 +167,7 @@ void TableCell(const TGetCodeOperands& o) {
 void ByNumber(const TGetCodeOperands& o) {
   // Layer records are no elements: their name would be read as a layer and every segment's
   // first numbers would name them.
-  DogFind.FindCodes = DefaultCodes();
+  DogFind.FindCodes = QueryDefaultCodes();
   DogFind.FindCodes.Bits[kDogLayer >> 3] = static_cast<uint8_t>(DogFind.FindCodes.Bits[kDogLayer >> 3] & ~(1u << (kDogLayer & 7)));
   bool found;
   if (o.Number == LastLookup.Number + 1 && LastLookup.At.Page >= 0 && DogSetPointer(LastLookup.At.Page, LastLookup.At.Offset)) {
@@ -191,7 +191,7 @@ void ByNumber(const TGetCodeOperands& o) {
 }
 
 void ByPick(const TGetCodeOperands& o) {
-  DogFind.FindCodes = DefaultCodes();
+  DogFind.FindCodes = QueryDefaultCodes();
   DogFind.FindX = o.X;
   DogFind.FindY = o.Y;
   double distance = 0;
@@ -232,7 +232,7 @@ void EditorLastFind(const TGetCodeOperands& o) {
 void GetCode() {
   const TVezOperandsConsumed consumed;
   TGetCodeOperands o;
-  if (!ReadOperands(o)) return;
+  if (!ReadQueryOperands(o)) return;
   const TDogSavedPosition saved = DogSavePositionState();
   DogReadPage(Dog.Segment);
   if (o.DogFind)

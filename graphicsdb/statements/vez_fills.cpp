@@ -83,7 +83,7 @@ void WriteRefList(const TDogSavedPosition& record, const TBoundary& b) {
 
 // After the list: drawn on the record unless drawing is off, and recorded. The position ends
 // on the list, so the end mark the segment gets when the base closes goes behind it.
-void Finish(const TDogSavedPosition& record, const std::string& text) {
+void FinishFill(const TDogSavedPosition& record, const std::string& text) {
   const TDogSavedPosition list = DogSavePositionState();
   if (ApIDisplayState != 1 && ApIDisplayState != 3) {
     DogWritePage();
@@ -95,7 +95,7 @@ void Finish(const TDogSavedPosition& record, const std::string& text) {
   Dog.Dirty = 1;
 }
 
-void Fill() {
+void FillStatement() {
   if (DogRecordingBlocked()) return;
   TBoundary b;
   for (int i = Vez.Word + 1; i <= Vez.Count;)
@@ -103,7 +103,7 @@ void Fill() {
   if (!NewElementRecord(kDogFill)) return;
   const TDogSavedPosition at = DogSavePositionState();
   WriteRefList(at, b);
-  Finish(at, "fill " + (b.Text.size() > 2 ? b.Text.substr(2) : std::string()));
+  FinishFill(at, "fill " + (b.Text.size() > 2 ? b.Text.substr(2) : std::string()));
 }
 
 void Stroke() {
@@ -128,7 +128,7 @@ void Stroke() {
   TDogStrokeEdit(r).SetStepRaw(R48(step));
   const TDogSavedPosition at = DogSavePositionState();
   WriteRefList(at, b);
-  Finish(at, "stroke a(" + XbAngleToText(angle) + "), step " + XbFloatToText(step) + b.Text);
+  FinishFill(at, "stroke a(" + XbAngleToText(angle) + "), step " + XbFloatToText(step) + b.Text);
 }
 
 void StrokeU() {
@@ -167,14 +167,14 @@ void StrokeU() {
   std::memcpy(r, &u, sizeof u);
   const TDogSavedPosition at = DogSavePositionState();
   WriteRefList(at, b);
-  Finish(at, "strokeU a(" + XbAngleToText(angle) + "), " + XbFloatToText(scale) + ", " + DogProgramLiteral(name) +
+  FinishFill(at, "strokeU a(" + XbAngleToText(angle) + "), " + XbFloatToText(scale) + ", " + DogProgramLiteral(name) +
                  b.Text);
 }
 
 }  // namespace
 
 void InstallVezFillStatements() {
-  VezSetHandler(kFill, Fill);
+  VezSetHandler(kFill, FillStatement);
   VezSetHandler(kStroke, Stroke);
   VezSetHandler(kStrokeU, StrokeU);
 }

@@ -93,7 +93,7 @@ class TOutlineElements final : public TDogOutlineSink {
 };
 
 // A contour record's elements as they stand, a straight span's equation made from its points.
-void ContourElements(const uint8_t* r, TGpsAppender& gps) {
+void AppendContourElements(const uint8_t* r, TGpsAppender& gps) {
   const uint16_t n = TDogKontView(r).Count();
   TDogContourElement prev{};
   bool have = false;
@@ -127,7 +127,7 @@ void RecordToContour(int32_t number) {
   TGpsAppender gps;
   const TDogKind* kind = DogKind(r[0]);
   if (r[0] == kDogKont) {
-    ContourElements(r, gps);
+    AppendContourElements(r, gps);
   } else if (kind && kind->LineTyped() && kind->Outline) {
     TOutlineElements elements(gps);
     kind->Outline(r, elements);

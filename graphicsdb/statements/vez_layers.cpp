@@ -33,16 +33,16 @@ namespace {
 
 using namespace vez;
 
-bool Fail(uint8_t e) {
+bool LayerFail(uint8_t e) {
   ErrorByte = e;
   return false;
 }
 
 // `N n` with |n| in 1..255 as the only kind of operand at i.
 bool LayerOperand(int i, uint8_t& layer) {
-  if (Vez.Cell(i).Tag != kN) return Fail(err::vez::BadOperand);
+  if (Vez.Cell(i).Tag != kN) return LayerFail(err::vez::BadOperand);
   const double v = std::fabs(std::nearbyint(Vez.NumberAt(i)));
-  if (!(v >= 1 && v <= 255)) return Fail(err::vez::BlockBoundsNeedFour);
+  if (!(v >= 1 && v <= 255)) return LayerFail(err::vez::BlockBoundsNeedFour);
   layer = static_cast<uint8_t>(v);
   return true;
 }
@@ -206,9 +206,9 @@ void ClrLayer() {
 
 // `N n` with 0 <= n <= 65535.
 bool GroupOperand(int i, uint16_t& group) {
-  if (Vez.Cell(i).Tag != kN) return Fail(err::vez::BadOperand);
+  if (Vez.Cell(i).Tag != kN) return LayerFail(err::vez::BadOperand);
   const double v = std::nearbyint(Vez.NumberAt(i));
-  if (!(v >= 0 && v <= 65535)) return Fail(err::vez::BlockBoundsNeedFour);
+  if (!(v >= 0 && v <= 65535)) return LayerFail(err::vez::BlockBoundsNeedFour);
   group = static_cast<uint16_t>(v);
   return true;
 }
@@ -240,9 +240,9 @@ bool ReadBlockOperands(TBlockOperands& o, bool groupAllowed, int maxVariables, u
     const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
-      if (!ElementAt(i, p)) return Fail(err::vez::BadOperand);
+      if (!ElementAt(i, p)) return LayerFail(err::vez::BadOperand);
       if (!o.HavePoint) {
-        if (!p.Defined) return Fail(err::vez::PointUndefined);
+        if (!p.Defined) return LayerFail(err::vez::PointUndefined);
         o.HavePoint = true;
         o.X = p.X;
         o.Y = p.Y;
@@ -253,11 +253,11 @@ bool ReadBlockOperands(TBlockOperands& o, bool groupAllowed, int maxVariables, u
       o.HaveGroup = true;
       ++i;
     } else if (IsNumberVariable(i)) {
-      if (o.VariableCount == maxVariables) return Fail(tooMany);
+      if (o.VariableCount == maxVariables) return LayerFail(tooMany);
       o.Variables[o.VariableCount++] = i;
       ++i;
     } else {
-      return Fail(err::vez::BadOperand);
+      return LayerFail(err::vez::BadOperand);
     }
   }
   return true;
@@ -310,7 +310,7 @@ void GetBlock() {
   SetNumberVariable(o.Variables[1], ok ? 1 : 0);
 }
 
-void AddToActiveSet(int32_t id, int32_t page, int32_t offset) {
+void AddLayerElementToActiveSet(int32_t id, int32_t page, int32_t offset) {
   TSetsStores* stores = SetsStores();
   if (!stores || !stores->Sets || DogInActiveSet(page, offset)) return;
   SetHeap& heap = *stores->Sets;
@@ -354,13 +354,13 @@ void DrBlock() {
     if (!DogElementCode(c) || GroupOf(DogRecordPtr()) != n) return;
     const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
     DogDrawElem(0, colour, nullptr);
-    if (set > 0) AddToActiveSet(set, page, offset);
+    if (set > 0) AddLayerElementToActiveSet(set, page, offset);
   });
 }
 
 bool GroupRequired(uint16_t& n) {
-  if (Vez.Word + 1 > Vez.Count) return Fail(err::vez::TooFewOperands);
-  if (Vez.Count != Vez.Word + 1) return Fail(err::vez::BadOperand);
+  if (Vez.Word + 1 > Vez.Count) return LayerFail(err::vez::TooFewOperands);
+  if (Vez.Count != Vez.Word + 1) return LayerFail(err::vez::BadOperand);
   return GroupOperand(Vez.Word + 1, n);
 }
 

@@ -34,7 +34,7 @@ namespace {
 
 using namespace vez;
 
-void Fail(uint8_t error) { ErrorByte = error; }
+void SegmentFail(uint8_t error) { ErrorByte = error; }
 
 // The working segment's state after it became the one drawn into.
 void EnterSegment(int32_t number) {
@@ -74,11 +74,11 @@ void XmlMkSegm(bool havePoint, double bx, double by) {
   const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const int32_t parentId = XmlSegmentId(parent);
-  if (parentId < 0) return Fail(err::vez::SegmentNotFound);
+  if (parentId < 0) return SegmentFail(err::vez::SegmentNotFound);
   DogXmlResetScratch();
   const int32_t id = Xml().AddSegment(parentId, name, nullptr);
   tXBSegmentData* segment = id >= 0 ? Xml().FindSegment(id) : nullptr;
-  if (!segment) return Fail(err::vez::SegmentNotFound);
+  if (!segment) return SegmentFail(err::vez::SegmentNotFound);
   Xml().SetCurrentSegment(segment);
   segment->SetBasePoint(havePoint ? bx : 0, havePoint ? by : 0);
   DogXmlLoadSegment(*segment);
@@ -93,7 +93,7 @@ void MkSegm() {
   for (int i = Vez.Word + 1; i <= Vez.Count;) {
     if (Vez.Cell(i).Tag == kP) {
       TElementOperand p;
-      if (!ElementAt(i, p) || !p.Defined) return Fail(err::vez::PointUndefined);
+      if (!ElementAt(i, p) || !p.Defined) return SegmentFail(err::vez::PointUndefined);
       havePoint = true;
       bx = p.X;
       by = p.Y;
@@ -102,7 +102,7 @@ void MkSegm() {
       if (!DogReadFileNameOperand(i - Vez.Word)) return;
       ++i;
     } else {
-      return Fail(err::vez::BadSegmentOperand);
+      return SegmentFail(err::vez::BadSegmentOperand);
     }
   }
   if (DogXmlBaseActive()) return XmlMkSegm(havePoint, bx, by);
@@ -130,9 +130,9 @@ void MkSegm() {
       if (ph.Sub[k] == 0) slot = k;
     if (slot < 0) {
       DogSegmEnd();
-      return Fail(err::vez::NoFreeSubSegment);
+      return SegmentFail(err::vez::NoFreeSubSegment);
     }
-    if (page > kDogMaxPage) return Fail(err::vez::BaseIoError);
+    if (page > kDogMaxPage) return SegmentFail(err::vez::BaseIoError);
     ph.Sub[slot] = static_cast<int16_t>(page);
     DogPutSegmHeader(parent, ph);
   }
@@ -152,7 +152,7 @@ void CgSegm() {
   if (DogXmlBaseActive()) {
     const int32_t id = XmlSegmentId(DogSegments.Operand);
     tXBSegmentData* segment = id >= 0 ? Xml().FindSegment(id) : nullptr;
-    if (!segment) return Fail(err::vez::SegmentNotFound);
+    if (!segment) return SegmentFail(err::vez::SegmentNotFound);
     return XmlEnter(segment);
   }
   const TDogSavedPosition at = DogSavePositionState();
@@ -168,19 +168,19 @@ void CgSegm() {
 
 void DelSegm() {
   if (!DogReadFileNameOperand(1)) return;
-  if (DogSegments.Operand.empty()) return Fail(err::vez::SegmentNotDeletable);
+  if (DogSegments.Operand.empty()) return SegmentFail(err::vez::SegmentNotDeletable);
   if (DogXmlBaseActive()) {
     tXBSegmentData* current = Xml().CurrentSegment();
-    if (!current) return Fail(err::vez::SegmentNotFound);
+    if (!current) return SegmentFail(err::vez::SegmentNotFound);
     const int32_t id = XmlSegmentId(DogSegments.Operand);
-    if (id < 0 || !Xml().FindSegment(id)) return Fail(err::vez::SegmentNotFound);
-    if (id == current->Id()) return Fail(err::vez::SegmentNotDeletable);
-    if (Xml().IsRootSegment(id)) return Fail(err::vez::RootSegment);
-    if (Xml().HasSubSegments(id)) return Fail(err::vez::SegmentHasSubSegments);
+    if (id < 0 || !Xml().FindSegment(id)) return SegmentFail(err::vez::SegmentNotFound);
+    if (id == current->Id()) return SegmentFail(err::vez::SegmentNotDeletable);
+    if (Xml().IsRootSegment(id)) return SegmentFail(err::vez::RootSegment);
+    if (Xml().HasSubSegments(id)) return SegmentFail(err::vez::SegmentHasSubSegments);
     try {
       Xml().DeleteSegment(id);
     } catch (const eXMLBaseException&) {
-      Fail(err::vez::SegmentHasSubSegments);
+      SegmentFail(err::vez::SegmentHasSubSegments);
     }
     return;
   }
@@ -189,9 +189,9 @@ void DelSegm() {
   if (DogFindSegmentPath(true)) {
     const int32_t segment = DogSegments.Addressed;
     if (segment == before || segment == 0) {
-      Fail(err::vez::SegmentNotDeletable);
+      SegmentFail(err::vez::SegmentNotDeletable);
     } else if (DogSubSegmExists(segment)) {
-      Fail(err::vez::SegmentHasSubSegments);
+      SegmentFail(err::vez::SegmentHasSubSegments);
     } else {
       TDogSegmentHeader h, ph;
       DogGetSegmHeader(segment, h);
@@ -217,7 +217,7 @@ void ClrSegm() {
       const int32_t id = XmlSegmentId(DogSegments.Operand);
       segment = id >= 0 ? Xml().FindSegment(id) : nullptr;
     }
-    if (!segment) return Fail(err::vez::SegmentNotFound);
+    if (!segment) return SegmentFail(err::vez::SegmentNotFound);
     segment->Reset();
     segment->MarkChanged();
     if (segment == Xml().CurrentSegment()) XmlEnter(segment);
@@ -245,13 +245,13 @@ void ClrSegm() {
 // --------------------------------------------------------------------- RENSEGM
 
 void RenSegm() {
-  if (Vez.Count < Vez.Word + 1) return Fail(err::vez::TooFewOperands);
-  if (!Vez.IsStringAt(Vez.Word + 1)) return Fail(err::vez::BadOperand);
+  if (Vez.Count < Vez.Word + 1) return SegmentFail(err::vez::TooFewOperands);
+  if (!Vez.IsStringAt(Vez.Word + 1)) return SegmentFail(err::vez::BadOperand);
   const std::string text = TakeStringAt(Vez.Word + 1);
   if (DogXmlBaseActive()) {
     tXBSegmentData* current = Xml().CurrentSegment();
     if (!current || !Xml().ChildNameFree(current->Id(), text) || !Xml().RenameSegment(current->Id(), text))
-      return Fail(err::vez::RenameFailed);
+      return SegmentFail(err::vez::RenameFailed);
     return;
   }
   const std::string name = platform::AnsiToOem(text).substr(0, 8);
@@ -262,7 +262,7 @@ void RenSegm() {
     bool taken = false;
     for (const TDogChild& c : siblings) taken = taken || c.Name.View() == name;
     if (taken) {
-      Fail(err::vez::RenameFailed);
+      SegmentFail(err::vez::RenameFailed);
       ErrorContext = " : " + text.substr(0, 11);
     } else {
       for (const TDogChild& c : siblings)
@@ -289,8 +289,8 @@ void ShelSegm() {
   for (int i = Vez.Word + 1; i <= Vez.Count;) {
     const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
-      if (pointCount == 2) return Fail(err::vez::TooManyPoints);
-      if (i + 3 > Vez.Count) return Fail(err::vez::PointIncomplete);
+      if (pointCount == 2) return SegmentFail(err::vez::TooManyPoints);
+      if (i + 3 > Vez.Count) return SegmentFail(err::vez::PointIncomplete);
       points[pointCount++] = i;
       i += 4;
     } else if (t == kN) {
@@ -301,10 +301,10 @@ void ShelSegm() {
       if (!DogReadFileNameOperand(i - Vez.Word)) return;
       ++i;
     } else {
-      return Fail(err::vez::BadOperand);
+      return SegmentFail(err::vez::BadOperand);
     }
   }
-  if (pointCount < 2) return Fail(err::vez::PointIncomplete);
+  if (pointCount < 2) return SegmentFail(err::vez::PointIncomplete);
   const TDogSavedPosition at = DogSavePositionState();
   if (!DogFindSegmentPath(true)) return DogRestorePositionState(at);
   const int32_t segment = DogSegments.Addressed;
@@ -359,7 +359,7 @@ void BaseSegm() {
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) {
-        Fail(err::vez::PointUndefined);
+        SegmentFail(err::vez::PointUndefined);
         return finish();
       }
       havePoint = true;
@@ -373,12 +373,12 @@ void BaseSegm() {
       variables.push_back(i);
       ++i;
     } else {
-      Fail(err::vez::BadFindOperand);
+      SegmentFail(err::vez::BadFindOperand);
       return finish();
     }
   }
   if (!havePoint && variables.empty()) {
-    Fail(err::vez::NoPointOrVariable);
+    SegmentFail(err::vez::NoPointOrVariable);
     return finish();
   }
   if (DogXmlBaseActive()) {
@@ -386,13 +386,13 @@ void BaseSegm() {
     if (!DogSegments.Operand.empty()) {
       const int32_t id = XmlSegmentId(DogSegments.Operand);
       if (id < 0) {
-        Fail(err::vez::SegmentNotFound);
+        SegmentFail(err::vez::SegmentNotFound);
         return finish();
       }
       segment = Xml().FindSegment(id);
     }
     if (!segment) {
-      Fail(err::vez::SegmentItemMissing);
+      SegmentFail(err::vez::SegmentItemMissing);
       return finish();
     }
     if (havePoint) {
@@ -457,17 +457,17 @@ void SegNames() {
     const int16_t t = Vez.Cell(i).Tag;
     if (t == kSetsSet) setId = static_cast<int32_t>(std::lround(Vez.NumberAt(i)));
     else if (t == kMode) mode = static_cast<int32_t>(std::lround(Vez.NumberAt(i)));
-    else return Fail(err::vez::BadOperand);
+    else return SegmentFail(err::vez::BadOperand);
   }
-  if (setId == 0) return Fail(err::vez::TooFewOperands);
-  if (mode < 1 || mode > 5) return Fail(err::vez::BlockBoundsNeedFour);
+  if (setId == 0) return SegmentFail(err::vez::TooFewOperands);
+  if (mode < 1 || mode > 5) return SegmentFail(err::vez::BlockBoundsNeedFour);
   const bool xml = DogXmlBaseActive();
-  if (xml && mode >= 4) return Fail(err::vez::ModeNotInXmlBase);
+  if (xml && mode >= 4) return SegmentFail(err::vez::ModeNotInXmlBase);
   std::vector<std::string> texts;
   if (xml) {
     tXBSegmentData* current = Xml().CurrentSegment();
     tXMLBase::TTreeItem* item = current ? Xml().FindTreeItem(current->Id()) : nullptr;
-    if (!item) return Fail(err::vez::SegmentItemMissing);
+    if (!item) return SegmentFail(err::vez::SegmentItemMissing);
     if (mode == 3) {
       std::vector<const tXMLBase::TTreeItem*> stack{Xml().RootItem()};
       while (!stack.empty()) {
@@ -507,7 +507,7 @@ void SegNames() {
   }
   // Each text a string cell of the set.
   TSetsStores* stores = SetsStores();
-  if (!stores || !stores->Sets) return Fail(err::vez::NoSetsModule);
+  if (!stores || !stores->Sets) return SegmentFail(err::vez::NoSetsModule);
   SetHeap& heap = *stores->Sets;
   if (heap.FindSet(setId)) heap.Truncate(setId, 1);
   else heap.NewSet(setId, sizeof(TOperandCell));
@@ -516,7 +516,7 @@ void SegNames() {
   uint16_t index = 1;
   for (const std::string& t : texts) {
     const uint16_t text = SetsPoolPut(*stores, SetsPoolFor(setId), t);
-    if (text == 0) return Fail(err::vez::StringPoolFull);
+    if (text == 0) return SegmentFail(err::vez::StringPoolFull);
     TOperandCell c{};
     c.Tag = tag::String;
     c.SetWord(0, static_cast<int16_t>(text));
@@ -542,7 +542,7 @@ void OldBase() {
 }
 
 void ComprDog() {
-  if (Vez.Count > Vez.Word) return Fail(err::vez::ExtraNumber);
+  if (Vez.Count > Vez.Word) return SegmentFail(err::vez::ExtraNumber);
   if (!Dog.Base[1].Open) return;
   const std::string name = Dog.Base[1].FileName;
   DogBaseClose(0, -1);

@@ -28,7 +28,7 @@ struct TReference {
   double X = 0, Y = 0;
 };
 
-int32_t Int(double v) { return static_cast<int32_t>(std::lround(std::fmax(-2e9, std::fmin(2e9, v)))); }
+int32_t ModelInt(double v) { return static_cast<int32_t>(std::lround(std::fmax(-2e9, std::fmin(2e9, v)))); }
 
 void ToKcadModel() {
   std::vector<int> numbers;
@@ -62,7 +62,7 @@ void ToKcadModel() {
     }
   }
   int32_t n[9] = {};
-  for (size_t k = 0; k < numbers.size(); ++k) n[k] = Int(Vez.NumberAt(numbers[k]));
+  for (size_t k = 0; k < numbers.size(); ++k) n[k] = ModelInt(Vez.NumberAt(numbers[k]));
   if (numbers.size() >= 7 && (n[0] == 101 || n[0] == 102 || n[0] == 103 || n[0] == 120)) {
     const double a = Vez.NumberAt(numbers[5]), b = Vez.NumberAt(numbers[6]);
     std::memcpy(gInsertionPoints[0], &a, 8);

@@ -34,7 +34,7 @@ uint64_t AddressKey(int32_t page, int32_t offset) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(page)) << 32) | static_cast<uint32_t>(offset);
 }
 
-bool IsElement(uint8_t code) { return code >= kDogContourLast && code <= kDogContourArc; }
+bool IsCompactedElement(uint8_t code) { return code >= kDogContourLast && code <= kDogContourArc; }
 bool IsHatch(uint8_t code) { return code == kDogStroke || code == kDogFill || code == kDogStrokeU; }
 
 void Step(int step) {
@@ -156,8 +156,8 @@ class TCompaction {
         src_.StepRecord();
       } else if (code == kDogKont && !ContourWhole()) {
         src_.StepRecord();
-        while (IsElement(src_.Code())) src_.StepRecord();
-      } else if (IsElement(code)) {
+        while (IsCompactedElement(src_.Code())) src_.StepRecord();
+      } else if (IsCompactedElement(code)) {
         src_.StepRecord();
       } else if (IsHatch(code) && (src_.HatchLost() || BoundaryAhead())) {
         if (src_.StepRecord() == kDogRefList) src_.StepRecord();
@@ -176,7 +176,7 @@ class TCompaction {
     bool whole = n > 0;
     for (uint16_t i = 0; whole && i < n; ++i) {
       const uint8_t c = src_.StepRecord();
-      whole = IsElement(c) && (i + 1 < n || c == kDogContourLast);
+      whole = IsCompactedElement(c) && (i + 1 < n || c == kDogContourLast);
     }
     src_.SetPosition(page, at);
     return whole;
@@ -261,7 +261,7 @@ class TCompaction {
     if (code == kDogKont) {
       const uint16_t n = TDogKontView(src_.Record()).Count();
       CopyOne();
-      for (uint16_t i = 0; i < n && IsElement(src_.StepRecord()); ++i) CopyOne();
+      for (uint16_t i = 0; i < n && IsCompactedElement(src_.StepRecord()); ++i) CopyOne();
       return;
     }
     if (IsHatch(code)) {

@@ -13,7 +13,7 @@ namespace kv {
 
 namespace {
 
-bool IsElement(uint8_t code) { return code >= kDogContourLast && code <= kDogContourArc; }
+bool IsWalkedElement(uint8_t code) { return code >= kDogContourLast && code <= kDogContourArc; }
 
 }  // namespace
 
@@ -22,9 +22,9 @@ void DogWalkContourSpans(uint16_t count, const std::function<void(const TDogCont
   DogStep();
   for (int i = 1; i < count; ++i) {
     const uint8_t c = DogCode();
-    if (!IsElement(c)) break;
+    if (!IsWalkedElement(c)) break;
     std::memcpy(e, DogRecordPtr(), sizeof e);
-    if (!IsElement(DogStep())) break;
+    if (!IsWalkedElement(DogStep())) break;
     if (c != kDogContourLine && c != kDogContourArc) continue;
     const uint8_t* f = DogRecordPtr();
     visit({c, TDogContourElementView(e).X(), TDogContourElementView(e).Y(),

@@ -36,7 +36,7 @@ class VezAnnotations : public VezTest {
   }
 };
 
-double RealAt(const std::vector<uint8_t>& r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r.data() + at)); }
+double AnnotationRealAt(const std::vector<uint8_t>& r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r.data() + at)); }
 int16_t I16At(const std::vector<uint8_t>& r, size_t at) { return LoadUnaligned<int16_t>(r.data() + at); }
 
 TEST_F(VezAnnotations, SizeLStoresTheValueItIsGiven) {
@@ -52,7 +52,7 @@ TEST_F(VezAnnotations, SizeLStoresTheValueItIsGiven) {
     TVezStatement s(kSizeL);
     s << Pt(3, 1) << Pt(10, 5) << c.Extra;
     ASSERT_EQ(s.Run(), 0) << s.Text();
-    EXPECT_NEAR(RealAt(Last(), offsetof(TDogSizeL, Value)), c.Value, 1e-9);
+    EXPECT_NEAR(AnnotationRealAt(Last(), offsetof(TDogSizeL, Value)), c.Value, 1e-9);
   }
   EXPECT_EQ(Recorded()[1], "sizeL p[x(3), y(1)], p[x(10), y(5)], m(8), a(90), shift 9999");
   EXPECT_EQ(Recorded()[2], "sizeL p[x(3), y(1)], p[x(10), y(5)], m(8), a(90), size 12.5, shift 9999");
@@ -63,8 +63,8 @@ TEST_F(VezAnnotations, SizeLWithAThirdPointTakesItsDirectionAndDistance) {
   TVezStatement s(kSizeL);
   s << Pt(0, 0) << Pt(10, 0) << Pt(4, 6) << WordCell(kA, 90);
   ASSERT_EQ(s.Run(), 0) << s.Text();
-  EXPECT_NEAR(RealAt(Last(), offsetof(TDogSizeL, Offset)), 6, 1e-9);
-  EXPECT_NEAR(RealAt(Last(), offsetof(TDogSizeL, Angle)), M_PI / 2, 1e-9);
+  EXPECT_NEAR(AnnotationRealAt(Last(), offsetof(TDogSizeL, Offset)), 6, 1e-9);
+  EXPECT_NEAR(AnnotationRealAt(Last(), offsetof(TDogSizeL, Angle)), M_PI / 2, 1e-9);
 }
 
 TEST_F(VezAnnotations, DimensionErrorsLeaveTheRecordWithWhatWasRead) {
@@ -95,9 +95,9 @@ TEST_F(VezAnnotations, SizeRDiameterOfSizeZeroIsTwiceTheRadius) {
   s << ElemCells(kC, 1, 2, 5) << WordCell(kD) << WordCell(kSize, 0) << WordCell(kA, -90);
   ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto r = Last();
-  EXPECT_NEAR(RealAt(r, offsetof(TDogSizeR, Value)), 10, 1e-9);
+  EXPECT_NEAR(AnnotationRealAt(r, offsetof(TDogSizeR, Value)), 10, 1e-9);
   EXPECT_EQ(r[offsetof(TDogSizeR, Kind)], 2);
-  EXPECT_NEAR(RealAt(r, offsetof(TDogSizeR, Angle)), 1.5 * M_PI, 1e-9) << "brought to 0 or more";
+  EXPECT_NEAR(AnnotationRealAt(r, offsetof(TDogSizeR, Angle)), 1.5 * M_PI, 1e-9) << "brought to 0 or more";
   // The drawer gave the text outside its shelf, and the recorded text gives what the record holds.
   EXPECT_EQ(I16At(r, offsetof(TDogSizeR, Shelf)), 8);
   EXPECT_EQ(Recorded().back(), "sizeR d, c[p[x(1), y(2)], r(5)], m(8), a(270), size, shift 9999");
@@ -260,7 +260,7 @@ TEST_F(VezAnnotations, StringWritesOneRecordPerPositionedTextAndMeasuresTheLast)
   ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto all = Records();
   ASSERT_EQ(all.size(), 1u) << "the second text has no position";
-  EXPECT_NEAR(RealAt(all[0], offsetof(TDogString, Height)), 5, 1e-9);
+  EXPECT_NEAR(AnnotationRealAt(all[0], offsetof(TDogString, Height)), 5, 1e-9);
   EXPECT_EQ(Recorded().back(), "string p[x(1), y(2)], h(5), \"ab\"");
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 0) << "the view's font is no font of the table";
   TVezStatement bad(kString);

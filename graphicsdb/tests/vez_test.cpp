@@ -22,7 +22,7 @@ using vez::kRgt;
 using vez::kTypl;
 
 int16_t NumberOf(const std::vector<uint8_t>& r) { return LoadUnaligned<int16_t>(r.data() + 8); }
-double RealAt(const std::vector<uint8_t>& r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r.data() + at)); }
+double RecordRealAt(const std::vector<uint8_t>& r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r.data() + at)); }
 
 TEST_F(Vez, ModuleIsEntrySixAndAnswers55ForWhatItDoesNotDo) {
   EXPECT_EQ(ModuleTable[kVezModuleIndex].Name.Str(), "VEZ");
@@ -73,7 +73,7 @@ TEST_F(Vez, CutWritesAndRecordsEachPairWithItsOwnNumber) {
   EXPECT_EQ(NumberOf(records[0]), 0);
   EXPECT_EQ(NumberOf(records[1]), 5);
   EXPECT_EQ(records[1][10], 3) << "the view's line style";
-  EXPECT_EQ(RealAt(records[1], offsetof(TDogCut, Y1)), 10);
+  EXPECT_EQ(RecordRealAt(records[1], offsetof(TDogCut, Y1)), 10);
   EXPECT_EQ(log.items, (std::vector<std::string>{"line 0 0 10 0", "line 10 10 0 10"}));
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"cut p[x(0), y(0)], p[x(10), y(0)]",
                                                 "cut n.5, p[x(10), y(10)], p[x(0), y(10)]"}));
@@ -120,9 +120,9 @@ TEST_F(Vez, ThreadArcAndCircleOperandAndArcByAngles) {
   EXPECT_EQ(records[0][10], 2) << "a thread arc is thin";
   EXPECT_EQ(NumberOf(records[0]), 3);
   EXPECT_EQ(records[1][0], kDogCrk);
-  EXPECT_EQ(RealAt(records[1], offsetof(TDogCrk, Radius)), 7);
-  EXPECT_EQ(RealAt(records[2], offsetof(TDogArc, Radius)), 5) << "the radius's absolute value";
-  EXPECT_NEAR(RealAt(records[2], offsetof(TDogArc, EndAngle)), M_PI, 1e-9);
+  EXPECT_EQ(RecordRealAt(records[1], offsetof(TDogCrk, Radius)), 7);
+  EXPECT_EQ(RecordRealAt(records[2], offsetof(TDogArc, Radius)), 5) << "the radius's absolute value";
+  EXPECT_NEAR(RecordRealAt(records[2], offsetof(TDogArc, EndAngle)), M_PI, 1e-9);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"crk n.3, p[x(1), y(2)], r(4)", "crk p[x(5), y(6)], 7",
                                                 "arc p[x(0), y(0)], 5, a(90), a(180)"}));
 }
@@ -133,8 +133,8 @@ TEST_F(Vez, BoxRecordsItsCornerAngleSizesAndAxisFlags) {
   ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_NEAR(RealAt(records[0], offsetof(TDogBox, Angle)), M_PI / 6, 1e-9);
-  EXPECT_EQ(RealAt(records[0], offsetof(TDogBox, Height)), -10);
+  EXPECT_NEAR(RecordRealAt(records[0], offsetof(TDogBox, Angle)), M_PI / 6, 1e-9);
+  EXPECT_EQ(RecordRealAt(records[0], offsetof(TDogBox, Height)), -10);
   EXPECT_EQ(records[0][offsetof(TDogBox, AxisY)], 1);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"box p[x(1), y(1)], a(30), 20, -10, ly"}));
 }

@@ -8,11 +8,11 @@
 namespace kv::launcher {
 namespace {
 
-constexpr int32_t kMenu = 5, kMessage = 3;
+constexpr int32_t kButtonMenu = 5, kButtonMessage = 3;
 
 struct Builder : TParentToolButton {
   using TParentToolButton::TParentToolButton;
-  int32_t ButtonStruct() override { return kMenu; }
+  int32_t ButtonStruct() override { return kButtonMenu; }
   int32_t IndexOfButton(const TKX_ToolButton& b) override {
     for (size_t i = 0; i < buttons.size(); ++i)
       if (buttons[i] == &b) return static_cast<int32_t>(i);
@@ -25,19 +25,19 @@ struct Builder : TParentToolButton {
 
 struct ToolButtons : ::testing::Test {
   void SetUp() override {
-    form.MessageStruct = kMessage;
-    for (const char* f : {"Action", "Owner", "Tag"}) s.ints[{kMessage, 1, f, 1}] = 0;
+    form.MessageStruct = kButtonMessage;
+    for (const char* f : {"Action", "Owner", "Tag"}) s.ints[{kButtonMessage, 1, f, 1}] = 0;
     for (int e = 1; e <= 3; ++e) {
-      s.strs[{kMenu, e, "Caption", 1}] = "Item";
-      s.strs[{kMenu, e, "Image", 1}] = "";
-      s.strs[{kMenu, e, "Hint", 1}] = "";
-      s.strs[{kMenu, e, "Handler", 1}] = "OnMenu";
-      for (const char* f : {"Down", "Enabled", "Grouped", "Tag", "Style", "Visible", "Action"}) s.ints[{kMenu, e, f, 1}] = 0;
-      s.ints[{kMenu, e, "Enabled", 1}] = 1;
-      s.ints[{kMenu, e, "Visible", 1}] = 1;
-      s.ints[{kMenu, e, "Tag", 1}] = e;
+      s.strs[{kButtonMenu, e, "Caption", 1}] = "Item";
+      s.strs[{kButtonMenu, e, "Image", 1}] = "";
+      s.strs[{kButtonMenu, e, "Hint", 1}] = "";
+      s.strs[{kButtonMenu, e, "Handler", 1}] = "OnMenu";
+      for (const char* f : {"Down", "Enabled", "Grouped", "Tag", "Style", "Visible", "Action"}) s.ints[{kButtonMenu, e, f, 1}] = 0;
+      s.ints[{kButtonMenu, e, "Enabled", 1}] = 1;
+      s.ints[{kButtonMenu, e, "Visible", 1}] = 1;
+      s.ints[{kButtonMenu, e, "Tag", 1}] = e;
     }
-    s.strs[{kMenu, 1, "Caption", 1}] = "File";
+    s.strs[{kButtonMenu, 1, "Caption", 1}] = "File";
     bar.Buttons.resize(3);
     for (size_t i = 0; i < 3; ++i) {
       owned.push_back(std::make_unique<TKX_ToolButton>(TToolButtonKind::MainMenu, bar, i, &builder));
@@ -64,8 +64,8 @@ struct ToolButtons : ::testing::Test {
 };
 
 TEST_F(ToolButtons, ACaptionButtonLoadsAndSavesWithoutGrowingItsCaption) {
-  s.ints[{kMenu, 1, "Down", 1}] = 1;
-  s.strs[{kMenu, 1, "Hint", 1}] = "Files";
+  s.ints[{kButtonMenu, 1, "Down", 1}] = 1;
+  s.strs[{kButtonMenu, 1, "Hint", 1}] = "Files";
   ASSERT_TRUE(B(0).LoadFromStructure());
   const cad::TKtToolButton& b = B(0).Button();
   EXPECT_EQ(b.Caption, "File ");
@@ -75,7 +75,7 @@ TEST_F(ToolButtons, ACaptionButtonLoadsAndSavesWithoutGrowingItsCaption) {
   EXPECT_EQ(b.ImageIndex, -1);
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(B(0).SaveToStructure());
-    EXPECT_EQ((s.strs[{kMenu, 1, "Caption", 1}]), "File");
+    EXPECT_EQ((s.strs[{kButtonMenu, 1, "Caption", 1}]), "File");
     ASSERT_TRUE(B(0).LoadFromStructure());
     EXPECT_EQ(B(0).Button().Caption, "File ");
   }
@@ -84,8 +84,8 @@ TEST_F(ToolButtons, ACaptionButtonLoadsAndSavesWithoutGrowingItsCaption) {
 }
 
 TEST_F(ToolButtons, AMissingHandlerFailsTheLoadAfterTheOtherFields) {
-  s.strs.erase({kMenu, 2, "Handler", 1});
-  s.ints[{kMenu, 2, "Visible", 1}] = 0;
+  s.strs.erase({kButtonMenu, 2, "Handler", 1});
+  s.ints[{kButtonMenu, 2, "Visible", 1}] = 0;
   EXPECT_FALSE(B(1).LoadFromStructure());
   EXPECT_FALSE(B(1).Button().Visible);  // set before the handler was missed
   ASSERT_EQ(shown.size(), 1u);
@@ -103,40 +103,40 @@ TEST_F(ToolButtons, AGroupedClickWritesTheGroupFirstThenSendsActionOne) {
   B(0).Button().Grouped = B(1).Button().Grouped = true;
   B(0).Button().Down = false;
   B(1).Button().Down = true;
-  s.ints[{kMenu, 3, "Down", 1}] = 7;
+  s.ints[{kButtonMenu, 3, "Down", 1}] = 7;
   // The handler sees the group's new state.
   seen = [this] {
-    return " " + std::to_string(s.ints[{kMenu, 1, "Down", 1}]) + std::to_string(s.ints[{kMenu, 2, "Down", 1}]) +
-           std::to_string(s.ints[{kMenu, 3, "Down", 1}]);
+    return " " + std::to_string(s.ints[{kButtonMenu, 1, "Down", 1}]) + std::to_string(s.ints[{kButtonMenu, 2, "Down", 1}]) +
+           std::to_string(s.ints[{kButtonMenu, 3, "Down", 1}]);
   };
   ToolButtonClick(builder, B(1), builder.buttons);
   EXPECT_EQ(routines, std::vector<std::string>{"OnMenu 017"});  // the ungrouped third is left alone
-  EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), actClick);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Tag", 1}]), 2);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Owner", 1}]), ownMainMenu);
+  EXPECT_EQ((s.ints[{kButtonMessage, 1, "Action", 1}]), actClick);
+  EXPECT_EQ((s.ints[{kButtonMessage, 1, "Tag", 1}]), 2);
+  EXPECT_EQ((s.ints[{kButtonMessage, 1, "Owner", 1}]), ownMainMenu);
 }
 
 TEST_F(ToolButtons, BuiltInCommandsGoToTheFormOthersToTheProgram) {
   ASSERT_TRUE(B(0).LoadFromStructure());
-  s.ints[{kMenu, 1, "Action", 1}] = 73;
+  s.ints[{kButtonMenu, 1, "Action", 1}] = 73;
   ToolButtonClick(builder, B(0), builder.buttons);
   EXPECT_EQ(form.commands, std::vector<int32_t>{73});
   EXPECT_TRUE(routines.empty());
-  s.ints[{kMenu, 1, "Action", 1}] = 5;
+  s.ints[{kButtonMenu, 1, "Action", 1}] = 5;
   ToolButtonClick(builder, B(0), builder.buttons);
   EXPECT_EQ(routines, std::vector<std::string>{"OnMenu"});
-  EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), actClick);
+  EXPECT_EQ((s.ints[{kButtonMessage, 1, "Action", 1}]), actClick);
 }
 
 TEST_F(ToolButtons, ACheckStyleCaptionButtonTurnsOnItsClickAndKeepsItsStyle) {
-  s.ints[{kMenu, 1, "Style", 1}] = cad::tbsCheck;
+  s.ints[{kButtonMenu, 1, "Style", 1}] = cad::tbsCheck;
   ASSERT_TRUE(B(0).LoadFromStructure());
   EXPECT_EQ(B(0).Button().Style, cad::tbsTextButton);  // drawn with its caption
-  seen = [this] { return " " + std::to_string(s.ints[{kMenu, 1, "Down", 1}]); };
+  seen = [this] { return " " + std::to_string(s.ints[{kButtonMenu, 1, "Down", 1}]); };
   ToolButtonClick(builder, B(0), builder.buttons);
   ToolButtonClick(builder, B(0), builder.buttons);
   EXPECT_EQ(routines, (std::vector<std::string>{"OnMenu 1", "OnMenu 0"}));
-  EXPECT_EQ((s.ints[{kMenu, 1, "Style", 1}]), cad::tbsCheck);
+  EXPECT_EQ((s.ints[{kButtonMenu, 1, "Style", 1}]), cad::tbsCheck);
   // A plain caption button does not turn.
   ASSERT_TRUE(B(1).LoadFromStructure());
   ToolButtonClick(builder, B(1), builder.buttons);
@@ -146,7 +146,7 @@ TEST_F(ToolButtons, ACheckStyleCaptionButtonTurnsOnItsClickAndKeepsItsStyle) {
 TEST_F(ToolButtons, AnImageButtonTakesItsPictureMaskedByItsFirstPixel) {
   owned.push_back(std::make_unique<TKX_ToolButton>(TToolButtonKind::LeftPanel, bar, 2, &builder));
   builder.buttons[2] = owned.back().get();
-  s.strs[{kMenu, 3, "Image", 1}] = "OPEN";
+  s.strs[{kButtonMenu, 3, "Image", 1}] = "OPEN";
   builder.OpenPicture = [](const std::string& name, platform::TBitmap& out) {
     if (name != "OPEN") return false;
     out = platform::TBitmap(16, 16);

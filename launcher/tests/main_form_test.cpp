@@ -26,16 +26,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kMessage = 3, kWin = 4, kMenu = 5, kLeft = 6;
+constexpr int32_t kMainMessage = 3, kMainWin = 4, kMainMenu = 5, kLeft = 6;
 
 // A program over test structures: InitW builds nothing, its routines are recorded.
 struct MainForm : ::testing::Test {
   void SetUp() override {
-    root = MakeInitWRoot(table, s, kMessage, kWin);
-    s.strs[{kWin, 1, "Title", 1}] = "Calc";
-    s.strs[{kWin, 1, "StatusLine", 1}] = "Ready";
-    s.strs[{kWin, 1, "HandlerGr", 1}] = "OnGraph";
-    s.strs[{kWin, 1, "HandlerWin", 1}] = "OnWin";
+    root = MakeInitWRoot(table, s, kMainMessage, kMainWin);
+    s.strs[{kMainWin, 1, "Title", 1}] = "Calc";
+    s.strs[{kMainWin, 1, "StatusLine", 1}] = "Ready";
+    s.strs[{kMainWin, 1, "HandlerGr", 1}] = "OnGraph";
+    s.strs[{kMainWin, 1, "HandlerWin", 1}] = "OnWin";
     boxes = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
       shown.push_back(r.text);
       return platform::IDOK;
@@ -53,7 +53,7 @@ struct MainForm : ::testing::Test {
     rt.Fields = s.Fields();
     rt.EventMethod = [this](std::string_view r) {
       routines.emplace_back(r);
-      if (r == "OnWin") s.ints[{kMessage, 1, "Ret", 1}] = closeAnswer;
+      if (r == "OnWin") s.ints[{kMainMessage, 1, "Ret", 1}] = closeAnswer;
     };
     rt.Build.CallMethod = [this](const std::string& spec) { routines.push_back(spec); };
     rt.Build.EndWork = [] { return true; };
@@ -90,7 +90,7 @@ struct MainForm : ::testing::Test {
     EXPECT_TRUE(form->AttachRunTimeControls());
     return *form;
   }
-  int32_t Msg(const char* f) { return s.ints[{kMessage, 1, f, 1}]; }
+  int32_t Msg(const char* f) { return s.ints[{kMainMessage, 1, f, 1}]; }
 
   FakeStructs s;
   TClassTable table;
@@ -108,7 +108,7 @@ struct MainForm : ::testing::Test {
 TEST_F(MainForm, BuildsFromTheProgramAndHostsTheRunTimeView) {
   TfrmKavroX& f = Built();
   EXPECT_EQ(routines, std::vector<std::string>{"/tmp/calc:InitW"});
-  EXPECT_EQ(f.MessageStruct, kMessage);
+  EXPECT_EQ(f.MessageStruct, kMainMessage);
   EXPECT_EQ(f.Form().Caption(), "Calc");
   EXPECT_EQ(f.StatusText(), "Ready");
   EXPECT_EQ(hostWindow, &f.Form());
@@ -120,9 +120,9 @@ TEST_F(MainForm, BuildsFromTheProgramAndHostsTheRunTimeView) {
   EXPECT_LT(view.Height(), 300);
   EXPECT_EQ(f.Geometry(), (TFormGeometry{10, 20, 600, 300, 100}));
   // The root object's changes reach the form: a message batch sets the title anew.
-  s.strs[{kWin, 1, "Title", 1}] = "Calc 2";
-  s.ints[{kMessage, 1, "Action", 1}] = 1;
-  s.ints[{kMessage, 1, "Owner", 1}] = ownGraphWindow;
+  s.strs[{kMainWin, 1, "Title", 1}] = "Calc 2";
+  s.ints[{kMainMessage, 1, "Action", 1}] = 1;
+  s.ints[{kMainMessage, 1, "Owner", 1}] = ownGraphWindow;
   root->SetIntegerByName("MessageCount", 1);
   root->SetIntegerByName("MessageX", 1);
   EXPECT_EQ(f.Form().Caption(), "Calc 2");
@@ -163,7 +163,7 @@ TEST_F(MainForm, TheBuildRefusesARootOfAnotherLibraryOrWithoutNumMessage) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_NE(shown[1].find("NumMessage"), std::string::npos);
   // The alias serves as well.
-  root->SetInteger(root->AddProperty("NMessage", 1), kMessage);
+  root->SetInteger(root->AddProperty("NMessage", 1), kMainMessage);
   form = std::make_unique<TfrmKavroX>(RunTime());
   EXPECT_TRUE(form->BuildFromProgram());
 }
@@ -217,11 +217,11 @@ struct Rows : MainForm {
   void SetUp() override {
     MainForm::SetUp();
     root->SetInteger(root->AddProperty("TopMainMnu", 1), 2);
-    root->SetInteger(root->AddProperty("NMainMnu", 1), kMenu);
+    root->SetInteger(root->AddProperty("NMainMnu", 1), kMainMenu);
     root->SetInteger(root->AddProperty("TopLPC", 1), 1);
     root->SetInteger(root->AddProperty("NumLeftPanel", 1), kLeft);
-    Element(kMenu, 1, "File", 1);
-    Element(kMenu, 2, "Edit", 2);
+    Element(kMainMenu, 1, "File", 1);
+    Element(kMainMenu, 2, "Edit", 2);
     Element(kLeft, 1, "", 7);
     s.strs[{kLeft, 1, "Image", 1}] = "CROSS";
   }
@@ -229,16 +229,16 @@ struct Rows : MainForm {
     s.strs[{st, e, "Caption", 1}] = caption;
     s.strs[{st, e, "Image", 1}] = "";
     s.strs[{st, e, "Hint", 1}] = "";
-    s.strs[{st, e, "Handler", 1}] = st == kMenu ? "OnMenu" : "OnLeft";
+    s.strs[{st, e, "Handler", 1}] = st == kMainMenu ? "OnMenu" : "OnLeft";
     for (const char* f : {"Down", "Grouped", "Style", "Action"}) s.ints[{st, e, f, 1}] = 0;
     s.ints[{st, e, "Enabled", 1}] = 1;
     s.ints[{st, e, "Visible", 1}] = 1;
     s.ints[{st, e, "Tag", 1}] = tag;
   }
   void Batch(int32_t action, int32_t owner, int32_t tag) {
-    s.ints[{kMessage, 1, "Action", 1}] = action;
-    s.ints[{kMessage, 1, "Owner", 1}] = owner;
-    s.ints[{kMessage, 1, "Tag", 1}] = tag;
+    s.ints[{kMainMessage, 1, "Action", 1}] = action;
+    s.ints[{kMainMessage, 1, "Owner", 1}] = owner;
+    s.ints[{kMainMessage, 1, "Tag", 1}] = tag;
     root->SetIntegerByName("MessageCount", 1);
     root->SetIntegerByName("MessageX", 1);
   }
@@ -293,7 +293,7 @@ TEST_F(Rows, TheMenuAndLeftPanelAreBuiltAndPressedByCaption) {
 
 TEST_F(Rows, MessagesReloadAButtonAndRebuildTheRows) {
   TfrmKavroX& f = Built();
-  s.strs[{kMenu, 2, "Caption", 1}] = "Edit2";
+  s.strs[{kMainMenu, 2, "Caption", 1}] = "Edit2";
   Batch(1, ownMainMenu, 2);
   EXPECT_EQ(f.MainMenu()->Bar().Buttons[1].Caption, "Edit2 ");
   Batch(1, ownMainMenu, 99);  // no button has that tag: nothing
@@ -600,12 +600,12 @@ TEST_F(SidePanels, MessagesReloadControlsAndRebuildThePages) {
   // A reloaded control's row is laid out again at the end of the batch.
   s.ints[{kPanel, 1, "Visible", 1}] = 0;
   s.ints[{kPanel, 2, "Visible", 1}] = 0;
-  s.ints[{kMessage, 2, "Action", 1}] = 1;
-  s.ints[{kMessage, 2, "Owner", 1}] = ownMainPanel;
-  s.ints[{kMessage, 2, "Tag", 1}] = 20;
-  s.ints[{kMessage, 1, "Action", 1}] = 1;
-  s.ints[{kMessage, 1, "Owner", 1}] = ownMainPanel;
-  s.ints[{kMessage, 1, "Tag", 1}] = 10;
+  s.ints[{kMainMessage, 2, "Action", 1}] = 1;
+  s.ints[{kMainMessage, 2, "Owner", 1}] = ownMainPanel;
+  s.ints[{kMainMessage, 2, "Tag", 1}] = 20;
+  s.ints[{kMainMessage, 1, "Action", 1}] = 1;
+  s.ints[{kMainMessage, 1, "Owner", 1}] = ownMainPanel;
+  s.ints[{kMainMessage, 1, "Tag", 1}] = 10;
   root->SetIntegerByName("MessageCount", 2);
   root->SetIntegerByName("MessageX", 1);
   EXPECT_FALSE(f.MainPanel()->RowBar(0)->Visible());
@@ -635,8 +635,8 @@ namespace {
 // A menu button whose Action is 70 shows the help menu under itself; its first item opens the
 // contents of the window's help file in the help viewer, which becomes the application's.
 TEST_F(Rows, CommandSeventyShowsTheHelpMenuWhoseContentsReachTheHelpViewer) {
-  s.ints[{kMenu, 2, "Action", 1}] = 70;
-  s.strs[{kWin, 1, "HelpFile", 1}] = KV_HELP_FIXTURE;
+  s.ints[{kMainMenu, 2, "Action", 1}] = 70;
+  s.strs[{kMainWin, 1, "HelpFile", 1}] = KV_HELP_FIXTURE;
   TfrmKavroX& f = Built();
   f.Show();
   ASSERT_EQ(f.HelpMnu().Items.size(), 3u);

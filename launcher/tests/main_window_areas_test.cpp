@@ -24,15 +24,15 @@ void KX_Close();
 namespace kv::launcher {
 namespace {
 
-constexpr int32_t kMessage = 3, kWin = 4;
+constexpr int32_t kAreasMessage = 3, kAreasWin = 4;
 // "Записать", "Востановить"
 const std::string kSave = "\xC7\xE0\xEF\xE8\xF1\xE0\xF2\xFC";
 const std::string kRestore = "\xC2\xEE\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xFC";
 
 struct MainWindow : ::testing::Test {
   void SetUp() override {
-    root = MakeInitWRoot(table, s, kMessage, kWin);
-    s.strs[{kWin, 1, "HandlerWin", 1}] = "OnWin";
+    root = MakeInitWRoot(table, s, kAreasMessage, kAreasWin);
+    s.strs[{kAreasWin, 1, "HandlerWin", 1}] = "OnWin";
     boxes = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
       shown.push_back(r.text);
       return platform::IDOK;
@@ -49,7 +49,7 @@ struct MainWindow : ::testing::Test {
     rt.Fields = s.Fields();
     rt.EventMethod = [this](std::string_view r) {
       routines.emplace_back(r);
-      if (r == "OnWin") s.ints[{kMessage, 1, "Ret", 1}] = 1;
+      if (r == "OnWin") s.ints[{kAreasMessage, 1, "Ret", 1}] = 1;
     };
     rt.Build.CallMethod = [](const std::string&) {};
     rt.Build.EndWork = [] { return true; };
@@ -157,10 +157,10 @@ TEST_F(MainWindow, TheInspectorButtonsTakeTheirCaptionsOrTheDefaults) {
   ASSERT_EQ(f.InspectorButtons().Buttons.size(), 2u);
   EXPECT_EQ(f.InspectorButtons().Buttons[0].Control->Caption(), kSave);
   EXPECT_EQ(f.InspectorButtons().Buttons[1].Control->Caption(), kRestore);
-  s.strs[{kWin, 1, "IPBtnSaveCaption", 1}] = "Keep";
-  s.strs[{kWin, 1, "IPBtnRestoreCaption", 1}] = "";
-  s.strs[{kWin, 1, "IPCaption", 1}] = "Model";
-  s.strs[{kWin, 1, "MainPanelCaption", 1}] = "";
+  s.strs[{kAreasWin, 1, "IPBtnSaveCaption", 1}] = "Keep";
+  s.strs[{kAreasWin, 1, "IPBtnRestoreCaption", 1}] = "";
+  s.strs[{kAreasWin, 1, "IPCaption", 1}] = "Model";
+  s.strs[{kAreasWin, 1, "MainPanelCaption", 1}] = "";
   TfrmKavroX& g = Built();
   EXPECT_EQ(g.InspectorButtons().Buttons[0].Control->Caption(), "Keep");
   EXPECT_EQ(g.InspectorButtons().Buttons[1].Control->Caption(), kRestore);
@@ -251,8 +251,8 @@ TEST_F(MainWindow, TheEmbeddedInspectorsButtonsAnswerTheProgram) {
     s.ints[{st, 1, f, 1}] = 0;
   s.ints[{st, 1, "Action", 1}] = 1;
   s.strs[{st, 1, "Handler", 1}] = "OnInspector";
-  s.strs[{kMessage, 1, "NameWindow", 1}] = "Model";
-  s.ints[{kMessage, 1, "TypeWindow", 1}] = swInspector;
+  s.strs[{kAreasMessage, 1, "NameWindow", 1}] = "Model";
+  s.ints[{kAreasMessage, 1, "TypeWindow", 1}] = swInspector;
   TfrmKavroX& f = Built();
   f.SetGeometry({0, 0, 600, 400, 269});
   EXPECT_FALSE(f.MainPanelPages().Visible());
@@ -268,12 +268,12 @@ TEST_F(MainWindow, TheEmbeddedInspectorsButtonsAnswerTheProgram) {
   f.InspectorButtons().Buttons[0].Control->DispatchClick();
   EXPECT_EQ((s.ints[{st, 1, "RetButton", 1}]), 1);
   EXPECT_EQ(routines, std::vector<std::string>{"OnInspector"});
-  EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), actInspectorSave);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Owner", 1}]), ownGraphWindow);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Tag", 1}]), 1);
+  EXPECT_EQ((s.ints[{kAreasMessage, 1, "Action", 1}]), actInspectorSave);
+  EXPECT_EQ((s.ints[{kAreasMessage, 1, "Owner", 1}]), ownGraphWindow);
+  EXPECT_EQ((s.ints[{kAreasMessage, 1, "Tag", 1}]), 1);
   f.InspectorButtons().Buttons[1].Control->DispatchClick();
   EXPECT_EQ((s.ints[{st, 1, "RetButton", 1}]), 2);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), actInspectorRestore);
+  EXPECT_EQ((s.ints[{kAreasMessage, 1, "Action", 1}]), actInspectorRestore);
   // Place 0: the main panel alone on the side panel.
   f.ShowMainPanelPage(0);
   EXPECT_FALSE(f.MainPanelPages().Visible());

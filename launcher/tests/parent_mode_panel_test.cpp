@@ -9,15 +9,15 @@
 namespace kv::launcher {
 namespace {
 
-constexpr int32_t kMode = 11, kMessage = 3, kList = 12;
+constexpr int32_t kMode = 11, kModeMessage = 3, kList = 12;
 
 struct ModePanel : ::testing::Test {
   void SetUp() override {
     root = new TKClass(nullptr, &table);
     table.Add(root);
     root->SetInteger(root->AddProperty("NModePanel", 1), kMode);
-    form.MessageStruct = kMessage;
-    for (const char* f : {"Action", "Owner", "Tag"}) s.ints[{kMessage, 1, f, 1}] = 0;
+    form.MessageStruct = kModeMessage;
+    for (const char* f : {"Action", "Owner", "Tag"}) s.ints[{kModeMessage, 1, f, 1}] = 0;
     for (const char* f : {"Width", "EditVisible1", "Width1", "Enabled1", "EditVisible2", "Width2", "Enabled2", "Height1",
                           "Height2"})
       s.ints[{kMode, 1, f, 1}] = 1;
@@ -101,9 +101,9 @@ TEST_F(ModePanel, AChangeWritesThePanelBackThenCallsTheHandler) {
   edit.SetText("7");
   combo.Choose(0);
   EXPECT_EQ(routines, (std::vector<std::string>{"OnMode/7/fine", "OnMode/7/coarse"}));
-  EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), actChange);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Owner", 1}]), ownModePanel);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Tag", 1}]), 2);
+  EXPECT_EQ((s.ints[{kModeMessage, 1, "Action", 1}]), actChange);
+  EXPECT_EQ((s.ints[{kModeMessage, 1, "Owner", 1}]), ownModePanel);
+  EXPECT_EQ((s.ints[{kModeMessage, 1, "Tag", 1}]), 2);
   // The heights written are the edit's and the combo box's own.
   EXPECT_EQ((s.ints[{kMode, 1, "Height1", 1}]), edit.Height());
   EXPECT_EQ((s.ints[{kMode, 1, "Height2", 1}]), combo.Height());

@@ -9,7 +9,7 @@
 namespace kv::launcher {
 namespace {
 
-constexpr int32_t kPages = 7, kButtons = 8, kMessage = 3;
+constexpr int32_t kPages = 7, kButtons = 8, kPagesMessage = 3;
 
 // A program with `pages` tool pages (Tag 10, 20, ...) and the page buttons given as
 // (ParentTag, Tag) pairs; each page declares the buttons that name it.
@@ -19,8 +19,8 @@ struct RightPanel : ::testing::Test {
     table.Add(root);
     root->SetChangeCallback([](void* self, const char* name) { static_cast<RightPanel*>(self)->changed.emplace_back(name); },
                             this);
-    form.MessageStruct = kMessage;
-    for (const char* f : {"Action", "Owner", "Tag"}) s.ints[{kMessage, 1, f, 1}] = 0;
+    form.MessageStruct = kPagesMessage;
+    for (const char* f : {"Action", "Owner", "Tag"}) s.ints[{kPagesMessage, 1, f, 1}] = 0;
     boxes = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
       shown.push_back(r.text);
       return platform::IDOK;
@@ -104,8 +104,8 @@ TEST_F(RightPanel, PageButtonsGoToThePageTheirParentTagNames) {
   // A page button's click reaches the program as owner 4.
   p.PageBar(2)->Buttons[1].OnClick();
   EXPECT_EQ(routines, std::vector<std::string>{"OnButton"});
-  EXPECT_EQ((s.ints[{kMessage, 1, "Owner", 1}]), ownPageButton);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Tag", 1}]), 3);
+  EXPECT_EQ((s.ints[{kPagesMessage, 1, "Owner", 1}]), ownPageButton);
+  EXPECT_EQ((s.ints[{kPagesMessage, 1, "Tag", 1}]), 3);
 }
 
 TEST_F(RightPanel, AParentTagNamingNoPageStopsTheBuildBeforeTheLayout) {
@@ -165,9 +165,9 @@ TEST_F(RightPanel, ChoosingAPageWritesActivPagesWithNotificationAndSendsAChange)
   EXPECT_EQ(changed, std::vector<std::string>{"ActivPages"});
   EXPECT_EQ(p.ActivePage(), 2);
   EXPECT_EQ(routines, std::vector<std::string>{"OnPage"});
-  EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), actChange);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Owner", 1}]), ownToolPage);
-  EXPECT_EQ((s.ints[{kMessage, 1, "Tag", 1}]), 20);
+  EXPECT_EQ((s.ints[{kPagesMessage, 1, "Action", 1}]), actChange);
+  EXPECT_EQ((s.ints[{kPagesMessage, 1, "Owner", 1}]), ownToolPage);
+  EXPECT_EQ((s.ints[{kPagesMessage, 1, "Tag", 1}]), 20);
   // The page wrote itself back first.
   EXPECT_EQ((s.strs[{kPages, 2, "Caption", 1}]), "Page 2");
   // The tab shows the page as a click would.

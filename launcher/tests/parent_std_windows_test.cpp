@@ -17,7 +17,7 @@
 namespace kv::launcher {
 namespace {
 
-constexpr int32_t kMessage = 3, kFirstKind = 10, kCells = 30;
+constexpr int32_t kStdMessage = 3, kFirstKind = 10, kCells = 30;
 
 // "Свойство TopStdWin3 не найден"
 const std::string kMissingTop3 = "\xD1\xE2\xEE\xE9\xF1\xF2\xE2\xEE TopStdWin3 \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED";
@@ -32,14 +32,14 @@ struct StdWindows : ::testing::Test {
       root->SetInteger(root->AddProperty(("TopStdW" + std::to_string(k)).c_str(), 1), 2);
       root->SetInteger(root->AddProperty(("NumStdWin" + std::to_string(k)).c_str(), 1), kFirstKind + k);
     }
-    s.strs[{kMessage, 1, "NameWindow", 1}] = "";
-    s.ints[{kMessage, 1, "TypeWindow", 1}] = 0;
+    s.strs[{kStdMessage, 1, "NameWindow", 1}] = "";
+    s.ints[{kStdMessage, 1, "TypeWindow", 1}] = 0;
     boxes = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
       shown.push_back(r.text);
       return platform::IDOK;
     });
     form.ProgramFileName = (std::filesystem::temp_directory_path() / "prog.kvx").string();
-    w.MessageStruct = kMessage;
+    w.MessageStruct = kStdMessage;
   }
   void TearDown() override {
     platform::SetMessageBoxResponder(boxes);
@@ -51,8 +51,8 @@ struct StdWindows : ::testing::Test {
   }
   void Name(int32_t kind, int32_t el, const std::string& name) { s.strs[{kFirstKind + kind, el, "Name", 1}] = name; }
   void Ask(int32_t kind, const std::string& name) {
-    s.strs[{kMessage, 1, "NameWindow", 1}] = name;
-    s.ints[{kMessage, 1, "TypeWindow", 1}] = kind;
+    s.strs[{kStdMessage, 1, "NameWindow", 1}] = name;
+    s.ints[{kStdMessage, 1, "TypeWindow", 1}] = kind;
   }
   std::string& Str(int32_t kind, int32_t el, const char* f) { return s.strs[{kFirstKind + kind, el, f, 1}]; }
   int32_t& Int(int32_t kind, int32_t el, const char* f) { return s.ints[{kFirstKind + kind, el, f, 1}]; }
@@ -118,7 +118,7 @@ TEST_F(StdWindows, FindsTheFirstElementWhoseNameMatchesExactly) {
   }
   // A kind whose structure the build did not find shows nothing.
   TParentStdWindows unbuilt{form, access, {}};
-  unbuilt.MessageStruct = kMessage;
+  unbuilt.MessageStruct = kStdMessage;
   Ask(1, "Ask");
   int32_t kind = 0, el = 0;
   unbuilt.FindStdWindow(kind, el);

@@ -12,7 +12,7 @@
 namespace kv::launcher {
 namespace {
 
-constexpr int32_t kMessage = 3, kWin = 4;
+constexpr int32_t kParentWinMessage = 3, kParentWinNumber = 4;
 
 struct Form : TFormXAbstract {
   void EndProgramAction(bool first, bool) override { log += first ? "takeover;" : "end;"; }
@@ -29,17 +29,17 @@ struct Win : ::testing::Test {
     setenv("KV_EXT_WIN_LOG", (dir / "ext.log").c_str(), 1);
     root = new TKClass(nullptr, &table);
     table.Add(root);
-    root->SetInteger(root->AddProperty("NStructWin", 1), kWin);
+    root->SetInteger(root->AddProperty("NStructWin", 1), kParentWinNumber);
     root->SetInteger(root->AddProperty("NumExtWin", 1), 77);
-    for (const char* f : {"ExtWinDLL", "Title", "StatusLine", "HelpFile", "HandlerGr"}) s.strs[{kWin, 1, f, 1}] = "";
-    s.strs[{kWin, 1, "Title", 1}] = "Calc";
-    s.strs[{kWin, 1, "StatusLine", 1}] = "Ready";
-    s.strs[{kWin, 1, "HandlerGr", 1}] = "OnGraph";
-    for (const char* f : {"Action", "Tag", "Owner", "Button", "Shift", "X", "Y"}) s.ints[{kMessage, 1, f, 1}] = -5;
+    for (const char* f : {"ExtWinDLL", "Title", "StatusLine", "HelpFile", "HandlerGr"}) s.strs[{kParentWinNumber, 1, f, 1}] = "";
+    s.strs[{kParentWinNumber, 1, "Title", 1}] = "Calc";
+    s.strs[{kParentWinNumber, 1, "StatusLine", 1}] = "Ready";
+    s.strs[{kParentWinNumber, 1, "HandlerGr", 1}] = "OnGraph";
+    for (const char* f : {"Action", "Tag", "Owner", "Button", "Shift", "X", "Y"}) s.ints[{kParentWinMessage, 1, f, 1}] = -5;
     host.SetCaption = [this](const std::string& t) { caption = t; };
     host.SetStatusText = [this](const std::string& t) { status = t; };
     host.ApplicationWindow = 9;
-    form.MessageStruct = kMessage;
+    form.MessageStruct = kParentWinMessage;
     boxes = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
       shown.push_back(r.text);
       return platform::IDOK;
@@ -71,8 +71,8 @@ struct Win : ::testing::Test {
 
 TEST_F(Win, SettingsWithoutAnExtensionLibrary) {
   auto win = Make();
-  ASSERT_TRUE(win->LoadWin(root, true, kMessage));
-  EXPECT_EQ(win->WinStruct(), kWin);
+  ASSERT_TRUE(win->LoadWin(root, true, kParentWinMessage));
+  EXPECT_EQ(win->WinStruct(), kParentWinNumber);
   EXPECT_EQ(caption, "Calc");
   EXPECT_EQ(status, "Ready");
   EXPECT_EQ(form.log, "takeover;");
@@ -81,12 +81,12 @@ TEST_F(Win, SettingsWithoutAnExtensionLibrary) {
 }
 
 TEST_F(Win, ExtensionLibrariesAreInitialisedShownAndClosed) {
-  s.strs[{kWin, 1, "ExtWinDLL", 1}] = std::string(KV_EXT_WIN_FOLDER) + "/ExtA.DLL";
+  s.strs[{kParentWinNumber, 1, "ExtWinDLL", 1}] = std::string(KV_EXT_WIN_FOLDER) + "/ExtA.DLL";
   auto win = Make();
-  ASSERT_TRUE(win->LoadWin(root, false, kMessage));
+  ASSERT_TRUE(win->LoadWin(root, false, kParentWinMessage));
   win->ExtShowWindow("Tables");
-  s.strs[{kWin, 1, "ExtWinDLL", 1}] = std::string(KV_EXT_WIN_FOLDER) + "/ExtB.DLL";
-  win->ReloadWin(root, kMessage);
+  s.strs[{kParentWinNumber, 1, "ExtWinDLL", 1}] = std::string(KV_EXT_WIN_FOLDER) + "/ExtB.DLL";
+  win->ReloadWin(root, kParentWinMessage);
   EXPECT_EQ(ExtLog(), "ExtA InitDLL 9 JEX3R.DLL 77 3\nExtA ShowWindow Tables\nExtA CloseDLL\n"
                       "ExtB InitDLL 9 JEX3R.DLL 77 3\n");
   win.reset();
@@ -94,37 +94,37 @@ TEST_F(Win, ExtensionLibrariesAreInitialisedShownAndClosed) {
 }
 
 TEST_F(Win, ALibraryWithoutShowWindowKeepsTheOldTitle) {
-  s.strs[{kWin, 1, "ExtWinDLL", 1}] = "ExtNoShow.DLL";  // a bare name: from the program's folder
+  s.strs[{kParentWinNumber, 1, "ExtWinDLL", 1}] = "ExtNoShow.DLL";  // a bare name: from the program's folder
   host.ProgramFolder = KV_EXT_WIN_FOLDER;
   caption = "old";
   auto win = Make();
-  EXPECT_FALSE(win->LoadWin(root, false, kMessage));
+  EXPECT_FALSE(win->LoadWin(root, false, kParentWinMessage));
   EXPECT_EQ(caption, "old");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find(": ExtNoShow.DLL"), std::string::npos);
-  s.strs[{kWin, 1, "ExtWinDLL", 1}] = "NoSuchLibrary.DLL";
-  EXPECT_FALSE(win->LoadWin(root, false, kMessage));
+  s.strs[{kParentWinNumber, 1, "ExtWinDLL", 1}] = "NoSuchLibrary.DLL";
+  EXPECT_FALSE(win->LoadWin(root, false, kParentWinMessage));
   EXPECT_EQ(shown.size(), 2u);
 }
 
 TEST_F(Win, ClicksInTheGraphicWindow) {
   std::string order;
   auto win = Make([&](int32_t, unsigned, int32_t, int32_t) {
-    order += "view(" + std::to_string(s.ints[{kMessage, 1, "Action", 1}]) + ");";
+    order += "view(" + std::to_string(s.ints[{kParentWinMessage, 1, "Action", 1}]) + ");";
   });
-  ASSERT_TRUE(win->LoadWin(root, false, kMessage));
+  ASSERT_TRUE(win->LoadWin(root, false, kParentWinMessage));
   win->GraphMouseDown(1, 16, 40, 30);  // the right button: nothing
-  EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), -5);
+  EXPECT_EQ((s.ints[{kParentWinMessage, 1, "Action", 1}]), -5);
   win->GraphMouseDown(0, 8, 40, 30);
   EXPECT_EQ(order, "view(5);");
   EXPECT_EQ(routines, (std::vector<std::string>{"OnGraph"}));
   for (const auto& [field, want] : std::vector<std::pair<const char*, int>>{
            {"Action", 5}, {"Tag", 0}, {"Owner", 6}, {"Button", 0}, {"Shift", 8}, {"X", 40}, {"Y", 30}})
-    EXPECT_EQ((s.ints[{kMessage, 1, field, 1}]), want) << field;
+    EXPECT_EQ((s.ints[{kParentWinMessage, 1, field, 1}]), want) << field;
   EXPECT_EQ(form.log, "begin;end;");
   BusyCount() = 1;  // a routine runs: the click is ignored
   win->GraphMouseDown(0, 8, 1, 2);
-  EXPECT_EQ((s.ints[{kMessage, 1, "X", 1}]), 40);
+  EXPECT_EQ((s.ints[{kParentWinMessage, 1, "X", 1}]), 40);
   EXPECT_EQ(routines.size(), 1u);
   BusyCount() = 0;
 }
@@ -132,7 +132,7 @@ TEST_F(Win, ClicksInTheGraphicWindow) {
 TEST_F(Win, TheRightsLibraryIsOnlyKept) {
   root->SetString(root->AddProperty("RightDLL", 0), (std::string(KV_EXT_WIN_FOLDER) + "/ExtA.DLL").c_str());
   auto win = Make();
-  ASSERT_TRUE(win->LoadWin(root, false, kMessage));
+  ASSERT_TRUE(win->LoadWin(root, false, kParentWinMessage));
   EXPECT_FALSE(win->HasRightsEntry());  // it exports no GetRightFromDLL
   EXPECT_EQ(ExtLog(), "");              // and nothing of it is called
 }

@@ -19,7 +19,7 @@ namespace {
 
 using test::TempDir;
 
-const TFormGeometry kDesigned{0, 0, 789, 400, 269};
+const TFormGeometry kStartDesigned{0, 0, 789, 400, 269};
 
 struct Log {
   std::string text;
@@ -60,7 +60,7 @@ struct FakeForm : TLauncherForm {
   bool endsApplication = false;
   Log& log;
   bool buildOk = true;
-  TFormGeometry geometry = kDesigned;
+  TFormGeometry geometry = kStartDesigned;
 };
 
 struct FakeAbout : TAboutForm {
@@ -128,7 +128,7 @@ TEST_F(Start, WithoutStartTheWindowShowsAndTheLoopRuns) {
   EXPECT_EQ(CurrentMainForm(), nullptr);
   EXPECT_EQ(HostWords().window, 0);
   // The geometry went back into the ini file.
-  EXPECT_EQ(ReadMainFormGeometry(ProgramIniFileName(program)), kDesigned);
+  EXPECT_EQ(ReadMainFormGeometry(ProgramIniFileName(program)), kStartDesigned);
 }
 
 TEST_F(Start, TheLoopEndsWithTheApplicationAndTheNextRunStartsAfresh) {
@@ -189,7 +189,7 @@ TEST_F(Start, ARunWhoseInputRanOutEndsTheProcessWithItsCode) {
   EXPECT_EQ(code, platform::kExitInputRanOut);
   // Only after the run was wound up: the run-time stopped, the geometry kept.
   EXPECT_NE(log.text.find("release;stop;"), std::string::npos) << log.text;
-  EXPECT_EQ(ReadMainFormGeometry(ProgramIniFileName(program)), kDesigned);
+  EXPECT_EQ(ReadMainFormGeometry(ProgramIniFileName(program)), kStartDesigned);
   // A run whose input did not run out just returns.
   log.text.clear();
   rt.EventMethod = [](const std::string&) {};
@@ -218,7 +218,7 @@ TEST_F(Start, SavedGeometry) {
     return std::make_unique<Seeing>(log, seen);
   };
   Run();
-  EXPECT_EQ(seen, kDesigned);  // Width 0: Left 500 is not applied
+  EXPECT_EQ(seen, kStartDesigned);  // Width 0: Left 500 is not applied
   ASSERT_TRUE(WriteMainFormGeometry(ini, {5, 6, 800, 600, 0}));
   Run();
   EXPECT_EQ(seen, (TFormGeometry{5, 6, 800, 600, 269}));

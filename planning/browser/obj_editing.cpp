@@ -14,13 +14,13 @@ namespace kv::planning {
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string EditingText(const char* utf8) { return platform::FromUtf8(utf8); }
 
-TTPObjectItem* AsObjectItem(TTPTreeItem* item) { return dynamic_cast<TTPObjectItem*>(item); }
+TTPObjectItem* EditingObjectItem(TTPTreeItem* item) { return dynamic_cast<TTPObjectItem*>(item); }
 
-struct TUpdating {
-  explicit TUpdating(TBrowserTree& t) : tree(t) { tree.BeginUpdate(); }
-  ~TUpdating() { tree.EndUpdate(); }
+struct TEditingUpdate {
+  explicit TEditingUpdate(TBrowserTree& t) : tree(t) { tree.BeginUpdate(); }
+  ~TEditingUpdate() { tree.EndUpdate(); }
   TBrowserTree& tree;
 };
 
@@ -36,7 +36,7 @@ std::vector<TTPLinkClass*> ChangeableLinks(const TTPClass* holder, const TTPClas
   return out;
 }
 
-void Warn(const std::string& text, const std::string& caption) {
+void EditingWarn(const std::string& text, const std::string& caption) {
   platform::MessageBox(text, caption, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
@@ -58,7 +58,7 @@ TTPLink* TObjList::ChooseLink(TTPClass* targetClass, TTPClass* sourceClass) {
   if (entries.size() == 1) return entries.front()->Link;
   TfrmInspector chooser;
   chooser.Form().SetCaption(Caption);
-  chooser.Tree().Columns = {{U("Вид связи"), true, 260}};
+  chooser.Tree().Columns = {{EditingText("Вид связи"), true, 260}};
   for (TTPLinkClass* lc : entries) {
     TInspectorRow row;
     row.Cells.push_back({lc->Link ? lc->Link->GetName() : std::string()});
@@ -66,13 +66,13 @@ TTPLink* TObjList::ChooseLink(TTPClass* targetClass, TTPClass* sourceClass) {
     chooser.Tree().Rows.push_back(row);
   }
   chooser.Tree().Selected = 0;
-  chooser.SetButtons(U("ОК, Отмена"));
+  chooser.SetButtons(EditingText("ОК, Отмена"));
   chooser.Arrange(300, 220);
   OwnByHostWindow(chooser.Form());
   PressedCaption().clear();
   chooser.ShowModal();
   const int chosen = chooser.Tree().Selected;
-  if (PressedCaption() != U("ОК") || chosen < 0 || static_cast<size_t>(chosen) >= entries.size()) return nullptr;
+  if (PressedCaption() != EditingText("ОК") || chosen < 0 || static_cast<size_t>(chosen) >= entries.size()) return nullptr;
   return entries[static_cast<size_t>(chosen)]->Link;
 }
 
@@ -125,14 +125,14 @@ bool TObjList::LinkObject(TTPObjectItem* target, TTPObjectItem* source, TTPLink*
 
 void TObjList::DeleteLink(TTPObjectLink* link, bool confirm) {
   if (!link) return;
-  if (confirm && platform::MessageBox(U("Удалить связь?"), Caption, platform::MB_YESNO | platform::MB_ICONQUESTION) !=
+  if (confirm && platform::MessageBox(EditingText("Удалить связь?"), Caption, platform::MB_YESNO | platform::MB_ICONQUESTION) !=
                      platform::IDYES)
     return;
   TTPObject* holder = link->GetHolder();
   TTPObject* owner = link->IsForward ? holder : link->Target;
   TTPObject* component = link->IsForward ? link->Target : holder;
   if (!holder || !owner || !component) return;
-  TUpdating updating(TreeObj);
+  TEditingUpdate updating(TreeObj);
   try {
     // The component's items through the owner's forward link, and through the link itself.
     TTPObjectLink* forward = link;
@@ -158,14 +158,14 @@ void TObjList::DeleteLink(TTPObjectLink* link, bool confirm) {
         v->Unbind();
     }
   } catch (const std::exception& e) {
-    Warn(e.what(), Caption);
+    EditingWarn(e.what(), Caption);
   }
 }
 
 void TObjList::DeleteObjectToBin(TTPObjectItem* item) {
   if (!item || !item->ObjectData) return;
   TTPObject* object = item->ObjectData;
-  TUpdating updating(TreeObj);
+  TEditingUpdate updating(TreeObj);
   auto q = NewProjectQuery();
   object->LoadFromQuery(*q, loOwners);
   for (int32_t i = 0; i < object->Owners->Count(); ++i) {
@@ -174,13 +174,13 @@ void TObjList::DeleteObjectToBin(TTPObjectItem* item) {
     for (int32_t k = 0; k < owner->Class->Children->Count(); ++k) {
       const TTPLinkClass* lc = owner->Class->Children->GetLinkClass(k);
       if (lc->OtherClass == object->Class && !lc->PMChange)
-        throw EModifyObject(U("Из менеджера проектов нельзя изменять состав объекта \"") + object->DisplayName() +
-                            U("\" . Для объектов типа \"") + object->Class->GetName() +
-                            U("\" состав определяется по документу(спецификации)!"));
+        throw EModifyObject(EditingText("Из менеджера проектов нельзя изменять состав объекта \"") + object->DisplayName() +
+                            EditingText("\" . Для объектов типа \"") + object->Class->GetName() +
+                            EditingText("\" состав определяется по документу(спецификации)!"));
     }
   }
   if (object->Owners->Count() > 0 &&
-      platform::MessageBox(U("Объект входит в состав других объектов.\rУдалить объект в корзину?"), Caption,
+      platform::MessageBox(EditingText("Объект входит в состав других объектов.\rУдалить объект в корзину?"), Caption,
                            platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
     return;
   for (int32_t i = object->Owners->Count() - 1; i >= 0; --i) DeleteLink(object->Owners->GetLink(i), false);
@@ -219,7 +219,7 @@ void TObjList::EraseObject(TTPObjectItem* item) {
 
 void TObjList::LocateObject(TTPClass* tpClass, const std::string& objectCode) {
   auto matches = [&](TTPTreeItem* i) {
-    auto* o = AsObjectItem(i);
+    auto* o = EditingObjectItem(i);
     return o && o->ObjectData && o->ObjectData->Class == tpClass && o->ObjectData->GetKod() == objectCode;
   };
   for (TTPTreeItem* i : TreeObj.AllItems())
@@ -243,7 +243,7 @@ void TObjList::GotoItem(TTPObjectItem* other) {
   if (!other || !other->ObjectData) return;
   auto pathOf = [](TTPTreeItem* i) {
     std::vector<TTPObjectItem*> path;
-    for (TTPObjectItem* o = AsObjectItem(i); o; o = AsObjectItem(o->Parent())) path.insert(path.begin(), o);
+    for (TTPObjectItem* o = EditingObjectItem(i); o; o = EditingObjectItem(o->Parent())) path.insert(path.begin(), o);
     return path;
   };
   const std::vector<TTPObjectItem*> mine = pathOf(TreeObj.Focused());
@@ -278,7 +278,7 @@ void TObjList::GotoItem(TTPObjectItem* other) {
     if (common && !common->Loaded) TreeObj.Expand(current, false);
     TTPTreeItem* next = nullptr;
     for (size_t c = 0; c < current->Count() && !next; ++c)
-      if (auto* o = AsObjectItem(current->Child(c));
+      if (auto* o = EditingObjectItem(current->Child(c));
           o && o->ObjectData == theirs[step]->ObjectData && o->Link == theirs[step]->Link)
         next = o;
     if (!next) return;
@@ -291,7 +291,7 @@ void TObjList::GotoItem(TTPObjectItem* other) {
 void TObjList::FocusChild(TTPTreeItem* parent, TTPObject* object) {
   if (!parent) return;
   for (size_t c = 0; c < parent->Count(); ++c)
-    if (auto* o = AsObjectItem(parent->Child(c)); o && o->ObjectData == object) {
+    if (auto* o = EditingObjectItem(parent->Child(c)); o && o->ObjectData == object) {
       TreeObj.SetFocused(o);
       TreeObj.ScrollIntoView(o);
       return;
@@ -312,7 +312,7 @@ void TObjList::popPasteObjLinkClick() {
   try {
     LinkObject(FocusedObjectItem(), ClipboardItem.get(), nullptr);
   } catch (const std::exception& e) {
-    Warn(e.what(), Caption);
+    EditingWarn(e.what(), Caption);
   }
 }
 
@@ -330,7 +330,7 @@ void TObjList::TreeObjDragDrop(TTPObjectItem* target) {
   try {
     LinkObject(target, FocusedObjectItem(), nullptr);
   } catch (const std::exception& e) {
-    Warn(e.what(), Caption);
+    EditingWarn(e.what(), Caption);
   }
 }
 

@@ -27,7 +27,7 @@ namespace kv::planning {
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string FilterText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 const char* const kLogicCaptions[] = {"ИЛИ", "И"};
 const char* const kLogicSQL[] = {" or ", " and "};
@@ -85,14 +85,14 @@ std::string SessionUserCode() {
 }  // namespace
 
 const std::string& LogicCaption(int index) {
-  static const std::string captions[] = {U(kLogicCaptions[0]), U(kLogicCaptions[1])};
+  static const std::string captions[] = {FilterText(kLogicCaptions[0]), FilterText(kLogicCaptions[1])};
   return captions[index == 1 ? 1 : 0];
 }
 const char* LogicSQL(int index) { return kLogicSQL[index == 1 ? 1 : 0]; }
 const std::string& ConditionCaption(int index) {
   static std::vector<std::string> captions = [] {
     std::vector<std::string> v;
-    for (const char* c : kConditionCaptions) v.push_back(U(c));
+    for (const char* c : kConditionCaptions) v.push_back(FilterText(c));
     return v;
   }();
   return captions[static_cast<size_t>(index < 0 || index > 10 ? 10 : index)];
@@ -380,10 +380,10 @@ TTPFilterClass* TTPFilterClassList::AddClass(const std::string& classCode) {
   item->FilterClassData = c;
   item->Text = c->GetName();
   item->AttrList = static_cast<TTPFilterClassAttrList*>(item->Add(std::make_unique<TTPFilterClassAttrList>()));
-  item->AttrList->Text = U("Фильтр по атрибутам класса");
+  item->AttrList->Text = FilterText("Фильтр по атрибутам класса");
   item->AttrList->Bold = item->AttrList->ShowCheckBox = item->AttrList->Checked = true;
   item->DocStatusList = static_cast<TTPFilterDocStatusList*>(item->Add(std::make_unique<TTPFilterDocStatusList>()));
-  item->DocStatusList->Text = U("Фильтр по состояниям документов");
+  item->DocStatusList->Text = FilterText("Фильтр по состояниям документов");
   item->DocStatusList->Bold = item->DocStatusList->ShowCheckBox = item->DocStatusList->Checked = true;
   if (c->Attrs)
     for (int32_t i = 0; i < c->Attrs->Count(); ++i) {
@@ -402,7 +402,7 @@ TTPFilterClass* TTPFilterClassList::AddClass(const std::string& classCode) {
       TTPClassDocument* d = c->Documents->GetDocument(i);
       auto* doc = new TTPFilterClassDocStatus;
       doc->Document = d;
-      doc->Text = U("Состояние ") + d->GetName();
+      doc->Text = FilterText("Состояние ") + d->GetName();
       doc->ShowCheckBox = true;
       if (d->Statuses)
         for (int32_t s = 0; s < d->Statuses->Count(); ++s) {
@@ -429,7 +429,7 @@ void TTPFilter::Reset() {
   TBrowserTree& tree = Frame->TreeParam;
   tree.Clear();
   CommonProps = static_cast<TTPFilterCommonPropList*>(tree.Add(std::make_unique<TTPFilterCommonPropList>()));
-  CommonProps->Text = U("Фильтр по общим свойствам");
+  CommonProps->Text = FilterText("Фильтр по общим свойствам");
   CommonProps->Bold = true;
   CommonProps->Expanded = true;
   TTPMethadata* root = BrowserSettings().Methadata;
@@ -444,7 +444,7 @@ void TTPFilter::Reset() {
                      {"Дата редактирования", "o.DATE_MODIFY", "TIMESTAMP", false}};
   for (const TProp& p : props) {
     auto* item = new TTPFilterCommonProp;
-    item->Text = U(p.caption);
+    item->Text = FilterText(p.caption);
     item->ObjField = p.field;
     item->DataType = root && root->Types ? root->Types->ItemByKod(p.type) : nullptr;
     item->ShowCheckBox = true;
@@ -459,7 +459,7 @@ void TTPFilter::Reset() {
     CommonProps->Add(std::unique_ptr<TTPTreeItem>(item));
   }
   ClassFilters = static_cast<TTPFilterClassList*>(tree.Add(std::make_unique<TTPFilterClassList>()));
-  ClassFilters->Text = U("Фильтр по типам объектов");
+  ClassFilters->Text = FilterText("Фильтр по типам объектов");
   ClassFilters->Bold = true;
 }
 
@@ -483,7 +483,7 @@ void TTPFilter::SetFileName(const std::string& path) {
   FileName = path;
   std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
   if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-  Frame->GroupBox1.SetCaption(U("Фильтр видимости объектов (") + name + ")");
+  Frame->GroupBox1.SetCaption(FilterText("Фильтр видимости объектов (") + name + ")");
 }
 
 void TTPFilter::SaveToFile(const std::string& path) {
@@ -724,8 +724,8 @@ bool TTPFilter::SaveNamed(const std::string& name, std::string& corrected, bool*
   corrected = CorrectFileName(name);
   if (retry) *retry = false;
   if (corrected != name) {
-    const std::string text = U("Введено некорректное имя фильтра. В имени не должно быть символов: \"\\/?|*<>:\"\rПовторить ввод?");
-    const int answer = platform::MessageBox(text, U("КАВРО-ТП"), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING);
+    const std::string text = FilterText("Введено некорректное имя фильтра. В имени не должно быть символов: \"\\/?|*<>:\"\rПовторить ввод?");
+    const int answer = platform::MessageBox(text, FilterText("КАВРО-ТП"), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING);
     if (retry) *retry = answer == platform::IDRETRY;
     return false;
   }
@@ -754,9 +754,9 @@ void TTPFilter::LoadSettings(const std::string& iniPath) {
     const std::string s = "PMFilter";
     if (auto h = ini.Find(s, "Height")) Frame->FilterPanelHeight = std::atoi(h->c_str());
     Frame->ToolButFilterObjClick(ini.ReadString(s, "Visible", "0") == "1");
-    const std::string file = ini.ReadString(s, "FileName", Folder + U("Текущий фильтр.xft"));
+    const std::string file = ini.ReadString(s, "FileName", Folder + FilterText("Текущий фильтр.xft"));
     // Only a file of the filter folder is read.
-    const std::string current = Folder + U("Текущий фильтр.xft");
+    const std::string current = Folder + FilterText("Текущий фильтр.xft");
     LoadFromFile(file.rfind(Folder, 0) == 0 && file.find("..") == std::string::npos ? file : current);
     const bool apply = ini.ReadString(s, "Apply", "0") == "1";
     if (apply) Frame->ToolButApplyFiltClick(true);
@@ -780,9 +780,9 @@ void TTPFilter::SaveSettings(const std::string& iniPath) {
     ini.WriteString(s, "Visible", Frame->FilterObjDown ? "1" : "0");
     ini.WriteString(s, "Apply", Frame->ApplyFiltDown ? "1" : "0");
     ini.Save(iniPath);
-    SaveToFile(Folder + U("Текущий фильтр.xft"));
+    SaveToFile(Folder + FilterText("Текущий фильтр.xft"));
     ini.Load(iniPath);
-    ini.WriteString(s, "FileName", Folder + U("Текущий фильтр.xft"));
+    ini.WriteString(s, "FileName", Folder + FilterText("Текущий фильтр.xft"));
     ini.WriteString(s, "SectLogicWidth", std::to_string(Frame->TreeParam.Sections[0].Width));
     ini.WriteString(s, "SectConditionWidth", std::to_string(Frame->TreeParam.Sections[1].Width));
     ini.WriteString(s, "SectValueWidth", std::to_string(Frame->TreeParam.Sections[2].Width));

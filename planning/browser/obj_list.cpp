@@ -18,7 +18,7 @@ namespace kv::planning {
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string ListText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 std::unordered_map<const TTPObject*, std::vector<TTPObjectItem*>>& ViewMap() {
   static std::unordered_map<const TTPObject*, std::vector<TTPObjectItem*>> views;
@@ -41,13 +41,13 @@ int ReadInt(const platform::IniFile& ini, const std::string& section, const std:
 const char* const kPageSizes[] = {"5", "10", "25", "50", "100", "250", "500", "1000"};
 
 // The tree updates suspended for a scope, resumed also after a failure.
-struct TUpdating {
-  explicit TUpdating(TBrowserTree& t) : tree(t) { tree.BeginUpdate(); }
-  ~TUpdating() { tree.EndUpdate(); }
+struct TListUpdate {
+  explicit TListUpdate(TBrowserTree& t) : tree(t) { tree.BeginUpdate(); }
+  ~TListUpdate() { tree.EndUpdate(); }
   TBrowserTree& tree;
 };
 
-TTPObjectItem* AsObjectItem(TTPTreeItem* item) { return dynamic_cast<TTPObjectItem*>(item); }
+TTPObjectItem* ListObjectItem(TTPTreeItem* item) { return dynamic_cast<TTPObjectItem*>(item); }
 
 }  // namespace
 
@@ -99,7 +99,7 @@ std::string TTPClassItem::CellText(int column) const {
     text = " " + (ClassData ? ClassData->GetName() : std::string()) + " (" + std::to_string(first) + "-" +
            std::to_string(last) + "/" + std::to_string(e.Total) + ")";
   } else if (column == 1) {
-    text = U("(страница ") + std::to_string(e.Page) + U(" из ") + std::to_string(e.PageCount()) + ")";
+    text = ListText("(страница ") + std::to_string(e.Page) + ListText(" из ") + std::to_string(e.PageCount()) + ")";
   }
   return text;
 }
@@ -185,7 +185,7 @@ void TTPObjectItem::DrawCell(platform::TCanvas& canvas, const platform::TRect& r
 // ---------------------------------------------------------------- the frame
 
 TObjList::TObjList() {
-  Caption = U("КАВРО-ТП");
+  Caption = ListText("КАВРО-ТП");
   BrowserSettings().ProjectDatabaseName.clear();
   ClipboardItem = std::make_unique<TTPObjectItem>();
   BuildComponents();
@@ -223,7 +223,7 @@ void TObjList::BuildComponents() {
   TreeObj.OnColumnResize = [this](int s) { TreeObjHeaderColumnResize(s); };
   TreeObj.SetPopupMenu(&PopupMenuObj);
   TreeObj.OnContextPopup = [this] { PopupMenuObjPopup(); };
-  TreeParam.Sections = {{U("Свойство объекта"), 300}, {U("Условие"), 120}, {U("Значение"), 80}};
+  TreeParam.Sections = {{ListText("Свойство объекта"), 300}, {ListText("Условие"), 120}, {ListText("Значение"), 80}};
   TreeParam.OnCheckChange = [this](TTPTreeItem* item) {
     Filter->ItemChange(item);
     RefreshTree(false);
@@ -241,31 +241,31 @@ void TObjList::BuildComponents() {
     if (c == '\r') CountObjEditExit();
   };
   CountObjlbl.SetReadOnly(true);
-  CountObjlbl.SetText(U(" из ") + "1");
-  for (const char* s : kPageSizes) cbPageSize.AddItem(U("выводить по ") + s);
+  CountObjlbl.SetText(ListText(" из ") + "1");
+  for (const char* s : kPageSizes) cbPageSize.AddItem(ListText("выводить по ") + s);
   cbPageSize.SetItemIndex(2);
   cbPageSize.OnChange = [this] { cbPageSizeChange(cbPageSize.ItemIndex()); };
   DecSkipBtn.SetCaption("<");
   IncSkipBtn.SetCaption(">");
   DecSkipBtn.OnClick = [this] { DecSkipBtnClick(); };
   IncSkipBtn.OnClick = [this] { IncSkipBtnClick(); };
-  ToolButFilterCol.SetCaption(U("Колонки"));
-  ToolButClasses.SetCaption(U("Классы"));
-  ToolButApplyFilt.SetCaption(U("Применить фильтр"));
+  ToolButFilterCol.SetCaption(ListText("Колонки"));
+  ToolButClasses.SetCaption(ListText("Классы"));
+  ToolButApplyFilt.SetCaption(ListText("Применить фильтр"));
   ToolButApplyFilt.OnClick = [this] { ToolButApplyFiltClick(!ApplyFiltDown); };
-  ToolButApplyFilt_1.SetCaption(U("Применить"));
+  ToolButApplyFilt_1.SetCaption(ListText("Применить"));
   ToolButApplyFilt_1.OnClick = [this] { ToolButApplyFiltClick(!ApplyFiltDown); };
-  ToolButFilterObj.SetCaption(U("Фильтр"));
+  ToolButFilterObj.SetCaption(ListText("Фильтр"));
   ToolButFilterObj.OnClick = [this] { ToolButFilterObjClick(!FilterObjDown); };
-  ToolButAddCrit.SetCaption(U("Добавить условие"));
+  ToolButAddCrit.SetCaption(ListText("Добавить условие"));
   ToolButAddCrit.OnClick = [this] { ToolButAddCrit1Click(); };
-  ToolButDelCrit.SetCaption(U("Удалить условие"));
+  ToolButDelCrit.SetCaption(ListText("Удалить условие"));
   ToolButDelCrit.OnClick = [this] {
     if (paramEditItem_) TreeParamValidateCombo();  // the edit ends before its item may go
     Filter->DeleteConditions(TreeParam.Focused());
     RefreshTree(false);
   };
-  btFilterOpen.SetCaption(U("Открыть"));
+  btFilterOpen.SetCaption(ListText("Открыть"));
   btFilterOpen.OnClick = [this] { btOpenFilterClick(); };
   btFilterSave.OnClick = [this] { btSaveFilterClick(); };
   btFilterDelete.OnClick = [this] { btDeleteFilterClick(); };
@@ -291,9 +291,9 @@ void TObjList::BuildComponents() {
     return TreeObjDragOver(dynamic_cast<TTPObjectItem*>(target));
   };
   TreeObj.OnDragDrop = [this](TTPTreeItem* target) { TreeObjDragDrop(dynamic_cast<TTPObjectItem*>(target)); };
-  btFilterSave.SetCaption(U("Сохранить"));
-  btFilterDelete.SetCaption(U("Удалить"));
-  GroupBox1.SetCaption(U("Фильтр видимости объектов"));
+  btFilterSave.SetCaption(ListText("Сохранить"));
+  btFilterDelete.SetCaption(ListText("Удалить"));
+  GroupBox1.SetCaption(ListText("Фильтр видимости объектов"));
   for (platform::TButtonControl* b : {&DecSkipBtn, &IncSkipBtn, &ToolButFilterCol, &ToolButClasses, &ToolButApplyFilt,
                                       &ToolButFilterObj, &ToolButAddCrit, &ToolButDelCrit, &ToolButApplyFilt_1,
                                       &btFilterOpen, &btFilterSave, &btFilterDelete})
@@ -313,7 +313,7 @@ void TObjList::BuildComponents() {
       {"copyNameObj", "Скопировать ''Наименование'' в буфер"}};
   for (const auto& [name, caption] : items) {
     platform::TMenuItem m;
-    m.Caption = U(caption);
+    m.Caption = ListText(caption);
     const std::string n = name;
     if (n == "popSyncObj") m.OnClick = [this] { popSyncObjClick(); };
     if (n == "popDelObjLink") m.OnClick = [this] { popDelObjLinkClick(); };
@@ -487,7 +487,7 @@ void TObjList::Init() {
       }
   }
   RebuildClassControls();
-  TUpdating updating(TreeObj);
+  TListUpdate updating(TreeObj);
   TreeObj.Clear();
   for (TFilterClass& e : Classes) e.Item = nullptr;
   InitColumns();
@@ -513,7 +513,7 @@ void TObjList::RebuildClassControls() {
                                               {-3, "Инвертировать выделение"}};
   for (const auto& [tag, caption] : bulk) {
     platform::TMenuItem m;
-    m.Caption = U(caption);
+    m.Caption = ListText(caption);
     m.Tag = tag;
     if (tag != -99) m.OnClick = [this, tag = tag] { ClassMenuBulkClick(tag); };
     PopupMenuFilter.Items.push_back(m);
@@ -546,7 +546,7 @@ void TObjList::InitColumns() {
   for (const TDefault& d : defaults) {
     TPropertyColumn c;
     c.Name = d.name;
-    c.Caption = U(d.caption);
+    c.Caption = ListText(d.caption);
     c.Kind = d.kind;
     const std::string key = c.ClassKod + "_" + c.Name + "_";
     c.Visible = ReadBool(ini, HeaderSection, key + "Visible", true);
@@ -566,7 +566,7 @@ void TObjList::TreeObjHeaderColumnResize(int section) {
 void TObjList::PopupMenuFilterColPopup() {
   std::string code;
   if (auto* c = dynamic_cast<TTPClassItem*>(TreeObj.Focused())) code = c->ClassData->GetKod();
-  if (auto* o = AsObjectItem(TreeObj.Focused()); o && o->ObjectData) code = o->ObjectData->Class->GetKod();
+  if (auto* o = ListObjectItem(TreeObj.Focused()); o && o->ObjectData) code = o->ObjectData->Class->GetKod();
   PopupMenuFilterCol.Items.clear();
   for (const TPropertyColumn& c : Columns)
     if (c.ClassKod.empty() || c.ClassKod == code) {
@@ -603,7 +603,7 @@ void TObjList::ToggleClassClick(int entry) {
 
 void TObjList::ClassMenuBulkClick(int tag) {
   {
-    TUpdating updating(TreeObj);
+    TListUpdate updating(TreeObj);
     for (size_t i = 0; i < Classes.size(); ++i) {
       const bool checked = Classes[i].Visible;
       if (tag == -3 || (tag == -2 && checked) || (tag == -1 && !checked)) {
@@ -632,7 +632,7 @@ void TObjList::ShowClassItems() {
 }
 
 void TObjList::AddClassItem(int entry) {
-  TUpdating updating(TreeObj);
+  TListUpdate updating(TreeObj);
   auto item = std::make_unique<TTPClassItem>(this, entry);
   TTPClassItem* raw = item.get();
   TreeObj.Add(std::move(item));
@@ -670,7 +670,7 @@ void TObjList::LoadItemChildren(TTPCommonItem* item) {
     classItem->Loaded = false;
     return;
   }
-  auto* objectItem = AsObjectItem(item);
+  auto* objectItem = ListObjectItem(item);
   if (!objectItem || !objectItem->ObjectData) return;
   if (!objectItem->ObjectData->ChildrenLoaded) {
     auto q = NewProjectQuery();
@@ -680,7 +680,7 @@ void TObjList::LoadItemChildren(TTPCommonItem* item) {
 }
 
 void TObjList::FillFromList(TTPObjectList& list, TTPTreeItem* parent, uint8_t deleted) {
-  TUpdating updating(TreeObj);
+  TListUpdate updating(TreeObj);
   if (!parent)
     TreeObj.Clear();
   else
@@ -707,7 +707,7 @@ TTPObjectItem* TObjList::AddObjectItem(TTPTreeItem* parent) {
 }
 
 void TObjList::LoadComponentItems(TTPObjectItem* item, uint8_t deleted, bool restricted) {
-  TUpdating updating(TreeObj);
+  TListUpdate updating(TreeObj);
   item->DeleteChildren();
   TTPObject* o = item->ObjectData;
   if (!o) return;
@@ -747,7 +747,7 @@ bool TObjList::PressItem(const std::string& caption) {
 }
 
 TTPObjectItem* TObjList::FocusedObjectItem() const {
-  auto* item = AsObjectItem(TreeObj.Focused());
+  auto* item = ListObjectItem(TreeObj.Focused());
   return item && item->Tree() == &TreeObj ? item : nullptr;
 }
 
@@ -781,12 +781,12 @@ void TObjList::TreeObjItemFocused() {
     cbPageSize.SetEnabled(true);
     CountObjEdit.SetmaxValue(std::to_string(e.PageCount()));
     const std::string lf = "\n\r";
-    const std::string hint = U("Объекты вида \"") + top->ClassData->GetName() + "\"" + lf +
-                             U("текущая страница ") + std::to_string(e.Page) + lf + U("всего страниц ") +
-                             std::to_string(e.PageCount()) + lf + U("объектов на странице ") +
-                             std::to_string(e.PageSize) + lf + U("всего объектов ") + std::to_string(e.Total);
+    const std::string hint = ListText("Объекты вида \"") + top->ClassData->GetName() + "\"" + lf +
+                             ListText("текущая страница ") + std::to_string(e.Page) + lf + ListText("всего страниц ") +
+                             std::to_string(e.PageCount()) + lf + ListText("объектов на странице ") +
+                             std::to_string(e.PageSize) + lf + ListText("всего объектов ") + std::to_string(e.Total);
     CountObjEditHint = hint;
-    CountObjlbl.SetText(U(" из ") + std::to_string(e.PageCount()));
+    CountObjlbl.SetText(ListText(" из ") + std::to_string(e.PageCount()));
     int chosen = 0;
     for (size_t i = 0; i < std::size(kPageSizes); ++i)
       if (std::to_string(e.PageSize) == kPageSizes[i]) chosen = static_cast<int>(i);
@@ -794,8 +794,8 @@ void TObjList::TreeObjItemFocused() {
     cbPageSize.SetItemIndex(chosen);
     cbPageSize.OnChange = [this] { cbPageSizeChange(cbPageSize.ItemIndex()); };
     UpdateSkipButtons(e);
-    DecSkipHint = U("Перейти на предыдущие ") + std::to_string(e.PageSize) + U(" объектов(а)");
-    IncSkipHint = U("Перейти на следующие ") + std::to_string(e.PageSize) + U(" объектов(а)");
+    DecSkipHint = ListText("Перейти на предыдущие ") + std::to_string(e.PageSize) + ListText(" объектов(а)");
+    IncSkipHint = ListText("Перейти на следующие ") + std::to_string(e.PageSize) + ListText(" объектов(а)");
   }
   if (!top || PagingEntry() < 0) {
     BrowserSettings().CurrentPagingClass = -1;
@@ -813,7 +813,7 @@ void TObjList::CountObjEditExit() {
   TFilterClass& e = Classes[static_cast<size_t>(entry)];
   TTPClassItem* classItem = e.Item;
   {
-    TUpdating updating(TreeObj);
+    TListUpdate updating(TreeObj);
     std::string text = CountObjEdit.Text();
     long n = text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
     if (n <= 0) n = 1;
@@ -828,7 +828,7 @@ void TObjList::CountObjEditExit() {
   // Objects of the old page that nothing else shows leave the list.
   std::vector<TTPObject*> loose;
   for (size_t i = 0; i < classItem->Count(); ++i)
-    if (auto* o = AsObjectItem(classItem->Child(i)); o && o->ObjectData && ObjectViews(o->ObjectData).size() == 1)
+    if (auto* o = ListObjectItem(classItem->Child(i)); o && o->ObjectData && ObjectViews(o->ObjectData).size() == 1)
       loose.push_back(o->ObjectData);
   for (TTPObject* o : loose) {
     ReleaseObject(o);
@@ -878,7 +878,7 @@ void TObjList::ShowPaging() {
 
 void TObjList::RefreshTree(bool force) {
   if (!force && !FilterApplied) return;
-  TUpdating updating(TreeObj);
+  TListUpdate updating(TreeObj);
   const int paging = BrowserSettings().CurrentPagingClass;
   TreeObj.Clear();
   if (ApplyFiltDown || force) {
@@ -901,7 +901,7 @@ void TObjList::RefreshTree(bool force) {
 
 int TObjList::TreeObjCompareItems(TTPTreeItem* a, TTPTreeItem* b, int column) const {
   auto value = [column](TTPTreeItem* i, std::string& text, double& date) {
-    auto* o = AsObjectItem(i);
+    auto* o = ListObjectItem(i);
     const TTPObject* obj = o ? o->ObjectData : nullptr;
     if (!obj) return;
     switch (column) {
@@ -939,7 +939,7 @@ void TObjList::PopupMenuObjPopup() {
     if (ClipboardItem->ObjectData && focused->ObjectData->Class)
       paste = IndexOfLinkClass(focused->ObjectData->Class->Children, ClipboardItem->ObjectData->Class->GetKod()) >= 0;
     if (platform::TMenuItem* m = MenuItem("popPasteObjLink")) m->Enabled = paste;
-    if (platform::TMenuItem* m = MenuItem("popDelObjLink")) m->Enabled = AsObjectItem(focused->Parent()) != nullptr;
+    if (platform::TMenuItem* m = MenuItem("popDelObjLink")) m->Enabled = ListObjectItem(focused->Parent()) != nullptr;
   }
   if (OnPopupMenuObj) OnPopupMenuObj();
 }
@@ -956,7 +956,7 @@ void TObjList::CopyNameToClipboardClick() {
 }
 
 void TObjList::popSyncObjClick() {
-  TUpdating updating(TreeObj);
+  TListUpdate updating(TreeObj);
   TTPTreeItem* focused = TreeObj.Focused();
   if (auto* c = dynamic_cast<TTPClassItem*>(focused)) {
     c->Loaded = false;
@@ -968,7 +968,7 @@ void TObjList::popSyncObjClick() {
   const std::string kod = o->ObjectData->GetKod();
   const TTPClass* cls = o->ObjectData->Class;
   for (TTPTreeItem* i : TreeObj.AllItems()) {
-    auto* oi = AsObjectItem(i);
+    auto* oi = ListObjectItem(i);
     if (!oi || !oi->ObjectData || oi->ObjectData->GetKod() != kod || oi->ObjectData->Class != cls) continue;
     oi->DeleteChildren();
     oi->Loaded = false;
@@ -980,7 +980,7 @@ void TObjList::ToolButApplyFiltClick(bool down) {
   if (paramEditItem_) TreeParamValidateCombo();  // an edit in progress is kept
   FilterApplied = down;
   ApplyFiltDown = down;
-  ToolButApplyFilt.SetCaption(down ? U("Фильтр включён") : U("Применить фильтр"));
+  ToolButApplyFilt.SetCaption(down ? ListText("Фильтр включён") : ListText("Применить фильтр"));
   RefreshTree(true);
 }
 
@@ -1003,7 +1003,7 @@ void TObjList::SaveSettings() {
     const int level = focused->Level();
     for (TTPTreeItem* i = focused; i; i = i->Parent()) {
       const std::string n = std::to_string(i->Level());
-      if (auto* o = AsObjectItem(i); o && o->ObjectData) {
+      if (auto* o = ListObjectItem(i); o && o->ObjectData) {
         ini.WriteString(ObjectSection, "KodObj_" + n, o->ObjectData->GetKod());
         ini.WriteString(ObjectSection, "KodClass_" + n, o->ObjectData->Class->GetKod());
       } else if (auto* c = dynamic_cast<TTPClassItem*>(i)) {
@@ -1042,7 +1042,7 @@ void TObjList::RestorePosition() {
     for (;;) {
       TreeObj.Expand(current, false);
       for (size_t i = 0; i < current->Count() && !found; ++i)
-        if (auto* o = AsObjectItem(current->Child(i));
+        if (auto* o = ListObjectItem(current->Child(i));
             o && o->ObjectData && o->ObjectData->GetKod() == kod && o->ObjectData->Class->GetKod() == cls)
           found = o;
       TFilterClass& e = Classes[static_cast<size_t>(entry)];
@@ -1097,7 +1097,7 @@ void TObjList::btSaveFilterClick() {
   if (const size_t slash = proposed.find_last_of("/\\"); slash != std::string::npos) proposed.erase(0, slash + 1);
   if (proposed.size() >= 4) proposed.resize(proposed.size() - 4);
   for (;;) {
-    const std::optional<std::string> name = platform::RunInputQuery({U("Сохранить фильтр"), U("Имя фильтра:"), proposed});
+    const std::optional<std::string> name = platform::RunInputQuery({ListText("Сохранить фильтр"), ListText("Имя фильтра:"), proposed});
     if (!name) return;
     std::string corrected;
     bool retry = false;

@@ -16,11 +16,11 @@ namespace kv::planning {
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string PropText(const char* utf8) { return platform::FromUtf8(utf8); }
 
-struct TUpdating {
-  explicit TUpdating(TBrowserTree& t) : tree(t) { tree.BeginUpdate(); }
-  ~TUpdating() { tree.EndUpdate(); }
+struct TPropUpdate {
+  explicit TPropUpdate(TBrowserTree& t) : tree(t) { tree.BeginUpdate(); }
+  ~TPropUpdate() { tree.EndUpdate(); }
   TBrowserTree& tree;
 };
 
@@ -45,7 +45,7 @@ TTPValue* ValueOf(TTPTreeItem* item) {
   return nullptr;
 }
 
-void Warn(const std::string& text) { platform::MessageBox(text, U("КАВРО-ТП"), platform::MB_OK | platform::MB_ICONWARNING); }
+void PropWarn(const std::string& text) { platform::MessageBox(text, PropText("КАВРО-ТП"), platform::MB_OK | platform::MB_ICONWARNING); }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ std::string TTPAttrItem::CellText(int column, bool& null) const {
   if (column == 0) return a ? a->GetName() : Data->GetKod();
   if (column == 1) {
     null = Data->IsNull();
-    return null ? U("<пусто>") : *Data->Value;
+    return null ? PropText("<пусто>") : *Data->Value;
   }
   return a && a->AttrType ? a->AttrType->GetName() : std::string();
 }
@@ -68,8 +68,8 @@ void TTPAttrItem::DrawCell(platform::TCanvas& canvas, const platform::TRect& rec
 
 std::string TTPDocItem::CellText(int column) const {
   if (column == 0) return Data->ClassDocument ? Data->ClassDocument->GetName() : Data->GetKod();
-  if (column == 1) return Data->State ? Data->State->GetName() : U("<нет состояния>");
-  return Data->Template ? Data->Template->GetName() : U("<нет шаблона>");
+  if (column == 1) return Data->State ? Data->State->GetName() : PropText("<нет состояния>");
+  return Data->Template ? Data->Template->GetName() : PropText("<нет шаблона>");
 }
 
 void TTPDocItem::DrawCell(platform::TCanvas& canvas, const platform::TRect& rect, int column) {
@@ -82,7 +82,7 @@ std::string TTPLinkAttrItem::CellText(int column, bool& null) const {
   if (column == 0) return a ? a->GetName() : Data->GetKod();
   if (column == 1) {
     null = Data->IsNull();
-    return null ? U("<пусто>") : *Data->Value;
+    return null ? PropText("<пусто>") : *Data->Value;
   }
   return a && a->Type ? a->Type->GetName() : std::string();
 }
@@ -97,7 +97,7 @@ TfrmObjProp::TfrmObjProp() {
   SetupColumns();
   for (const auto& [text, image] : {std::pair{"Документы", 1}, std::pair{"Атрибуты", 0}, std::pair{"Атрибуты связи", 2}}) {
     auto root = std::make_unique<TTPTreeItem>();
-    root->Text = U(text);
+    root->Text = PropText(text);
     root->ImageIndex = -1;
     root->Bold = root->Underlined = true;
     root->ColumnText = {"", ""};
@@ -124,8 +124,8 @@ TfrmObjProp::TfrmObjProp() {
     };
     return CompareItemTexts(text(a), text(b));
   };
-  btSave.SetCaption(U("Сохранить"));
-  btCancel.SetCaption(U("Отмена"));
+  btSave.SetCaption(PropText("Сохранить"));
+  btCancel.SetCaption(PropText("Отмена"));
   btSave.OnClick = [this] { btSaveClick(); };
   btCancel.OnClick = [this] { btCancelClick(); };
   EditCombo.SetVisible(false);
@@ -186,7 +186,7 @@ void TfrmObjProp::SetupColumns() {
   for (const TDefault& d : defaults) {
     TPropertyColumn c;
     c.Name = d.name;
-    c.Caption = U(d.caption);
+    c.Caption = PropText(d.caption);
     const std::string key = "_" + c.Name + "_";
     const std::string visible = ini.ReadString(HeaderSection, key + "Visible", "1");
     c.Visible = !(visible == "0" || platform::SameTextAnsi(visible, "false"));
@@ -204,7 +204,7 @@ void TfrmObjProp::SetObject(TTPObject* object) {
 }
 
 void TfrmObjProp::Reload() {
-  TUpdating updating(TreeAttr);
+  TPropUpdate updating(TreeAttr);
   Modified = false;
   if (TreeAttr.Sections.empty()) SetupColumns();
   FillItems();
@@ -308,7 +308,7 @@ bool TfrmObjProp::TreeAttrValidateCombo(const std::string& text) {
       long long v = 0;
       const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
       if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
-        Warn(U("Неверное значение параметра. Число должно быть целым."));
+        PropWarn(PropText("Неверное значение параметра. Число должно быть целым."));
         return false;
       }
       long long old = 0;
@@ -318,7 +318,7 @@ bool TfrmObjProp::TreeAttrValidateCombo(const std::string& text) {
       double v = 0;
       const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
       if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
-        Warn(U("Неверное значение параметра. Число должно быть вещественным."));
+        PropWarn(PropText("Неверное значение параметра. Число должно быть вещественным."));
         return false;
       }
       double old = 0;
@@ -370,7 +370,7 @@ void TfrmObjProp::btSaveClick() {
   EditObject->LoadFromQuery(*q, loSelfAttr);
   TreeAttr.Invalidate();
   if (refused)
-    throw std::runtime_error(U("Объект \"") + EditObject->DisplayName() + U("\" редактируется в данный момент."));
+    throw std::runtime_error(PropText("Объект \"") + EditObject->DisplayName() + PropText("\" редактируется в данный момент."));
   Modified = false;
 }
 
@@ -392,7 +392,7 @@ void TfrmObjProp::btCancelClick() {
 
 void TfrmObjProp::FrameExit() {
   if (!Modified) return;
-  if (platform::MessageBox(U("Сохранить изменения?"), U("Внимание"), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+  if (platform::MessageBox(PropText("Сохранить изменения?"), PropText("Внимание"), platform::MB_YESNO | platform::MB_ICONQUESTION) ==
       platform::IDYES)
     btSaveClick();
   else

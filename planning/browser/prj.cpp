@@ -18,7 +18,7 @@ namespace kv::planning {
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string PrjText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(' ');
@@ -32,9 +32,9 @@ std::string Upper(std::string s) {
   return s;
 }
 
-struct TUpdating {
-  explicit TUpdating(TBrowserTree& t) : tree(t) { tree.BeginUpdate(); }
-  ~TUpdating() { tree.EndUpdate(); }
+struct TPrjUpdate {
+  explicit TPrjUpdate(TBrowserTree& t) : tree(t) { tree.BeginUpdate(); }
+  ~TPrjUpdate() { tree.EndUpdate(); }
   TBrowserTree& tree;
 };
 
@@ -59,7 +59,7 @@ const TTPObject* FixedOwner(TTPObject& object) {
 // ---------------------------------------------------------------- the name dialog
 
 TfrmPrjName::TfrmPrjName() {
-  form_.SetCaption(U("Сохранение проекта"));
+  form_.SetCaption(PrjText("Сохранение проекта"));
   form_.SetBounds(0, 0, 460, 420);
   form_.SetScreenCentred(true);
   platform::TNativeWindow* box = form_.ScrollBox();
@@ -78,7 +78,7 @@ TfrmPrjName::TfrmPrjName() {
   CheckBoxLink.SetParentWindow(box);
   CheckBoxLink.SetBounds(8, 102, 200, 20);
   CheckBoxLink.OnClick = [this] { CheckBoxLinkClick(); };
-  lbLinkName.SetCaption(U("Выберите вид связи"));
+  lbLinkName.SetCaption(PrjText("Выберите вид связи"));
   lbLinkName.SetBounds(216, 104, 140, 16);
   cbLinkName.SetParentWindow(box);
   cbLinkName.SetStyle(platform::csDropDownList);
@@ -87,8 +87,8 @@ TfrmPrjName::TfrmPrjName() {
   ObjProp2.SetParentWindow(box);
   ObjProp2.SetToolBarVisible(false);
   ObjProp2.SetBounds(8, 154, 440, 220);
-  AddButton(U("ОК"), 288, 386, 76, 26, mrNone).OnClick = [this] { Button1Click(); };
-  AddButton(U("Отмена"), 372, 386, 76, 26, mrNone).OnClick = [this] { Button2Click(); };
+  AddButton(PrjText("ОК"), 288, 386, 76, 26, mrNone).OnClick = [this] { Button1Click(); };
+  AddButton(PrjText("Отмена"), 372, 386, 76, 26, mrNone).OnClick = [this] { Button2Click(); };
   form_.Events.Close = [this] {
     if (modalResult_ == mrNone) modalResult_ = mrCancel;
   };
@@ -104,7 +104,7 @@ void TfrmPrjName::Button1Click() {
   edName.SetText(Trim(edName.Text()));
   edKod.SetText(Trim(edKod.Text()));
   if (edName.Text().empty() && edKod.Text().empty()) {
-    platform::MessageBox(U("Обозначение или наименование объекта должно быть заполнено!"), U("Внимание!"),
+    platform::MessageBox(PrjText("Обозначение или наименование объекта должно быть заполнено!"), PrjText("Внимание!"),
                          platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }
@@ -203,7 +203,7 @@ TfrmPrj::TfrmPrj() {
   for (const TButtonDef& d : defs) {
     auto b = std::make_unique<platform::TButtonControl>();
     b->SetParentWindow(box);
-    b->SetCaption(U(d.caption));
+    b->SetCaption(PrjText(d.caption));
     b->SetTakesFocus(false);
     named_.emplace_back(d.name, std::move(b));
   }
@@ -239,7 +239,7 @@ TfrmPrj::TfrmPrj() {
   };
   lbLinkCount.SetParentWindow(box);
   DBGridEh1.SetParentWindow(box);
-  DBGridEh1.Sections = {{U("Время"), 130}, {U("Документ"), 90}, {U("Событие"), 170}, {U("Пользователь"), 100}};
+  DBGridEh1.Sections = {{PrjText("Время"), 130}, {PrjText("Документ"), 90}, {PrjText("Событие"), 170}, {PrjText("Пользователь"), 100}};
   ObjList3.TreeObj.MultiSelect = true;
   for (TObjList* f : {&ObjList1, &ObjList3}) {
     f->OnObjectFreeing = [this](TTPObject* o) { ForgetObject(o); };
@@ -287,7 +287,7 @@ TfrmPrj::TfrmPrj() {
     const bool object = ObjList1.FocusedObjectItem() != nullptr;
     if (platform::TMenuItem* m = ObjList1.MenuItem("CreateObj")) {
       m->Enabled = c != nullptr;
-      m->Caption = c ? U("Создать объект \"") + c->GetName() + "\"" : U("Создать объект");
+      m->Caption = c ? PrjText("Создать объект \"") + c->GetName() + "\"" : PrjText("Создать объект");
     }
     for (const char* n : {"pasteObj", "delObj", "renameObj"})
       if (platform::TMenuItem* m = ObjList1.MenuItem(n)) m->Enabled = object;
@@ -308,11 +308,11 @@ platform::TButtonControl* TfrmPrj::Button(const char* name) {
 }
 
 void TfrmPrj::Info(const std::string& text) {
-  platform::MessageBox(text, U("КАВРО-ТП"), platform::MB_OK | platform::MB_ICONINFORMATION);
+  platform::MessageBox(text, PrjText("КАВРО-ТП"), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void TfrmPrj::Warning(const std::string& text) {
-  platform::MessageBox(text, U("КАВРО-ТП"), platform::MB_OK | platform::MB_ICONWARNING);
+  platform::MessageBox(text, PrjText("КАВРО-ТП"), platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void TfrmPrj::FormCreate() {
@@ -343,7 +343,7 @@ void TfrmPrj::FormCreate() {
       {8, {"N6", "-"}}};
   for (const auto& [at, item] : own) {
     platform::TMenuItem m;
-    m.Caption = U(item.second);
+    m.Caption = PrjText(item.second);
     const std::string name = item.first;
     if (name == "CreateObj") m.OnClick = [this] { CreateObjClick(); };
     if (name == "OpenObj") m.OnClick = [this] { ToolButOpenClick(); };
@@ -515,7 +515,7 @@ void TfrmPrj::ForgetLink(TTPObjectLink* link) {
 
 void TfrmPrj::ReloadBin() {
   ForgetObject(nullptr);
-  TUpdating updating(ObjList3.TreeObj);
+  TPrjUpdate updating(ObjList3.TreeObj);
   ObjList3.TreeObj.Clear();
   ObjList3.Objects->Clear();
   auto q = NewProjectQuery();
@@ -574,7 +574,7 @@ void TfrmPrj::ShowJournal(TTPObject* object) {
 }
 
 void TfrmPrj::ShowComposition(TTPObject* object) {
-  TUpdating updating(ForwardLinks.TreeObj);
+  TPrjUpdate updating(ForwardLinks.TreeObj);
   ForwardLinks.TreeObj.Clear();
   ForwardLinks.Objects->Clear();
   if (!object) return;
@@ -589,7 +589,7 @@ void TfrmPrj::ShowComposition(TTPObject* object) {
 }
 
 void TfrmPrj::ShowOwners(TTPObject* object) {
-  TUpdating updating(ObjList2.TreeObj);
+  TPrjUpdate updating(ObjList2.TreeObj);
   ObjList2.TreeObj.Clear();
   ObjList2.Objects->Clear();
   int count = 0;
@@ -601,7 +601,7 @@ void TfrmPrj::ShowOwners(TTPObject* object) {
       if (TTPObject* owner = object->Owners->GetLink(i)->Target) TTPMethaList::AddItem(ObjList2.Objects.get(), owner);
     ObjList2.FillFromList(*ObjList2.Objects, nullptr, 0);
   }
-  lbLinkCount.SetCaption(count > 0 ? U("Число вхождений: ") + std::to_string(count) + "   " : U("Нет вхождений   "));
+  lbLinkCount.SetCaption(count > 0 ? PrjText("Число вхождений: ") + std::to_string(count) + "   " : PrjText("Нет вхождений   "));
 }
 
 void TfrmPrj::ToolButLinkClick() {
@@ -625,7 +625,7 @@ void TfrmPrj::ToolButOpenClick() {
   if (!item || !item->ObjectData) return;
   TTPObject* object = item->ObjectData;
   if (!object->Class->Documents || object->Class->Documents->Count() == 0) {
-    Info(U("У объектов \"") + object->Class->GetName() + U("\" нет документов. Обратитесь к администратору системы!"));
+    Info(PrjText("У объектов \"") + object->Class->GetName() + PrjText("\" нет документов. Обратитесь к администратору системы!"));
     return;
   }
   if (!(object->AttrsLoaded && object->DocsLoaded)) {
@@ -639,14 +639,14 @@ void TfrmPrj::ToolButOpenClick() {
       viewable = !d->State || !d->State->Rights || d->State->Rights->RightView;
     }
     if (!viewable) {
-      Info(U("У Вас нет прав на просмотр документов этого объекта. Обратитесь к администратору системы!"));
+      Info(PrjText("У Вас нет прав на просмотр документов этого объекта. Обратитесь к администратору системы!"));
       return;
     }
   }
   if (!object->Class->Rights || object->Class->Rights->RightView)
     SetModalResult(mrOk);
   else
-    Info(U("У Вас нет прав на открытие этого объекта. Обратитесь к администратору системы!"));
+    Info(PrjText("У Вас нет прав на открытие этого объекта. Обратитесь к администратору системы!"));
 }
 
 TTPClassItem* TfrmPrj::ClassItemOf(TTPClass* tpClass) {
@@ -684,10 +684,10 @@ bool TfrmPrj::AskCodeAndName(TTPClass* tpClass, std::string& kod, std::string& n
     if (!probe.ExistsInDB(*q)) return true;
     const bool inBin = probe.ReadIsDeleted(*q) != 0;
     const std::string text =
-        inBin ? U("Невозможно создать объект. Объект с таким обозначением находиться в корзине.\r\rПерейти на этот объект?")
-              : U("Невозможно создать объект. Объект с таким обозначением уже существует.\r\rПерейти на этот объект?");
+        inBin ? PrjText("Невозможно создать объект. Объект с таким обозначением находиться в корзине.\r\rПерейти на этот объект?")
+              : PrjText("Невозможно создать объект. Объект с таким обозначением уже существует.\r\rПерейти на этот объект?");
     const int answer =
-        platform::MessageBox(text, U("КАВРО-ТП"), platform::MB_YESNOCANCEL | platform::MB_ICONWARNING);
+        platform::MessageBox(text, PrjText("КАВРО-ТП"), platform::MB_YESNOCANCEL | platform::MB_ICONWARNING);
     if (answer == platform::IDNO) continue;
     if (answer == platform::IDYES) GoToExisting(tpClass, kod, inBin);
     return false;
@@ -697,14 +697,14 @@ bool TfrmPrj::AskCodeAndName(TTPClass* tpClass, std::string& kod, std::string& n
 void TfrmPrj::CreateObject(TTPClass* tpClass) {
   if (!tpClass) return;
   if (tpClass->Rights && !tpClass->Rights->RightCreate) {
-    Info(U("У Вас нет прав на создание этого объекта."));
+    Info(PrjText("У Вас нет прав на создание этого объекта."));
     return;
   }
   TfrmPrjName& d = *NameDialog;
   d.Creating = true;
-  d.Form().SetCaption(U("Новый объект: ") + tpClass->GetName());
-  d.lbKod.SetCaption(U("Обозначение"));
-  d.lbName.SetCaption(U("Наименование"));
+  d.Form().SetCaption(PrjText("Новый объект: ") + tpClass->GetName());
+  d.lbKod.SetCaption(PrjText("Обозначение"));
+  d.lbName.SetCaption(PrjText("Наименование"));
   d.edKod.SetText("");
   d.edName.SetText("");
   d.ObjProp2.SetToolBarVisible(false);
@@ -722,7 +722,7 @@ void TfrmPrj::CreateObject(TTPClass* tpClass) {
     }
     d.ParentObject = focused->ObjectData;
   }
-  d.CheckBoxLink.SetCaption(U("Создать связь"));
+  d.CheckBoxLink.SetCaption(PrjText("Создать связь"));
   d.CheckBoxLink.SetVisible(true);
   d.cbLinkName.SetVisible(true);
   d.lbLinkName.SetVisible(true);
@@ -752,7 +752,7 @@ void TfrmPrj::CreateObject(TTPClass* tpClass) {
   TTPObjectItem* item = nullptr;
   bool linkStored = false;
   try {
-    TUpdating updating(ObjList1.TreeObj);
+    TPrjUpdate updating(ObjList1.TreeObj);
     raw->DocsLoaded = 0;
     int entry = -1;
     ObjList1.GetClassVisible(tpClass, entry);
@@ -847,19 +847,19 @@ void TfrmPrj::pasteObjClick() {
   TTPObject* source = focused->ObjectData;
   TTPClass* tpClass = source->Class;
   if (tpClass->Rights && !tpClass->Rights->RightCreate) {
-    Info(U("У Вас нет прав на создание объекта типа \"") + tpClass->GetName() + "\".");
+    Info(PrjText("У Вас нет прав на создание объекта типа \"") + tpClass->GetName() + "\".");
     return;
   }
   TfrmPrjName& d = *NameDialog;
   d.Creating = false;
-  d.Form().SetCaption(U("Копия объекта: ") + tpClass->GetName());
-  d.lbKod.SetCaption(U("Обозначение"));
-  d.lbName.SetCaption(U("Наименование"));
-  d.edKod.SetText(source->GetKod() + U("_Копия"));
+  d.Form().SetCaption(PrjText("Копия объекта: ") + tpClass->GetName());
+  d.lbKod.SetCaption(PrjText("Обозначение"));
+  d.lbName.SetCaption(PrjText("Наименование"));
+  d.edKod.SetText(source->GetKod() + PrjText("_Копия"));
   d.edName.SetText(source->GetName());
   d.CheckBoxLink.SetVisible(true);
   d.CheckBoxLink.SetEnabled(true);
-  d.CheckBoxLink.SetCaption(U("Копировать состав"));
+  d.CheckBoxLink.SetCaption(PrjText("Копировать состав"));
   d.cbLinkName.SetVisible(false);
   d.lbLinkName.SetVisible(false);
   d.ObjProp2.SetToolBarVisible(false);
@@ -880,7 +880,7 @@ void TfrmPrj::pasteObjClick() {
   d.ObjProp2.SetObject(nullptr);
   if (!confirmed) return;
   try {
-    TUpdating updating(ObjList1.TreeObj);
+    TPrjUpdate updating(ObjList1.TreeObj);
     int entry = -1;
     ObjList1.GetClassVisible(tpClass, entry);
     if (entry >= 0 && !ClassItemOf(tpClass)) ObjList1.ToggleClassClick(entry);
@@ -914,25 +914,25 @@ void TfrmPrj::ToolButRenClick() {
   if (leftPage_ != 1 || !focused || !focused->ObjectData) return;
   TTPObject* object = focused->ObjectData;
   if (object->Class->Rights && !object->Class->Rights->RightEdit) {
-    Info(U("У Вас нет прав на редактирование этого объекта."));
+    Info(PrjText("У Вас нет прав на редактирование этого объекта."));
     return;
   }
   try {
     auto q = NewProjectQuery();
     if (object->IsLocked(*q))
-      throw std::runtime_error(U("Невозможно изменить объект \"") + object->DisplayName() +
-                               U("\".\rОн редактируется другим пользователем!"));
+      throw std::runtime_error(PrjText("Невозможно изменить объект \"") + object->DisplayName() +
+                               PrjText("\".\rОн редактируется другим пользователем!"));
     object->LoadFromQuery(*q, loOwners);
     if (const TTPObject* owner = FixedOwner(*object))
-      throw EModifyObject(U("Из менеджера проектов нельзя изменить объект \"") + object->DisplayName() +
-                          U("\". \r\rЭтот объект входит в состав объекта \"") + owner->DisplayName() +
-                          U("\". Для объектов типа \"") + owner->Class->GetName() +
-                          U("\" состав определяется по документу(спецификации)!"));
+      throw EModifyObject(PrjText("Из менеджера проектов нельзя изменить объект \"") + object->DisplayName() +
+                          PrjText("\". \r\rЭтот объект входит в состав объекта \"") + owner->DisplayName() +
+                          PrjText("\". Для объектов типа \"") + owner->Class->GetName() +
+                          PrjText("\" состав определяется по документу(спецификации)!"));
     TfrmPrjName& d = *NameDialog;
     d.Creating = false;
-    d.Form().SetCaption(U("Объект: ") + object->Class->GetName());
-    d.lbKod.SetCaption(U("Введите обозначение"));
-    d.lbName.SetCaption(U("Введите наименование"));
+    d.Form().SetCaption(PrjText("Объект: ") + object->Class->GetName());
+    d.lbKod.SetCaption(PrjText("Введите обозначение"));
+    d.lbName.SetCaption(PrjText("Введите наименование"));
     d.CheckBoxLink.SetEnabled(false);
     d.cbLinkName.SetEnabled(false);
     d.lbLinkName.SetEnabled(false);
@@ -952,7 +952,7 @@ void TfrmPrj::ToolButRenClick() {
       showKod = d.edKod.Text().empty() ? 0 : 1;
       kod = showKod ? d.edKod.Text() : Upper(platform::Md5Hex(name));
       if (kod != object->GetKod() && object->CodeExists(*q, kod)) {
-        Info(U("Объект с таким обозначением уже существует."));
+        Info(PrjText("Объект с таким обозначением уже существует."));
         continue;
       }
       break;
@@ -979,16 +979,16 @@ void TfrmPrj::ToolButDelClick() {
     try {
       auto q = NewProjectQuery();
       if (object->IsLocked(*q))
-        throw std::runtime_error(U("Невозможно удалить объект \"") + object->DisplayName() +
-                                 U("\".\rОн редактируется другим пользователем!"));
+        throw std::runtime_error(PrjText("Невозможно удалить объект \"") + object->DisplayName() +
+                                 PrjText("\".\rОн редактируется другим пользователем!"));
       object->LoadFromQuery(*q, loOwners);
       if (const TTPObject* owner = FixedOwner(*object))
-        throw EModifyObject(U("Из менеджера проектов нельзя удалить объект \"") + object->DisplayName() +
-                            U("\". \r\rЭтот объект входит в состав объекта \"") + owner->DisplayName() +
-                            U("\". Для объектов типа \"") + owner->Class->GetName() +
-                            U("\" состав определяется по документу(спецификации).\r\rДля того чтобы удалить объект из "
+        throw EModifyObject(PrjText("Из менеджера проектов нельзя удалить объект \"") + object->DisplayName() +
+                            PrjText("\". \r\rЭтот объект входит в состав объекта \"") + owner->DisplayName() +
+                            PrjText("\". Для объектов типа \"") + owner->Class->GetName() +
+                            PrjText("\" состав определяется по документу(спецификации).\r\rДля того чтобы удалить объект из "
                               "состава, необходимо отредактировать этот документ(спецификацию)!"));
-      if (platform::MessageBox(U("Внимание! Объект будет удален в корзину.\rПродолжить?"), U("КАВРО-ТП"),
+      if (platform::MessageBox(PrjText("Внимание! Объект будет удален в корзину.\rПродолжить?"), PrjText("КАВРО-ТП"),
                                platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDNO)
         return;
       ObjProp1.Modified = false;
@@ -1000,10 +1000,10 @@ void TfrmPrj::ToolButDelClick() {
     }
     return;
   }
-  if (platform::MessageBox(U("Внимание! Объекты будут удалены без возможности восстановления.\rПродолжить?"),
-                           U("КАВРО-ТП"), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDNO)
+  if (platform::MessageBox(PrjText("Внимание! Объекты будут удалены без возможности восстановления.\rПродолжить?"),
+                           PrjText("КАВРО-ТП"), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDNO)
     return;
-  TUpdating updating(ObjList3.TreeObj);
+  TPrjUpdate updating(ObjList3.TreeObj);
   std::vector<TTPObjectItem*> chosen;
   for (TTPTreeItem* i : ObjList3.TreeObj.Selection())
     if (auto* o = dynamic_cast<TTPObjectItem*>(i); o && o->ObjectData && !o->Parent()) chosen.push_back(o);
@@ -1014,7 +1014,7 @@ void TfrmPrj::ToolButDelClick() {
     try {
       ObjList3.EraseObject(o);
     } catch (const std::exception&) {
-      Warning(U("Ошибка удаления объекта '") + name + "'");
+      Warning(PrjText("Ошибка удаления объекта '") + name + "'");
       break;
     }
   }
@@ -1022,10 +1022,10 @@ void TfrmPrj::ToolButDelClick() {
 
 void TfrmPrj::ToolButRestoreClick() {
   if (leftPage_ != 2) return;
-  if (platform::MessageBox(U("Выбранные объекты будут восстановленны.\rПродолжить?"), U("КАВРО-ТП"),
+  if (platform::MessageBox(PrjText("Выбранные объекты будут восстановленны.\rПродолжить?"), PrjText("КАВРО-ТП"),
                            platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDNO)
     return;
-  TUpdating updating(ObjList3.TreeObj);
+  TPrjUpdate updating(ObjList3.TreeObj);
   const std::vector<TTPTreeItem*> selection = ObjList3.TreeObj.Selection();
   if (selection.empty() || !dynamic_cast<TTPObjectItem*>(selection.front()) ||
       !static_cast<TTPObjectItem*>(selection.front())->ObjectData)
@@ -1068,7 +1068,7 @@ void TfrmPrj::ToolButRestoreClick() {
         }
       WriteLog(1, *shown);
     } catch (const std::exception&) {
-      throw std::runtime_error(U("Ошибка восстановления объекта '") + name + "'");
+      throw std::runtime_error(PrjText("Ошибка восстановления объекта '") + name + "'");
     }
   }
 }
@@ -1083,7 +1083,7 @@ void TfrmPrj::WriteLog(int action, const TTPObject& object) {
               "ID_ATTR, NAME_ATTR, KOD_STATUS, NAME_OBJ)",
               "values(:KOD_USER, :ACT, :KOD_OBJ, :KOD_CLASS, :KOD_ATTR, :ID_ATTR, :NAME_ATTR,", ":KOD_STATUS, :NAME_OBJ)"};
     q->ParamByName("KOD_USER").AsString(SessionUser);
-    q->ParamByName("ACT").AsString(U(acts[action < 0 || action > 2 ? 0 : action]));
+    q->ParamByName("ACT").AsString(PrjText(acts[action < 0 || action > 2 ? 0 : action]));
     q->ParamByName("KOD_OBJ").AsString(object.GetDBKod());
     q->ParamByName("KOD_CLASS").AsString(object.Class->GetKod());
     q->ParamByName("KOD_ATTR").AsString("-");

@@ -29,7 +29,7 @@ std::optional<std::vector<int>> Numbers(std::string_view text, char separator) {
   return numbers;
 }
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view DateTrimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -50,7 +50,7 @@ std::string DateTimeText(double value) {
 }
 
 std::optional<double> ReadDateTime(std::string_view text) {
-  text = Trimmed(text);
+  text = DateTrimmed(text);
   const size_t blank = text.find(' ');
   const auto date = Numbers(text.substr(0, blank), '.');
   if (!date || date->size() != 3) return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<double> ReadDateTime(std::string_view text) {
   const size_t yearDigits = text.substr(0, blank).size() - text.substr(0, blank).rfind('.') - 1;
   if (yearDigits <= 2) p.Year += p.Year < 50 ? 2000 : 1900;
   if (blank != std::string_view::npos) {
-    const auto time = Numbers(Trimmed(text.substr(blank)), ':');
+    const auto time = Numbers(DateTrimmed(text.substr(blank)), ':');
     if (!time || time->size() < 2 || time->size() > 3) return std::nullopt;
     p.Hour = (*time)[0];
     p.Minute = (*time)[1];

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 470, kToolBar = 64, kFilterRow = 22, kIndicator = 12;
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string GridText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 bool StringType(platform::db::TFieldType t) {
   using platform::db::TFieldType;
@@ -30,17 +30,17 @@ bool StringType(platform::db::TFieldType t) {
 }  // namespace
 
 TfrmDBGrid::TfrmDBGrid() {
-  form_.SetCaption(U("Таблица"));
+  form_.SetCaption(GridText("Таблица"));
   form_.SetBounds(0, 0, kWidth, kHeight);
   platform::TNativeWindow* box = form_.ScrollBox();
-  AddButton(U("Применить фильтр"), 4, 3, 140, 24, mrNone).OnClick = [this] { SetApplyFilter(!applyFilter_); };
-  AddButton(U("Показать фильтр"), 148, 3, 130, 24, mrNone).OnClick = [this] { SetShowFilter(!showFilter_); };
-  AddButton(U("Добавить текущее поле в фильтр"), 282, 3, 250, 24, mrNone).OnClick = [this] { AddCurrentFieldToFilter(); };
-  AddButton(U("Автоподбоор ширины столбцев"), 536, 3, 230, 24, mrNone).OnClick = [this] { FitWidths(); };
+  AddButton(GridText("Применить фильтр"), 4, 3, 140, 24, mrNone).OnClick = [this] { SetApplyFilter(!applyFilter_); };
+  AddButton(GridText("Показать фильтр"), 148, 3, 130, 24, mrNone).OnClick = [this] { SetShowFilter(!showFilter_); };
+  AddButton(GridText("Добавить текущее поле в фильтр"), 282, 3, 250, 24, mrNone).OnClick = [this] { AddCurrentFieldToFilter(); };
+  AddButton(GridText("Автоподбоор ширины столбцев"), 536, 3, 230, 24, mrNone).OnClick = [this] { FitWidths(); };
   hint_.SetParentWindow(box);
   hint_.SetReadOnly(true);
-  hint_.SetLines({U(" Для фильтрации строковых значений по маске используются символы:"),
-                  U(" % - любой набор символов, любой длины; _ - любой один символ.")});
+  hint_.SetLines({GridText(" Для фильтрации строковых значений по маске используются символы:"),
+                  GridText(" % - любой набор символов, любой длины; _ - любой один символ.")});
   hint_.SetBorder(false);
   hint_.SetColor(platform::ColorToRGB(platform::clBtnFace));
   hint_.SetBounds(4, 29, kWidth - 8, 34);
@@ -54,19 +54,19 @@ TfrmDBGrid::TfrmDBGrid() {
                    platform::goRowSelect | platform::goAlwaysShowSelection | platform::goColumnResize);
   grid_.OnKeyDown = [this](uint16_t key, unsigned shift) {
     if (key == 'F' && (shift & platform::ssCtrl)) {
-      const std::optional<std::string> text = platform::RunInputQuery({U("Поиск"), U("Найти:"), ""});
+      const std::optional<std::string> text = platform::RunInputQuery({GridText("Поиск"), GridText("Найти:"), ""});
       if (text) Find(*text);
       return true;
     }
     return false;
   };
-  AddButton(U("Поиск"), 7, kHeight - 33, 75, 25, mrNone).OnClick = [this] {
-    const std::optional<std::string> text = platform::RunInputQuery({U("Поиск"), U("Найти:"), ""});
+  AddButton(GridText("Поиск"), 7, kHeight - 33, 75, 25, mrNone).OnClick = [this] {
+    const std::optional<std::string> text = platform::RunInputQuery({GridText("Поиск"), GridText("Найти:"), ""});
     if (text) Find(*text);
   };
   form_.Events.Close = [this] {
     if (modalResult_ == mrNone) {
-      PressedCaption() = U("Отмена");
+      PressedCaption() = GridText("Отмена");
       modalResult_ = mrCancel;
     }
   };

@@ -10,7 +10,7 @@ namespace kv::planning {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
+std::string IndexTrimmed(const std::string& text) {
   size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
@@ -44,8 +44,8 @@ const std::string kBreak = "\n\r";
 }  // namespace
 
 std::string CheckDeviations(std::string& upper, std::string& lower) {
-  upper = Trimmed(upper);
-  lower = Trimmed(lower);
+  upper = IndexTrimmed(upper);
+  lower = IndexTrimmed(lower);
   const std::optional<double> up = Deviation(upper), low = Deviation(lower);
   const std::string enter = platform::FromUtf8("Введите число!");
   if (!up && low) return platform::FromUtf8("Верхнее отклонение введено не коректно!") + kBreak + std::string(23, ' ') + enter;

@@ -17,7 +17,7 @@ namespace kv::planning {
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string InspectorText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 bool ReadsAsInteger(const std::string& t) {
   if (t.empty()) return false;
@@ -47,12 +47,12 @@ TCellCheck CheckCellText(const std::string& dataType, const std::string& oldText
   if (edited.empty()) return {true, oldText, ""};
   if (dataType == "INTEGER") {
     if (ReadsAsInteger(edited)) return {true, edited, ""};
-    return {false, oldText, U("Неверное значение параметра. Число должно быть целым.")};
+    return {false, oldText, InspectorText("Неверное значение параметра. Число должно быть целым.")};
   }
   std::string text = edited;
   std::replace(text.begin(), text.end(), ',', '.');
   if (ReadsAsReal(text)) return {true, text, ""};
-  return {false, oldText, U("Неверное значение параметра. Число должно быть вещественным.")};
+  return {false, oldText, InspectorText("Неверное значение параметра. Число должно быть вещественным.")};
 }
 
 // ---------------------------------------------------------------- the tree
@@ -290,7 +290,7 @@ void TInspectorTree::MouseDown(platform::TMouseButton button, unsigned shift, in
 // ---------------------------------------------------------------- the window
 
 TfrmInspector::TfrmInspector() {
-  form_.SetCaption(U("Инспектор"));
+  form_.SetCaption(InspectorText("Инспектор"));
   form_.SetStayOnTop(true);
   form_.SetBounds(0, 0, 400, 300);
   platform::TNativeWindow* box = form_.ScrollBox();
@@ -314,9 +314,9 @@ TfrmInspector::TfrmInspector() {
   dots_.SetVisible(false);
   dots_.OnClick = [this] { Browse(); };
   platform::TMenuItem expand, collapse;
-  expand.Caption = U("Развернуть");
+  expand.Caption = InspectorText("Развернуть");
   expand.OnClick = [this] { tree_.Expand(tree_.Selected, true); };
-  collapse.Caption = U("Свернуть");
+  collapse.Caption = InspectorText("Свернуть");
   collapse.OnClick = [this] { tree_.Collapse(tree_.Selected); };
   menu_.Items = {expand, collapse};
   form_.Events.CloseQuery = [this](bool&) {
@@ -324,7 +324,7 @@ TfrmInspector::TfrmInspector() {
   };
   form_.Events.Close = [this] {
     if (modalResult_ == mrNone) modalResult_ = mrCancel;
-    if (PressedCaption().empty()) PressedCaption() = U("Отмена");
+    if (PressedCaption().empty()) PressedCaption() = InspectorText("Отмена");
   };
 }
 
@@ -441,7 +441,7 @@ bool TfrmInspector::FinishEdit() {
   dots_.SetVisible(false);
   const TCellCheck check = CheckCellText(cell.DataType, cell.Text, editor_.Text());
   if (!check.Accepted) {
-    platform::MessageBox(check.Message, U("КАВРО-ТП"), platform::MB_OK | platform::MB_ICONWARNING);
+    platform::MessageBox(check.Message, InspectorText("КАВРО-ТП"), platform::MB_OK | platform::MB_ICONWARNING);
     editor_.SetText(cell.Text);
     DropEdit();
     return false;
@@ -461,7 +461,7 @@ void TfrmInspector::Browse() {
     if (platform::FileExists(editor_.Text())) r.FileName = editor_.Text();
     chosen = platform::RunFileDialog(r);
   } else {
-    chosen = platform::RunFolderDialog(U("Выберите директорию"), "");
+    chosen = platform::RunFolderDialog(InspectorText("Выберите директорию"), "");
   }
   form_.SetStayOnTop(true);
   if (chosen && !chosen->empty()) {

@@ -220,7 +220,7 @@ namespace platform = kv::platform;
 
 namespace {
 
-std::string Field(int32_t h, const char* name) {
+std::string LoginField(int32_t h, const char* name) {
   std::string v;
   CallGetStructFldStr(h, 1, name, v, 255);
   return v;
@@ -284,8 +284,8 @@ KV_EXPORT int32_t LoginDlg(int32_t handle) {
     if (CallBound(Tav.WinLogin, int32_t{-1}, rm, type) == -1 || !SessionUser()) {
       // A failing account login is not reported: it only leads to the dialog.
       platform::TakeCallFailure();
-      const std::string alias = Field(handle, "ProjectAlias"), applName = Field(handle, "ApplName");
-      const std::string iniFile = LoginUserIni(Field(handle, "AppPath"));
+      const std::string alias = LoginField(handle, "ProjectAlias"), applName = LoginField(handle, "ApplName");
+      const std::string iniFile = LoginUserIni(LoginField(handle, "AppPath"));
       TfrmLogin form;
       form.ApplName = applName;
       OwnByHostWindow(form.Form());
@@ -298,7 +298,7 @@ KV_EXPORT int32_t LoginDlg(int32_t handle) {
         form.RMId = rm;
         form.RMType = type;
         form.UserTree.Fill(SessionUserList());
-        std::string user = Field(handle, "KOD_USER");
+        std::string user = LoginField(handle, "KOD_USER");
         if (user.empty()) {
           user = ini.ReadString("Login", "User", "");
           int w = form.Form().Width(), h = form.Form().Height();

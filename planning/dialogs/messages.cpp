@@ -21,12 +21,12 @@ namespace kv::planning {
 
 namespace {
 
-std::unique_ptr<platform::bde::TQuery> Query() {
+std::unique_ptr<platform::bde::TQuery> MessageQuery() {
   if (!dmMainDM) throw TCallFailure("no project database");
   return dmMainDM->NewQuery();
 }
 
-void PutLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const std::string& caption, int x, int y, int w) {
+void PutMessageLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const std::string& caption, int x, int y, int w) {
   l.SetParentWindow(box);
   l.SetCaption(caption);
   l.SetTransparent(true);
@@ -36,7 +36,7 @@ void PutLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const st
 }  // namespace
 
 std::vector<TMessageRow> LoadMessageRows(const std::string& user) {
-  auto q = Query();
+  auto q = MessageQuery();
   q->SetSQL({"select na.DATE_READED, n.ID, n.FROM_USER, n.FROM_DATE, n.SUBJ,", "case u.NAME_USER",
              "when ' ..' then u.KOD_USER", "else u.NAME_USER", "end NAME_USER",
              "from NOTIFICATIONS n, NOTIFY_ADDRESS na, DEF_USERS u", "where na.ID = n.ID",
@@ -52,7 +52,7 @@ std::vector<TMessageRow> LoadMessageRows(const std::string& user) {
 }
 
 int UnreadMessageCount(const std::string& user) {
-  auto q = Query();
+  auto q = MessageQuery();
   q->SetSQL({"select count(*) N", "from NOTIFY_ADDRESS na", "where ", "    na.TO_USER = :TO_USER",
              "    and na.DATE_READED is NULL", "    and na.DATE_DELETED is NULL"});
   q->ParamByName("TO_USER").AsString(user);
@@ -100,11 +100,11 @@ TfrmMessage::TfrmMessage(std::string user) : user_(std::move(user)) {
   tool("Ответить отправителю", 156, [this] { ToolButReplyClick(); });
   tool("Сохранить сообщение в файл", 190, [this] { ToolButSaveClick(); });
   tool("Удалить сообщение", 130, [this] { ToolButDelClick(); });
-  PutLabel(listLabel_, box, W("Список сообщений"), 8, 38, 300);
+  PutMessageLabel(listLabel_, box, W("Список сообщений"), 8, 38, 300);
   fmTopicMes1.ElTree1.SetParentWindow(box);
   fmTopicMes1.ElTree1.SetBounds(8, 56, 764, 190);
   fmTopicMes1.ElTree1.OnSelect = Guard([this] { ItemFocused(); });
-  PutLabel(textLabel_, box, W("Текст сообщения"), 8, 254, 300);
+  PutMessageLabel(textLabel_, box, W("Текст сообщения"), 8, 254, 300);
   Memo1.SetParentWindow(box);
   Memo1.SetBounds(8, 272, 764, 150);
   Memo1.SetReadOnly(true);
@@ -129,7 +129,7 @@ void TfrmMessage::ItemFocused() {
   const TListRow* row = FocusedRow();
   SpeedButRead->SetEnabled(row != nullptr);
   if (!row) return;
-  auto q = Query();
+  auto q = MessageQuery();
   q->SetSQL({"select n.NOTIFY, n.FILE_", "from NOTIFICATIONS n, NOTIFY_ADDRESS na", "where na.ID = n.ID",
              "    and na.TO_USER = :TO_USER", "    and n.ID = :ID"});
   q->ParamByName("TO_USER").AsString(user_);
@@ -143,7 +143,7 @@ void TfrmMessage::SpeedButReadClick() {
   const int i = fmTopicMes1.ElTree1.ItemIndex();
   const TListRow* row = FocusedRow();
   if (!row) return;
-  auto q = Query();
+  auto q = MessageQuery();
   q->SetSQL({"execute procedure SET_NOTIFY_DATE('READ',:ID,:TO_USER)"});
   q->ParamByName("ID").AsInteger(std::stoll(row->Cells[6]));
   q->ParamByName("TO_USER").AsString(user_);
@@ -163,7 +163,7 @@ void TfrmMessage::ToolButDelClick() {
   const int i = fmTopicMes1.ElTree1.ItemIndex();
   const TListRow* row = FocusedRow();
   if (!row) return;
-  auto q = Query();
+  auto q = MessageQuery();
   q->SetSQL({"execute procedure SET_NOTIFY_DATE('DELETE',:ID,:TO_USER)"});
   q->ParamByName("ID").AsInteger(std::stoll(row->Cells[6]));
   q->ParamByName("TO_USER").AsString(user_);
@@ -234,7 +234,7 @@ TfrmSendMes::TfrmSendMes() {
   form_.SetCaption(W("Новое сообщение"));
   form_.SetBounds(0, 0, 580, 420);
   platform::TNativeWindow* box = form_.ScrollBox();
-  PutLabel(subjLabel_, box, W("Тема:"), 8, 12, 44);
+  PutMessageLabel(subjLabel_, box, W("Тема:"), 8, 12, 44);
   EditSubj.SetParentWindow(box);
   EditSubj.SetBounds(54, 8, 286, 23);
   EditSubj.SetMaxLength(250);
@@ -244,7 +244,7 @@ TfrmSendMes::TfrmSendMes() {
   Memo1.SetMaxLength(32000);
   Memo1.SetScrollBars(platform::TMemoControl::ssVertical);
   Memo1.Show();
-  PutLabel(usersLabel_, box, W("Пользователи"), 350, 12, 200);
+  PutMessageLabel(usersLabel_, box, W("Пользователи"), 350, 12, 200);
   UserTree.Place(box, 350, 30, 222, 342);
   UserTree.edFind.Show();
   UserTree.Tree.OnCheck = [this](int item) { PropagateCheck(item); };
@@ -307,7 +307,7 @@ void TfrmSendMes::SpeedButSendClick() {
   if (EditSubj.Text().empty()) return ShowResult(1);
   int recipients = 0;
   try {
-    auto q = Query();
+    auto q = MessageQuery();
     q->SetSQL({"select ID_ from SEND_NOTIFY_TO_USER(:ID, :FROM_USER, :NOTIFY, :SUBJ, :TO_USER, :FILE_)"});
     int64_t id = 0;
     for (int i = 0; i < UserTree.Count(); ++i) {
@@ -332,7 +332,7 @@ void TfrmSendMes::SpeedButSendClick() {
 
 void TfrmSendMes::Timer1Timer() {
   try {
-    auto q = Query();
+    auto q = MessageQuery();
     q->SetSQL({"select KOD_USER from LOGINED_USERS where KOD_USER=:KOD_USER"});
     for (int i = 0; i < UserTree.Count(); ++i) {
       const TUser* u = UserTree.ItemUser(i);

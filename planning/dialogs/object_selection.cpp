@@ -15,7 +15,7 @@ namespace kv::planning {
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 460, kBar = 29;
+constexpr int kWidth = 640, kHeight = 460, kSelectionBar = 29;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ TfrmObjSel::TfrmObjSel(bool folders) : folders_(folders) {
   CoolBar1.SetParentWindow(box);
   CoolBar1.SetBevelOuter(platform::pbNone);
   CoolBar1.SetCaption("");
-  CoolBar1.SetBounds(0, 0, kWidth, kBar);
+  CoolBar1.SetBounds(0, 0, kWidth, kSelectionBar);
   ObjList1.SetParentWindow(box);
   ObjList1.SetBounds(4, 2, kWidth - 8, kHeight - 2 - 44);
   ObjList1.TreeObj.OnDblClick = [this](TTPTreeItem*, int) { Accept(); };

@@ -17,7 +17,7 @@ namespace kv::planning {
 
 namespace {
 
-void PutLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const std::string& caption, int x, int y, int w,
+void PutStatusLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const std::string& caption, int x, int y, int w,
               unsigned style = 0, platform::TColor colour = platform::clWindowText) {
   l.SetParentWindow(box);
   l.SetCaption(caption);
@@ -36,11 +36,11 @@ TfrmChStatus::TfrmChStatus() {
   form_.SetCaption(W("Смена состояния"));
   form_.SetBounds(0, 0, 430, 176);
   platform::TNativeWindow* box = form_.ScrollBox();
-  PutLabel(title_, box, W("Подтверждение изменения состояния для документа:"), 8, 8, 414);
-  PutLabel(NameDoc, box, "", 8, 28, 414, platform::fsBold);
-  PutLabel(current_, box, W("Текущее состояние:"), 8, 56, 150);
-  PutLabel(Status1, box, "", 160, 56, 262, platform::fsBold, kNavy);
-  PutLabel(Label4, box, W("Новое состояние:"), 8, 88, 150);
+  PutStatusLabel(title_, box, W("Подтверждение изменения состояния для документа:"), 8, 8, 414);
+  PutStatusLabel(NameDoc, box, "", 8, 28, 414, platform::fsBold);
+  PutStatusLabel(current_, box, W("Текущее состояние:"), 8, 56, 150);
+  PutStatusLabel(Status1, box, "", 160, 56, 262, platform::fsBold, kNavy);
+  PutStatusLabel(Label4, box, W("Новое состояние:"), 8, 88, 150);
   cbNextStatus.SetParentWindow(box);
   cbNextStatus.SetStyle(platform::csOwnerDrawFixed);
   cbNextStatus.SetBounds(160, 84, 262, 23);
@@ -131,9 +131,9 @@ TfrmDropStatus::TfrmDropStatus() {
   form_.SetCaption(W("Откат состояния"));
   form_.SetBounds(0, 0, 430, 150);
   platform::TNativeWindow* box = form_.ScrollBox();
-  PutLabel(title_, box, W("Подтверждение отката состояния для документа:"), 8, 8, 414);
-  PutLabel(NameDoc, box, "", 8, 28, 414, platform::fsBold);
-  PutLabel(prompt_, box, W("Выберите новое состояние для документа:"), 8, 56, 414);
+  PutStatusLabel(title_, box, W("Подтверждение отката состояния для документа:"), 8, 8, 414);
+  PutStatusLabel(NameDoc, box, "", 8, 28, 414, platform::fsBold);
+  PutStatusLabel(prompt_, box, W("Выберите новое состояние для документа:"), 8, 56, 414);
   cbStatusList.SetParentWindow(box);
   cbStatusList.SetStyle(platform::csDropDownList);
   cbStatusList.SetBounds(8, 76, 414, 23);
@@ -162,7 +162,7 @@ bool TfrmDropStatus::PressOwn(const std::string& caption) {
 using namespace kv::planning;
 
 namespace {
-std::string Field(int32_t h, const char* name) {
+std::string StatusField(int32_t h, const char* name) {
   std::string v;
   CallGetStructFldStr(h, 1, name, v, 255);
   return v;
@@ -175,8 +175,8 @@ KV_EXPORT int32_t ChStatus(int32_t handle, int32_t document) {
     TfrmChStatus form;
     OwnByHostWindow(form.Form());
     SetFormPosition(form.Form());
-    const std::string kodClass = Field(document, "KOD_CLASS"), kodAttr = Field(document, "KOD_ATTR"),
-                      name = Field(document, "NAME_ATTR"), current = Field(document, "CUR_STATUS");
+    const std::string kodClass = StatusField(document, "KOD_CLASS"), kodAttr = StatusField(document, "KOD_ATTR"),
+                      name = StatusField(document, "NAME_ATTR"), current = StatusField(document, "CUR_STATUS");
     // The rights are the session's user's; a User field naming someone else counts for nothing.
     const std::string user = SessionUserCode();
     if (user.empty()) throw TCallFailure("no user is logged in");
@@ -197,7 +197,7 @@ KV_EXPORT int32_t ChStatus(int32_t handle, int32_t document) {
                       {!right.IsNull() && right.AsInteger() != 0, q->FieldByName("ONCHANGE").AsString()}});
     }
     q->Close();
-    form.Fill(name, current, rows, Field(handle, "ApplName"));
+    form.Fill(name, current, rows, StatusField(handle, "ApplName"));
     if (form.ShowModal() != mrOk) return 0;
     const int chosen = form.Chosen();
     if (chosen < 0) return 0;
@@ -212,8 +212,8 @@ KV_EXPORT int32_t DropStatus(int32_t, int32_t document) {
     TfrmDropStatus form;
     OwnByHostWindow(form.Form());
     SetFormPosition(form.Form());
-    const std::string name = Field(document, "NAME_ATTR"), kodClass = Field(document, "KOD_CLASS"),
-                      kodAttr = Field(document, "KOD_ATTR"), current = Field(document, "CUR_STATUS");
+    const std::string name = StatusField(document, "NAME_ATTR"), kodClass = StatusField(document, "KOD_CLASS"),
+                      kodAttr = StatusField(document, "KOD_ATTR"), current = StatusField(document, "CUR_STATUS");
     std::vector<std::string> states;
     TTPMethadata* root = SessionMethadata();
     TTPClass* cls = root && root->Classes ? root->Classes->ClassByKey(kodClass) : nullptr;

@@ -19,7 +19,7 @@ namespace kv::planning {
 
 namespace {
 
-std::unique_ptr<platform::bde::TQuery> Query() {
+std::unique_ptr<platform::bde::TQuery> ParameterQuery() {
   if (!dmMainDM) throw TCallFailure("no project database");
   return dmMainDM->NewQuery();
 }
@@ -31,7 +31,7 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-void PutLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const std::string& caption, int x, int y, int w) {
+void PutParameterLabel(platform::TLabelControl& l, platform::TNativeWindow* box, const std::string& caption, int x, int y, int w) {
   l.SetParentWindow(box);
   l.SetCaption(caption);
   l.SetTransparent(true);
@@ -47,9 +47,9 @@ bool RefusedInDesignation(char c) { return std::string_view("\"#$&'*/:;<>?@\\|~"
 TfrmTipDETName::TfrmTipDETName() {
   form_.SetBounds(0, 0, 340, 170);
   platform::TNativeWindow* box = form_.ScrollBox();
-  PutLabel(kodLabel_, box, W("Обозначение"), 8, 12, 110);
-  PutLabel(nameLabel_, box, W("Описание"), 8, 44, 110);
-  PutLabel(typeLabel_, box, W("Тип параметра"), 8, 76, 110);
+  PutParameterLabel(kodLabel_, box, W("Обозначение"), 8, 12, 110);
+  PutParameterLabel(nameLabel_, box, W("Описание"), 8, 44, 110);
+  PutParameterLabel(typeLabel_, box, W("Тип параметра"), 8, 76, 110);
   for (platform::TEditControl* e : {&edKod, &edName}) {
     e->SetParentWindow(box);
     e->Show();
@@ -127,12 +127,12 @@ TfrmTipDetAttr::TfrmTipDetAttr(std::string objectCode, std::string applName)
   tool("Удалить", 76, [this] { DeleteParameter(); });
   tool("Загрузить эскиз из файла", 176, [this] { LoadSketch(); });
   tool("Очистить текущий эскиз", 164, [this] { ClearSketch(); });
-  PutLabel(paramLabel_, box, W("Параметры"), 8, 38, 200);
+  PutParameterLabel(paramLabel_, box, W("Параметры"), 8, 38, 200);
   DBGridEh1.SetParentWindow(box);
   DBGridEh1.SetBounds(8, 56, 356, 294);
   DBGridEh1.Columns = {{W("Обозначение"), 120}, {W("Описание"), 150}, {W("Тип"), 80}};
   DBGridEh1.OnDoubleClick = Guard([this] { EditParameter(); });
-  PutLabel(sketchLabel_, box, W("Эскиз"), 372, 38, 200);
+  PutParameterLabel(sketchLabel_, box, W("Эскиз"), 372, 38, 200);
   Image2.SetParentWindow(box);
   Image2.SetBounds(372, 56, 320, 294);
   Image2.MouseDownHandler = [this](platform::TMouseButton button, unsigned, int, int) {
@@ -155,7 +155,7 @@ void TfrmTipDetAttr::SetParameters(std::vector<TTipParameter> parameters) {
 }
 
 void TfrmTipDetAttr::Reopen(const std::string& focusKod) {
-  auto q = Query();
+  auto q = ParameterQuery();
   q->SetSQL({"select a.KOD_ATTR, a.NAME, a.KOD_TYPE, aa.NAME_TYPE", "from DEF_ATTR_TIPDET a, DEF_TYPE_ATTR_TIPDET aa",
              "where KOD_OBJ=:KOD_OBJ and a.KOD_TYPE = aa.KOD_TYPE", "order by a.KOD_TYPE"});
   q->ParamByName("KOD_OBJ").AsString(objectCode_);
@@ -182,7 +182,7 @@ void TfrmTipDetAttr::Reopen(const std::string& focusKod) {
 
 bool TfrmTipDetAttr::NameDialog(const std::string& caption, TfrmTipDETName& dialog) {
   dialog.Form().SetCaption(caption);
-  auto q = Query();
+  auto q = ParameterQuery();
   q->SetSQL({"select KOD_TYPE, NAME_TYPE", "from DEF_TYPE_ATTR_TIPDET", "order by NAME_TYPE"});
   q->Open();
   std::vector<std::string> types;
@@ -197,7 +197,7 @@ void TfrmTipDetAttr::CreateParameter() {
   if (!NameDialog(W("Новый параметр"), dialog)) return;
   const std::string kod = dialog.edKod.Text();
   try {
-    auto q = Query();
+    auto q = ParameterQuery();
     q->SetSQL({"insert into DEF_ATTR_TIPDET", "(KOD_OBJ, KOD_CLASS, KOD_ATTR, NAME, KOD_TYPE)",
                "values (:KOD_OBJ, 'TIPTP', :KOD_ATTR, :NAME, (select KOD_TYPE from DEF_TYPE_ATTR_TIPDET where NAME_TYPE = "
                ":NAME_TYPE))"});
@@ -206,7 +206,7 @@ void TfrmTipDetAttr::CreateParameter() {
     q->ParamByName("NAME").AsString(dialog.edName.Text());
     q->ParamByName("NAME_TYPE").AsString(dialog.edType.Text());
     q->ExecSQL();
-    auto rows = Query();
+    auto rows = ParameterQuery();
     rows->SetSQL({"select distinct NUM_OCCURRENCE, OBOZN_DET", "from ATTR_TIPDET", "where KOD_OBJ=:KOD_OBJ",
                   "order by NUM_OCCURRENCE"});
     rows->ParamByName("KOD_OBJ").AsString(objectCode_);
@@ -235,7 +235,7 @@ void TfrmTipDetAttr::EditParameter() {
   dialog.edKod.SetText(old.KOD_ATTR);
   dialog.edName.SetText(old.NAME);
   dialog.Form().SetCaption(W("Изменение параметра"));
-  auto types = Query();
+  auto types = ParameterQuery();
   types->SetSQL({"select KOD_TYPE, NAME_TYPE", "from DEF_TYPE_ATTR_TIPDET", "order by NAME_TYPE"});
   types->Open();
   std::vector<std::string> names;
@@ -245,7 +245,7 @@ void TfrmTipDetAttr::EditParameter() {
     if (names[k] == old.NAME_TYPE) dialog.edType.SetItemIndex(static_cast<int>(k));
   if (dialog.ShowModal() != mrOk) return;
   try {
-    auto q = Query();
+    auto q = ParameterQuery();
     q->SetSQL({"update DEF_ATTR_TIPDET a", "set a.KOD_ATTR=:KOD_ATTR, a.NAME=:NAME,",
                "a.KOD_TYPE=(select KOD_TYPE from DEF_TYPE_ATTR_TIPDET where NAME_TYPE = :NAME_TYPE)",
                "where a.KOD_ATTR=:OLD_KOD_ATTR and a.KOD_OBJ=:KOD_OBJ"});
@@ -270,7 +270,7 @@ void TfrmTipDetAttr::DeleteParameter() {
   const std::string kod = parameters_[static_cast<size_t>(i)].KOD_ATTR;
   // The values and the dictionary of the parameter go with its definition: left behind they
   // would come back under a new parameter of the same designation.
-  auto q = Query();
+  auto q = ParameterQuery();
   for (const char* table : {"ATTR_TIPDET", "ATTR_DIC_VALUE", "DEF_ATTR_TIPDET"}) {
     q->SetSQL({std::string("delete from ") + table, "where KOD_OBJ = :KOD_OBJ", "and KOD_ATTR=:KOD_ATTR"});
     q->ParamByName("KOD_OBJ").AsString(objectCode_);
@@ -294,7 +294,7 @@ void TfrmTipDetAttr::LoadSketch() {
   if (!in) throw TCallFailure("the sketch cannot be read from " + *file);
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  auto q = Query();
+  auto q = ParameterQuery();
   // The raw bytes are no archive, whatever the row held before.
   q->SetSQL({"update DOC_OBJ set FILE_=:FILE_, ISZIPPED=0",
              "where KOD_OBJ = :KOD_OBJ and KOD_CLASS = 'TIPTP' and KOD_ATTR = 'PICTURE' and ID_ATTR = 0"});
@@ -309,7 +309,7 @@ void TfrmTipDetAttr::ClearSketch() {
   if (platform::MessageBox(W("Удалить эскиз ТП?"), applName_, platform::MB_YESNO | platform::MB_ICONQUESTION) !=
       platform::IDYES)
     return;
-  auto q = Query();
+  auto q = ParameterQuery();
   q->SetSQL({"update DOC_OBJ set FILE_='' where KOD_OBJ = :KOD_OBJ and KOD_CLASS = 'TIPTP' and KOD_ATTR = 'PICTURE' and "
              "ID_ATTR = 0"});
   q->ParamByName("KOD_OBJ").AsString(objectCode_);

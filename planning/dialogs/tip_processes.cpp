@@ -22,7 +22,7 @@ namespace kv::planning {
 
 namespace {
 
-std::unique_ptr<platform::bde::TQuery> Query() {
+std::unique_ptr<platform::bde::TQuery> ProcessQuery() {
   if (!dmMainDM) throw TCallFailure("no project database");
   return dmMainDM->NewQuery();
 }
@@ -56,7 +56,7 @@ std::string TypedCellText(const std::string& text, const std::string& kodType) {
 
 namespace {
 
-constexpr int kTreeWidth = 336, kBar = 29;
+constexpr int kTreeWidth = 336, kProcessBar = 29;
 
 }  // namespace
 
@@ -114,13 +114,13 @@ void TfrmTip::Setup() {
 void TfrmTip::Arrange() {
   const int w = form_.ClientWidth(), h = form_.ClientHeight();
   const int top = std::max(90, h - 540 + 308);  // the tree and the sketch take what the values leave
-  CoolBar1.SetBounds(0, 0, w, kBar);
+  CoolBar1.SetBounds(0, 0, w, kProcessBar);
   // The frame's own bar lies in the cool bar, the main tool bar after it.
   ObjList1.SetBounds(4, 2, kTreeWidth, top - 2);
   const int right = 4 + kTreeWidth + 8;
   SpeedButOpen->SetBounds(right, 2, 75, 24);
-  sketchLabel_.SetBounds(right, kBar + 4, 200, 17);
-  ImageTP.SetBounds(right, kBar + 22, std::max(40, w - right - 8), top - kBar - 22);
+  sketchLabel_.SetBounds(right, kProcessBar + 4, 200, 17);
+  ImageTP.SetBounds(right, kProcessBar + 22, std::max(40, w - right - 8), top - kProcessBar - 22);
   valuesLabel_.SetBounds(8, top + 8, 200, 17);
   int left = 8;
   for (platform::TButtonControl* b : tools_) {
@@ -184,7 +184,7 @@ void TfrmTip::ShowGrid() {
 }
 
 void TfrmTip::LoadColumns(const TItemObject& o) {
-  auto q = Query();
+  auto q = ProcessQuery();
   q->SetSQL({"select a.KOD_ATTR, a.NAME, aa.NAME_TYPE, aa.KOD_TYPE", "from DEF_ATTR_TIPDET a, DEF_TYPE_ATTR_TIPDET aa",
              "where a.KOD_CLASS=:CLASS and a.KOD_OBJ=:OBJ and a.KOD_TYPE=aa.KOD_TYPE", "order by a.KOD_ATTR"});
   q->ParamByName("CLASS").AsString(o.ClassKod);
@@ -196,13 +196,13 @@ void TfrmTip::LoadColumns(const TItemObject& o) {
 }
 
 void TfrmTip::LoadValues(const TItemObject& o) {
-  auto q = Query();
+  auto q = ProcessQuery();
   q->SetSQL({"select distinct NUM_OCCURRENCE, OBOZN_DET", "from ATTR_TIPDET", "where KOD_OBJ = :OBJ and KOD_CLASS = :CLASS",
              "order by NUM_OCCURRENCE desc"});
   q->ParamByName("OBJ").AsString(o.Kod);
   q->ParamByName("CLASS").AsString(o.ClassKod);
   q->Open();
-  auto values = Query();
+  auto values = ProcessQuery();
   values->SetSQL({"select a.KOD_ATTR, a.NAME, a.KOD_TYPE, aa.VALUE_ATTR", "from DEF_ATTR_TIPDET a, ATTR_TIPDET aa",
                   "where a.KOD_ATTR = aa.KOD_ATTR", "and a.KOD_OBJ = aa.KOD_OBJ", "and a.KOD_CLASS = aa.KOD_CLASS",
                   "and a.KOD_OBJ = :OBJ", "and a.KOD_CLASS = :CLASS", "and aa.NUM_OCCURRENCE = :NUM",
@@ -227,7 +227,7 @@ void TfrmTip::LoadValues(const TItemObject& o) {
 }
 
 void TfrmTip::LoadSketch(const TItemObject& o) {
-  auto q = Query();
+  auto q = ProcessQuery();
   q->SetSQL({"select FILE_, ISZIPPED", "from DOC_OBJ", "where KOD_OBJ = :KOD_OBJ", "and KOD_CLASS = 'TIPTP'",
              "and KOD_ATTR = 'PICTURE'"});
   q->ParamByName("KOD_OBJ").AsString(o.Kod);
@@ -271,7 +271,7 @@ void TfrmTip::DeleteRow() {
   const int i = ElTParam.ItemIndex();
   const TItemObject* o = LastProcess();
   if (i < 0 || !o || !AskYes("Удалить строку с данными?")) return;
-  auto q = Query();
+  auto q = ProcessQuery();
   q->SetSQL({"delete from ATTR_TIPDET", "where KOD_OBJ = :OBJ", "and KOD_CLASS = :CLASS", "and NUM_OCCURRENCE = :NUM"});
   q->ParamByName("OBJ").AsString(o->Kod);
   q->ParamByName("CLASS").AsString(o->ClassKod);
@@ -297,7 +297,7 @@ void TfrmTip::Save() {
       if (!AskYes("Сохранить изменения параметров?")) break;
       confirmed_ = true;
     }
-    auto q = Query();
+    auto q = ProcessQuery();
     if (row.Num == "0") {
       q->SetSQL({"select NEW_ID from GET_ATTRTIPDET_ID"});
       q->Open();
@@ -353,7 +353,7 @@ void TfrmTip::EditCell(int row, int column, const std::string& text) {
     // The parameter's dictionary of values used so far; its failures are ignored.
     try {
       const TItemObject o = *LastProcess();
-      auto q = Query();
+      auto q = ProcessQuery();
       q->SetSQL({"select ORDER_, DIC_VALUE", "from ATTR_DIC_VALUE",
                  "where KOD_CLASS=:CLASS and KOD_OBJ=:OBJ and KOD_ATTR=:ATTR"});
       q->ParamByName("CLASS").AsString(o.ClassKod);
@@ -387,7 +387,7 @@ void TfrmTip::StartEdit(int column) {
   if (column >= 2 && LastProcess()) {
     try {
       const TItemObject o = *LastProcess();
-      auto q = Query();
+      auto q = ProcessQuery();
       q->SetSQL({"select ORDER_, DIC_VALUE", "from ATTR_DIC_VALUE",
                  "where KOD_CLASS=:CLASS and KOD_OBJ=:OBJ and KOD_ATTR=:ATTR", "order by ORDER_ desc"});
       q->ParamByName("CLASS").AsString(o.ClassKod);

@@ -8,7 +8,7 @@ namespace kv::planning {
 
 namespace {
 
-uint8_t LowByte(const platform::bde::TQuery& row, std::string_view field) {
+uint8_t FormLowByte(const platform::bde::TQuery& row, std::string_view field) {
   return static_cast<uint8_t>(row.FieldByName(field).AsInteger() & 0xFF);
 }
 int32_t Integer(const platform::bde::TQuery& row, std::string_view field) {
@@ -49,8 +49,8 @@ void TTPField::LoadFromQuery(const platform::bde::TQuery& row) {
 }
 
 void TTPButton::LoadFromQuery(const platform::bde::TQuery& row) {
-  Enabled = LowByte(row, "ENABLED");
-  Visible = LowByte(row, "VISIBLE");
+  Enabled = FormLowByte(row, "ENABLED");
+  Visible = FormLowByte(row, "VISIBLE");
   Order = Integer(row, "ORDER_");
   Tag = Integer(row, "TAG");
   OnClick = row.FieldByName("ONCLICK").AsString();
@@ -60,8 +60,8 @@ void TTPButton::LoadFromQuery(const platform::bde::TQuery& row) {
 void TTPPage::LoadFromQuery(const platform::bde::TQuery& row) {
   SetKod(row.FieldByName("KOD_ATTR").AsString());
   SetName(row.FieldByName("CAPTION").AsString());
-  Enabled = LowByte(row, "ENABLED");
-  Visible = LowByte(row, "VISIBLE");
+  Enabled = FormLowByte(row, "ENABLED");
+  Visible = FormLowByte(row, "VISIBLE");
   PageOrder = Integer(row, "PAGE_ORDER");
   Tag = Integer(row, "TAG");
   Hint = row.FieldByName("HINT").AsString();

@@ -15,7 +15,7 @@ namespace kv::planning {
 
 namespace {
 
-uint8_t LowByte(const platform::bde::TQuery& row, std::string_view field) {
+uint8_t MethodLowByte(const platform::bde::TQuery& row, std::string_view field) {
   return static_cast<uint8_t>(row.FieldByName(field).AsInteger() & 0xFF);
 }
 
@@ -59,10 +59,10 @@ void TTPAction::LoadFromQuery(const platform::bde::TQuery& row) {
   ActionType = row.FieldByName("TYPE_ACTION").AsString();
   BitmapPath = row.FieldByName("BITMAP").AsString();
   HotKey = row.FieldByName("HOTKEY").AsString();
-  Down = LowByte(row, "DOWN");
-  Style = LowByte(row, "STYLE");
-  Checked = LowByte(row, "CHECKED");
-  IsLoged = LowByte(row, "ISLOGED");
+  Down = MethodLowByte(row, "DOWN");
+  Style = MethodLowByte(row, "STYLE");
+  Checked = MethodLowByte(row, "CHECKED");
+  IsLoged = MethodLowByte(row, "ISLOGED");
   TTPMethadata* root = GetMethadata();
   if (HotKey.empty() || !root) return;
   std::vector<std::string>& keys = root->Methods->HotKeys;

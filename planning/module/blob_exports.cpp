@@ -28,7 +28,7 @@ using platform::bde::TQuery;
 
 const char* kExDatabaseName = "{9668FC6B-2A4D-415C-B4BF-BA56F4E7385B}";
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string BlobText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 // A name relative to the target folder that stays inside it.
 void CheckInside(const std::string& name) {
@@ -39,7 +39,7 @@ void CheckInside(const std::string& name) {
     if (name.compare(start, end - start, "..") == 0) bad = true;
     start = end + 1;
   }
-  if (bad) throw std::runtime_error(U("Имя файла выходит за папку назначения: ") + name);
+  if (bad) throw std::runtime_error(BlobText("Имя файла выходит за папку назначения: ") + name);
 }
 
 // The folder and name joined as the exports do: no separator is put between them; a folder that
@@ -49,10 +49,10 @@ std::string TargetPath(const std::string& folder, const std::string& name) {
   return platform::IncludeTrailingSlash(platform::CurrentFolderText()) + folder + name;
 }
 
-fs::path Native(const std::string& text) { return fs::path(platform::NativePath(text)); }
+fs::path BlobNativePath(const std::string& text) { return fs::path(platform::NativePath(text)); }
 
-void ReplaceFile(const std::string& target, const std::string& bytes) {
-  const fs::path path = Native(target);
+void ReplaceBlobFile(const std::string& target, const std::string& bytes) {
+  const fs::path path = BlobNativePath(target);
   const fs::path part = path.string() + ".part~";
   std::ofstream out(part, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -60,18 +60,18 @@ void ReplaceFile(const std::string& target, const std::string& bytes) {
   std::error_code ec;
   if (!out) {
     fs::remove(part, ec);
-    throw std::runtime_error(U("Не удалось записать файл ") + target);
+    throw std::runtime_error(BlobText("Не удалось записать файл ") + target);
   }
   fs::rename(part, path, ec);
   if (ec) {
     fs::remove(part, ec);
-    throw std::runtime_error(U("Не удалось записать файл ") + target);
+    throw std::runtime_error(BlobText("Не удалось записать файл ") + target);
   }
 }
 
 std::vector<platform::TZipEntry> Entries(const std::string& archive) {
   auto entries = platform::ZipEntries(archive);
-  if (!entries || entries->empty()) throw std::runtime_error(U("Повреждённый архив"));
+  if (!entries || entries->empty()) throw std::runtime_error(BlobText("Повреждённый архив"));
   return std::move(*entries);
 }
 
@@ -97,14 +97,14 @@ bool WriteRows(TQuery& q, const std::string& folder, bool plain) {
     const int64_t packing = zipped && !zipped->IsNull() ? zipped->AsInteger() : 0;
     if (bytes.empty()) {
       std::error_code ec;
-      if (!name.empty()) fs::remove(Native(target), ec);
+      if (!name.empty()) fs::remove(BlobNativePath(target), ec);
       continue;
     }
     if (packing != 0 && packing != 1) continue;  // unknown packing: the target stays, nothing counts
     if (packing == 0) {
-      ReplaceFile(target, bytes);
+      ReplaceBlobFile(target, bytes);
     } else if (!name.empty()) {
-      ReplaceFile(target, Entries(bytes).front().bytes);
+      ReplaceBlobFile(target, Entries(bytes).front().bytes);
     } else {
       // No name: every entry into the folder under its own name.
       const std::vector<platform::TZipEntry> entries = Entries(bytes);
@@ -116,7 +116,7 @@ bool WriteRows(TQuery& q, const std::string& folder, bool plain) {
         }
         const size_t slash = e.name.find_last_of("/\\");
         if (slash != std::string::npos) platform::ForceDirectories(target + e.name.substr(0, slash));
-        ReplaceFile(target + e.name, e.bytes);
+        ReplaceBlobFile(target + e.name, e.bytes);
       }
     }
     wrote = true;
@@ -135,7 +135,7 @@ int32_t BlobToFileOn(platform::bde::TDatabase& db, const std::string& sql, const
     q.Close();
     return wrote ? 1 : 0;
   } catch (const std::exception& e) {
-    platform::MessageBox(U("Произошла ошибка в модуле KavroTP.dll:") + unit + " " + e.what(), U("КАВРО-ТП"),
+    platform::MessageBox(BlobText("Произошла ошибка в модуле KavroTP.dll:") + unit + " " + e.what(), BlobText("КАВРО-ТП"),
                          platform::MB_OK | platform::MB_ICONWARNING);
     return -1;
   }
@@ -192,7 +192,7 @@ KV_EXPORT int32_t BLOBtoFileEx(int32_t database, const char* sql, const char* fo
   try {
     if (!BindNumbered(db, database)) throw std::runtime_error("database " + std::to_string(database) + " is not open");
   } catch (const std::exception& e) {
-    kv::platform::MessageBox(U("Произошла ошибка в модуле KavroTP.dll:uBlobToFileEx ") + e.what(), U("КАВРО-ТП"),
+    kv::platform::MessageBox(BlobText("Произошла ошибка в модуле KavroTP.dll:uBlobToFileEx ") + e.what(), BlobText("КАВРО-ТП"),
                              kv::platform::MB_OK | kv::platform::MB_ICONWARNING);
     return -1;
   }
@@ -204,7 +204,7 @@ KV_EXPORT int32_t BLOBtoFile(int32_t handle, const char* sql, const char* folder
   try {
     call.DM().dbProject.Open();
   } catch (const std::exception& e) {
-    kv::platform::MessageBox(U("Произошла ошибка в модуле KavroTP.dll:uBlobToFile ") + e.what(), U("КАВРО-ТП"),
+    kv::platform::MessageBox(BlobText("Произошла ошибка в модуле KavroTP.dll:uBlobToFile ") + e.what(), BlobText("КАВРО-ТП"),
                              kv::platform::MB_OK | kv::platform::MB_ICONWARNING);
     return -1;
   }

@@ -25,7 +25,7 @@ TTPObjectList* CurrentObjectList = nullptr;
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string ExchangeText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 platform::HMODULE importLibrary = nullptr;
 // The import's list belongs to the plug-in; an export's list is ours.
@@ -39,14 +39,14 @@ platform::HMODULE LoadPlugin(const std::string& name) {
 
 TTPMethadata* Root() {
   TTPMethadata* root = CallBound(Tav.GetTPMethadata, static_cast<TTPMethadata*>(nullptr));
-  if (!root || !root->Classes) throw std::runtime_error(U("Метаданные не загружены"));
+  if (!root || !root->Classes) throw std::runtime_error(ExchangeText("Метаданные не загружены"));
   return root;
 }
 
 void FailureReport(const std::string& message) {
-  CallBoundVoid(KavCommon.ProgressBarAddToLog, (U("Ошибка: ") + message).c_str());
+  CallBoundVoid(KavCommon.ProgressBarAddToLog, (ExchangeText("Ошибка: ") + message).c_str());
   CallBoundVoid(KavCommon.CloseProgressBar);
-  platform::MessageBox(message, U("Ошибка"), platform::MB_OK | platform::MB_ICONWARNING);
+  platform::MessageBox(message, ExchangeText("Ошибка"), platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 // The objects of classes without the view right leave the list.
@@ -64,7 +64,7 @@ void FreeExportList() {
 }
 
 TTPObject* ObjectAt(int32_t number) {
-  if (!CurrentObjectList) throw std::runtime_error(U("Нет текущего списка объектов"));
+  if (!CurrentObjectList) throw std::runtime_error(ExchangeText("Нет текущего списка объектов"));
   return CurrentObjectList->GetObject(number - 1);
 }
 
@@ -78,19 +78,19 @@ std::string AttrText(TTPObject* o, const char* code) {
 }  // namespace
 
 void TTPNotifier::SaveCount(TCommonList*, int32_t count) {
-  CallBoundVoid(KavCommon.InitProgressBarWithLog, count, U("Сохраняются объекты в БД КАВРО-ТП").c_str());
+  CallBoundVoid(KavCommon.InitProgressBarWithLog, count, ExchangeText("Сохраняются объекты в БД КАВРО-ТП").c_str());
 }
 
 void TTPNotifier::SaveObject(TCommonList* sender, int32_t index) {
   const TTPObject* o = static_cast<TTPObjectList*>(sender)->GetObject(index);
   CallBoundVoid(KavCommon.UpdateProgressBar, index,
-                FormatText(U("Сохраняется объект \"%s\" \"%s\""), {o->Class->Name, o->DisplayName()}).c_str());
+                FormatText(ExchangeText("Сохраняется объект \"%s\" \"%s\""), {o->Class->Name, o->DisplayName()}).c_str());
 }
 
 void TTPNotifier::SaveObjectLinks(TTPObjectList* sender, int32_t index) {
   const TTPObject* o = sender->GetObject(index);
   CallBoundVoid(KavCommon.UpdateProgressBar, index,
-                FormatText(U("Сохраняется состав объекта \"%s\" \"%s\""), {o->Class->Name, o->DisplayName()}).c_str());
+                FormatText(ExchangeText("Сохраняется состав объекта \"%s\" \"%s\""), {o->Class->Name, o->DisplayName()}).c_str());
 }
 
 TTPLoadOptions LoadOptionsOf(int32_t handle) {
@@ -280,7 +280,7 @@ KV_EXPORT void GetObjectAttrValue(char** out, int32_t number, const char* code) 
   try {
     SetOutText(out, AttrText(ObjectAt(number), code));
   } catch (const std::exception& e) {
-    platform::MessageBox(e.what(), U("Ошибка"), platform::MB_OK | platform::MB_ICONWARNING);
+    platform::MessageBox(e.what(), ExchangeText("Ошибка"), platform::MB_OK | platform::MB_ICONWARNING);
   }
 }
 
@@ -288,7 +288,7 @@ KV_EXPORT void GetLinkAttrValue(char** out, int32_t number, int32_t link, const 
   try {
     SetOutText(out, LinkAt(number, link)->GetAttrValue(InText(code)).value_or(std::string()));
   } catch (const std::exception& e) {
-    platform::MessageBox(e.what(), U("Ошибка"), platform::MB_OK | platform::MB_ICONWARNING);
+    platform::MessageBox(e.what(), ExchangeText("Ошибка"), platform::MB_OK | platform::MB_ICONWARNING);
   }
 }
 

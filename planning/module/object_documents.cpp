@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string DocumentsText(const char* utf8) { return platform::FromUtf8(utf8); }
 
-fs::path Native(const std::string& text) { return fs::path(platform::NativePath(text)); }
+fs::path DocumentNativePath(const std::string& text) { return fs::path(platform::NativePath(text)); }
 
 void BindRow(TQuery& q, const TTPObjectDocument& d, const std::string& objectKod) {
   q.ParamByName("KOD_OBJ").AsString(objectKod);
@@ -55,7 +55,7 @@ class TClonedRepTav {
 
 // Writes the bytes beside the target and renames them over it, so that a failure leaves the
 // target as it was.
-bool ReplaceFile(const fs::path& target, const std::string& bytes) {
+bool ReplaceDocumentFile(const fs::path& target, const std::string& bytes) {
   const fs::path part = target.string() + ".part~";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
@@ -142,7 +142,7 @@ int32_t TTPObjectDocument::LoadToFile(const std::string& file, bool unzip) {
     if (!content || content->IsNull() || content->AsBytes().empty()) {
       FilePath.clear();
       std::error_code ec;
-      fs::remove(Native(file), ec);
+      fs::remove(DocumentNativePath(file), ec);
       return 0;
     }
     const std::string bytes = content->AsBytes();
@@ -161,7 +161,7 @@ int32_t TTPObjectDocument::LoadToFile(const std::string& file, bool unzip) {
       if (!entries || entries->empty()) throw std::runtime_error("the document's archive cannot be read");
       out = (*entries)[0].bytes;
     }
-    if (!ReplaceFile(Native(file), out)) throw std::runtime_error("the file cannot be written");
+    if (!ReplaceDocumentFile(DocumentNativePath(file), out)) throw std::runtime_error("the file cannot be written");
     FilePath = file;
     return 1;
   } catch (const std::exception&) {
@@ -174,7 +174,7 @@ int32_t TTPObjectDocument::SaveFromFile(const std::string& file, bool zip) {
   try {
     std::string bytes;
     if (!platform::FileExists(file) || !platform::ReadNativeFile(platform::NativePath(file), bytes))
-      throw std::runtime_error(FormatText(U("Не найден файл %s"), {file}));
+      throw std::runtime_error(FormatText(DocumentsText("Не найден файл %s"), {file}));
     if (zip) {
       const size_t slash = file.find_last_of("/\\");
       const std::string bare = slash == std::string::npos ? file : file.substr(slash + 1);

@@ -14,15 +14,15 @@ using platform::bde::TQuery;
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string LinksText(const char* utf8) { return platform::FromUtf8(utf8); }
 
-std::unique_ptr<TQuery> PrivateQuery(const TQuery& like) {
+std::unique_ptr<TQuery> LinkPrivateQuery(const TQuery& like) {
   auto q = std::make_unique<TQuery>();
   q->DatabaseName = like.DatabaseName;
   return q;
 }
 
-bool NumericType(const std::string& typeCode) {
+bool LinkNumericType(const std::string& typeCode) {
   return typeCode == "REAL" || typeCode == "INTEGER" || typeCode == "TIMESTAMP";
 }
 
@@ -67,7 +67,7 @@ void TTPObjectLinkAttr::SaveToDB(TQuery& q, TTPSaveOptions options) {
   BindLinkKey(q, link);
   q.ParamByName("KOD_ATTR").AsString(Kod);
   const std::string type = LinkAttr && LinkAttr->Type ? LinkAttr->Type->Kod : std::string();
-  if (!Value || (Value->empty() && NumericType(type))) q.ParamByName("VALUE_ATTR").Clear();
+  if (!Value || (Value->empty() && LinkNumericType(type))) q.ParamByName("VALUE_ATTR").Clear();
   else q.ParamByName("VALUE_ATTR").AsString(*Value);
   q.ExecSQL();
 }
@@ -119,7 +119,7 @@ TTPObjectLink::TTPObjectLink(TTPObjectLinkList* list, uint8_t forward, TTPLink* 
     : TCommon(list, {}), IsForward(forward), LinkType(linkType) {
   if (!linkType) {
     const TTPObject* holder = list ? list->GetObject() : nullptr;
-    throw std::runtime_error(FormatText(U("Ошибка создания связи c объектом %s. Не указан тип связи"),
+    throw std::runtime_error(FormatText(LinksText("Ошибка создания связи c объектом %s. Не указан тип связи"),
                                         {holder ? holder->DisplayName() : std::string()}));
   }
   Attrs = new TTPObjectLinkAttrList(this, true);
@@ -163,7 +163,7 @@ void TTPObjectLink::LoadFromQuery(TQuery& q, TTPLoadOptions options) {
     object->LoadFromQuery(q, options);
   }
   if ((options & loLinkAttr) && Target) {
-    auto own = PrivateQuery(q);
+    auto own = LinkPrivateQuery(q);
     Attrs->LoadFromDB(*own);
   }
 }
@@ -240,7 +240,7 @@ void TTPObjectLinkList::LoadFromDB(TQuery& q, TTPLoadOptions options) {
     if (IndexOfLink(q.FieldByName("KOD_CLASS").AsString(), q.FieldByName("KOD_OBJ").AsString(), linkCode) >= 0)
       continue;
     TTPLink* type = root && root->Links ? root->Links->LinkByKey(linkCode) : nullptr;
-    if (!type) throw std::runtime_error(FormatText(U("Не найдена связь %s"), {linkCode}));
+    if (!type) throw std::runtime_error(FormatText(LinksText("Не найдена связь %s"), {linkCode}));
     auto* link = new TTPObjectLink(this, owners ? 0 : 1, type);
     try {
       link->LoadFromQuery(q, options);
@@ -369,17 +369,17 @@ int32_t TTPObjectList::CompareLinks(const TTPObjectLink* a, const TTPObjectLink*
 void TTPObject::AddLink(TQuery& q, TTPObject* target, TTPObjectLink* link) {
   if (target == this) {
     delete link;
-    throw EModifyObject(U("Невозможно создать связь одинаковых объектов."));
+    throw EModifyObject(LinksText("Невозможно создать связь одинаковых объектов."));
   }
   if (!Class->Rights || !Class->Rights->RightEdit) {
     delete link;
-    throw EModifyObject(FormatText(U("У Вас нет прав на редактирование объектов %s"), {Class->Name}));
+    throw EModifyObject(FormatText(LinksText("У Вас нет прав на редактирование объектов %s"), {Class->Name}));
   }
   const int32_t at = IndexOfLinkClassByLink(Class->Children, target->Class->Kod, link->LinkType->Kod);
   if (at >= 0 && Class->Children->GetLinkClass(at)->PMChange == 0) {
     delete link;
     throw EModifyObject(FormatText(
-        U("Из менеджера проектов нельзя изменять состав объекта \"%s\" . Для объектов типа \"%s\" состав определяется по документу(спецификации)!"),
+        LinksText("Из менеджера проектов нельзя изменять состав объекта \"%s\" . Для объектов типа \"%s\" состав определяется по документу(спецификации)!"),
         {DisplayName(), Class->Name}));
   }
   if (!ChildrenLoaded) {
@@ -388,7 +388,7 @@ void TTPObject::AddLink(TQuery& q, TTPObject* target, TTPObjectLink* link) {
   }
   if (Children->IndexOfLink(target->Class->Kod, target->Kod, link->LinkType->Kod) >= 0) {
     delete link;
-    throw EModifyObject(U("Невозможно создать связь. Данные объекты уже связаны."));
+    throw EModifyObject(LinksText("Невозможно создать связь. Данные объекты уже связаны."));
   }
   link->Target = target;
   link->Owner = Children;
@@ -404,17 +404,17 @@ TTPObjectLink* TTPObject::AddLinkByType(TQuery& q, TTPObject* target, TTPLink* l
 
 void TTPObject::DeleteLink(TQuery& q, TTPObjectLink* link) {
   if (!Class->Rights || !Class->Rights->RightEdit)
-    throw EModifyObject(FormatText(U("У Вас нет прав на редактирование объектов %s"), {Class->Name}));
+    throw EModifyObject(FormatText(LinksText("У Вас нет прав на редактирование объектов %s"), {Class->Name}));
   if (link->Target) {
     const int32_t at = IndexOfLinkClassByLink(Class->Children, link->Target->Class->Kod, link->LinkType->Kod);
     if (at >= 0 && Class->Children->GetLinkClass(at)->PMChange == 0)
       throw EModifyObject(FormatText(
-          U("Из менеджера проектов нельзя изменять состав объекта \"%s\" . Для объектов типа \"%s\" состав определяется по документу(спецификации)!"),
+          LinksText("Из менеджера проектов нельзя изменять состав объекта \"%s\" . Для объектов типа \"%s\" состав определяется по документу(спецификации)!"),
           {DisplayName(), Class->Name}));
   }
   if (IsLocked(q))
     throw std::runtime_error(
-        FormatText(U("Невозможно удалить связь.\rОбъект \"%s\" редактируется в данный момент."), {DisplayName()}));
+        FormatText(LinksText("Невозможно удалить связь.\rОбъект \"%s\" редактируется в данный момент."), {DisplayName()}));
   (link->IsForward ? Children : Owners)->DeleteLink(q, link);
 }
 

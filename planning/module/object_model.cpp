@@ -19,7 +19,7 @@ using platform::bde::TQuery;
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string ModelText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 }  // namespace
 
@@ -43,17 +43,17 @@ namespace {
 
 double DateOrNow(std::string_view text) { return ReadDateTime(text).value_or(NowDateTime()); }
 
-bool NumericType(const std::string& typeCode) {
+bool ModelNumericType(const std::string& typeCode) {
   return typeCode == "REAL" || typeCode == "INTEGER" || typeCode == "TIMESTAMP";
 }
 
 // The value a SET_*_VALUE procedure gets: null for an empty numeric value and for Null.
 void BindValue(platform::bde::TParam& param, const TTPValue& value, const std::string& typeCode) {
-  if (!value || (value->empty() && NumericType(typeCode))) param.Clear();
+  if (!value || (value->empty() && ModelNumericType(typeCode))) param.Clear();
   else param.AsString(*value);
 }
 
-std::unique_ptr<TQuery> PrivateQuery(const TQuery& like) {
+std::unique_ptr<TQuery> ModelPrivateQuery(const TQuery& like) {
   auto q = std::make_unique<TQuery>();
   q->DatabaseName = like.DatabaseName;
   return q;
@@ -229,7 +229,7 @@ void TTPObject::LoadFromQuery(TQuery& q, TTPLoadOptions options) {
     if (!HasChildren())
       if (const platform::bde::TField* sub = q.FindField("SUBOBJ_COUNT")) HasSubObjects = sub->AsInteger() > 0;
   }
-  auto own = PrivateQuery(q);
+  auto own = ModelPrivateQuery(q);
   if (options & loAttr) Attrs->LoadFromDB(*own);
   if (options & loDoc) Documents->LoadFromDB(*own);
   if (options & loChild) Children->LoadFromDB(*own, options & ~loOwners);
@@ -254,14 +254,14 @@ void TTPObject::SaveToDB(TQuery& q, TTPSaveOptions options) {
   };
   if (exists && !(options & soNoUpdate)) {
     if (!Class->Rights || !Class->Rights->RightEdit)
-      throw EModifyObject(FormatText(U("У Вас нет прав на редактирование объектов %s"), {Class->Name}));
+      throw EModifyObject(FormatText(ModelText("У Вас нет прав на редактирование объектов %s"), {Class->Name}));
     q.SetSQL({"update OBJ set NAME_OBJ = :NAME_OBJ, USER_MODIFY = :USER, ISDELETED = :ISDELETED, SHOW_KOD = :SHOW_KOD",
               "where KOD_OBJ = :KOD_OBJ and KOD_CLASS = :KOD_CLASS"});
     bind();
     q.ExecSQL();
   } else if (!exists && !(options & soNoInsert)) {
     if (!Class->Rights || !Class->Rights->RightCreate)
-      throw EModifyObject(U("У Вас нет прав на создание объекта типа") + " \"" + Class->Name + "\".");
+      throw EModifyObject(ModelText("У Вас нет прав на создание объекта типа") + " \"" + Class->Name + "\".");
     q.SetSQL({"insert into OBJ (KOD_OBJ, NAME_OBJ, KOD_CLASS, ISDELETED, USER_CREATE, USER_MODIFY, SHOW_KOD)",
               "values (:KOD_OBJ, :NAME_OBJ, :KOD_CLASS, :ISDELETED, :USER, :USER, :SHOW_KOD)"});
     bind();
@@ -324,9 +324,9 @@ void SetDeletedFlag(TQuery& q, const TTPObject& o, int flag) {
 
 void TTPObject::MarkDeleted(TQuery& q) {
   if (!Class->Rights || !Class->Rights->RightDelete)
-    throw EModifyObject(FormatText(U("У Вас нет прав на удаление объектов \"%s\""), {Class->Name}));
+    throw EModifyObject(FormatText(ModelText("У Вас нет прав на удаление объектов \"%s\""), {Class->Name}));
   if (IsLocked(q))
-    throw std::runtime_error(FormatText(U("Невозможно удалить объект %s. Он открыт для редактирования."), {DisplayName()}));
+    throw std::runtime_error(FormatText(ModelText("Невозможно удалить объект %s. Он открыт для редактирования."), {DisplayName()}));
   q.SQL.clear();
   LoadFromQuery(q, loOwners);
   for (int32_t i = 0; i < Owners->Count(); ++i) {
@@ -335,7 +335,7 @@ void TTPObject::MarkDeleted(TQuery& q) {
     const int32_t at = IndexOfLinkClassByLink(Class->Parents, link->Target->Class->Kod, link->LinkType->Kod);
     if (at >= 0 && Class->Parents->GetLinkClass(at)->PMChange == 0)
       throw EModifyObject(FormatText(
-          U("Из менеджера проектов нельзя изменять состав объекта \"%s\". Для объектов типа \"%s\" состав определяется по документу(спецификации)!"),
+          ModelText("Из менеджера проектов нельзя изменять состав объекта \"%s\". Для объектов типа \"%s\" состав определяется по документу(спецификации)!"),
           {DisplayName(), Class->Name}));
   }
   SetDeletedFlag(q, *this, 1);
@@ -344,7 +344,7 @@ void TTPObject::MarkDeleted(TQuery& q) {
 
 void TTPObject::Restore(TQuery& q) {
   if (!Class->Rights || !Class->Rights->RightCreate)
-    throw EModifyObject(FormatText(U("У Вас нет прав на восстановление объектов \"%s\""), {Class->Name}));
+    throw EModifyObject(FormatText(ModelText("У Вас нет прав на восстановление объектов \"%s\""), {Class->Name}));
   SetDeletedFlag(q, *this, 0);
   IsDeleted = 0;
 }
@@ -352,7 +352,7 @@ void TTPObject::Restore(TQuery& q) {
 void TTPObject::DeleteFromDB(TQuery& q) {
   if (!IsDeleted) return;
   if (!Class->Rights || !Class->Rights->RightDelete)
-    throw EModifyObject(FormatText(U("У Вас нет прав на удаление объектов \"%s\""), {Class->Name}));
+    throw EModifyObject(FormatText(ModelText("У Вас нет прав на удаление объектов \"%s\""), {Class->Name}));
   q.SetSQL({"delete from OBJ", "where KOD_OBJ = :KOD_OBJ", "and KOD_CLASS = :KOD_CLASS"});
   q.ParamByName("KOD_OBJ").AsString(Kod);
   q.ParamByName("KOD_CLASS").AsString(Class->Kod);

@@ -7,7 +7,7 @@
 namespace kv::platform {
 namespace {
 
-std::string A(const char* utf8) { return FromUtf8(utf8); }
+std::string AnsiOf(const char* utf8) { return FromUtf8(utf8); }
 
 // Unicode's own pairing for the scripts the code page holds, as the reference.
 char32_t UnicodeUpper(char32_t cp) {
@@ -61,11 +61,11 @@ TEST(AnsiText, LetterCaseOfEveryByteFollowsUnicodeThroughTheCodePage) {
 }
 
 TEST(AnsiText, UpperAndLowerCaseOfTexts) {
-  EXPECT_EQ(AnsiUpperCase(A("Ёлка, ђак и Tree 1")), A("ЁЛКА, ЂАК И TREE 1"));
-  EXPECT_EQ(AnsiLowerCase(A("ЁЛКА ЯЩИК Ї")), A("ёлка ящик ї"));
-  std::string buf = std::string("ab\0cd", 5) + A("я");
+  EXPECT_EQ(AnsiUpperCase(AnsiOf("Ёлка, ђак и Tree 1")), AnsiOf("ЁЛКА, ЂАК И TREE 1"));
+  EXPECT_EQ(AnsiLowerCase(AnsiOf("ЁЛКА ЯЩИК Ї")), AnsiOf("ёлка ящик ї"));
+  std::string buf = std::string("ab\0cd", 5) + AnsiOf("я");
   EXPECT_EQ(CharUpperBuff(buf.data(), 4), 4u);
-  EXPECT_EQ(buf, std::string("AB\0Cd", 5) + A("я"));  // only the given length, zeros included
+  EXPECT_EQ(buf, std::string("AB\0Cd", 5) + AnsiOf("я"));  // only the given length, zeros included
 }
 
 struct CompareCase {
@@ -95,7 +95,7 @@ TEST(AnsiText, CollationOrder) {
       {"І", "Й", -1, -1},
   };
   for (const CompareCase& c : cases) {
-    const std::string a = A(c.a), b = A(c.b);
+    const std::string a = AnsiOf(c.a), b = AnsiOf(c.b);
     EXPECT_EQ(AnsiCompareText(a, b), c.ignoringCase) << c.a << " / " << c.b;
     EXPECT_EQ(AnsiCompareText(b, a), -c.ignoringCase) << c.b << " / " << c.a;
     EXPECT_EQ(AnsiCompareStr(a, b), c.withCase) << c.a << " / " << c.b;

@@ -8,7 +8,7 @@
 namespace kv::platform::db {
 namespace {
 
-int64_t Count(TDbConnection& c) { return c.Query("select count(*) from t").rows.at(0).at(0).integer; }
+int64_t RowCount(TDbConnection& c) { return c.Query("select count(*) from t").rows.at(0).at(0).integer; }
 
 TEST(FirebirdJoinedTransaction, StatementsBelongToTheOwnersTransactionWhichStaysOpen) {
   test::TempDir dir;
@@ -21,25 +21,25 @@ TEST(FirebirdJoinedTransaction, StatementsBelongToTheOwnersTransactionWhichStays
     auto joined = FirebirdConnectionInTransaction(owner->NativeHandle(), owner->NativeTransactionHandle());
     EXPECT_TRUE(joined->InTransaction());
     joined->Execute("insert into t values (1)");
-    EXPECT_EQ(Count(*owner), 1) << "the owner sees it in its transaction";
+    EXPECT_EQ(RowCount(*owner), 1) << "the owner sees it in its transaction";
     EXPECT_THROW(joined->Commit(), TDbError);
     EXPECT_THROW(joined->Rollback(), TDbError);
     joined->Close();
   }
   ASSERT_TRUE(owner->InTransaction());
-  EXPECT_EQ(Count(*owner), 1) << "closing the joined connection rolled nothing back";
+  EXPECT_EQ(RowCount(*owner), 1) << "closing the joined connection rolled nothing back";
   owner->Rollback();
-  EXPECT_EQ(Count(*owner), 0) << "the owner's rollback takes the joined insert back";
+  EXPECT_EQ(RowCount(*owner), 0) << "the owner's rollback takes the joined insert back";
 
   owner->StartTransaction();
   FirebirdConnectionInTransaction(owner->NativeHandle(), owner->NativeTransactionHandle())
       ->Execute("insert into t values (2)");
   owner->Commit();
-  EXPECT_EQ(Count(*owner), 1);
+  EXPECT_EQ(RowCount(*owner), 1);
 
   // Without a transaction the statements commit on their own, as on the bare attachment.
   FirebirdConnectionInTransaction(owner->NativeHandle(), -1)->Execute("insert into t values (3)");
-  EXPECT_EQ(Count(*owner), 2);
+  EXPECT_EQ(RowCount(*owner), 2);
   EXPECT_THROW(FirebirdConnectionInTransaction(-1, -1), TDbError);
   owner->Close();
 }

@@ -37,7 +37,7 @@ long InkColumn(const TBitmap& b) {
   return n ? sum / n : -1;
 }
 
-int Count(const TBitmap& b, TColor c) {
+int PixelCount(const TBitmap& b, TColor c) {
   int n = 0;
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) == c;
@@ -565,13 +565,13 @@ TEST_F(Selections, ASelectionIsHiddenWithoutTheFocusButKept) {
     ASSERT_TRUE(edit.Focused());
     edit.SelectAll();
     // The edit shows its selection in the text's colour on the background's: a block of ink.
-    const int focused = Count(edit.Picture(), 0);
+    const int focused = PixelCount(edit.Picture(), 0);
     EXPECT_EQ(HasPixel(memo.Picture(), highlight), !hide) << hide;
     EXPECT_EQ(memo.SelLength(), 9);
     memo.SetFocus();
     ASSERT_TRUE(memo.Focused());
     EXPECT_TRUE(edit.HasSelection());
-    const int unfocused = Count(edit.Picture(), 0);
+    const int unfocused = PixelCount(edit.Picture(), 0);
     EXPECT_EQ(unfocused < focused / 2, hide) << unfocused << " of " << focused;
   }
 }

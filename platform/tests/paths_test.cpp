@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string A(const char* utf8) { return FromUtf8(utf8); }
+std::string PathAnsi(const char* utf8) { return FromUtf8(utf8); }
 
 // Sets (or with nullptr removes) a variable for the scope of a test.
 class ScopedEnv {
@@ -87,7 +87,7 @@ TEST(Paths, NativePathFindsNamesIgnoringLetterCase) {
   const std::string root = dir.path().string();
 
   EXPECT_EQ(NativePath(base + "\\KAVRO\\QEL.ERR"), root + "/Kavro/Qel.err");
-  EXPECT_EQ(NativePath(base + A("\\kavro\\ПАПКА\\фАЙЛ.TXT")), root + "/Kavro/Папка/Файл.txt");
+  EXPECT_EQ(NativePath(base + PathAnsi("\\kavro\\ПАПКА\\фАЙЛ.TXT")), root + "/Kavro/Папка/Файл.txt");
   EXPECT_EQ(NativePath(base + "\\kavro\\"), root + "/Kavro/");
   // A missing name keeps its spelling; the folders above it are still found.
   EXPECT_EQ(NativePath(base + "\\KAVRO\\New.Txt"), root + "/Kavro/New.Txt");
@@ -154,7 +154,7 @@ TEST(Paths, EnvironmentReferences) {
       {"%KV_PATHS_ONE%\\x", "/opt/one\\x"},
       {"%kv_paths_one%", "/opt/one"},
       {"%KV_PATHS_ONE%%KV_PATHS_ONE%", "/opt/one/opt/one"},
-      {"%KV_PATHS_WORD%", A("Слово")},
+      {"%KV_PATHS_WORD%", PathAnsi("Слово")},
       {"%KV_PATHS_GONE%", "%KV_PATHS_GONE%"},
       {"a%KV_PATHS_GONE%KV_PATHS_ONE%", "a%KV_PATHS_GONE/opt/one"},
       {"100%", "100%"},

@@ -16,14 +16,14 @@ std::unique_ptr<TWinMsgLoopController> gController;
 
 }  // namespace
 
-TProcList::TProcList(TAbstractProcListOwner* owner) : TDMA(sizeof(TProcEntry), 10, 10, true), Owner(owner) {}
+TProcList::TProcList(TAbstractProcListOwner* owner) : TDMA(sizeof(TMsgProcEntry), 10, 10, true), Owner(owner) {}
 
 void TProcList::OwnerUpdate() {
   if (Owner) Owner->Empty = Count() == 0 ? 1 : 0;
 }
 
 int32_t TProcList::Add(void* code, void* data) {
-  const TProcEntry e{code, data};
+  const TMsgProcEntry e{code, data};
   const int32_t i = Count();
   PutItem(i, &e);
   OwnerUpdate();
@@ -32,15 +32,15 @@ int32_t TProcList::Add(void* code, void* data) {
 
 void TProcList::Remove(void* code, void* data) {
   for (int32_t i = Last; i >= 0; --i) {
-    const TProcEntry e = GetItem(i);
+    const TMsgProcEntry e = GetItem(i);
     if (e.Code == code && e.Data == data) DeleteItem(i);
   }
   OwnerUpdate();
 }
 
-TProcEntry TProcList::GetItem(int32_t i) {
+TMsgProcEntry TProcList::GetItem(int32_t i) {
   if (i < 0 || i > Last) throw std::out_of_range("TMsgProcList.GetItem");
-  TProcEntry e;
+  TMsgProcEntry e;
   TDMA::GetItem(i, &e);
   return e;
 }
@@ -48,7 +48,7 @@ TProcEntry TProcList::GetItem(int32_t i) {
 void TProcList::CallAll() {
   // A procedure may change the list: every step reads it afresh.
   for (int32_t i = 0; i <= Last; ++i) {
-    const TProcEntry e = GetItem(i);
+    const TMsgProcEntry e = GetItem(i);
     if (!e.Code) continue;
     if (e.Data) reinterpret_cast<TDataProc>(e.Code)(e.Data);
     else reinterpret_cast<TPlainProc>(e.Code)();
@@ -57,7 +57,7 @@ void TProcList::CallAll() {
 
 void TRawMsgProcList::CallAll(platform::TMsg& msg, bool& handled) {
   for (int32_t i = 0; i <= Last && !handled; ++i) {
-    const TProcEntry e = GetItem(i);
+    const TMsgProcEntry e = GetItem(i);
     if (!e.Code) continue;
     uint8_t h = handled ? 1 : 0;
     reinterpret_cast<TRawMsgProc>(e.Code)(&msg, &h);

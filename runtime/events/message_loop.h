@@ -23,7 +23,7 @@ class TAbstractProcListOwner {
   uint8_t Empty = 0;
 };
 
-struct TProcEntry {
+struct TMsgProcEntry {
   void* Code;
   void* Data;
 };
@@ -42,7 +42,7 @@ class TProcList : public TDMA {
   // Entries in index order; Data nil: a plain procedure, else one taking Data.
   void CallAll();
   // std::out_of_range ("TMsgProcList.GetItem") above the highest index.
-  TProcEntry GetItem(int32_t i);
+  TMsgProcEntry GetItem(int32_t i);
 
   TAbstractProcListOwner* Owner;
 

@@ -13,7 +13,7 @@ namespace kv {
 namespace {
 
 constexpr size_t kShortTextSize = 13;  // length byte and up to 12 characters
-constexpr int32_t kPlainHeaderSize = 352;
+constexpr int32_t kReadPlainHeaderSize = 352;
 constexpr int64_t kReservedHeaderBytes = 337;
 
 std::string Upper(std::string_view s) { return platform::AnsiUpperCase(s); }
@@ -136,7 +136,7 @@ bool TKVX::ParseHeader(TKvxFileEntry& entry) {
   if (!(counted ? s.ReadCountedText(module) : ReadShortText(s, module))) return false;
   s.Seek(kReservedHeaderBytes, true);
   entry.ModuleName = WithoutExt(module);
-  if (headerSize > kPlainHeaderSize) {
+  if (headerSize > kReadPlainHeaderSize) {
     int32_t w = 0, h = 0;
     if (!s.Read(&w, 4) || !s.Read(&h, 4)) return false;
     std::string runtime = "QEL", text;

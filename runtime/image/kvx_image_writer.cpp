@@ -10,7 +10,7 @@
 namespace kv {
 namespace {
 
-constexpr size_t kPlainHeaderSize = 352;
+constexpr size_t kWrittenPlainHeaderSize = 352;
 constexpr size_t kReserved = 337;
 
 class Bytes {
@@ -70,7 +70,7 @@ std::string WriteKvxImage(const TKvxImageContent& content) {
   head.I32(static_cast<int32_t>(items.size()) - 1);
   head.Name(content.ModuleName, counted);
   head.Zeros(kReserved);
-  size_t headerSize = kPlainHeaderSize;
+  size_t headerSize = kWrittenPlainHeaderSize;
   if (content.Screen) {
     head.I32(content.Screen->first);
     head.I32(content.Screen->second);
@@ -80,9 +80,9 @@ std::string WriteKvxImage(const TKvxImageContent& content) {
     }
     headerSize = head.Size();
   } else {
-    if (head.Size() - kReserved > kPlainHeaderSize)
+    if (head.Size() - kReserved > kWrittenPlainHeaderSize)
       throw KvxImageError("module name too long for a header without a screen size");
-    head.Str().resize(kPlainHeaderSize);
+    head.Str().resize(kWrittenPlainHeaderSize);
   }
 
   Bytes index;

@@ -19,11 +19,11 @@ namespace {
 
 // Deeper trees (and records) are runaway descriptions, not models; stored models hold no
 // deeper records either.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxDescriptionDepth = 64;
 constexpr int kErrTooDeep = 30;
 constexpr int kErrTooLarge = 31;
 
-bool Same(std::string_view a, std::string_view b) { return platform::AnsiSameText(a, b); }
+bool SameDescText(std::string_view a, std::string_view b) { return platform::AnsiSameText(a, b); }
 
 bool ReadWholeFile(std::string_view file, std::string& text) {
   std::ifstream in(platform::NativePath(file), std::ios::binary);
@@ -32,7 +32,7 @@ bool ReadWholeFile(std::string_view file, std::string& text) {
   return true;
 }
 
-std::string FolderOf(std::string_view file) {
+std::string DescriptionFolderOf(std::string_view file) {
   const size_t cut = file.find_last_of("\\/");
   return cut == std::string_view::npos ? std::string() : std::string(file.substr(0, cut + 1));
 }
@@ -72,7 +72,7 @@ TClTrans::TClTrans(TClTrans& parent)
 
 std::string TClTrans::Resolve(std::string_view name) const {
   if (platform::IsAbsolutePathText(name)) return std::string(name);
-  const std::string beside = FolderOf(FileName) + std::string(name);
+  const std::string beside = DescriptionFolderOf(FileName) + std::string(name);
   if (platform::FileExists(beside) || !platform::FileExists(name)) return beside;
   return std::string(name);
 }
@@ -148,7 +148,7 @@ void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
     }
     const std::string className = TokenText;
     int32_t index;
-    if (depth_ >= kMaxDepth) {
+    if (depth_ >= kMaxDescriptionDepth) {
       Error(classmsg::RecursiveModelTree);
       break;
     }
@@ -188,7 +188,7 @@ void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
         break;
       }
       NextToken();
-      if (!Same(parent, "PART") && !ReadParent(object, parent)) break;
+      if (!SameDescText(parent, "PART") && !ReadParent(object, parent)) break;
     }
     if (Token == kTokComma) {
       NextToken();
@@ -232,7 +232,7 @@ void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
 
 bool TClTrans::ReadParent(TKClass* object, const std::string& parentName) {
   for (const std::string& p : parents_)
-    if (Same(p, parentName)) {
+    if (SameDescText(p, parentName)) {
       Error(classmsg::RecursiveModelTree);
       return false;
     }
@@ -347,7 +347,7 @@ bool TClTrans::RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* plac
 
 bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent, int depth) {
   TRec& rec = object->Records;
-  if (depth > kMaxDepth) {
+  if (depth > kMaxDescriptionDepth) {
     Error(kErrTooDeep);
     return false;
   }
@@ -643,7 +643,7 @@ bool TClTrans::Objects(TKClass* object) {
     TKClass* sub = object->AddObject(objectName);
     if (!comment.empty()) sub->Comment = HeapStrNew(comment);
     sub->Group = group;
-    if (Same(className, "VIRTUAL")) {
+    if (SameDescText(className, "VIRTUAL")) {
       sub->FClassName = HeapStrNew("VIRTUAL");
     } else {
       const std::string path = Resolve(file);
@@ -781,28 +781,28 @@ bool SaveErrorListing(const std::vector<std::string>& errors, std::string_view d
 // ---------------------------------------------------------------------------------------
 
 namespace {
-struct TSearchPath {
+struct TObjectSearchPath {
   std::string Folder;
   std::vector<std::string> Names;
 };
-std::vector<TSearchPath>& SearchPaths() {
-  static std::vector<TSearchPath> paths;
+std::vector<TObjectSearchPath>& ObjectSearchPaths() {
+  static std::vector<TObjectSearchPath> paths;
   return paths;
 }
 }  // namespace
 
 void AddSearchPath(std::string_view folder, const std::vector<std::string>& objectNames) {
-  TSearchPath entry;
+  TObjectSearchPath entry;
   entry.Folder = std::string(folder);  // letter case matters to the Linux file system
   for (const std::string& n : objectNames) entry.Names.push_back(platform::AnsiUpperCase(n));
-  SearchPaths().push_back(std::move(entry));
+  ObjectSearchPaths().push_back(std::move(entry));
 }
 
 bool RemoveSearchPathOf(std::string_view objectName) {
-  auto& paths = SearchPaths();
+  auto& paths = ObjectSearchPaths();
   for (size_t i = 0; i < paths.size(); ++i)
     for (const std::string& n : paths[i].Names)
-      if (Same(n, objectName)) {
+      if (SameDescText(n, objectName)) {
         paths[i] = std::move(paths.back());  // the last entry takes the place
         paths.pop_back();
         return true;
@@ -811,14 +811,14 @@ bool RemoveSearchPathOf(std::string_view objectName) {
 }
 
 std::string FindObjectFolder(std::string_view objectName) {
-  for (const TSearchPath& p : SearchPaths())
+  for (const TObjectSearchPath& p : ObjectSearchPaths())
     for (const std::string& n : p.Names)
-      if (Same(n, objectName) && platform::DirectoryExists(p.Folder))
+      if (SameDescText(n, objectName) && platform::DirectoryExists(p.Folder))
         return platform::ExcludeTrailingSlash(p.Folder) + "\\";
   return {};
 }
 
-void ClearSearchPaths() { SearchPaths().clear(); }
+void ClearSearchPaths() { ObjectSearchPaths().clear(); }
 
 void ReplaceObjectFromFile(std::string_view file, std::string_view path, TKClass*& root,
                            std::string& message, int32_t& errorCode, TClassTable& table) {
@@ -862,7 +862,7 @@ void ReplaceObjectFromFile(std::string_view file, std::string_view path, TKClass
   std::vector<std::string> names{HeapStrToStr(object->FObjectName)};
   for (size_t i = before; i < table.Classes.size(); ++i)
     names.push_back(HeapStrToStr(table.Classes[i]->FObjectName));
-  AddSearchPath(FolderOf(file), names);
+  AddSearchPath(DescriptionFolderOf(file), names);
 }
 
 }  // namespace kv

@@ -142,7 +142,7 @@ std::string WithKcsExtension(std::string_view file) {
   return name + ".KCS";
 }
 
-std::string FolderOf(std::string_view file) {
+std::string WriterFolderOf(std::string_view file) {
   const size_t cut = file.find_last_of("\\/");
   return cut == std::string_view::npos ? std::string() : std::string(file.substr(0, cut + 1));
 }
@@ -283,7 +283,7 @@ bool WriteDescription(const std::string& file, TKClass& o, int depth) {
   lines.Add("METHOD");
   MethodLines(lines, o);
   lines.Add("OBJECT");
-  const auto subs = ObjectLines(lines, o, FolderOf(file));
+  const auto subs = ObjectLines(lines, o, WriterFolderOf(file));
   lines.Add("END");
 
   TFileStream out;
@@ -299,7 +299,7 @@ bool WriteDescription(const std::string& file, TKClass& o, int depth) {
   if (depth >= 64) return true;
   bool ok = true;
   for (auto& [sub, target] : subs) {
-    platform::ForceDirectories(FolderOf(target));
+    platform::ForceDirectories(WriterFolderOf(target));
     sub->FileName = target;
     ok = WriteDescription(target, *sub, depth + 1) && ok;
   }

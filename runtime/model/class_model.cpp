@@ -14,7 +14,7 @@ namespace kv {
 
 namespace {
 
-bool Same(std::string_view a, std::string_view b) { return platform::AnsiSameText(a, b); }
+bool SameModelText(std::string_view a, std::string_view b) { return platform::AnsiSameText(a, b); }
 
 std::string_view PropPart(std::string_view path) {
   return path.substr(0, path.find_first_of("[."));
@@ -334,7 +334,7 @@ int32_t TKClass::FindProperty(const char* name) {
 
 int32_t TKClass::FindPropertyPrefix8(std::string_view name) {
   for (int32_t i = 0; i <= Properties.Last; ++i)
-    if (Same(HeapStrView(Prop(i)->Name).substr(0, 8), name)) return i;
+    if (SameModelText(HeapStrView(Prop(i)->Name).substr(0, 8), name)) return i;
   return -1;
 }
 

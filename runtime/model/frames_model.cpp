@@ -28,7 +28,7 @@ namespace kv {
 namespace {
 
 constexpr int kErrNoSub = 61;
-constexpr int kErrNoModel = 96;
+constexpr int kFramesErrNoModel = 96;
 constexpr int kErrNoObject = 97;
 constexpr int kErrImportProperty = 98;
 constexpr int kErrNoMethod = 99;
@@ -39,10 +39,10 @@ constexpr int kErrImportKind = 105;
 constexpr int kErrNoData = 106;
 constexpr int kErrExportKind = 107;
 
-TOperandBus& Bus() { return OperandBus; }
+TOperandBus& FramesBus() { return OperandBus; }
 std::string Ansi(const char* utf8) { return platform::FromUtf8(utf8); }
 
-void ReportWith(int number, const std::string& context) {
+void FramesReportWith(int number, const std::string& context) {
   ErrorContext = context;
   QelReportError(0, number);
 }
@@ -432,13 +432,13 @@ int BindValue(TKClass& c, const TKProperty& p, const TModelBinding& b, const std
 
 // The bus pairs (name, variable) into bindings of the current frame.
 void Bind(bool exporting) {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   const int importErr = exporting ? kErrExportProperty : kErrImportProperty;
   const int kindErr = exporting ? kErrExportKind : kErrImportKind;
   TKClass* c = FrameClass();
   if (!c) {
     QelClearBus();
-    QelReportError(0, kErrNoModel);
+    QelReportError(0, kFramesErrNoModel);
     return;
   }
   TNextSub& frame = *Variables.Current;
@@ -459,7 +459,7 @@ void Bind(bool exporting) {
     // Exported whole arrays are left out of the frame's release list (the model owns them);
     // one the model did not take is remembered so that the frame's end frees it.
     auto refuse = [&](int err) {
-      ReportWith(err, context);
+      FramesReportWith(err, context);
       if (exporting && b.Code == tag::DeclaredVariable && b.Address &&
           std::none_of(frame.Stores->Exports.begin(), frame.Stores->Exports.end(),
                        [&](const TModelBinding& x) { return x.Address == b.Address; }))
@@ -553,7 +553,7 @@ void QelDetachModelArrays() {
 void QelOpImport() {
   if (!ProgramModel) {
     QelClearBus();
-    QelReportError(0, kErrNoModel);
+    QelReportError(0, kFramesErrNoModel);
     return;
   }
   Bind(false);
@@ -563,7 +563,7 @@ void QelOpImport() {
 void QelOpExport() {
   if (!ProgramModel) {
     QelClearBus();
-    QelReportError(0, kErrNoModel);
+    QelReportError(0, kFramesErrNoModel);
     return;
   }
   Bind(true);
@@ -596,13 +596,13 @@ void MarkActive(TKClass& c) {
 }  // namespace
 
 void QelCallMethodByName(int flag) {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   std::string text;
   if (bus.BusTop >= 1 && BusCellIsString(1))
     text = platform::AnsiUpperCase(HeapStrView(bus.Cells[1].HeapStr()));
   QelClearBus();
   if (!ProgramModel || !ProgramModel->Root() || !VariablesCreated) {
-    QelReportError(0, kErrNoModel);
+    QelReportError(0, kFramesErrNoModel);
     return;
   }
   if (!text.empty() && text.front() == '.') text.erase(0, 1);
@@ -630,7 +630,7 @@ void QelCallMethodByName(int flag) {
     }
   }
   if (!cls) {
-    ReportWith(kErrNoObject, " (" + object + ")");
+    FramesReportWith(kErrNoObject, " (" + object + ")");
     return;
   }
   const std::string context =
@@ -640,14 +640,14 @@ void QelCallMethodByName(int flag) {
                         : cls->FindMethodByName(method.c_str());
   TKClass* owner = ProgramModel->Class(classIndex);
   if (m < 0 || !owner) {
-    ReportWith(kErrNoMethod, context);
+    FramesReportWith(kErrNoMethod, context);
     ErrorByte = kErrNoMethod;
     return;
   }
   TAbstractKClass* a = owner;
   TKMethod* record = a->GetMethod(m);
   if (!record) {
-    ReportWith(kErrNoMethod, context);
+    FramesReportWith(kErrNoMethod, context);
     return;
   }
   const std::string name = MethodLibrary(*owner, *record) + ".KVL:" +
@@ -658,7 +658,7 @@ void QelCallMethodByName(int flag) {
     Variables.Current->ClassIndex = owner->FClassIndex;
     return;
   }
-  ReportWith(kErrNoSub, context);
+  FramesReportWith(kErrNoSub, context);
 }
 
 void QelCallMethodStatement() { QelCallMethodByName(0); }

@@ -38,7 +38,7 @@ namespace {
 constexpr int kErrConstruct = 1;
 constexpr int kErrKind = 60;
 constexpr int kErrWrite = 82;
-constexpr int kErrNoModel = 96;
+constexpr int kStatementErrNoModel = 96;
 constexpr int kErrNoClass = 97;
 constexpr int kErrNotString = 103;
 constexpr int kErrBadModel = 104;
@@ -53,21 +53,21 @@ bool HasModel() { return ProgramModel && ProgramModel->Root(); }
 bool ModelMissing() {
   if (HasModel()) return false;
   QelClearBus();
-  QelReportError(0, kErrNoModel);
+  QelReportError(0, kStatementErrNoModel);
   return true;
 }
 
-TOperandBus& Bus() { return OperandBus; }
+TOperandBus& StatementBus() { return OperandBus; }
 
-void ReportWith(int number, const std::string& context) {
+void StatementReportWith(int number, const std::string& context) {
   ErrorContext = context;
   QelReportError(0, number);
 }
 
 // The bus string of cell i as a text (empty for a nil string).
 std::string BusText(int i) {
-  if (i < 1 || i > Bus().BusTop || !BusCellIsString(i)) return {};
-  return std::string(HeapStrView(Bus().Cells[i].HeapStr()));
+  if (i < 1 || i > StatementBus().BusTop || !BusCellIsString(i)) return {};
+  return std::string(HeapStrView(StatementBus().Cells[i].HeapStr()));
 }
 
 // The class of the current method frame, the root outside methods.
@@ -140,16 +140,16 @@ bool ListFits(int32_t type, int32_t elementType) {
 
 // The slot of the dynamic array of the 1598 cell i, its element type in `elementType`.
 uint8_t* ArraySlot(int i, int32_t& elementType) {
-  const TVarDescriptor* d = DescriptorOf(Bus().Cells[i]);
-  if (!d || d->Count != -1 || !Bus().BusAddress[i]) return nullptr;
-  elementType = Bus().BusElementType[i];
-  return static_cast<uint8_t*>(Bus().BusAddress[i]);
+  const TVarDescriptor* d = DescriptorOf(StatementBus().Cells[i]);
+  if (!d || d->Count != -1 || !StatementBus().BusAddress[i]) return nullptr;
+  elementType = StatementBus().BusElementType[i];
+  return static_cast<uint8_t*>(StatementBus().BusAddress[i]);
 }
 
 // The record variable of the 132 cell i, holding a value of the model's record `f` (its
 // strings where the model's value has them); nullptr when it does not.
 uint8_t* RecordPlace(int i, TKClass& c, const TFldDiscriptor* f, std::string_view path, int32_t size) {
-  uint8_t* place = QelDataBlockAddress(AddressOf(Bus().Cells[i]), std::max(size, 1));
+  uint8_t* place = QelDataBlockAddress(AddressOf(StatementBus().Cells[i]), std::max(size, 1));
   if (!place || !f) return nullptr;
   struct Collect {
     uint8_t* base;
@@ -227,8 +227,8 @@ bool GetList(TKClass& c, const std::string& path, int32_t type, int top) {
 
 // GETPROP into a typed variable (1600); false on a kind mismatch.
 bool GetTyped(TKClass& c, const std::string& path, int32_t type, int top) {
-  void* address = Bus().BusAddress[top];
-  const int32_t et = Bus().BusElementType[top];
+  void* address = StatementBus().BusAddress[top];
+  const int32_t et = StatementBus().BusElementType[top];
   if (!address) return false;
   if (et == elem::Int32 && (type == kRecInteger || type == kRecReal || type == kRecBoolean)) {
     int32_t v = 0;
@@ -259,7 +259,7 @@ bool GetTyped(TKClass& c, const std::string& path, int32_t type, int top) {
 int GetInto(TKClass& c, const std::string& path, int top) {
   int32_t type = -1, kind = 0;
   c.PathTypeInfo(path, type, kind);
-  const int t = Bus().Cells[top].Tag;
+  const int t = StatementBus().Cells[top].Tag;
   bool done = false;
   if (t == tag::WholeRecord) {
     if (type == kRecRecord) return GetRecord(c, path, top);
@@ -282,7 +282,7 @@ int GetInto(TKClass& c, const std::string& path, int top) {
 bool PutFrom(TKClass& c, const std::string& path, int top) {
   int32_t type = -1, kind = 0;
   c.PathTypeInfo(path, type, kind);
-  const int t = Bus().Cells[top].Tag;
+  const int t = StatementBus().Cells[top].Tag;
   if (type == kRecRecord) {
     if (t != tag::WholeRecord || top < 3 || !BusCellIsString(top - 1)) return false;
     const std::string signature = BusText(top - 1);
@@ -306,7 +306,7 @@ bool PutFrom(TKClass& c, const std::string& path, int top) {
     return c.SetTextByName(path, BusText(top).c_str());
   }
   if (!BusCellIsNumber(top) || t == tag::DeclaredVariable) return false;
-  const double v = Bus().Cells[top].Number();
+  const double v = StatementBus().Cells[top].Number();
   switch (type) {
     case kRecInteger: return c.SetIntegerByName(path.c_str(), QelRoundInt(v));
     case kRecReal: return c.SetRealByName(path.c_str(), v);
@@ -318,7 +318,7 @@ bool PutFrom(TKClass& c, const std::string& path, int top) {
 }  // namespace
 
 void QelOpGetProp() {
-  const int top = Bus().BusTop;
+  const int top = StatementBus().BusTop;
   if (ModelMissing()) return;
   std::string given, path;
   TKClass* c = top >= 2 ? PathOfCell1(given, path) : nullptr;
@@ -333,19 +333,19 @@ void QelOpGetProp() {
 }
 
 void QelOpPutProp() {
-  const int top = Bus().BusTop;
+  const int top = StatementBus().BusTop;
   if (ModelMissing()) return;
   std::string given, path;
   TKClass* c = top >= 2 ? PathOfCell1(given, path) : nullptr;
   const std::string context = " property path: " + given;
   if (!c) {
     QelClearBus();
-    ReportWith(kErrNoPath, context);
+    StatementReportWith(kErrNoPath, context);
     return;
   }
   const bool done = PutFrom(*c, path, top);
   QelClearBus();
-  if (!done) ReportWith(kErrKind, context);
+  if (!done) StatementReportWith(kErrKind, context);
 }
 
 // --- SAVEMODEL, LOADMODEL, UNLOADMODEL -----------------------------------------------------
@@ -407,7 +407,7 @@ void LoadCompiled(const std::string& file) {
     ModelFileName.clear();
     SaveErrorListing(errors, file);
     const std::string ert = fname::ChangeFileExt(file, ".ERT");
-    ReportWith(kErrCompile, " " + file + platform::FromUtf8(" (см. файл ошибок ") + ert + ")");
+    StatementReportWith(kErrCompile, " " + file + platform::FromUtf8(" (см. файл ошибок ") + ert + ")");
     return;
   }
   ProgramModel = &GlobalClassTable();
@@ -418,7 +418,7 @@ void LoadBinary(const std::string& file) {
   DropModel();
   if (!LoadModelFile(file)) {
     ModelFileName.clear();
-    ReportWith(kErrBadModel, " " + file);
+    StatementReportWith(kErrBadModel, " " + file);
     return;
   }
   ModelFileName = file;
@@ -437,13 +437,13 @@ void LoadValuesIntoProgramModel(const std::string& file) {
   }
   if (!ok) {
     values->DestroyAll();
-    ReportWith(kErrBadModel, " " + file);
+    StatementReportWith(kErrBadModel, " " + file);
     return;
   }
   DropModel();
   if (!LoadProgramClassTable()) {
     values->DestroyAll();
-    ReportWith(kErrBadModel, " " + file);
+    StatementReportWith(kErrBadModel, " " + file);
     return;
   }
   RootClass()->CopyValues(*values->Root());
@@ -462,7 +462,7 @@ std::string ObjectLibrary(TKClass& object) {
 // VIRTUAL form: the placeholder object at `path` is read from the file.
 void ReplaceObject(const std::string& file, std::string path) {
   if (!HasModel()) {
-    QelReportError(0, kErrNoModel);
+    QelReportError(0, kStatementErrNoModel);
     return;
   }
   std::replace(path.begin(), path.end(), '.', '\\');
@@ -472,13 +472,13 @@ void ReplaceObject(const std::string& file, std::string path) {
   std::string message;
   int32_t error = 0;
   ReplaceObjectFromFile(file, path, root, message, error, *ProgramModel);
-  if (error) ReportWith(error, message);
+  if (error) StatementReportWith(error, message);
 }
 
 }  // namespace
 
 void QelOpSaveModel() {
-  const int top = Bus().BusTop;
+  const int top = StatementBus().BusTop;
   if (ModelMissing()) return;
   if (top < 1 || !BusCellIsString(1) || (top >= 2 && !BusCellIsString(2))) {
     QelClearBus();
@@ -513,7 +513,7 @@ void QelOpSaveModel() {
     ok = WriteBinary(file, index);
   }
   if (!ok) {
-    ReportWith(kErrWrite, " " + file);
+    StatementReportWith(kErrWrite, " " + file);
     return;
   }
   if (index < 0) ModelFileName = file;
@@ -545,8 +545,8 @@ bool QelLoadModelForReset(const std::string& file) {
 }
 
 void QelOpLoadModel() {
-  const int top = Bus().BusTop;
-  const int option = top >= 2 && !BusCellIsString(top) ? Bus().Cells[top].Tag : 0;
+  const int top = StatementBus().BusTop;
+  const int option = top >= 2 && !BusCellIsString(top) ? StatementBus().Cells[top].Tag : 0;
   const bool named = option == op::LoadVirtualForm || option == op::LoadResetForm;
   if (top < 1 || !BusCellIsString(1) ||
       (option != 0 && option != op::LoadImportForm && !named) || (named && (top < 3 || !BusCellIsString(2)))) {
@@ -559,7 +559,7 @@ void QelOpLoadModel() {
   QelClearBus();
   if (fname::ExtractFileExt(file).empty()) file += ".KMD";
   if (!platform::FileExists(file)) {
-    ReportWith(kErrNoFile, " " + file);
+    StatementReportWith(kErrNoFile, " " + file);
     return;
   }
   if (option == op::LoadResetForm) {
@@ -585,7 +585,7 @@ void QelOpLoadModel() {
 }
 
 void QelOpUnloadModel() {
-  const int top = Bus().BusTop;
+  const int top = StatementBus().BusTop;
   std::string path = top >= 1 ? BusText(top) : std::string();
   QelClearBus();
   if (!HasModel()) return;

@@ -23,7 +23,7 @@ struct NumberItem {
 static_assert(sizeof(NumberItem) == 16);
 
 // Deeper descriptions are damage, not data: they would only exhaust the stack.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxRecordDepth = 64;
 
 bool SameName(std::string_view a, std::string_view b) { return platform::AnsiSameText(a, b); }
 
@@ -578,7 +578,7 @@ void TRec::LoadFromStream(TStream& stream, int32_t version) {
       if (version > 6) f->Comment = ReadText(s);
       const int32_t n = s.ReadLE<int32_t>();
       check(n);
-      if (n > 0 && depth >= kMaxDepth) throw StreamError("record description: too deep");
+      if (n > 0 && depth >= kMaxRecordDepth) throw StreamError("record description: too deep");
       for (int32_t i = 0; i < n; ++i) {
         std::string name = ReadText(s);
         const int32_t kind = f->Kind;

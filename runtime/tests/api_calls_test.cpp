@@ -49,7 +49,7 @@ CodeBuilder Doubling() {
 }
 
 // Root object ROOT of class PARTS, library PARTS, with the method Run in the file parts.
-std::string ModelBytes() {
+std::string CallsModelBytes() {
   TClassTable table;
   auto* root = new TKClass(nullptr, &table);
   root->FObjectName = HeapStrNew("ROOT");
@@ -76,7 +76,7 @@ class ApiCallsTest : public test::ApiTest {
     ASSERT_TRUE(QelLoadProgram());
   }
   void WriteModel() {
-    test::WriteFileBytes(dir / "MODEL.KMD", ModelBytes());
+    test::WriteFileBytes(dir / "MODEL.KMD", CallsModelBytes());
     test::WriteFileBytes(dir / "PARTS.KVL", Pack("PARTS.KVL", {{"RUN", Sub("method", 5)}}));
   }
   // A pending statement's operand: a string the interrupted run still owns.

@@ -16,7 +16,7 @@ using test::CodeBuilder;
 using test::U;
 
 // A model file's bytes: root class TRoot with its library name, one sub-object.
-std::string ModelBytes(const std::string& libName) {
+std::string LibModelBytes(const std::string& libName) {
   TClassTable table;
   auto* root = new TKClass(nullptr, &table);
   root->FClassName = HeapStrNew("TRoot");
@@ -39,7 +39,7 @@ class ApiModelTest : public test::ApiTest {
 };
 
 TEST_F(ApiModelTest, ModelFileLoadsAndUnloads) {
-  test::WriteFileBytes(dir / "MODEL.KMD", ModelBytes("PARTS"));
+  test::WriteFileBytes(dir / "MODEL.KMD", LibModelBytes("PARTS"));
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   KX_LoadModel(Arg(Path("MODEL.KMD")));
   EXPECT_TRUE(boxes.empty()) << BoxTexts();
@@ -61,7 +61,7 @@ TEST_F(ApiModelTest, MissingAndDamagedModels) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, U("Нет файла модели ") + "NOPE.KVX");
   // A model cut short reads as no model.
-  std::string cut = ModelBytes("PARTS");
+  std::string cut = LibModelBytes("PARTS");
   cut.resize(cut.size() / 2);
   test::WriteFileBytes(dir / "CUT.KMD", cut);
   KX_LoadModel(Arg("CUT.KMD"));
@@ -75,7 +75,7 @@ TEST_F(ApiModelTest, ProgramCarriesItsModel) {
   TKvxImageContent content;
   content.ModuleName = "PROG.KVX";
   content.Resources.push_back({99, "PROG", test::Printing("p").Bytes(), 0});
-  content.Resources.push_back({50, "MODEL.KMD", ModelBytes("PROG"), 0});
+  content.Resources.push_back({50, "MODEL.KMD", LibModelBytes("PROG"), 0});
   test::WriteFileBytes(dir / "PROG.KVX", WriteKvxImage(content));
   KX_LoadModel(Arg(Path("PROG")));
   EXPECT_TRUE(boxes.empty()) << BoxTexts();

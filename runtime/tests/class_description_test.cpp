@@ -20,13 +20,13 @@ namespace fs = std::filesystem;
 
 const std::string kData = std::string(KV_TEST_DATA) + "/classmodel/";
 
-std::string Text(PHeapStr h) {
+std::string DescHeapText(PHeapStr h) {
   std::string s = HeapStrToStr(h);
   HeapStrFree(h);
   return s;
 }
 
-std::string W(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string DescAnsi(const char* utf8) { return platform::FromUtf8(utf8); }
 
 // The model as stored, without the names of the files it came from.
 std::vector<uint8_t> Stored(TClassTable& t) {
@@ -57,25 +57,25 @@ TEST(ClassDescriptionTest, TreeCompilesWithEveryKindOfProperty) {
   EXPECT_EQ(HeapStrToStr(car->FObjectName), "Car");
   EXPECT_EQ(HeapStrToStr(car->SourceFile), "root.kcs");
   EXPECT_EQ(car->ReadOnly, 1);
-  EXPECT_EQ(Text(car->GetStringByName("Name", "")), W("Седан"));
+  EXPECT_EQ(DescHeapText(car->GetStringByName("Name", "")), DescAnsi("Седан"));
   const TKProperty* name = car->GetProperty(car->FindProperty("Name"));
   EXPECT_EQ(name->Access, kAccessExport);
   EXPECT_EQ(name->Inter, 1);
-  EXPECT_EQ(HeapStrToStr(name->PropComment), W("название"));
+  EXPECT_EQ(HeapStrToStr(name->PropComment), DescAnsi("название"));
   EXPECT_EQ(car->GetIntegerByName("Doors", 0), 4);
   EXPECT_EQ(car->GetRealByName("Mass", 0), 1250.5);
   EXPECT_EQ(HeapStrToStr(car->GetProperty(car->FindProperty("Mass"))->PutProc), "OnMass");
   EXPECT_EQ(car->GetBooleanByName("Electric", 1), 0);
   EXPECT_EQ(car->ArrayLengthByName("Tags"), 3);
-  EXPECT_EQ(Text(car->GetStringByName("Tags[3]", "")), "new");
+  EXPECT_EQ(DescHeapText(car->GetStringByName("Tags[3]", "")), "new");
   EXPECT_EQ(car->GetRealByName("Speeds[3]", 0), -3.25e-5);
   EXPECT_EQ(car->ArrayCount(car->FindProperty("Gears")), 5);
   EXPECT_EQ(car->GetIntegerByName("Gears", 0), 3);
   EXPECT_EQ(car->GetRealByName("Body.Width", 0), 1.75);
-  EXPECT_EQ(Text(car->GetStringByName("Body.Marks[2]", "")), "b");
+  EXPECT_EQ(DescHeapText(car->GetStringByName("Body.Marks[2]", "")), "b");
   EXPECT_EQ(car->GetIntegerByName("Body.Inner.Code", 0), 7);
   EXPECT_EQ(car->GetBooleanByName("Body.Inner.Flag", 0), 1);
-  EXPECT_EQ(car->Records.FindField("Body")->Comment, W("кузов"));
+  EXPECT_EQ(car->Records.FindField("Body")->Comment, DescAnsi("кузов"));
   EXPECT_EQ(car->GetRealByName("Axles[2].Load", 0), 12.5);
   EXPECT_EQ(car->ArrayLengthByName("Axles"), 2);
   EXPECT_EQ(car->GetProperty(car->FindProperty("Axles"))->Kind, kKindList);
@@ -91,7 +91,7 @@ TEST(ClassDescriptionTest, TreeCompilesWithEveryKindOfProperty) {
   TKClass* engine = car->Object(0);
   EXPECT_EQ(HeapStrToStr(engine->FObjectName), "Engine");
   EXPECT_EQ(HeapStrToStr(engine->FClassName), "TPart");
-  EXPECT_EQ(HeapStrToStr(engine->Comment), W("мотор"));
+  EXPECT_EQ(HeapStrToStr(engine->Comment), DescAnsi("мотор"));
   EXPECT_EQ(engine->GetIntegerByName("Power", 0), 150);
   EXPECT_EQ(car->Object(1)->Group, 2);
   EXPECT_EQ(car->Object(1)->GetIntegerByName("Size", 0), 17);
@@ -262,8 +262,8 @@ TEST(ClassDescriptionTest, MessageLinesNameFilePositionAndKind) {
   TKClass* root = nullptr;
   ASSERT_FALSE(CompileModel(file, "Root", root, errors));
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "   [" + W("Предупреждение") + "] " + file + "(4:8): " + ClassMessageText(27));
-  EXPECT_EQ(errors[1], "   [" + W("Ошибка") + "] " + (dir.path() / "TA.kcs").string() +
+  EXPECT_EQ(errors[0], "   [" + DescAnsi("Предупреждение") + "] " + file + "(4:8): " + ClassMessageText(27));
+  EXPECT_EQ(errors[1], "   [" + DescAnsi("Ошибка") + "] " + (dir.path() / "TA.kcs").string() +
                            "(1:1): " + ClassMessageText(26));
   EXPECT_EQ(ClassMessageText(27)[0], 'C');  // a Latin letter
   ASSERT_EQ(root->ObjectHigh(), 2);  // both X are read
@@ -275,7 +275,7 @@ TEST(ClassDescriptionTest, MessageLinesNameFilePositionAndKind) {
   errors.clear();
   TKClass* other = nullptr;
   EXPECT_FALSE(CompileModel((dir.path() / "none.kcs").string(), "R", other, errors));
-  EXPECT_EQ(errors, std::vector<std::string>{"   [" + W("Ошибка") + "] " + ClassMessageText(21)});
+  EXPECT_EQ(errors, std::vector<std::string>{"   [" + DescAnsi("Ошибка") + "] " + ClassMessageText(21)});
   delete root;
   delete other;
   GlobalClassTable().Detach();
@@ -301,7 +301,7 @@ TEST(ClassDescriptionTest, ParentClassContentComesFirst) {
   EXPECT_EQ(o->FindProperty("R"), 2);
   EXPECT_EQ(o->PropertyHigh(), 2);
   EXPECT_EQ(o->Records.FindField("R.X"), nullptr);
-  EXPECT_EQ(Text(o->GetStringByName("R.S", "")), "s");
+  EXPECT_EQ(DescHeapText(o->GetStringByName("R.S", "")), "s");
   EXPECT_EQ(HeapStrToStr(o->FClassName), "T");
   EXPECT_EQ(HeapStrToStr(o->SourceFile), "d.kcs");
   EXPECT_EQ(o->FindProperty("A"), 0);
@@ -328,7 +328,7 @@ TEST(ClassDescriptionTest, ReplaceObjectFromFile) {
   int32_t code = -1;
   ReplaceObjectFromFile(file, "Root\\Nowhere", root, message, code, table);
   EXPECT_EQ(code, 97);
-  EXPECT_EQ(message, W("  (объект:") + "Root\\Nowhere)");
+  EXPECT_EQ(message, DescAnsi("  (объект:") + "Root\\Nowhere)");
   ReplaceObjectFromFile(file, "Root\\Fixed", root, message, code, table);
   EXPECT_EQ(code, 151);
   ReplaceObjectFromFile(file, "Root\\Slot", root, message, code, table);
@@ -339,7 +339,7 @@ TEST(ClassDescriptionTest, ReplaceObjectFromFile) {
   ReplaceObjectFromFile((dir.path() / "gone.kcs").string(), "Root\\Slot", root, message, code,
                         table);
   EXPECT_EQ(code, 152);
-  EXPECT_NE(message.find(W("  (файл:")), std::string::npos);
+  EXPECT_NE(message.find(DescAnsi("  (файл:")), std::string::npos);
   ClearSearchPaths();
   table.DestroyAll();
 }

@@ -14,7 +14,7 @@
 namespace kv {
 namespace {
 
-std::string Text(PHeapStr h) {
+std::string ModelHeapText(PHeapStr h) {
   std::string s = HeapStrToStr(h);
   HeapStrFree(h);
   return s;
@@ -119,11 +119,11 @@ TEST(ClassModelTest, WholeModelSavesAndReloadsEqual) {
 
   TKClass* r = back.Root();
   EXPECT_EQ(HeapStrToStr(r->SourceFile), "root.kcs");
-  EXPECT_EQ(Text(r->GetStringByName("Name", "")), "\xC8\xEC\xFF");
+  EXPECT_EQ(ModelHeapText(r->GetStringByName("Name", "")), "\xC8\xEC\xFF");
   EXPECT_EQ(r->GetIntegerByName("Count", 0), -7);
   EXPECT_EQ(r->GetRealByName("Pt[2].Y", 0), 9.75);
-  EXPECT_EQ(Text(r->GetStringByName("Pt[1].Tag", "")), "first");
-  EXPECT_EQ(Text(r->GetStringByName("Words[2]", "")), "beta");
+  EXPECT_EQ(ModelHeapText(r->GetStringByName("Pt[1].Tag", "")), "first");
+  EXPECT_EQ(ModelHeapText(r->GetStringByName("Words[2]", "")), "beta");
   EXPECT_EQ(r->ArrayLengthByName("Ints"), 2);
   EXPECT_EQ(r->ArrayLengthByName("Pt"), 2);
   EXPECT_EQ(r->ArrayCount(r->FindProperty("Vals")), 3);
@@ -297,8 +297,8 @@ TEST(ClassModelTest, VersionOneReadsShortStringsAndCountFirst) {
   ASSERT_TRUE(t.LoadFromStream(in));
   EXPECT_EQ(in.Remaining(), 0);
   TKClass* o = t.Root();
-  EXPECT_EQ(Text(o->GetStringByName("Title", "")), "Hello");
-  EXPECT_EQ(Text(o->GetStringByName("Words", "")), "cur");
+  EXPECT_EQ(ModelHeapText(o->GetStringByName("Title", "")), "Hello");
+  EXPECT_EQ(ModelHeapText(o->GetStringByName("Words", "")), "cur");
   EXPECT_EQ(o->ArrayCount(1), 2);
   std::string e;
   o->GetElementText(1, 2, e);
@@ -360,7 +360,7 @@ TEST(ClassModelTest, ConvertTextStoresAndNotifies) {
   };
   for (const Case& k : cases) {
     changes.clear();
-    EXPECT_EQ(Text(o.ConvertText(k.index, k.text, true)), k.stored) << k.text;
+    EXPECT_EQ(ModelHeapText(o.ConvertText(k.index, k.text, true)), k.stored) << k.text;
     std::string v;
     o.GetValueText(k.index, v);
     EXPECT_EQ(v, k.value) << k.text;
@@ -399,7 +399,7 @@ TEST(ClassModelTest, PathsIntoListsAndRecords) {
   EXPECT_EQ(root->GetRealByName("Pt[1].X", 0), 3.25);
   PHeapStr name;
   root->GetPropertyType(h, type, name, kind);
-  EXPECT_EQ(Text(name), "real");
+  EXPECT_EQ(ModelHeapText(name), "real");
 
   // Whole-record copies carry their type signature and own their strings.
   std::string sig;
@@ -409,7 +409,7 @@ TEST(ClassModelTest, PathsIntoListsAndRecords) {
   EXPECT_EQ(sig, root->Records.TypeSignature("Pt"));
   EXPECT_FALSE(root->SetRecordByName("Pt", "F99", copy));
   EXPECT_TRUE(root->SetRecordByName("Pt", sig, copy));
-  EXPECT_EQ(Text(root->GetStringByName("Pt[1].Tag", "")), "first");
+  EXPECT_EQ(ModelHeapText(root->GetStringByName("Pt[1].Tag", "")), "first");
   root->Records.FreeFieldData(root->Records.FindField("Pt"), copy, "Pt");
   std::free(copy);
   root->GetRecordCopy("Name", sig, size);
@@ -526,7 +526,7 @@ TEST(ClassModelTest, CopyValuesFollowsNamesTypesAndAccess) {
   EXPECT_EQ(dst->GetIntegerByName("Count", 0), -7);
   EXPECT_EQ(dst->GetProperty(imp)->Value, nullptr);
   EXPECT_EQ(dst->GetProperty(dst->FindProperty("On"))->Value, nullptr);
-  EXPECT_EQ(Text(dst->GetStringByName("Words[1]", "")), "alpha");
+  EXPECT_EQ(ModelHeapText(dst->GetStringByName("Words[1]", "")), "alpha");
   EXPECT_EQ(a->GetRealByName("Scale", 0), 1.0);
   other.DestroyAll();
   table.DestroyAll();

@@ -11,10 +11,10 @@
 namespace kv::test {
 namespace {
 
-using Cells = std::vector<TOperandCell>;
+using BlockCells = std::vector<TOperandCell>;
 
-Cells TextCells(const std::string& withQuote) {
-  Cells r;
+BlockCells BlockTextCells(const std::string& withQuote) {
+  BlockCells r;
   for (size_t at = 0; at < withQuote.size(); at += 8) {
     TOperandCell c{};
     c.Tag = op::StringLiteral;
@@ -41,16 +41,16 @@ class ConstBlocksTest : public TranslatorTest {
 
 TEST_F(ConstBlocksTest, ConstantsReadAsTheirValues) {
   const std::vector<std::string> setup = {"CONST \"G\": PI = 3.14159, T = \"abc\",", "  MINUS = -2"};
-  EXPECT_CELLS(Number(setup, "PI * 2"), (Cells{N(99, 3.14159), N(99, 2), N(62)}));
+  EXPECT_CELLS(Number(setup, "PI * 2"), (BlockCells{N(99, 3.14159), N(99, 2), N(62)}));
   EXPECT_TRUE(t->codes.empty());
   EXPECT_CELLS(String(setup, "T + \"d\""), ([] {
-                 Cells c = TextCells("abc\"");
-                 Cells d = TextCells("d\"");
+                 BlockCells c = BlockTextCells("abc\"");
+                 BlockCells d = BlockTextCells("d\"");
                  c.insert(c.end(), d.begin(), d.end());
                  c.push_back(N(91));
                  return c;
                }()));
-  EXPECT_CELLS(Number(setup, "MINUS"), (Cells{N(99, -2)}));
+  EXPECT_CELLS(Number(setup, "MINUS"), (BlockCells{N(99, -2)}));
   EXPECT_TRUE(t->codes.empty());
   // The block is the text's own: a second translation defines it again without complaint.
   Translate({"CONST \"G\": PI = 3", "END"});
@@ -68,15 +68,15 @@ TEST_F(ConstBlocksTest, ConstantsAtStatementStart) {
 TEST_F(ConstBlocksTest, ImportReadsTheFileOnce) {
   WriteFile("lib.kvrw", "! constants\nCONST \"OTHER\": Q = 1\nCONST \"G\": AV = 2, SV = \"x\"\n");
   const std::vector<std::string> setup = {"CONST \"G\" IN \"lib\""};
-  EXPECT_CELLS(Number(setup, "AV + 1"), (Cells{N(99, 2), N(99, 1), N(60)}));
+  EXPECT_CELLS(Number(setup, "AV + 1"), (BlockCells{N(99, 2), N(99, 1), N(60)}));
   EXPECT_TRUE(t->codes.empty());
-  EXPECT_CELLS(String(setup, "SV"), TextCells("x\""));
+  EXPECT_CELLS(String(setup, "SV"), BlockTextCells("x\""));
   // Q belongs to another block of the file, which was not imported.
   Number(setup, "Q");
   EXPECT_EQ(t->codes, (std::vector<int32_t>{19}));
   // The block is kept: the file is not read again.
   ASSERT_TRUE(std::filesystem::remove(dir / "lib.kvrw"));
-  EXPECT_CELLS(Number(setup, "AV"), (Cells{N(99, 2)}));
+  EXPECT_CELLS(Number(setup, "AV"), (BlockCells{N(99, 2)}));
   EXPECT_TRUE(t->codes.empty());
   const TConstBlock* b = ctrans->FindBlock("G", InBase("LIB.KVRW"));
   ASSERT_NE(b, nullptr);

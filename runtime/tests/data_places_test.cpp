@@ -21,7 +21,7 @@ using test::CodeBuilder;
 // Data block: 0 double, 16 string, 24 dynamic INTEGER array (descriptor 0), 32 dynamic
 // STRING array (descriptor 1), 40 dynamic REAL array (descriptor 2). The release list names
 // the dynamic array at 24 and the string at 16.
-CodeBuilder Program(const std::function<void(CodeBuilder&)>& body) {
+CodeBuilder PlacesProgram(const std::function<void(CodeBuilder&)>& body) {
   CodeBuilder b;
   b.Header(64, 3, 0, 2, 0);
   body(b);
@@ -85,7 +85,7 @@ TEST_F(DataPlacesTest, EachPlaceKeepsTheKindItFirstHeld) {
     QelSetNumber(1501, 0);
     QelSetNumber(1601, 0);
     QelSetString(1101, "");
-    const CodeBuilder b = Program(c.body);
+    const CodeBuilder b = PlacesProgram(c.body);
     Run(b);
     EXPECT_EQ(LastError(), c.error) << c.what;
     c.check();
@@ -101,7 +101,7 @@ bool ReadCode(int32_t i, TOperandCell& cell) {
 
 TEST_F(DataPlacesTest, ReleaseTakesOnlyPointersTheRunTimePutThere) {
   // The release list names a dynamic array at 24 and a string at 16; both hold numbers.
-  const CodeBuilder b = Program([](CodeBuilder& c) {
+  const CodeBuilder b = PlacesProgram([](CodeBuilder& c) {
     c.Num(1.5).WordOffset(92, 1600, 24).Num(2.5).WordOffset(92, 1600, 16);
   });
   Run(b);

@@ -17,7 +17,7 @@ namespace {
 
 using test::CodeBuilder;
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string ReportAnsi(const char* utf8) { return platform::FromUtf8(utf8); }
 
 class ErrorReportsTest : public test::InterpreterTest {
  protected:
@@ -42,12 +42,12 @@ TEST_F(ErrorReportsTest, TextsOfTheCoreLanguageAndOfAModule) {
   };
   for (const auto& c : cases) {
     boxes.clear();
-    ErrorContext = U(c.context);
+    ErrorContext = ReportAnsi(c.context);
     QelReportError(c.module, c.number);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, U(c.expected));
-    EXPECT_EQ(boxes[0].caption, U("Ошибка"));
-    EXPECT_EQ(LastErrorMessage, U(c.expected));
+    EXPECT_EQ(boxes[0].text, ReportAnsi(c.expected));
+    EXPECT_EQ(boxes[0].caption, ReportAnsi("Ошибка"));
+    EXPECT_EQ(LastErrorMessage, ReportAnsi(c.expected));
     EXPECT_EQ(LastError(), c.number);
     EXPECT_TRUE(ErrorContext.empty());
   }
@@ -62,7 +62,7 @@ TEST_F(ErrorReportsTest, PendingInputOutputErrorGivesThePrefixAndClosesFiles) {
   IoErrorPending = true;
   QelReportError(0, 69);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, U(" i/o 69 MONITOR : Ошибка ввода"));
+  EXPECT_EQ(boxes[0].text, ReportAnsi(" i/o 69 MONITOR : Ошибка ввода"));
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(IoErrorPending);
 }
@@ -109,8 +109,8 @@ TEST_F(ErrorReportsTest, DebugWithoutTheEnvironmentWarnsAndGoesOn) {
   answer = platform::IDRETRY;  // the debug button
   QelReportError(0, 78);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, U("Отладочная среда не найдена"));
-  EXPECT_EQ(boxes[1].caption, U("Предупреждение"));
+  EXPECT_EQ(boxes[1].text, ReportAnsi("Отладочная среда не найдена"));
+  EXPECT_EQ(boxes[1].caption, ReportAnsi("Предупреждение"));
   EXPECT_EQ(EndOfWork, 0);
   EXPECT_EQ(BreakRequested, 0);
 }
@@ -121,11 +121,11 @@ TEST_F(ErrorReportsTest, ModuleErrorByteAndCoreErrorsAreReported) {
   b.Num(3).Words(93, 1, 1).End();  // a KGR statement with one argument
   Run(b);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, U(" 12 KGR : Неизвестный оператор"));
+  EXPECT_EQ(boxes[0].text, ReportAnsi(" 12 KGR : Неизвестный оператор"));
   EXPECT_EQ(ErrorByte, 0);
   ReportRuntimeError(0, 81, "A.TXT");
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].text, U(" 81 MONITOR : Файл не найден A.TXT"));
+  EXPECT_EQ(boxes[1].text, ReportAnsi(" 81 MONITOR : Файл не найден A.TXT"));
 }
 
 TEST_F(ErrorReportsTest, EditorReceivesTheMessageWhileDebugging) {
@@ -142,7 +142,7 @@ TEST_F(ErrorReportsTest, EditorReceivesTheMessageWhileDebugging) {
   OperandBus.BusTop = 3;
   Variables.Current->Name = "MAIN";
   QelReportError(0, 78);
-  EXPECT_EQ(text, U(" 78 MONITOR : Деление на ноль"));
+  EXPECT_EQ(text, ReportAnsi(" 78 MONITOR : Деление на ноль"));
   EXPECT_EQ(where, ":MAIN");
   EXPECT_EQ(OperandBus.BusTop, 0);
   EXPECT_TRUE(boxes.empty());
@@ -161,7 +161,7 @@ TEST_F(ErrorReportsTest, DiskFullShowsItsMessageAndEndsTheProcess) {
   }
   platform::SetTerminateHook(saved);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, U("Нет свободного места на диске"));
+  EXPECT_EQ(boxes[0].text, ReportAnsi("Нет свободного места на диске"));
   EXPECT_EQ(boxes[0].flags & 0xF0, platform::MB_ICONERROR);
 }
 

@@ -41,7 +41,7 @@ int RecordReport(const std::string& text, const std::vector<std::string>&, int) 
   return 1;  // Ignore: the run goes on
 }
 
-std::string Image(const Codes& codes, const std::string& module) {
+std::string FramesImage(const Codes& codes, const std::string& module) {
   TKvxImageContent content;
   content.ModuleName = module;
   for (const auto& [name, code] : codes) {
@@ -84,7 +84,7 @@ class FramesTest : public ::testing::Test {
   // variables stay for the checks until TearDown.
   // `started` runs between the start and the run (test-only statements register there).
   void Run(const Codes& codes, void (*started)() = nullptr) {
-    image_ = Image(codes, "MAIN");
+    image_ = FramesImage(codes, "MAIN");
     const std::string file = platform::FromUtf8((dir.path() / "MAIN.KVX").string());
     ASSERT_TRUE(QelStart(file, image_.data(), static_cast<int64_t>(image_.size())));
     ASSERT_TRUE(QelLoadProgram());
@@ -92,7 +92,7 @@ class FramesTest : public ::testing::Test {
     QelMainLoop();
   }
   void WriteLibrary(const std::string& file, const Codes& codes) {
-    WriteFileBytes(dir.path() / file, Image(codes, file));
+    WriteFileBytes(dir.path() / file, FramesImage(codes, file));
   }
   double Number(int code) { return QelGetNumber(code); }
   std::string Text(int code) { return HeapStrToStr(QelGetString(code)); }

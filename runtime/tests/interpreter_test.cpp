@@ -42,16 +42,16 @@ namespace {
 
 using test::CodeBuilder;
 
-class CurrentDir {
+class InterpreterCurrentDir {
  public:
-  explicit CurrentDir(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
-  ~CurrentDir() { fs::current_path(saved_); }
+  explicit InterpreterCurrentDir(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+  ~InterpreterCurrentDir() { fs::current_path(saved_); }
 
  private:
   fs::path saved_;
 };
 
-std::string Image(const std::string& module, const CodeBuilder& code,
+std::string InterpreterImage(const std::string& module, const CodeBuilder& code,
                   std::optional<std::pair<int32_t, int32_t>> screen = std::nullopt) {
   TKvxImageContent content;
   content.ModuleName = module + ".KVX";
@@ -104,8 +104,8 @@ class InterpreterRunTest : public ::testing::Test {
 };
 
 TEST_F(InterpreterRunTest, RunsAProgramImageToItsEnd) {
-  CurrentDir cd(dir_.path());
-  RunImage(Image("PROG", Answer()));
+  InterpreterCurrentDir cd(dir_.path());
+  RunImage(InterpreterImage("PROG", Answer()));
   EXPECT_EQ(QelGetNumber(1601), 42);
   EXPECT_EQ(EndOfWork, 1);
   EXPECT_EQ(Variables.Root->Name, "PROG");
@@ -113,7 +113,7 @@ TEST_F(InterpreterRunTest, RunsAProgramImageToItsEnd) {
 }
 
 TEST_F(InterpreterRunTest, DisplaySizeOfAnImage) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   struct {
     int32_t w, h;
     int16_t expectedW, expectedH;
@@ -121,7 +121,7 @@ TEST_F(InterpreterRunTest, DisplaySizeOfAnImage) {
   for (const auto& c : cases) {
     RequestedWidth = c.w;
     RequestedHeight = c.h;
-    const std::string image = Image("PROG", Answer(), std::make_pair(1024, 768));
+    const std::string image = InterpreterImage("PROG", Answer(), std::make_pair(1024, 768));
     ASSERT_TRUE(QelStart("prog.kvx", image.data(), static_cast<int64_t>(image.size())));
     EXPECT_EQ(DisplayWidth, c.expectedW);
     EXPECT_EQ(DisplayHeight, c.expectedH);
@@ -130,11 +130,11 @@ TEST_F(InterpreterRunTest, DisplaySizeOfAnImage) {
 }
 
 TEST_F(InterpreterRunTest, NameWithoutExtensionPrefersTheProgramFile) {
-  test::WriteFileBytes(dir_ / "BOTH.KVX", Image("BOTH", Answer(7)));
-  test::WriteFileBytes(dir_ / "BOTH.KVL", Image("BOTH", Answer(2)));
-  test::WriteFileBytes(dir_ / "LIB.KVL", Image("LIB", Answer(3)));
+  test::WriteFileBytes(dir_ / "BOTH.KVX", InterpreterImage("BOTH", Answer(7)));
+  test::WriteFileBytes(dir_ / "BOTH.KVL", InterpreterImage("BOTH", Answer(2)));
+  test::WriteFileBytes(dir_ / "LIB.KVL", InterpreterImage("LIB", Answer(3)));
   const std::string folder = platform::FromUtf8(dir_.path().string()) + "/";
-  CurrentDir cd(fs::temp_directory_path());
+  InterpreterCurrentDir cd(fs::temp_directory_path());
   ASSERT_TRUE(QelStart(folder + "BOTH", nullptr, 0));
   ASSERT_TRUE(QelLoadProgram());
   QelMainLoop();
@@ -151,24 +151,24 @@ TEST_F(InterpreterRunTest, NameWithoutExtensionPrefersTheProgramFile) {
 }
 
 TEST_F(InterpreterRunTest, StartLeavesFilesOfTheUserAlone) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   test::WriteFileBytes(dir_ / "ERR.DAT", "user data");
   test::WriteFileBytes(platform::ScratchPath("ERR.DAT"), "left over");
-  const std::string image = Image("PROG", Answer());
+  const std::string image = InterpreterImage("PROG", Answer());
   ASSERT_TRUE(QelStart("prog.kvx", image.data(), static_cast<int64_t>(image.size())));
   EXPECT_EQ(test::ReadFileBytes(dir_ / "ERR.DAT"), "user data");
   EXPECT_FALSE(fs::exists(platform::ScratchPath("ERR.DAT")));
 }
 
 TEST_F(InterpreterRunTest, JumpHeaderAndTheEndOfTheCode) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   // A jump as the very first instruction is the block header; a run off the end of the code
   // is an orderly error.
   CodeBuilder b;
   b.WordOffset(21, 3, 0).WordOffset(0, 0, 0).WordOffset(0, 0, 0);
   b.Num(1).Assign(1601).Jump(7).End();
   b.Num(2).Assign(1602);  // 7, 8: no END follows
-  RunImage(Image("PROG", b));
+  RunImage(InterpreterImage("PROG", b));
   EXPECT_EQ(QelGetNumber(1601), 1);
   EXPECT_EQ(QelGetNumber(1602), 2);
   EXPECT_EQ(QelGetNumber(1501), 192);
@@ -176,7 +176,7 @@ TEST_F(InterpreterRunTest, JumpHeaderAndTheEndOfTheCode) {
 }
 
 TEST_F(InterpreterRunTest, SteppedLoopCallsTheDebuggerPerStatement) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   static std::vector<int32_t> pcs;
   pcs.clear();
   StepCallback = [](int32_t pc, int32_t depth, int32_t frames, const char*) {
@@ -190,7 +190,7 @@ TEST_F(InterpreterRunTest, SteppedLoopCallsTheDebuggerPerStatement) {
   b.Header();                                       // 0..2
   b.Num(1).Num(2).Op(op::Add).Assign(1601);              // 3..6
   b.Num(5).Op(op::Negate).Assign(1602).End();               // 7..10
-  RunImage(Image("PROG", b));
+  RunImage(InterpreterImage("PROG", b));
   EXPECT_EQ(QelGetNumber(1601), 3);
   EXPECT_EQ(QelGetNumber(1602), -5);
   // After complete statements only, except the requested break, served after the next
@@ -200,7 +200,7 @@ TEST_F(InterpreterRunTest, SteppedLoopCallsTheDebuggerPerStatement) {
   // Without a callback the stepped loop runs like the main loop.
   QelStop();
   StepCallback = nullptr;
-  RunImage(Image("PROG", Answer()));
+  RunImage(InterpreterImage("PROG", Answer()));
   EXPECT_EQ(QelGetNumber(1601), 42);
 }
 
@@ -208,7 +208,7 @@ TEST_F(InterpreterRunTest, SteppedLoopCallsTheDebuggerPerStatement) {
 // a run through the loop and a stepped run, which runs every instruction's handler, give the
 // same results and errors, for the operands the handlers treat apart too.
 TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErrors) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   struct Case {
     const char* name;
     CodeBuilder code;  // after the header; leaves its result in 1601
@@ -288,7 +288,7 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
     for (const int32_t mode : {0, 1}) {
       SCOPED_TRACE(std::string(c.name) + (mode ? ", stepped" : ", in the loop"));
       WorkMode = mode;
-      RunImage(Image("PROG", c.code));
+      RunImage(InterpreterImage("PROG", c.code));
       EXPECT_EQ(QelGetNumber(1601), c.expected);
       EXPECT_EQ(QelGetNumber(1501), c.error);
       EXPECT_EQ(OperandBus.BusTop, 0);
@@ -324,7 +324,7 @@ class ReportsKept {
 // jump into its middle), the run and its reports (text and statement) stay those of a
 // stepped run, which runs every cell through its handler.
 TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   ReportsKept kept;
   std::vector<Report>& reports = ReportsKept::reports;
   using namespace op;
@@ -527,7 +527,7 @@ TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
       SCOPED_TRACE(std::string(c.name) + (mode ? ", stepped" : ", in the loop"));
       reports.clear();
       WorkMode = mode;
-      RunImage(Image("PROG", c.code));
+      RunImage(InterpreterImage("PROG", c.code));
       if (mode == 1) {
         stepped = reports;
         steppedValue = QelGetNumber(1601);
@@ -550,12 +550,12 @@ TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
 // The decoded form goes with the code it was made from: another program in the same place
 // runs as written.
 TEST_F(InterpreterRunTest, AnotherProgramInTheSamePlaceRunsAsWritten) {
-  CurrentDir cd(dir_.path());
-  std::string image = Image("PROG", Answer(7));
+  InterpreterCurrentDir cd(dir_.path());
+  std::string image = InterpreterImage("PROG", Answer(7));
   RunImage(image);
   EXPECT_EQ(QelGetNumber(1601), 42);
   QelStop();
-  const std::string other = Image("PROG", Answer(8));
+  const std::string other = InterpreterImage("PROG", Answer(8));
   ASSERT_EQ(other.size(), image.size());
   std::copy(other.begin(), other.end(), image.begin());
   RunImage(image);
@@ -566,7 +566,7 @@ TEST_F(InterpreterRunTest, AnotherProgramInTheSamePlaceRunsAsWritten) {
 // cells lying across two pages included, and jumps back across pages. A file no larger than
 // the pages kept is held whole and runs the same.
 TEST_F(InterpreterRunTest, ProgramFromAFileRunsAcrossItsPages) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   for (const int adds : {2000, 100}) {
     SCOPED_TRACE(adds);
     const bool paged = adds == 2000;
@@ -579,7 +579,7 @@ TEST_F(InterpreterRunTest, ProgramFromAFileRunsAcrossItsPages) {
     if (paged) {
       ASSERT_GT(b.Size() * 10, TKVX::PagesInMemory * TKVX::PageSize);
     }
-    test::WriteFileBytes(dir_ / "PAGED.KVX", Image("PAGED", b));
+    test::WriteFileBytes(dir_ / "PAGED.KVX", InterpreterImage("PAGED", b));
     ASSERT_TRUE(QelStart("PAGED.KVX", nullptr, 0));
     ASSERT_TRUE(QelLoadProgram());
     EXPECT_EQ(Program->CodeStore->Direct == nullptr, paged);
@@ -594,7 +594,7 @@ TEST_F(InterpreterRunTest, ProgramFromAFileRunsAcrossItsPages) {
 // A loop over more pages than the file's store keeps: every pass loads its pages again, but
 // after the first pass none of them is decoded again; the passes add as many as before.
 TEST_F(InterpreterRunTest, ALoopOverMorePagesThanKeptDecodesThemOnce) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   constexpr int kAdds = 3300;  // 40 bytes each: about eight pages
   uint64_t made[2] = {0, 0};
   for (const int passes : {2, 6}) {
@@ -607,7 +607,7 @@ TEST_F(InterpreterRunTest, ALoopOverMorePagesThanKeptDecodesThemOnce) {
     b.Op(1602).Num(passes).Op(op::Less).If(b.Here() + 2).Jump(loop).End();
     const int64_t pages = int64_t{b.Size()} * 10 / TKVX::PageSize + 1;
     ASSERT_GE(pages, 2 * TKVX::PagesInMemory);
-    test::WriteFileBytes(dir_ / "WIDE.KVX", Image("WIDE", b));
+    test::WriteFileBytes(dir_ / "WIDE.KVX", InterpreterImage("WIDE", b));
     ASSERT_TRUE(QelStart("WIDE.KVX", nullptr, 0));
     ASSERT_TRUE(QelLoadProgram());
     ASSERT_EQ(Program->CodeStore->Direct, nullptr);
@@ -634,7 +634,7 @@ struct TRewrite {
 // after that add the new constant. A decoded form kept from the first reading of the page
 // would add the old one again. Plain and stepped runs must agree.
 TEST_F(InterpreterRunTest, APageReadAgainRunsItsNewBytes) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   using namespace op;
   CodeBuilder b;
   b.Header().Num(0).Assign(1601).Num(0).Assign(1602).Num(0).Assign(1603);
@@ -653,7 +653,7 @@ TEST_F(InterpreterRunTest, APageReadAgainRunsItsNewBytes) {
   ASSERT_GT(int64_t{b.Size()} * 10, int64_t{TKVX::PagesInMemory} * TKVX::PageSize + int64_t{constant} * 10);
   for (const int32_t mode : {0, 1}) {
     SCOPED_TRACE(mode ? "stepped" : "in the loop");
-    test::WriteFileBytes(dir_ / "REWRITE.KVX", Image("REWRITE", b));
+    test::WriteFileBytes(dir_ / "REWRITE.KVX", InterpreterImage("REWRITE", b));
     ASSERT_TRUE(QelStart("REWRITE.KVX", nullptr, 0));
     ASSERT_TRUE(QelLoadProgram());
     ASSERT_EQ(Program->CodeStore->Direct, nullptr);
@@ -681,13 +681,13 @@ int gClaimed = 0;
 
 // A module may claim any code: the loop must run the claimed handler, not its own copy.
 TEST_F(InterpreterRunTest, ACodeClaimedByAModuleRunsItsHandler) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   CodeBuilder b;
   b.Header().Num(1).Num(2).Op(op::CodeHeader).Assign(1601).End();
   for (int code : {99, 60, 61, 62, 63, 70, 72, 92, 22}) {
     SCOPED_TRACE(code);
     b.cells[5].Tag = static_cast<int16_t>(code == 99 || code == 92 ? 61 : code);
-    const std::string image = Image("PROG", b);
+    const std::string image = InterpreterImage("PROG", b);
     ASSERT_TRUE(QelStart("prog.kvx", image.data(), static_cast<int64_t>(image.size())));
     ASSERT_TRUE(QelLoadProgram());
     gClaimed = 0;
@@ -707,7 +707,7 @@ int gWordPushes = 0;
 // A separator word is pushed in place only while its handler is the plain push: a handler
 // given to it during the run takes over at the next pass of a loop.
 TEST_F(InterpreterRunTest, AWordPushedInPlaceFollowsItsHandler) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   using namespace op;
   CodeBuilder b;
   b.Header();
@@ -719,7 +719,7 @@ TEST_F(InterpreterRunTest, AWordPushedInPlaceFollowsItsHandler) {
   const int32_t end = b.Here();
   std::memcpy(b.cells[static_cast<size_t>(test) + 3].Payload, &end, sizeof end);
   b.End();
-  const std::string image = Image("PROG", b);
+  const std::string image = InterpreterImage("PROG", b);
   ASSERT_TRUE(QelStart("prog.kvx", image.data(), static_cast<int64_t>(image.size())));
   ASSERT_TRUE(QelLoadProgram());
   gWordPushes = 0;
@@ -792,7 +792,7 @@ void PlanOperands(const TOperandCell* cells, int count, TModulePlan& plan) {
 // form, its module's plan in place of the dispatcher where the plan takes it: the values,
 // what the module saw, the errors and their statements stay those of a stepped run.
 TEST_F(InterpreterRunTest, PlannedModuleStatementsRunAsTheirCells) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
@@ -834,7 +834,7 @@ TEST_F(InterpreterRunTest, PlannedModuleStatementsRunAsTheirCells) {
     reports.clear();
     gPlanned = {};
     WorkMode = mode;
-    RunImage(Image("PROG", b));
+    RunImage(InterpreterImage("PROG", b));
     if (mode == 1) {
       stepped = reports;
       steppedNoted = gPlanned.noted;
@@ -862,7 +862,7 @@ TEST_F(InterpreterRunTest, PlannedModuleStatementsRunAsTheirCells) {
 // change things (150), first in its statement, leaves the value to the assignment after it.
 // Values, module calls and reports stay those of a stepped run, the failing passes included.
 TEST_F(InterpreterRunTest, PlannedModuleValuesRunInsideWholeStatements) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
@@ -904,7 +904,7 @@ TEST_F(InterpreterRunTest, PlannedModuleValuesRunInsideWholeStatements) {
     gPlanned = {};
     WorkMode = mode;
     ConsolePumpIdle = static_cast<uint8_t>(pumpIdle);
-    RunImage(Image("PROG", b));
+    RunImage(InterpreterImage("PROG", b));
     ConsolePumpIdle = 0;
     if (mode == 1) {
       stepped = reports;
@@ -931,7 +931,7 @@ TEST_F(InterpreterRunTest, PlannedModuleValuesRunInsideWholeStatements) {
 // number, a V variable and a number of the frame, as an operand of a sum (152, as 150) and as
 // a statement alone (151).
 TEST_F(InterpreterRunTest, PlannedStatementsReadTheirVariablesOnEveryPass) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
@@ -965,7 +965,7 @@ TEST_F(InterpreterRunTest, PlannedStatementsReadTheirVariablesOnEveryPass) {
     WorkMode = mode;
     // No pump to run after each statement: the statements run whole.
     ConsolePumpIdle = 1;
-    RunImage(Image("PROG", b));
+    RunImage(InterpreterImage("PROG", b));
     ConsolePumpIdle = 0;
     EXPECT_EQ(QelGetNumber(1601), 5 * 55);
     EXPECT_EQ(gPlanned.noted, expected);
@@ -989,7 +989,7 @@ void SwitchingModuleDispatch() {
 }
 
 TEST_F(InterpreterRunTest, APlannerRegisteredAnewTakesTheNextRunOfTheStatements) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   constexpr int kModule = 7;
   using namespace op;
   // Pass k = 1 .. 10: 1601 sums 152(k, k); 153 alone.
@@ -1019,7 +1019,7 @@ TEST_F(InterpreterRunTest, APlannerRegisteredAnewTakesTheNextRunOfTheStatements)
     gSwitchPasses = 0;
     WorkMode = mode;
     ConsolePumpIdle = 1;
-    RunImage(Image("PROG", b));
+    RunImage(InterpreterImage("PROG", b));
     ConsolePumpIdle = 0;
     EXPECT_EQ(QelGetNumber(1601), 2 * 55);
     EXPECT_EQ(gSwitchPasses, 10);
@@ -1061,7 +1061,7 @@ CodeBuilder PlannedCallLoop(int module, double passes, TOperandCell* call = null
 // requested from the pump ends the loop right after that statement, and an event flagged
 // there is taken at the same statement's end.
 TEST_F(InterpreterRunTest, APlannedStatementLoopSeesABreakAndAnEventFromThePump) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
@@ -1078,7 +1078,7 @@ TEST_F(InterpreterRunTest, APlannedStatementLoopSeesABreakAndAnEventFromThePump)
   });
   TConsole* saved = SetConsole(&console);
   gPlanned = {};
-  RunImage(Image("PROG", b));
+  RunImage(InterpreterImage("PROG", b));
   SetConsole(saved);
   EXPECT_EQ(gPlanned.planned, 100);
   EXPECT_EQ(QelGetNumber(1603), 100);
@@ -1101,7 +1101,7 @@ bool FlaggingPlanRun(const TModulePlan& plan, const TOperandCell* cells, const d
 }
 
 TEST_F(InterpreterRunTest, AnEventFlaggedDuringAPlannedLoopWithAnIdlePumpIsServedAtTheNextStatement) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, PlanWith<FlaggingPlanRun>);
@@ -1111,7 +1111,7 @@ TEST_F(InterpreterRunTest, AnEventFlaggedDuringAPlannedLoopWithAnIdlePumpIsServe
   gPendingAtPass7 = -1;
   EventPending = 0;
   ConsolePumpIdle = 1;
-  RunImage(Image("PROG", b));
+  RunImage(InterpreterImage("PROG", b));
   ConsolePumpIdle = 0;
   std::vector<std::vector<double>> expected;
   for (int k = 1; k <= 10; ++k) expected.push_back({1.0 * k});
@@ -1133,7 +1133,7 @@ bool BreakingPlanRun(const TModulePlan& plan, const TOperandCell* cells, const d
 }
 
 TEST_F(InterpreterRunTest, APlannedLoopEndedByABreakLeavesTheCallAsTheCurrentInstruction) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, PlanWith<BreakingPlanRun>);
@@ -1141,7 +1141,7 @@ TEST_F(InterpreterRunTest, APlannedLoopEndedByABreakLeavesTheCallAsTheCurrentIns
   CodeBuilder b = PlannedCallLoop(kModule, 10, &call);
   gPlanned = {};
   ConsolePumpIdle = 1;
-  RunImage(Image("PROG", b));
+  RunImage(InterpreterImage("PROG", b));
   ConsolePumpIdle = 0;
   EXPECT_EQ(gPlanned.planned, 5);
   EXPECT_EQ(QelGetNumber(1603), 5);
@@ -1155,7 +1155,7 @@ TEST_F(InterpreterRunTest, APlannedLoopEndedByABreakLeavesTheCallAsTheCurrentIns
 // A loop of number statements and a JUMP back, with nothing that pumps: an end asked from
 // elsewhere is seen at the jump, and the run stops there.
 TEST_F(InterpreterRunTest, ANumberLoopEndsAtItsJumpWhenTheEndIsAsked) {
-  CurrentDir cd(dir_.path());
+  InterpreterCurrentDir cd(dir_.path());
   using namespace op;
   CodeBuilder b;
   b.Header().Num(0).Assign(1603);
@@ -1172,7 +1172,7 @@ TEST_F(InterpreterRunTest, ANumberLoopEndsAtItsJumpWhenTheEndIsAsked) {
       KV_BreakQEL();
     }
   });
-  RunImage(Image("PROG", b));
+  RunImage(InterpreterImage("PROG", b));
   over = true;
   asker.join();
   EXPECT_GT(QelGetNumber(1603), 0);
@@ -1189,8 +1189,8 @@ TEST_F(InterpreterRunTest, StopGoesOnAfterAModuleStopThrows) {
   QelRegisterModule(4, "KIMS", [] {
     if (OperandBus.Cells[OperandBus.ArgBase()].Tag == 44) ++gStopped;
   });
-  CurrentDir cd(dir_.path());
-  const std::string image = Image("PROG", Answer());
+  InterpreterCurrentDir cd(dir_.path());
+  const std::string image = InterpreterImage("PROG", Answer());
   ASSERT_TRUE(QelStart("prog.kvx", image.data(), static_cast<int64_t>(image.size())));
   ModuleTable[3].Running = 1;
   ModuleTable[4].Running = 1;

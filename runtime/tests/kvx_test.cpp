@@ -31,7 +31,7 @@ bool CellIs(const TOperandCell& c, int i, int16_t salt) {
   return c.Tag == static_cast<int16_t>(salt + i % 1000) && c.Number() == i * 1.5 + salt;
 }
 
-TKvxImageContent Program(const std::string& module, std::vector<TKvxImageResource> extra = {},
+TKvxImageContent KvxProgram(const std::string& module, std::vector<TKvxImageResource> extra = {},
                       uint8_t version = 183) {
   TKvxImageContent content;
   content.Version = version;
@@ -41,10 +41,10 @@ TKvxImageContent Program(const std::string& module, std::vector<TKvxImageResourc
   return content;
 }
 
-class CurrentDir {
+class KvxCurrentDir {
  public:
-  explicit CurrentDir(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
-  ~CurrentDir() { fs::current_path(saved_); }
+  explicit KvxCurrentDir(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+  ~KvxCurrentDir() { fs::current_path(saved_); }
 
  private:
   fs::path saved_;
@@ -67,7 +67,7 @@ class KvxTest : public ::testing::Test {
 };
 
 TEST_F(KvxTest, LoadSelectsTheProgramCodeAndReadsItsCells) {
-  Put("prog.kvx", Program("PROG", {{99, "HELPER", Code(3, 2000), 0},
+  Put("prog.kvx", KvxProgram("PROG", {{99, "HELPER", Code(3, 2000), 0},
                                    {1, "LOGO.BMP", "BMbitmap", 0},
                                    {50, "MODEL.KMD", "model-bytes", 0}}));
   TKVX kvx(Name("PROG.KVX"));  // the disk name differs in letter case
@@ -115,7 +115,7 @@ TEST_F(KvxTest, LoadSelectsTheProgramCodeAndReadsItsCells) {
 TEST_F(KvxTest, ShortNameVersionsLoadLikeCountedNames) {
   for (uint8_t version : {181, 182, 183}) {
     SCOPED_TRACE(int(version));
-    TKvxImageContent content = Program("TWELVECHARSX", {{99, "SUBROUTINE12", Code(2, 3000), 0},
+    TKvxImageContent content = KvxProgram("TWELVECHARSX", {{99, "SUBROUTINE12", Code(2, 3000), 0},
                                                   {1, "PICTURE1.BMP", "BM", 0}},
                                  version);
     content.ModuleName = "TWELVECHARSX";  // 12 characters: the most a short text holds
@@ -137,7 +137,7 @@ TEST_F(KvxTest, ShortNameVersionsLoadLikeCountedNames) {
     EXPECT_TRUE(CellIs(c, 0, 3000));
     EXPECT_TRUE(kvx.ResourceExists("PICTURE1.BMP", rkind::Picture));
   }
-  TKvxImageContent tooLong = Program("THIRTEENCHARS", {}, 182);
+  TKvxImageContent tooLong = KvxProgram("THIRTEENCHARS", {}, 182);
   EXPECT_THROW(WriteKvxImage(tooLong), KvxImageError);
 }
 
@@ -175,7 +175,7 @@ TEST_F(KvxTest, HeaderSizeAbove352CarriesTheScreenSize) {
     EXPECT_EQ(kvx.RuntimeName, k.runtime);
   }
   // The packer without a screen size writes 352.
-  Put("p.kvx", Program("P"));
+  Put("p.kvx", KvxProgram("P"));
   TKVX kvx(Name("P.KVX"));
   EXPECT_EQ(kvx.ScreenWidth, 0);
   std::string bytes = test::ReadFileBytes(dir_ / "p.kvx");
@@ -270,7 +270,7 @@ TEST(KvxPageSize, RoundsToAPowerOfTwo) {
 }
 
 TEST_F(KvxTest, DamagedFilesAreRefused) {
-  const std::string good = WriteKvxImage(Program("PROG", {{99, "SUB", Code(2, 1), 0}}));
+  const std::string good = WriteKvxImage(KvxProgram("PROG", {{99, "SUB", Code(2, 1), 0}}));
   auto patched = [&](size_t at, std::string bytes) {
     std::string b = good;
     b.replace(at, bytes.size(), bytes);
@@ -320,8 +320,8 @@ TEST_F(KvxTest, DamagedFilesAreRefused) {
 }
 
 TEST_F(KvxTest, NameWithoutExtensionPrefersTheLibrary) {
-  Put("PROG.KVX", Program("PROG"));
-  TKvxImageContent lib = Program("PROG");
+  Put("PROG.KVX", KvxProgram("PROG"));
+  TKvxImageContent lib = KvxProgram("PROG");
   lib.ModuleName = "PROG.KVL";
   Put("prog.kvl", lib);
   TKVX kvx;
@@ -335,7 +335,7 @@ TEST_F(KvxTest, NameWithoutExtensionPrefersTheLibrary) {
 }
 
 TEST_F(KvxTest, LibraryNamesResolveFromTheFirstFilesFolder) {
-  Put("app/main.kvx", Program("MAIN", {{99, "LOCAL", Code(1, 100), 0}}));
+  Put("app/main.kvx", KvxProgram("MAIN", {{99, "LOCAL", Code(1, 100), 0}}));
   TKvxImageContent lib;
   lib.ModuleName = "LIB.KVL";
   lib.Resources = {{99, "SUB", Code(2, 200), 0}};
@@ -344,7 +344,7 @@ TEST_F(KvxTest, LibraryNamesResolveFromTheFirstFilesFolder) {
   lib.Resources = {{99, "SUB", Code(2, 300), 0}, {99, "DEEP", Code(1, 400), 0}};
   Put("app/libs/deep.kvl", lib);
   test::TempDir elsewhere;
-  CurrentDir cwd(elsewhere.path());
+  KvxCurrentDir cwd(elsewhere.path());
 
   TKVX kvx(Name("app/main.kvx"));
   struct Case {
@@ -387,9 +387,9 @@ TEST_F(KvxTest, LibraryNamesResolveFromTheFirstFilesFolder) {
 }
 
 TEST_F(KvxTest, MissingSubroutineRunsFromAnObjectModule) {
-  Put("main.kvx", Program("MAIN"));
+  Put("main.kvx", KvxProgram("MAIN"));
   PutBytes("sub.obj3", Code(4, 500));
-  CurrentDir cwd(dir_.path());
+  KvxCurrentDir cwd(dir_.path());
   TKVX kvx(Name("main.kvx"));
   EXPECT_FALSE(kvx.SwitchLibrary("SUB"));
   EXPECT_EQ(kvx.Current, TKVX::ObjectModule);
@@ -408,7 +408,7 @@ TEST_F(KvxTest, MissingSubroutineRunsFromAnObjectModule) {
 }
 
 TEST_F(KvxTest, UnloadingKeepsTheIndexesOfLaterFiles) {
-  Put("main.kvx", Program("MAIN", {{1, "PIC.BMP", "BM-main", 0}}));
+  Put("main.kvx", KvxProgram("MAIN", {{1, "PIC.BMP", "BM-main", 0}}));
   for (const char* n : {"A", "B"}) {
     TKvxImageContent lib;
     lib.ModuleName = std::string(n) + ".KVL";
@@ -459,7 +459,7 @@ TEST_F(KvxTest, UnloadingKeepsTheIndexesOfLaterFiles) {
 
 TEST_F(KvxTest, ProgramImageFromMemory) {
   const std::string image =
-      WriteKvxImage(Program("HOSTED", {{50, "MODEL.KMD", "m", 0}, {99, "SUB", Code(2, 60), 0}}));
+      WriteKvxImage(KvxProgram("HOSTED", {{50, "MODEL.KMD", "m", 0}, {99, "SUB", Code(2, 60), 0}}));
   auto kvx = TKVX::CreateFromImage("hosted.exe", int64_t(image.size()), image.data());
   ASSERT_EQ(kvx->FileHigh, 0);
   EXPECT_EQ(fname::ExtractFileName(kvx->Files[0].FileName), "HOSTED.KVX");

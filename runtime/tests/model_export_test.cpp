@@ -13,17 +13,17 @@
 namespace kv {
 namespace {
 
-std::string W(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string ExportAnsi(const char* utf8) { return platform::FromUtf8(utf8); }
 
 // Car { Name, Doors, Mass, Tags, Body, On, Grade, Empty } with Engine { Bolt } and Spare.
 TKClass* BuildCar(TClassTable& table) {
   auto* car = new TKClass(nullptr, &table);
   car->FObjectName = HeapStrNew("Car");
   car->FClassName = HeapStrNew("TCar");
-  car->Comment = HeapStrNew(W("машина"));
+  car->Comment = HeapStrNew(ExportAnsi("машина"));
   const int32_t name = car->AddProperty("Name", kRecString);
-  car->SetString(name, W("Седан").c_str());
-  car->GetProperty(name)->PropComment = HeapStrNew(W("название"));
+  car->SetString(name, ExportAnsi("Седан").c_str());
+  car->GetProperty(name)->PropComment = HeapStrNew(ExportAnsi("название"));
   car->GetProperty(name)->Access = kAccessExport;
   car->GetProperty(name)->Inter = 1;
   car->SetInteger(car->AddProperty("Doors", kRecInteger), -4);
@@ -90,15 +90,15 @@ TEST(ModelExportTest, TreeShowsInterfacePropertiesAndVisibleObjects) {
   ASSERT_EQ(tree.Items.size(), 1u);
   const platform::TTreeNode* root = tree.First();
   EXPECT_TRUE(root->Expanded);
-  EXPECT_EQ(root->Text, W("машина"));
+  EXPECT_EQ(root->Text, ExportAnsi("машина"));
   EXPECT_EQ(root->Data, car);
   EXPECT_EQ(root->ColumnText.at(1), "Car");
   EXPECT_EQ(root->ImageIndex, 3);
   EXPECT_EQ(root->StateImageIndex, 3);
   ASSERT_EQ(root->Children.size(), 3u);  // Name, Tags, Engine
   const platform::TTreeNode& name = *root->Children[0];
-  EXPECT_EQ(name.Text, W("название"));
-  EXPECT_EQ(name.ColumnText, (std::vector<std::string>{"", "Name", "0", "string", W("Седан")}));
+  EXPECT_EQ(name.Text, ExportAnsi("название"));
+  EXPECT_EQ(name.ColumnText, (std::vector<std::string>{"", "Name", "0", "string", ExportAnsi("Седан")}));
   EXPECT_EQ(name.ImageIndex, 1);
   EXPECT_EQ(root->Children[1]->ColumnText.at(4), "(\"red\",\"fast\")");
   const platform::TTreeNode& eng = *root->Children[2];
@@ -106,7 +106,7 @@ TEST(ModelExportTest, TreeShowsInterfacePropertiesAndVisibleObjects) {
   EXPECT_EQ(eng.ColumnText.at(1), "Engine");
   ASSERT_EQ(eng.Children.size(), 2u);  // the imported Name, then Bolt
   EXPECT_EQ(eng.Children[0]->ImageIndex, 4);
-  EXPECT_EQ(eng.Children[0]->ColumnText.at(4), W("Седан"));
+  EXPECT_EQ(eng.Children[0]->ColumnText.at(4), ExportAnsi("Седан"));
   EXPECT_EQ(eng.Children[1]->ColumnText.at(1), "Bolt");
 
   // A filter lets only its names pass; without bit 0 no property shows.

@@ -29,10 +29,10 @@ class OpcodesTest : public test::InterpreterTest {
   }
 };
 
-const CodeBuilder* gReleaseCode = nullptr;
-bool ReadReleaseCode(int32_t index, TOperandCell& cell) {
-  if (index < 0 || index >= gReleaseCode->Size()) return false;
-  cell = gReleaseCode->cells[static_cast<size_t>(index)];
+const CodeBuilder* gOpcodesReleaseCode = nullptr;
+bool ReadOpcodesReleaseCode(int32_t index, TOperandCell& cell) {
+  if (index < 0 || index >= gOpcodesReleaseCode->Size()) return false;
+  cell = gOpcodesReleaseCode->cells[static_cast<size_t>(index)];
   return true;
 }
 
@@ -423,8 +423,8 @@ TEST_F(OpcodesTest, DeclaredVariablesThroughTheDataBlock) {
   EXPECT_EQ(QelGetNumber(1605), 8);
   EXPECT_EQ(QelGetNumber(1606), 1.5);
   // Leaving the frame releases the array and the string (the leak check sees the rest).
-  gReleaseCode = &b;
-  QelReleaseDeclared(*Variables.Current, ReadReleaseCode);
+  gOpcodesReleaseCode = &b;
+  QelReleaseDeclared(*Variables.Current, ReadOpcodesReleaseCode);
   uint8_t* slot = QelDataBlockAddress(16, 16);
   ASSERT_NE(slot, nullptr);
   for (int k = 0; k < 16; ++k) EXPECT_EQ(slot[k], 0);

@@ -16,7 +16,7 @@
 namespace kv {
 namespace {
 
-constexpr int32_t S = static_cast<int32_t>(sizeof(PHeapStr));
+constexpr int32_t kHeapStrSize = static_cast<int32_t>(sizeof(PHeapStr));
 
 // R (Offset 100, Count 3) { A: integer; S: ARRAY 2 OF string; D: real }
 void BuildR(TRec& rec) {
@@ -70,7 +70,7 @@ TEST(RecTest, OffsetsAndSizesOfRecordWithArrays) {
   TRec rec;
   BuildR(rec);
   const TFldDiscriptor* r = rec.FindField("R");
-  const int32_t element = 4 + 2 * S + 8;
+  const int32_t element = 4 + 2 * kHeapStrSize + 8;
   EXPECT_EQ(rec.ElementSize(r), element);
   EXPECT_EQ(rec.FieldSize(r), 3 * element);
   EXPECT_EQ(rec.FieldSizeByPath("R.A"), 3 * element);
@@ -82,9 +82,9 @@ TEST(RecTest, OffsetsAndSizesOfRecordWithArrays) {
       {"R", 100},
       {"R.A", 100},
       {"R.S", 104},
-      {"R.D", 104 + 2 * S},
-      {"R[2].S[2]", 100 + element + 4 + S},
-      {"R[3].D", 100 + 2 * element + 4 + 2 * S},
+      {"R.D", 104 + 2 * kHeapStrSize},
+      {"R[2].S[2]", 100 + element + 4 + kHeapStrSize},
+      {"R[3].D", 100 + 2 * element + 4 + 2 * kHeapStrSize},
       {"R[4].A", -1},
       {"R[0].A", -1},
       {"R[x].A", -1},
@@ -102,7 +102,7 @@ TEST(RecTest, OffsetsAndSizesOfRecordWithArrays) {
 TEST(RecTest, OffsetsOfNestedRecord) {
   TRec rec;
   BuildPos(rec);
-  const int32_t element = 4 + 16 + S;
+  const int32_t element = 4 + 16 + kHeapStrSize;
   EXPECT_EQ(rec.ElementSize(rec.FindField("Pos")), element);
   EXPECT_EQ(rec.OffsetOf("Pos[2].Point.X"), element + 4);
   EXPECT_EQ(rec.OffsetOf("Pos[2].Point.Y"), element + 12);

@@ -22,17 +22,17 @@
 namespace kv {
 namespace {
 
-constexpr double U = UndefinedValue;
+constexpr double kUndefined = UndefinedValue;
 
-TOperandCell W(int16_t code, double value = U) { return MakeCell(code, value); }
+TOperandCell WordCell(int16_t code, double value = kUndefined) { return MakeCell(code, value); }
 TOperandCell N(double v) { return MakeCell(tag::Number, v); }
-TOperandCell S(std::string_view text) {
+TOperandCell StringCell(std::string_view text) {
   TOperandCell c{};
   c.Tag = tag::String;
   c.SetHeapStr(HeapStrNew(text));
   return c;
 }
-const TOperandCell kSemi = W(85), kColon = W(68);
+const TOperandCell kSemi = WordCell(85), kColon = WordCell(68);
 // Words of the module (100 + code) and the core's field-type words.
 enum : int16_t {
   SET = 101, STRUCT = 102, DEFINE = 103, DISPOSE = 104, LENOFSET = 105, TOSET = 106, SORT = 107,
@@ -67,11 +67,11 @@ class SetsModuleTest : public ::testing::Test {
   void SetUp() override {
     ErrorByte = 0;
     OperandBus.ExtraCells = 0;
-    Run({W(module::StartWord)});
+    Run({WordCell(module::StartWord)});
     ASSERT_NE(SetsStores(), nullptr);
   }
   void TearDown() override {
-    Run({W(module::StopWord)});
+    Run({WordCell(module::StopWord)});
     EXPECT_EQ(SetsStores(), nullptr);
     ErrorByte = 0;
   }
@@ -115,7 +115,7 @@ class SetsModuleTest : public ::testing::Test {
 };
 
 TEST_F(SetsModuleTest, ToSetAndSetRoundTrip) {
-  ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1), S("two"), N(3)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 5), kSemi, N(1), StringCell("two"), N(3)}), 0);
   // The string lies in pool -1; the set holds its element number.
   TOperandCell raw{};
   ASSERT_EQ(GetSetEl(5, 2, &raw), 1);
@@ -123,7 +123,7 @@ TEST_F(SetsModuleTest, ToSetAndSetRoundTrip) {
   EXPECT_EQ(raw.Word(0), 1);
   EXPECT_TRUE(Stores().Sets->FindSet(5)->HasStrings);
 
-  Outcome all = Run({W(SET, 5)});
+  Outcome all = Run({WordCell(SET, 5)});
   ASSERT_EQ(all.Error, 0);
   ASSERT_EQ(all.Cells.size(), 3u);
   EXPECT_EQ(all.Cells[0].Tag, tag::Number);
@@ -133,17 +133,17 @@ TEST_F(SetsModuleTest, ToSetAndSetRoundTrip) {
   EXPECT_EQ(all.Extra, 2) << "cells beyond the word's own";
 
   // TOSET 5, 2; 7 overwrites element 2 only.
-  ASSERT_EQ(Err({W(TOSET, 5), N(2), kSemi, N(7)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 5), N(2), kSemi, N(7)}), 0);
   EXPECT_EQ(KV_GetLenOfSet(5), 3);
-  Outcome one = Run({W(SET, 5), N(2)});
+  Outcome one = Run({WordCell(SET, 5), N(2)});
   ASSERT_EQ(one.Cells.size(), 1u);
   EXPECT_EQ(one.Num(0), 7);
-  Outcome some = Run({W(SET, 5), N(2), W(SIZE, 5)});
+  Outcome some = Run({WordCell(SET, 5), N(2), WordCell(SIZE, 5)});
   ASSERT_EQ(some.Cells.size(), 2u) << "cut at Count";
   EXPECT_EQ(some.Num(1), 3);
 
   // A word without its own number takes the one after it.
-  Outcome later = Run({W(SET), N(5), N(3)});
+  Outcome later = Run({WordCell(SET), N(5), N(3)});
   ASSERT_EQ(later.Error, 0);
   ASSERT_EQ(later.Cells.size(), 1u);
   EXPECT_EQ(later.Num(0), 3);
@@ -151,45 +151,45 @@ TEST_F(SetsModuleTest, ToSetAndSetRoundTrip) {
 
 TEST_F(SetsModuleTest, CompiledStatementWordsTakeTheirNumberFromTheNextCell) {
   // A compiled statement word carries 0 and its number follows it.
-  ASSERT_EQ(Err({W(TOSET, 0), N(5), kSemi, N(10), N(20), N(30)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 0), N(5), kSemi, N(10), N(20), N(30)}), 0);
   EXPECT_EQ(KV_GetLenOfSet(5), 3);
-  ASSERT_EQ(Err({W(TOSET, 0), N(5), N(2), kSemi, N(25)}), 0);
-  EXPECT_EQ(Run({W(LENOFSET, 0), N(5)}).Num(0), 3);
-  Outcome one = Run({W(SET, 0), N(5), N(2)});
+  ASSERT_EQ(Err({WordCell(TOSET, 0), N(5), N(2), kSemi, N(25)}), 0);
+  EXPECT_EQ(Run({WordCell(LENOFSET, 0), N(5)}).Num(0), 3);
+  Outcome one = Run({WordCell(SET, 0), N(5), N(2)});
   ASSERT_EQ(one.Error, 0);
   ASSERT_EQ(one.Cells.size(), 1u);
   EXPECT_EQ(one.Num(0), 25);
-  EXPECT_EQ(Run({W(TYPESET, 0), N(5), N(1)}).Num(0), tag::Number);
-  EXPECT_EQ(Err({W(TOSET, 0), kSemi, N(1)}), 5) << "no number at all";
+  EXPECT_EQ(Run({WordCell(TYPESET, 0), N(5), N(1)}).Num(0), tag::Number);
+  EXPECT_EQ(Err({WordCell(TOSET, 0), kSemi, N(1)}), 5) << "no number at all";
   // An operand word's 0 is its own number: DISPOSE SET 0 empties every set.
-  ASSERT_EQ(Err({W(DISPOSE, 0), W(SET, 0)}), 0);
+  ASSERT_EQ(Err({WordCell(DISPOSE, 0), WordCell(SET, 0)}), 0);
   EXPECT_EQ(Stores().Sets->FindSet(5), nullptr);
 }
 
 // One value written or one element read: where the element lands, what is stored, and the
 // cases that must still fail or give a string.
 TEST_F(SetsModuleTest, OneValueWritesAndOneElementReads) {
-  ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1), S("s"), N(3)}), 0);
-  auto element = [&](int i) { return Run({W(SET, 0), N(5), N(i)}); };
-  ASSERT_EQ(Err({W(TOSET, 5), N(0), kSemi, N(7)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 5), kSemi, N(1), StringCell("s"), N(3)}), 0);
+  auto element = [&](int i) { return Run({WordCell(SET, 0), N(5), N(i)}); };
+  ASSERT_EQ(Err({WordCell(TOSET, 5), N(0), kSemi, N(7)}), 0);
   EXPECT_EQ(element(1).Num(0), 7) << "start 0 is element 1";
-  ASSERT_EQ(Err({W(TOSET, 5), N(2.5), kSemi, N(8)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 5), N(2.5), kSemi, N(8)}), 0);
   EXPECT_EQ(element(2).Num(0), 8) << "start 2.5 rounds to 2";
-  ASSERT_EQ(Err({W(TOSET, 5), N(3.5), kSemi, N(9)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 5), N(3.5), kSemi, N(9)}), 0);
   EXPECT_EQ(element(4).Num(0), 9) << "start 3.5 rounds to 4";
-  ASSERT_EQ(Err({W(TOSET, 0), N(5), kSemi, N(10)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 0), N(5), kSemi, N(10)}), 0);
   EXPECT_EQ(KV_GetLenOfSet(5), 5) << "without a start the value goes after the last";
   // A number variable's cell is stored as a plain number.
-  ASSERT_EQ(Err({W(TOSET, 5), N(1), kSemi, W(tag::LastErrorNumber, 11)}), 0);
-  EXPECT_EQ(Run({W(TYPESET, 5), N(1)}).Num(0), tag::Number);
+  ASSERT_EQ(Err({WordCell(TOSET, 5), N(1), kSemi, WordCell(tag::LastErrorNumber, 11)}), 0);
+  EXPECT_EQ(Run({WordCell(TYPESET, 5), N(1)}).Num(0), tag::Number);
   EXPECT_EQ(element(0).Num(0), 11) << "element 0 reads element 1";
   Outcome beyond = element(6);
   EXPECT_EQ(beyond.Error, 5);
   EXPECT_TRUE(beyond.Cells.empty());
-  ASSERT_EQ(Err({W(TOSET, 5), N(3), kSemi, S("text")}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 5), N(3), kSemi, StringCell("text")}), 0);
   EXPECT_EQ(element(3).Str(0), "text");
-  ASSERT_EQ(Err({W(TOSET, 6), kSemi, N(4)}), 0);
-  EXPECT_EQ(Run({W(SET, 6), N(1)}).Num(0), 4) << "a new set is declared";
+  ASSERT_EQ(Err({WordCell(TOSET, 6), kSemi, N(4)}), 0);
+  EXPECT_EQ(Run({WordCell(SET, 6), N(1)}).Num(0), 4) << "a new set is declared";
 
   // Elements wider than a cell get zeros after it; narrower ones keep the cell's first bytes.
   Stores().Sets->NewSet(7, 16);
@@ -197,44 +197,44 @@ TEST_F(SetsModuleTest, OneValueWritesAndOneElementReads) {
   uint8_t wide[16];
   std::memset(wide, 0xFF, sizeof wide);
   ASSERT_EQ(PutSetEl(7, 1, wide), 1);
-  ASSERT_EQ(Err({W(TOSET, 7), N(1), kSemi, N(1.1)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 7), N(1), kSemi, N(1.1)}), 0);
   ASSERT_EQ(GetSetEl(7, 1, wide), 1);
   const TOperandCell stored = N(1.1);
   EXPECT_EQ(std::memcmp(wide, &stored, sizeof stored), 0);
   for (size_t i = sizeof stored; i < sizeof wide; ++i) EXPECT_EQ(wide[i], 0) << "byte " << i;
-  EXPECT_EQ(Run({W(SET, 7), N(1)}).Num(0), 1.1);
-  ASSERT_EQ(Err({W(TOSET, 8), kSemi, N(1.1)}), 0);
+  EXPECT_EQ(Run({WordCell(SET, 7), N(1)}).Num(0), 1.1);
+  ASSERT_EQ(Err({WordCell(TOSET, 8), kSemi, N(1.1)}), 0);
   TOperandCell narrow = stored;
   std::memset(reinterpret_cast<uint8_t*>(&narrow) + 6, 0, sizeof narrow - 6);
-  Outcome cut = Run({W(SET, 8), N(1)});
+  Outcome cut = Run({WordCell(SET, 8), N(1)});
   ASSERT_EQ(cut.Cells.size(), 1u);
   EXPECT_EQ(std::memcmp(&cut.Cells[0], &narrow, sizeof narrow), 0);
 }
 
 TEST_F(SetsModuleTest, StatementErrors) {
-  ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 5), kSemi, N(1)}), 0);
   struct Case {
     const char* what;
     std::vector<TOperandCell> cells;
     uint8_t error;
   };
   const std::vector<Case> cases = {
-      {"no such set", {W(SET, 6)}, 3},
-      {"set number out of range", {W(SET, 0)}, 5},
-      {"set number not a number", {W(SET), S("x")}, 1},
-      {"too many operands", {W(SET, 5), N(1), N(2)}, 4},
-      {"element out of range", {W(SET, 5), N(70000)}, 5},
-      {"TOSET without ;", {W(TOSET, 5), N(1), S("a")}, 2},
-      {"TOSET start out of range", {W(TOSET, 5), N(65535), kSemi, N(1)}, 5},
-      {"unknown statement", {W(tag::StatementWordBase + 20, 1), S("left over")}, 12},
-      {"a string where the word stands", {S("damaged"), N(1)}, 12},
-      {"DISPOSE of a missing set", {W(DISPOSE), W(SET, 9)}, 3},
-      {"DISPOSE of a missing structure", {W(DISPOSE), W(STRUCT, 9)}, 10},
-      {"DISPOSE number out of range", {W(DISPOSE), W(SET, 40000)}, 5},
-      {"FREESID of something else", {W(FREESID), N(1)}, 28},
-      {"TYPESET beyond Count", {W(TYPESET, 5), N(2)}, 5},
-      {"TYPESET of a missing set", {W(TYPESET, 6), N(1)}, 3},
-      {"TYPESET index not a number", {W(TYPESET, 5), S("x")}, 18},
+      {"no such set", {WordCell(SET, 6)}, 3},
+      {"set number out of range", {WordCell(SET, 0)}, 5},
+      {"set number not a number", {WordCell(SET), StringCell("x")}, 1},
+      {"too many operands", {WordCell(SET, 5), N(1), N(2)}, 4},
+      {"element out of range", {WordCell(SET, 5), N(70000)}, 5},
+      {"TOSET without ;", {WordCell(TOSET, 5), N(1), StringCell("a")}, 2},
+      {"TOSET start out of range", {WordCell(TOSET, 5), N(65535), kSemi, N(1)}, 5},
+      {"unknown statement", {WordCell(tag::StatementWordBase + 20, 1), StringCell("left over")}, 12},
+      {"a string where the word stands", {StringCell("damaged"), N(1)}, 12},
+      {"DISPOSE of a missing set", {WordCell(DISPOSE), WordCell(SET, 9)}, 3},
+      {"DISPOSE of a missing structure", {WordCell(DISPOSE), WordCell(STRUCT, 9)}, 10},
+      {"DISPOSE number out of range", {WordCell(DISPOSE), WordCell(SET, 40000)}, 5},
+      {"FREESID of something else", {WordCell(FREESID), N(1)}, 28},
+      {"TYPESET beyond Count", {WordCell(TYPESET, 5), N(2)}, 5},
+      {"TYPESET of a missing set", {WordCell(TYPESET, 6), N(1)}, 3},
+      {"TYPESET index not a number", {WordCell(TYPESET, 5), StringCell("x")}, 18},
   };
   for (const Case& c : cases) EXPECT_EQ(Err(c.cells), c.error) << c.what;
 }
@@ -244,9 +244,9 @@ TEST_F(SetsModuleTest, StatementErrors) {
 TEST_F(SetsModuleTest, AStartOrStopWordBelowANumberFreesTheStringsAfterIt) {
   for (const int16_t word : {module::StartWord, module::StopWord}) {
     TOperandBus& bus = OperandBus;
-    bus.Cells[1] = W(word);
+    bus.Cells[1] = WordCell(word);
     bus.Cells[2] = N(5);
-    bus.Cells[3] = S("left over");
+    bus.Cells[3] = StringCell("left over");
     bus.Cells[4] = N(1);
     bus.BusTop = 4;
     bus.SetArgBase(2);
@@ -258,54 +258,54 @@ TEST_F(SetsModuleTest, AStartOrStopWordBelowANumberFreesTheStringsAfterIt) {
     bus.BusTop = 0;
   }
   ErrorByte = 0;
-  Run({W(module::StartWord)});  // the stop word stopped the module
+  Run({WordCell(module::StartWord)});  // the stop word stopped the module
   ASSERT_NE(SetsStores(), nullptr);
 }
 
 TEST_F(SetsModuleTest, LenOfSetCountsAndCuts) {
-  Outcome missing = Run({W(LENOFSET, 5)});
+  Outcome missing = Run({WordCell(LENOFSET, 5)});
   ASSERT_EQ(missing.Cells.size(), 1u);
   EXPECT_EQ(missing.Num(0), 0);
   EXPECT_EQ(missing.Extra, 0);
-  ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1), S("b"), N(3)}), 0);
-  ASSERT_EQ(Err({W(LENOFSET, 5), kSemi, N(10)}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 5), kSemi, N(1), StringCell("b"), N(3)}), 0);
+  ASSERT_EQ(Err({WordCell(LENOFSET, 5), kSemi, N(10)}), 0);
   EXPECT_EQ(KV_GetLenOfSet(5), 3);
-  ASSERT_EQ(Err({W(LENOFSET, 5), kSemi, N(1)}), 0);
-  EXPECT_EQ(Run({W(LENOFSET, 5)}).Num(0), 1);
+  ASSERT_EQ(Err({WordCell(LENOFSET, 5), kSemi, N(1)}), 0);
+  EXPECT_EQ(Run({WordCell(LENOFSET, 5)}).Num(0), 1);
   // Cut to nothing: the set keeps its number, and with no program set holding strings the
   // pool is emptied.
   EXPECT_EQ(KV_GetLenOfSet(-1), 1);
-  ASSERT_EQ(Err({W(LENOFSET, 5), kSemi, N(0)}), 0);
+  ASSERT_EQ(Err({WordCell(LENOFSET, 5), kSemi, N(0)}), 0);
   EXPECT_NE(Stores().Sets->FindSet(5), nullptr);
   EXPECT_EQ(KV_GetLenOfSet(-1), 0);
   EXPECT_EQ(Stores().SetPoolCounter, 0);
 }
 
 TEST_F(SetsModuleTest, DisposeSetZeroKeepsInternalSets) {
-  ASSERT_EQ(Err({W(TOSET, 1), kSemi, S("a")}), 0);
-  ASSERT_EQ(Err({W(TOSET, 2), kSemi, N(2)}), 0);
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, W(SET), W(REAL)}), 0);
-  ASSERT_EQ(Err({W(STRUCT, 1), kColon, W(SET), kSemi, N(4), S("in -2")}), 0);
-  EXPECT_EQ(Run({W(FREESID), W(SET)}).Num(0), 3);
+  ASSERT_EQ(Err({WordCell(TOSET, 1), kSemi, StringCell("a")}), 0);
+  ASSERT_EQ(Err({WordCell(TOSET, 2), kSemi, N(2)}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 1), kColon, WordCell(SET), WordCell(REAL)}), 0);
+  ASSERT_EQ(Err({WordCell(STRUCT, 1), kColon, WordCell(SET), kSemi, N(4), StringCell("in -2")}), 0);
+  EXPECT_EQ(Run({WordCell(FREESID), WordCell(SET)}).Num(0), 3);
 
-  ASSERT_EQ(Err({W(DISPOSE), W(SET, 0)}), 0);
+  ASSERT_EQ(Err({WordCell(DISPOSE), WordCell(SET, 0)}), 0);
   EXPECT_EQ(Stores().Sets->FindSet(1), nullptr);
   EXPECT_EQ(Stores().Sets->FindSet(2), nullptr);
   EXPECT_EQ(KV_GetLenOfSet(-1), 0);
   EXPECT_EQ(KV_GetLenOfSet(-3), 2) << "the structure's set stays";
-  EXPECT_EQ(Run({W(FREESID), W(SET)}).Num(0), 1);
+  EXPECT_EQ(Run({WordCell(FREESID), WordCell(SET)}).Num(0), 1);
   // Its string still reads back through the structure.
-  Outcome read = Run({W(STRUCT, 1), W(SET)});
+  Outcome read = Run({WordCell(STRUCT, 1), WordCell(SET)});
   ASSERT_EQ(read.Cells.size(), 2u);
   EXPECT_EQ(read.Str(1), "in -2");
 
   // DISPOSE STRUCT 0 starts the structures afresh, named swap file and all.
-  ASSERT_EQ(Err({W(DISPOSE), W(STRUCT, 0)}), 0);
+  ASSERT_EQ(Err({WordCell(DISPOSE), WordCell(STRUCT, 0)}), 0);
   EXPECT_EQ(Stores().Structs->FindStruct(1), nullptr);
   EXPECT_EQ(Stores().Sets->FindSet(-3), nullptr);
   EXPECT_EQ(Stores().InternalSetCounter, -2);
   EXPECT_NE(Stores().Structs->FileName.find("STRUCT.XXX"), std::string::npos);
-  EXPECT_EQ(Run({W(FREESID), W(STRUCT)}).Num(0), 1);
+  EXPECT_EQ(Run({WordCell(FREESID), WordCell(STRUCT)}).Num(0), 1);
 }
 
 std::vector<TStructField> FieldsOf(int id) {
@@ -316,8 +316,8 @@ std::vector<TStructField> FieldsOf(int id) {
 
 TEST_F(SetsModuleTest, DefineFromFieldLists) {
   // The same name twice keeps the first; STRING 0 is 255 characters.
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("value"), kSemi, W(REAL), S("Value"), kSemi, W(INTEGER),
-                 S("Name"), kSemi, W(STRING, 0), S("pts"), kSemi, W(POINT), N(3)}),
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 1), kColon, StringCell("value"), kSemi, WordCell(REAL), StringCell("Value"), kSemi, WordCell(INTEGER),
+                 StringCell("Name"), kSemi, WordCell(STRING, 0), StringCell("pts"), kSemi, WordCell(POINT), N(3)}),
             0);
   std::vector<TStructField> f = FieldsOf(1);
   ASSERT_EQ(f.size(), 3u);
@@ -330,8 +330,8 @@ TEST_F(SetsModuleTest, DefineFromFieldLists) {
   EXPECT_EQ(Stores().Structs->FindStruct(1)->RecSize, 8 + 256 + 48);
 
   // From other structures, each name once.
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 2), kColon, S("extra"), kSemi, W(INTEGER), W(SET)}), 0);
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 3), kSemi, W(STRUCT, 1), W(STRUCT, 2), W(STRUCT, 1)}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 2), kColon, StringCell("extra"), kSemi, WordCell(INTEGER), WordCell(SET)}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 3), kSemi, WordCell(STRUCT, 1), WordCell(STRUCT, 2), WordCell(STRUCT, 1)}), 0);
   EXPECT_EQ(FieldsOf(3).size(), 5u);
 
   struct Case {
@@ -340,31 +340,31 @@ TEST_F(SetsModuleTest, DefineFromFieldLists) {
     uint8_t error;
   };
   const std::vector<Case> cases = {
-      {"without STRUCT", {W(DEFINE), W(SET, 4)}, 6},
-      {"number out of range", {W(DEFINE), W(STRUCT, 0), kColon, W(REAL)}, 11},
-      {"declared already", {W(DEFINE), W(STRUCT, 1), kColon, W(REAL)}, 7},
-      {"neither : nor ;", {W(DEFINE), W(STRUCT, 4), W(REAL)}, 8},
-      {"unknown form", {W(DEFINE), W(STRUCT, 4), kSemi, N(1)}, 8},
-      {"GETDATA without a name", {W(DEFINE), W(STRUCT, 4), kSemi, W(GETDATA)}, 8},
-      {"unknown field type", {W(DEFINE), W(STRUCT, 4), kColon, N(5)}, 9},
-      {"name without ;", {W(DEFINE), W(STRUCT, 4), kColon, S("a"), W(REAL)}, 15},
-      {"STRING too long", {W(DEFINE), W(STRUCT, 4), kColon, W(STRING, 256)}, 15},
-      {"count out of range", {W(DEFINE), W(STRUCT, 4), kColon, W(REAL), N(40000)}, 15},
-      {"SET after SET", {W(DEFINE), W(STRUCT, 4), kColon, W(SET), W(SET)}, 23},
-      {"SET after a structure with one", {W(DEFINE), W(STRUCT, 4), kColon, W(STRUCT, 2), W(SET)}, 23},
-      {"named SET", {W(DEFINE), W(STRUCT, 4), kColon, S("s"), kSemi, W(SET)}, 24},
-      {"SET with a count", {W(DEFINE), W(STRUCT, 4), kColon, W(SET), N(2)}, 22},
-      {"missing source structure", {W(DEFINE), W(STRUCT, 4), kSemi, W(STRUCT, 9)}, 10},
-      {"record too large", {W(DEFINE), W(STRUCT, 4), kColon, W(REAL), N(3841)}, 16},
-      {"no fields", {W(DEFINE), W(STRUCT, 4), kColon}, 16},
+      {"without STRUCT", {WordCell(DEFINE), WordCell(SET, 4)}, 6},
+      {"number out of range", {WordCell(DEFINE), WordCell(STRUCT, 0), kColon, WordCell(REAL)}, 11},
+      {"declared already", {WordCell(DEFINE), WordCell(STRUCT, 1), kColon, WordCell(REAL)}, 7},
+      {"neither : nor ;", {WordCell(DEFINE), WordCell(STRUCT, 4), WordCell(REAL)}, 8},
+      {"unknown form", {WordCell(DEFINE), WordCell(STRUCT, 4), kSemi, N(1)}, 8},
+      {"GETDATA without a name", {WordCell(DEFINE), WordCell(STRUCT, 4), kSemi, WordCell(GETDATA)}, 8},
+      {"unknown field type", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon, N(5)}, 9},
+      {"name without ;", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon, StringCell("a"), WordCell(REAL)}, 15},
+      {"STRING too long", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon, WordCell(STRING, 256)}, 15},
+      {"count out of range", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon, WordCell(REAL), N(40000)}, 15},
+      {"SET after SET", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon, WordCell(SET), WordCell(SET)}, 23},
+      {"SET after a structure with one", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon, WordCell(STRUCT, 2), WordCell(SET)}, 23},
+      {"named SET", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon, StringCell("s"), kSemi, WordCell(SET)}, 24},
+      {"SET with a count", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon, WordCell(SET), N(2)}, 22},
+      {"missing source structure", {WordCell(DEFINE), WordCell(STRUCT, 4), kSemi, WordCell(STRUCT, 9)}, 10},
+      {"record too large", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon, WordCell(REAL), N(3841)}, 16},
+      {"no fields", {WordCell(DEFINE), WordCell(STRUCT, 4), kColon}, 16},
   };
   for (const Case& c : cases) EXPECT_EQ(Err(c.cells), c.error) << c.what;
   EXPECT_EQ(Stores().Structs->FindStruct(4), nullptr) << "a failed DEFINE declares nothing";
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 4), kColon, W(REAL), N(3840)}), 0) << "30720 bytes fit";
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 4), kColon, WordCell(REAL), N(3840)}), 0) << "30720 bytes fit";
 }
 
 TEST_F(SetsModuleTest, DefineFromElementLayouts) {
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 3), kSemi, W(GETDATA), S("cut")}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 3), kSemi, WordCell(GETDATA), StringCell("cut")}), 0);
   std::vector<TStructField> f = FieldsOf(3);
   // The head's eight values (Handle holds two) and the six of CUT.
   ASSERT_EQ(f.size(), 13u);
@@ -375,57 +375,57 @@ TEST_F(SetsModuleTest, DefineFromElementLayouts) {
   EXPECT_EQ(f[12].Name.Str(), "Y2");
   EXPECT_EQ(Stores().Structs->FindStruct(3)->RecSize, 8 + 4 + 8 + 8 + 4 + 4 + 4 + 8 + 4 + 32);
 
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 4), kSemi, W(GETDATA), S("NOSUCHKIND")}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 4), kSemi, WordCell(GETDATA), StringCell("NOSUCHKIND")}), 0);
   EXPECT_EQ(FieldsOf(4).size(), 7u) << "the element head alone";
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 5), kSemi, W(GETDATA), S("ELEMKON")}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 5), kSemi, WordCell(GETDATA), StringCell("ELEMKON")}), 0);
   EXPECT_EQ(FieldsOf(5)[0].Name.Str(), "CODE") << "no head";
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 6), kSemi, W(GETDATA), S("FORMAT")}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 6), kSemi, WordCell(GETDATA), StringCell("FORMAT")}), 0);
   EXPECT_EQ(FieldsOf(6).back().Count, 15);
   EXPECT_EQ(FieldsOf(6).back().Length, 40);
 }
 
 TEST_F(SetsModuleTest, FieldsWriteAndReadBack) {
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("r"), kSemi, W(REAL), S("i"), kSemi, W(INTEGER), N(2),
-                 S("s"), kSemi, W(STRING, 4), S("p"), kSemi, W(POINT), S("k"), kSemi, W(KONTUR), S("c"), kSemi,
-                 W(NOTYPE), W(SET)}),
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 1), kColon, StringCell("r"), kSemi, WordCell(REAL), StringCell("i"), kSemi, WordCell(INTEGER), N(2),
+                 StringCell("s"), kSemi, WordCell(STRING, 4), StringCell("p"), kSemi, WordCell(POINT), StringCell("k"), kSemi, WordCell(KONTUR), StringCell("c"), kSemi,
+                 WordCell(NOTYPE), WordCell(SET)}),
             0);
-  ASSERT_EQ(Err({W(STRUCT, 1), N(3), kColon, S("r"), kSemi, N(1.5), kColon, S("i"), N(2), kSemi, N(2.5),
-                 kColon, S("s"), kSemi, S("abcdefgh"), kColon, W(POINT), kSemi, W(1, 4), N(10), N(20), N(0),
-                 kColon, S("k"), kSemi, W(12, 1), N(3), N(7), N(0), kColon, S("c"), kSemi, S("cell text")}),
+  ASSERT_EQ(Err({WordCell(STRUCT, 1), N(3), kColon, StringCell("r"), kSemi, N(1.5), kColon, StringCell("i"), N(2), kSemi, N(2.5),
+                 kColon, StringCell("s"), kSemi, StringCell("abcdefgh"), kColon, WordCell(POINT), kSemi, WordCell(1, 4), N(10), N(20), N(0),
+                 kColon, StringCell("k"), kSemi, WordCell(12, 1), N(3), N(7), N(0), kColon, StringCell("c"), kSemi, StringCell("cell text")}),
             0);
   EXPECT_EQ(Stores().Structs->FindStruct(1)->Count, 3);
-  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("r")}).Num(0), 1.5);
-  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("i"), N(2)}).Num(0), 2) << "halves to even";
-  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("i")}).Num(0), 0);
-  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("s")}).Str(0), "abcd") << "cut to the field's length";
-  Outcome p = Run({W(STRUCT, 1), N(3), W(POINT)});
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(3), StringCell("r")}).Num(0), 1.5);
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(3), StringCell("i"), N(2)}).Num(0), 2) << "halves to even";
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(3), StringCell("i")}).Num(0), 0);
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(3), StringCell("s")}).Str(0), "abcd") << "cut to the field's length";
+  Outcome p = Run({WordCell(STRUCT, 1), N(3), WordCell(POINT)});
   ASSERT_EQ(p.Cells.size(), 4u);
   EXPECT_EQ(p.Cells[0].Tag, 1);
   EXPECT_EQ(p.Num(1), 10);
   EXPECT_EQ(p.Num(2), 20);
   EXPECT_EQ(p.Extra, 3);
-  Outcome k = Run({W(STRUCT, 1), N(3), S("k")});
+  Outcome k = Run({WordCell(STRUCT, 1), N(3), StringCell("k")});
   ASSERT_EQ(k.Cells.size(), 4u);
   EXPECT_EQ(k.Cells[0].Tag, 12);
   EXPECT_EQ(k.Num(2), 7);
-  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("c")}).Str(0), "cell text");
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(3), StringCell("c")}).Str(0), "cell text");
 
   // The set-reference field declares its set on first write and appends after.
-  ASSERT_EQ(Err({W(STRUCT, 1), N(3), kColon, W(SET), kSemi, N(1), S("x")}), 0);
-  ASSERT_EQ(Err({W(STRUCT, 1), N(3), kColon, W(SET), kSemi, N(3)}), 0);
-  Outcome all = Run({W(STRUCT, 1), N(3), W(SET)});
+  ASSERT_EQ(Err({WordCell(STRUCT, 1), N(3), kColon, WordCell(SET), kSemi, N(1), StringCell("x")}), 0);
+  ASSERT_EQ(Err({WordCell(STRUCT, 1), N(3), kColon, WordCell(SET), kSemi, N(3)}), 0);
+  Outcome all = Run({WordCell(STRUCT, 1), N(3), WordCell(SET)});
   ASSERT_EQ(all.Cells.size(), 3u);
   EXPECT_EQ(all.Str(1), "x");
   EXPECT_EQ(all.Num(2), 3);
-  Outcome two = Run({W(STRUCT, 1), N(3), W(SET), N(2), W(SIZE, 9)});
+  Outcome two = Run({WordCell(STRUCT, 1), N(3), WordCell(SET), N(2), WordCell(SIZE, 9)});
   ASSERT_EQ(two.Cells.size(), 2u);
   EXPECT_EQ(two.Num(1), 3);
-  Outcome len = Run({W(LENOFSET, 1), W(STRUCT, 3)});
+  Outcome len = Run({WordCell(LENOFSET, 1), WordCell(STRUCT, 3)});
   EXPECT_EQ(len.Num(0), 3);
   // A record whose reference is still 0: an empty set, and no identifier is used up.
-  EXPECT_EQ(Run({W(LENOFSET, 1), W(STRUCT, 2)}).Num(0), 0);
+  EXPECT_EQ(Run({WordCell(LENOFSET, 1), WordCell(STRUCT, 2)}).Num(0), 0);
   EXPECT_EQ(Stores().InternalSetCounter, -3);
-  EXPECT_EQ(Err({W(STRUCT, 1), N(2), W(SET)}), 21);
+  EXPECT_EQ(Err({WordCell(STRUCT, 1), N(2), WordCell(SET)}), 21);
 
   struct Case {
     const char* what;
@@ -433,17 +433,17 @@ TEST_F(SetsModuleTest, FieldsWriteAndReadBack) {
     uint8_t error;
   };
   const std::vector<Case> cases = {
-      {"no such structure", {W(STRUCT, 2), S("r")}, 10},
-      {"structure out of range", {W(STRUCT, 0), S("r")}, 11},
-      {"record out of range", {W(STRUCT, 1), N(0), S("r")}, 17},
-      {"no such field", {W(STRUCT, 1), S("zz")}, 14},
-      {"a word that is not a field type", {W(STRUCT, 1), W(SIZE)}, 12},
-      {"item above Count", {W(STRUCT, 1), S("i"), N(3)}, 15},
-      {"; missing", {W(STRUCT, 1), kColon, S("r"), S("x")}, 13},
-      {"string into REAL", {W(STRUCT, 1), kColon, S("r"), kSemi, S("1")}, 14},
-      {"number into STRING", {W(STRUCT, 1), kColon, S("s"), kSemi, N(1)}, 14},
-      {"L element into POINT", {W(STRUCT, 1), kColon, S("p"), kSemi, W(2, 1), N(1), N(2), N(3)}, 14},
-      {"no field operand", {W(STRUCT, 1), N(2)}, 12},
+      {"no such structure", {WordCell(STRUCT, 2), StringCell("r")}, 10},
+      {"structure out of range", {WordCell(STRUCT, 0), StringCell("r")}, 11},
+      {"record out of range", {WordCell(STRUCT, 1), N(0), StringCell("r")}, 17},
+      {"no such field", {WordCell(STRUCT, 1), StringCell("zz")}, 14},
+      {"a word that is not a field type", {WordCell(STRUCT, 1), WordCell(SIZE)}, 12},
+      {"item above Count", {WordCell(STRUCT, 1), StringCell("i"), N(3)}, 15},
+      {"; missing", {WordCell(STRUCT, 1), kColon, StringCell("r"), StringCell("x")}, 13},
+      {"string into REAL", {WordCell(STRUCT, 1), kColon, StringCell("r"), kSemi, StringCell("1")}, 14},
+      {"number into STRING", {WordCell(STRUCT, 1), kColon, StringCell("s"), kSemi, N(1)}, 14},
+      {"L element into POINT", {WordCell(STRUCT, 1), kColon, StringCell("p"), kSemi, WordCell(2, 1), N(1), N(2), N(3)}, 14},
+      {"no field operand", {WordCell(STRUCT, 1), N(2)}, 12},
   };
   for (const Case& c : cases) {
     Outcome o = Run(c.cells);
@@ -451,16 +451,16 @@ TEST_F(SetsModuleTest, FieldsWriteAndReadBack) {
     ASSERT_EQ(o.Cells.size(), 1u) << c.what;
     EXPECT_EQ(o.Num(0), 0) << "a failing STRUCT leaves 0: " << c.what;
   }
-  EXPECT_EQ(Err({W(LENOFSET, 1), W(STRUCT, 0)}), 17);
-  EXPECT_EQ(Err({W(LENOFSET, 2), W(STRUCT, 1)}), 10);
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 2), kColon, W(REAL)}), 0);
-  EXPECT_EQ(Err({W(LENOFSET, 2), W(STRUCT, 1)}), 14);
+  EXPECT_EQ(Err({WordCell(LENOFSET, 1), WordCell(STRUCT, 0)}), 17);
+  EXPECT_EQ(Err({WordCell(LENOFSET, 2), WordCell(STRUCT, 1)}), 10);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 2), kColon, WordCell(REAL)}), 0);
+  EXPECT_EQ(Err({WordCell(LENOFSET, 2), WordCell(STRUCT, 1)}), 14);
 }
 
 TEST_F(SetsModuleTest, ItemCountsAndSetElementsFromAnIndex) {
   // The count is the type word's own number or the number after it; 0 is one item.
-  ASSERT_EQ(Err({W(DEFINE, 0), W(STRUCT, 1), kColon, S("a"), kSemi, W(REAL, 0), S("b"), kSemi, W(INTEGER, 3),
-                 S("c"), kSemi, W(STRING, 9), N(0), S("d"), kSemi, W(STRING, 2), N(4), W(SET, 0)}),
+  ASSERT_EQ(Err({WordCell(DEFINE, 0), WordCell(STRUCT, 1), kColon, StringCell("a"), kSemi, WordCell(REAL, 0), StringCell("b"), kSemi, WordCell(INTEGER, 3),
+                 StringCell("c"), kSemi, WordCell(STRING, 9), N(0), StringCell("d"), kSemi, WordCell(STRING, 2), N(4), WordCell(SET, 0)}),
             0);
   std::vector<TStructField> f = FieldsOf(1);
   ASSERT_EQ(f.size(), 5u);
@@ -469,71 +469,71 @@ TEST_F(SetsModuleTest, ItemCountsAndSetElementsFromAnIndex) {
   EXPECT_EQ(f[2].Count, 1);
   EXPECT_EQ(f[3].Count, 4);
   EXPECT_EQ(Stores().Structs->FindStruct(1)->RecSize, 8 + 12 + 10 + 12 + 2);
-  EXPECT_EQ(Err({W(DEFINE, 0), W(STRUCT, 2), kColon, W(INTEGER, 40000)}), 15);
-  EXPECT_EQ(Err({W(STRUCT, 1), S("b"), N(4)}), 15);
+  EXPECT_EQ(Err({WordCell(DEFINE, 0), WordCell(STRUCT, 2), kColon, WordCell(INTEGER, 40000)}), 15);
+  EXPECT_EQ(Err({WordCell(STRUCT, 1), StringCell("b"), N(4)}), 15);
   // Writing a set reference from element 3 on leaves 1 and 2 empty.
-  ASSERT_EQ(Err({W(STRUCT, 1), kColon, W(SET), N(3), kSemi, N(30), N(40)}), 0);
-  Outcome all = Run({W(STRUCT, 1), W(SET)});
+  ASSERT_EQ(Err({WordCell(STRUCT, 1), kColon, WordCell(SET), N(3), kSemi, N(30), N(40)}), 0);
+  Outcome all = Run({WordCell(STRUCT, 1), WordCell(SET)});
   ASSERT_EQ(all.Cells.size(), 4u);
   EXPECT_EQ(all.Num(2), 30);
   EXPECT_EQ(all.Num(3), 40);
 }
 
 TEST_F(SetsModuleTest, SortByIntegerAndStringKeys) {
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("k"), kSemi, W(INTEGER), S("t"), kSemi, W(STRING, 8)}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 1), kColon, StringCell("k"), kSemi, WordCell(INTEGER), StringCell("t"), kSemi, WordCell(STRING, 8)}), 0);
   const std::vector<std::pair<int, const char*>> rows = {{70000, "a"}, {5, "b"}, {5, "a"}, {-1, "z"},
                                                          {70000, ""},  {5, "ab"}, {12, "q"}};
   for (size_t r = 0; r < rows.size(); ++r)
-    ASSERT_EQ(Err({W(STRUCT, 1), N(static_cast<double>(r + 1)), kColon, S("k"), kSemi, N(rows[r].first), kColon,
-                   S("t"), kSemi, S(rows[r].second)}),
+    ASSERT_EQ(Err({WordCell(STRUCT, 1), N(static_cast<double>(r + 1)), kColon, StringCell("k"), kSemi, N(rows[r].first), kColon,
+                   StringCell("t"), kSemi, StringCell(rows[r].second)}),
               0);
-  ASSERT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(7), S("K"), S("t")}), 0);
+  ASSERT_EQ(Err({WordCell(SORT), WordCell(STRUCT, 1), N(1), N(7), StringCell("K"), StringCell("t")}), 0);
   const std::vector<std::pair<int, std::string>> want = {{-1, "z"}, {5, "a"},      {5, "ab"}, {5, "b"},
                                                          {12, "q"}, {70000, ""}, {70000, "a"}};
   for (size_t r = 0; r < want.size(); ++r) {
-    EXPECT_EQ(Run({W(STRUCT, 1), N(static_cast<double>(r + 1)), S("k")}).Num(0), want[r].first) << r;
-    EXPECT_EQ(Run({W(STRUCT, 1), N(static_cast<double>(r + 1)), S("t")}).Str(0), want[r].second) << r;
+    EXPECT_EQ(Run({WordCell(STRUCT, 1), N(static_cast<double>(r + 1)), StringCell("k")}).Num(0), want[r].first) << r;
+    EXPECT_EQ(Run({WordCell(STRUCT, 1), N(static_cast<double>(r + 1)), StringCell("t")}).Str(0), want[r].second) << r;
   }
-  EXPECT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(7)}), 28);
-  EXPECT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(7), S("nope")}), 14);
-  EXPECT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(7), N(2)}), 18);
-  EXPECT_EQ(Err({W(SORT), W(STRUCT, 2), N(1), N(7), S("k")}), 10);
-  EXPECT_EQ(Err({W(SORT), W(SET, 1), N(1), N(7), S("k")}), 18);
+  EXPECT_EQ(Err({WordCell(SORT), WordCell(STRUCT, 1), N(1), N(7)}), 28);
+  EXPECT_EQ(Err({WordCell(SORT), WordCell(STRUCT, 1), N(1), N(7), StringCell("nope")}), 14);
+  EXPECT_EQ(Err({WordCell(SORT), WordCell(STRUCT, 1), N(1), N(7), N(2)}), 18);
+  EXPECT_EQ(Err({WordCell(SORT), WordCell(STRUCT, 2), N(1), N(7), StringCell("k")}), 10);
+  EXPECT_EQ(Err({WordCell(SORT), WordCell(SET, 1), N(1), N(7), StringCell("k")}), 18);
 }
 
 TEST_F(SetsModuleTest, SortManyRecordsOverPages) {
   // 300-byte records: 102 to a page, so the sort crosses pages.
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("k"), kSemi, W(REAL), S("pad"), kSemi, W(STRING, 255),
-                 S("n"), kSemi, W(INTEGER), N(9)}),
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 1), kColon, StringCell("k"), kSemi, WordCell(REAL), StringCell("pad"), kSemi, WordCell(STRING, 255),
+                 StringCell("n"), kSemi, WordCell(INTEGER), N(9)}),
             0);
   const int n = 500;
   for (int r = 1; r <= n; ++r)
-    ASSERT_EQ(Err({W(STRUCT, 1), N(r), kColon, S("k"), kSemi, N((r * 7919) % 1000 / 10.0), kColon, S("n"),
+    ASSERT_EQ(Err({WordCell(STRUCT, 1), N(r), kColon, StringCell("k"), kSemi, N((r * 7919) % 1000 / 10.0), kColon, StringCell("n"),
                    kSemi, N(r)}),
               0);
-  ASSERT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(n), S("k")}), 0);
+  ASSERT_EQ(Err({WordCell(SORT), WordCell(STRUCT, 1), N(1), N(n), StringCell("k")}), 0);
   std::vector<int> seen(n + 1, 0);
   double last = -1;
   for (int r = 1; r <= n; ++r) {
-    const double k = Run({W(STRUCT, 1), N(r), S("k")}).Num(0);
+    const double k = Run({WordCell(STRUCT, 1), N(r), StringCell("k")}).Num(0);
     EXPECT_GE(k, last) << r;
     last = k;
-    ++seen.at(static_cast<size_t>(Run({W(STRUCT, 1), N(r), S("n")}).Num(0)));
+    ++seen.at(static_cast<size_t>(Run({WordCell(STRUCT, 1), N(r), StringCell("n")}).Num(0)));
   }
   for (int r = 1; r <= n; ++r) EXPECT_EQ(seen[static_cast<size_t>(r)], 1) << "every record kept once";
 }
 
 TEST_F(SetsModuleTest, OverlappingCopyWithinOneStructure) {
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("v"), kSemi, W(REAL)}), 0);
-  for (int r = 1; r <= 3; ++r) ASSERT_EQ(Err({W(STRUCT, 1), N(r), kColon, S("v"), kSemi, N(r)}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 1), kColon, StringCell("v"), kSemi, WordCell(REAL)}), 0);
+  for (int r = 1; r <= 3; ++r) ASSERT_EQ(Err({WordCell(STRUCT, 1), N(r), kColon, StringCell("v"), kSemi, N(r)}), 0);
   // STRUCT 1, 2 ; 1, 1, 3 with the STRUCT word's cell last.
-  ASSERT_EQ(Err({W(STRUCT, 1), N(2), kSemi, N(1), N(1), W(STRUCT, 3)}), 0);
+  ASSERT_EQ(Err({WordCell(STRUCT, 1), N(2), kSemi, N(1), N(1), WordCell(STRUCT, 3)}), 0);
   for (int r = 1; r <= 4; ++r)
-    EXPECT_EQ(Run({W(STRUCT, 1), N(r), S("v")}).Num(0), r == 1 ? 1 : r - 1) << r;
-  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, N(1), N(1)}), 18);
-  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, N(2), W(STRUCT, 1)}), 10);
-  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, N(1), N(0), W(STRUCT)}), 17);
-  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, N(1), N(1), W(STRUCT, 0)}), 19);
+    EXPECT_EQ(Run({WordCell(STRUCT, 1), N(r), StringCell("v")}).Num(0), r == 1 ? 1 : r - 1) << r;
+  EXPECT_EQ(Err({WordCell(STRUCT, 1), kSemi, N(1), N(1)}), 18);
+  EXPECT_EQ(Err({WordCell(STRUCT, 1), kSemi, N(2), WordCell(STRUCT, 1)}), 10);
+  EXPECT_EQ(Err({WordCell(STRUCT, 1), kSemi, N(1), N(0), WordCell(STRUCT)}), 17);
+  EXPECT_EQ(Err({WordCell(STRUCT, 1), kSemi, N(1), N(1), WordCell(STRUCT, 0)}), 19);
 }
 
 // A query of two rows and a table the tests define.
@@ -596,7 +596,7 @@ class SetsDatabaseTest : public SetsModuleTest {
 };
 
 TEST_F(SetsDatabaseTest, StructuresFromQueriesAndTheirRecords) {
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kSemi, W(QUERY, 7)}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 1), kSemi, WordCell(QUERY, 7)}), 0);
   std::vector<TStructField> f = FieldsOf(1);
   ASSERT_EQ(f.size(), 4u);
   EXPECT_EQ(f[0].Name.Str(), "AMOUNT");
@@ -607,28 +607,28 @@ TEST_F(SetsDatabaseTest, StructuresFromQueriesAndTheirRecords) {
   EXPECT_EQ(f[3].Length, 10);
 
   // Three records asked for, two in the dataset: filling stops at its end.
-  ASSERT_EQ(Err({W(STRUCT, 1), N(2), kSemi, W(QUERY, 7), N(3)}), 0);
-  EXPECT_EQ(Run({W(STRUCT, 1), N(2), S("amount")}).Num(0), 2.5);
-  EXPECT_EQ(Run({W(STRUCT, 1), N(2), S("label")}).Str(0), "first");
-  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("label")}).Str(0), "second") << "cut to the field's size";
-  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("small")}).Num(0), -14);
-  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("when")}).Str(0), "2026-12-15");
+  ASSERT_EQ(Err({WordCell(STRUCT, 1), N(2), kSemi, WordCell(QUERY, 7), N(3)}), 0);
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(2), StringCell("amount")}).Num(0), 2.5);
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(2), StringCell("label")}).Str(0), "first");
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(3), StringCell("label")}).Str(0), "second") << "cut to the field's size";
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(3), StringCell("small")}).Num(0), -14);
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(3), StringCell("when")}).Str(0), "2026-12-15");
   EXPECT_EQ(Stores().Structs->FindStruct(1)->Count, 3);
-  EXPECT_EQ(Run({W(STRUCT, 1), N(4), S("amount")}).Num(0), 0) << "nothing past the data";
+  EXPECT_EQ(Run({WordCell(STRUCT, 1), N(4), StringCell("amount")}).Num(0), 0) << "nothing past the data";
 
-  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(QUERY, 9)}), 32);
-  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(TABL, 9)}), 29);
-  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(TABL, 8)}), 30);
-  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(QUERY, 0)}), 11);
-  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, W(QUERY, 9)}), 32);
-  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, W(QUERY, 7), N(0)}), 19);
+  EXPECT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 2), kSemi, WordCell(QUERY, 9)}), 32);
+  EXPECT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 2), kSemi, WordCell(TABL, 9)}), 29);
+  EXPECT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 2), kSemi, WordCell(TABL, 8)}), 30);
+  EXPECT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 2), kSemi, WordCell(QUERY, 0)}), 11);
+  EXPECT_EQ(Err({WordCell(STRUCT, 1), kSemi, WordCell(QUERY, 9)}), 32);
+  EXPECT_EQ(Err({WordCell(STRUCT, 1), kSemi, WordCell(QUERY, 7), N(0)}), 19);
   db_.fields.push_back({"Blob", "Blob"});
-  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(QUERY, 7)}), 31);
+  EXPECT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 2), kSemi, WordCell(QUERY, 7)}), 31);
   EXPECT_EQ(Stores().Structs->FindStruct(2), nullptr);
 }
 
 TEST_F(SetsDatabaseTest, StructuresFromKdbTables) {
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kSemi, W(BASE), S("parts.kdb"), W(TABLE), S("PARTS")}), 0);
+  ASSERT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 1), kSemi, WordCell(BASE), StringCell("parts.kdb"), WordCell(TABLE), StringCell("PARTS")}), 0);
   std::vector<TStructField> f = FieldsOf(1);
   ASSERT_EQ(f.size(), 5u);
   EXPECT_EQ(f[0].Type, 12);
@@ -636,8 +636,8 @@ TEST_F(SetsDatabaseTest, StructuresFromKdbTables) {
   EXPECT_EQ(f[2].Length, 30);
   EXPECT_EQ(f[3].Length, 10);
   EXPECT_EQ(f[4].Length, 1);
-  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(BASE), S("parts.kdb"), W(TABLE), S("NONE")}), 5);
-  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(BASE), S("parts.kdb")}), 25);
+  EXPECT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 2), kSemi, WordCell(BASE), StringCell("parts.kdb"), WordCell(TABLE), StringCell("NONE")}), 5);
+  EXPECT_EQ(Err({WordCell(DEFINE), WordCell(STRUCT, 2), kSemi, WordCell(BASE), StringCell("parts.kdb")}), 25);
   EXPECT_EQ(ErrorByte, 0);
 }
 
@@ -683,14 +683,14 @@ TEST(SetsModuleTableTest, RegisteredAsModuleElevenAndCalledThroughTheBus) {
     bus.CurrentInstruction = instr;
     QelModuleCall();
   };
-  call({W(TOSET, 3), kSemi, N(4), S("five")});
+  call({WordCell(TOSET, 3), kSemi, N(4), StringCell("five")});
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(bus.BusTop, 0);
-  call({W(SET, 9)});
+  call({WordCell(SET, 9)});
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], std::make_pair(SetsModuleIndex, 3));
   // As a function: the results stay on the bus.
-  call({W(SET, 3)});
+  call({WordCell(SET, 3)});
   ASSERT_EQ(bus.BusTop, 2);
   EXPECT_EQ(bus.Cells[1].Number(), 4);
   PHeapStr s = bus.Cells[2].HeapStr();
@@ -702,7 +702,7 @@ TEST(SetsModuleTableTest, RegisteredAsModuleElevenAndCalledThroughTheBus) {
   EXPECT_EQ(SetsStores(), nullptr);
   // Stopped, the statement is refused, and damaged code's string where the word stands goes
   // with the statement's cells.
-  call({S("damaged"), S("operand")});
+  call({StringCell("damaged"), StringCell("operand")});
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[1], std::make_pair(SetsModuleIndex, 12));
   EXPECT_EQ(bus.Cells[1].HeapStr(), nullptr);

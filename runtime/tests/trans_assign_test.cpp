@@ -12,12 +12,12 @@
 namespace kv::test {
 namespace {
 
-using Cells = std::vector<TOperandCell>;
+using AssignCells = std::vector<TOperandCell>;
 
 // The cells of the last line's statements (between the earlier lines' code and END).
 class StatementTest : public TranslatorTest {
  protected:
-  Cells Last(std::vector<std::string> setup, const std::string& line) {
+  AssignCells Last(std::vector<std::string> setup, const std::string& line) {
     std::vector<std::string> before = setup;
     before.push_back("END");
     Translate(before);
@@ -27,7 +27,7 @@ class StatementTest : public TranslatorTest {
     Translate(setup);
     const size_t to = EndIndex();
     if (to < from) return {};
-    return Cells(t->Code.begin() + static_cast<long>(from), t->Code.begin() + static_cast<long>(to));
+    return AssignCells(t->Code.begin() + static_cast<long>(from), t->Code.begin() + static_cast<long>(to));
   }
   // The program's END cell (the data-block description follows it).
   size_t EndIndex() const {
@@ -38,9 +38,9 @@ class StatementTest : public TranslatorTest {
     return t->Code.size();
   }
   // The text cells of a literal.
-  static Cells Text(const std::string& s) {
+  static AssignCells Text(const std::string& s) {
     std::string q = s + "\"";
-    Cells r;
+    AssignCells r;
     for (size_t at = 0; at < q.size(); at += 8) {
       TOperandCell c{};
       c.Tag = op::StringLiteral;
@@ -49,28 +49,28 @@ class StatementTest : public TranslatorTest {
     }
     return r;
   }
-  static Cells Join(std::initializer_list<Cells> parts) {
-    Cells r;
-    for (const Cells& p : parts) r.insert(r.end(), p.begin(), p.end());
+  static AssignCells Join(std::initializer_list<AssignCells> parts) {
+    AssignCells r;
+    for (const AssignCells& p : parts) r.insert(r.end(), p.begin(), p.end());
     return r;
   }
 };
 
 TEST_F(StatementTest, NumberStringAndVAssignments) {
-  EXPECT_CELLS(Last({}, "SS = 1"), (Cells{N(99, 1), W(92, 1601)}));
+  EXPECT_CELLS(Last({}, "SS = 1"), (AssignCells{N(99, 1), W(92, 1601)}));
   EXPECT_TRUE(t->codes.empty());
   EXPECT_CELLS(Last({"B$ = \"\""}, "S$ = \"A\" + B$"), Join({Text("A"), {N(1101), N(91), W(92, 1102)}}));
-  EXPECT_CELLS(Last({}, "V 5 = 2"), (Cells{N(99, 2), W(92, 2005)}));
-  EXPECT_CELLS(Last({"II = 1"}, "V(II + 1) = 2"), (Cells{N(1601), N(99, 1), N(60), N(99, 2), W(92, 2000)}));
-  EXPECT_CELLS(Last({"II = 1"}, "V II = 2"), (Cells{N(1601), N(99, 2), W(92, 2000)}));
+  EXPECT_CELLS(Last({}, "V 5 = 2"), (AssignCells{N(99, 2), W(92, 2005)}));
+  EXPECT_CELLS(Last({"II = 1"}, "V(II + 1) = 2"), (AssignCells{N(1601), N(99, 1), N(60), N(99, 2), W(92, 2000)}));
+  EXPECT_CELLS(Last({"II = 1"}, "V II = 2"), (AssignCells{N(1601), N(99, 2), W(92, 2000)}));
   // Names are cut to 8 characters, so both address one variable.
-  EXPECT_CELLS(Last({"NAMELONGER = 1"}, "NAMELONGX = 2"), (Cells{N(99, 2), W(92, 1601)}));
+  EXPECT_CELLS(Last({"NAMELONGER = 1"}, "NAMELONGX = 2"), (AssignCells{N(99, 2), W(92, 1601)}));
   EXPECT_TRUE(t->codes.empty());
 }
 
 TEST_F(StatementTest, StringLiteralsTakeCellsOfEightCharacters) {
   // Exactly 8 characters: the closing quote goes into a second cell with 7 zero bytes.
-  const Cells cells = Last({}, "S$ = \"12345678\"");
+  const AssignCells cells = Last({}, "S$ = \"12345678\"");
   ASSERT_EQ(cells.size(), 3u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(cells[0].Payload), 8), "12345678");
   EXPECT_EQ(cells[1].Tag, 98);
@@ -85,14 +85,14 @@ TEST_F(StatementTest, DeclaredVariablesAndArrayElements) {
   // offsets: AA 0, NN 8, ARR 12 (descriptor 0), TXT 36 (descriptor 1), DYN 36 + 3 strings
   const int32_t p = static_cast<int32_t>(sizeof(PHeapStr));
   const int32_t dyn = 36 + 3 * p;
-  EXPECT_CELLS(Last(decl, "AA = 2"), (Cells{N(99, 2), WO(92, 1600, 0)}));
-  EXPECT_CELLS(Last(decl, "NN = 2"), (Cells{N(99, 2), WO(92, 1597, 8)}));
-  EXPECT_CELLS(Last(decl, "ARR[3] = 2"), (Cells{N(99, 2), WO(92, 1600, 12 + 16)}));
+  EXPECT_CELLS(Last(decl, "AA = 2"), (AssignCells{N(99, 2), WO(92, 1600, 0)}));
+  EXPECT_CELLS(Last(decl, "NN = 2"), (AssignCells{N(99, 2), WO(92, 1597, 8)}));
+  EXPECT_CELLS(Last(decl, "ARR[3] = 2"), (AssignCells{N(99, 2), WO(92, 1600, 12 + 16)}));
   EXPECT_CELLS(Last(decl, "TXT[2] = \"x\""), Join({Text("x"), {WO(92, 1596, 36 + p)}}));
-  EXPECT_CELLS(Last(decl, "ARR[II] = 5"), (Cells{N(1601), WO(99, 0, 8), N(99, 5), WO(92, 1599, 12)}));
-  EXPECT_CELLS(Last(decl, "DYN[3] = 1"), (Cells{N(99, 3), WO(99, 2, 0), N(99, 1), WO(92, 1599, dyn)}));
+  EXPECT_CELLS(Last(decl, "ARR[II] = 5"), (AssignCells{N(1601), WO(99, 0, 8), N(99, 5), WO(92, 1599, 12)}));
+  EXPECT_CELLS(Last(decl, "DYN[3] = 1"), (AssignCells{N(99, 3), WO(99, 2, 0), N(99, 1), WO(92, 1599, dyn)}));
   EXPECT_CELLS(Last(decl, "DYN[II + 1] = 1"),
-               (Cells{N(1601), N(99, 1), N(60), WO(99, 2, 0), N(99, 1), WO(92, 1599, dyn)}));
+               (AssignCells{N(1601), N(99, 1), N(60), WO(99, 2, 0), N(99, 1), WO(92, 1599, dyn)}));
   EXPECT_TRUE(t->codes.empty());
 }
 
@@ -100,13 +100,13 @@ TEST_F(StatementTest, RecordFields) {
   const std::vector<std::string> decl = {"II = 1", "REC : RECORD X : REAL; N : INTEGER; S : STRING; "
                                                    "K : ARRAY 2 OF INTEGER END"};
   const int32_t p = static_cast<int32_t>(sizeof(PHeapStr));
-  EXPECT_CELLS(Last(decl, "REC.X = 1"), (Cells{N(99, 1), WO(92, 1600, 0)}));
-  EXPECT_CELLS(Last(decl, "REC.N = 1"), (Cells{N(99, 1), WO(92, 1597, 8)}));
+  EXPECT_CELLS(Last(decl, "REC.X = 1"), (AssignCells{N(99, 1), WO(92, 1600, 0)}));
+  EXPECT_CELLS(Last(decl, "REC.N = 1"), (AssignCells{N(99, 1), WO(92, 1597, 8)}));
   EXPECT_CELLS(Last(decl, "REC.S = \"a\""), Join({Text("a"), {WO(92, 1596, 12)}}));
-  EXPECT_CELLS(Last(decl, "REC.K[2] = 1"), (Cells{N(99, 1), WO(92, 1597, 12 + p + 4)}));
+  EXPECT_CELLS(Last(decl, "REC.K[2] = 1"), (AssignCells{N(99, 1), WO(92, 1597, 12 + p + 4)}));
   // A computed index: the field's place is loaded, then stored through in the second step.
   EXPECT_CELLS(Last(decl, "REC.K[II] = 3"),
-               (Cells{N(99, 12 + p), N(99, 4), N(1601), A(-16, 2), N(99, 1), N(61), N(62), N(60), N(99, 0), N(60),
+               (AssignCells{N(99, 12 + p), N(99, 4), N(1601), A(-16, 2), N(99, 1), N(61), N(62), N(60), N(99, 0), N(60),
                       WO(1595, 1, 0), N(99, 3), WO(92, 201, 1597)}));
   EXPECT_TRUE(t->codes.empty());
 }
@@ -143,11 +143,11 @@ TEST_F(StatementTest, AssignmentErrors) {
 }
 
 TEST_F(StatementTest, ElementDefinitions) {
-  EXPECT_CELLS(Last({}, "P1 = X 10, Y 20"), (Cells{N(1, 1), N(5, 10), N(6, 20), W(93, 10, 6)}));
+  EXPECT_CELLS(Last({}, "P1 = X 10, Y 20"), (AssignCells{N(1, 1), N(5, 10), N(6, 20), W(93, 10, 6)}));
   // A negative word, a nested list and an element reference inside the list.
-  EXPECT_CELLS(Last({}, "L2 = P1, -P3"), (Cells{N(2, 2), N(1, 1), N(-1, 3), W(93, 10, 12)}));
+  EXPECT_CELLS(Last({}, "L2 = P1, -P3"), (AssignCells{N(2, 2), N(1, 1), N(-1, 3), W(93, 10, 12)}));
   EXPECT_CELLS(Last({}, "C1 = P[X 1, Y 2], R 5"),
-               (Cells{N(3, 1), N(1), N(5, 1), N(6, 2), W(93, 10, 6), N(9, 5), W(93, 10, 9)}));
+               (AssignCells{N(3, 1), N(1), N(5, 1), N(6, 2), W(93, 10, 6), N(9, 5), W(93, 10, 9)}));
   EXPECT_TRUE(t->codes.empty());
   Last({}, "P1 = X 10, )");
   EXPECT_EQ(t->codes, (std::vector<int32_t>{25}));
@@ -155,34 +155,34 @@ TEST_F(StatementTest, ElementDefinitions) {
 
 TEST_F(StatementTest, ModuleStatementsAfterSystem) {
   const std::vector<std::string> kgr = {"SYSTEM KGR", "II = 1"};
-  EXPECT_CELLS(Last(kgr, "DRAW X 10, Y 20"), (Cells{N(150), N(5, 10), N(6, 20), W(93, 1, 3)}));
-  EXPECT_CELLS(Last(kgr, "DRAW A > 5"), (Cells{N(150), N(7), N(81), N(99, 5), W(93, 1, 4)}));
+  EXPECT_CELLS(Last(kgr, "DRAW X 10, Y 20"), (AssignCells{N(150), N(5, 10), N(6, 20), W(93, 1, 3)}));
+  EXPECT_CELLS(Last(kgr, "DRAW A > 5"), (AssignCells{N(150), N(7), N(81), N(99, 5), W(93, 1, 4)}));
   // A value expression is relabelled by its word; a word alone stands as {w; 0}.
   EXPECT_CELLS(Last(kgr, "DRAW X II + 1, SETXOR"),
-               (Cells{N(150), N(1601), N(99, 1), N(60), N(5, UndefinedValue), N(189), W(93, 1, 3)}));
+               (AssignCells{N(150), N(1601), N(99, 1), N(60), N(5, UndefinedValue), N(189), W(93, 1, 3)}));
   // An element word with a computed number: the element's four cells.
-  EXPECT_CELLS(Last(kgr, "DRAW P II"), (Cells{N(150), N(1601), N(1, UndefinedValue), W(93, 1, 5)}));
-  EXPECT_CELLS(Last(kgr, "DRAW X -2, P1"), (Cells{N(150), N(5, -2), N(1, 1), W(93, 1, 6)}));
+  EXPECT_CELLS(Last(kgr, "DRAW P II"), (AssignCells{N(150), N(1601), N(1, UndefinedValue), W(93, 1, 5)}));
+  EXPECT_CELLS(Last(kgr, "DRAW X -2, P1"), (AssignCells{N(150), N(5, -2), N(1, 1), W(93, 1, 6)}));
   EXPECT_CELLS(Last(kgr, "TEXT \"ab\""), Join({{N(151)}, Text("ab"), {W(93, 1, 2)}}));
   EXPECT_TRUE(t->codes.empty());
   // A core word of a code above 100 at the start of a statement is a statement of module 0.
-  EXPECT_CELLS(Last({}, "RECORD 1"), (Cells{N(132), N(99, 1), W(93, 0, 2)}));
+  EXPECT_CELLS(Last({}, "RECORD 1"), (AssignCells{N(132), N(99, 1), W(93, 0, 2)}));
   Last(kgr, "DRAW 5[X 1]");
   EXPECT_EQ(t->codes, (std::vector<int32_t>{10}));
   Last(kgr, "DRAW -II");
   EXPECT_EQ(t->codes, (std::vector<int32_t>{9}));
   // KGR's DRIVE has the code of CASE: the module's word wins at the start of a statement.
-  EXPECT_CELLS(Last(kgr, "DRIVE 1"), (Cells{N(103), N(99, 1), W(93, 1, 2)}));
+  EXPECT_CELLS(Last(kgr, "DRIVE 1"), (AssignCells{N(103), N(99, 1), W(93, 1, 2)}));
 }
 
 TEST_F(StatementTest, ModuleStatementsPutTheirModuleFirst) {
   // SHIFT is a KGR statement word (106) and a VEZ modifier (162): the module of the
   // statement decides, since its word moves it to the front of the search.
   const std::vector<std::string> both = {"SYSTEM KGR", "SYSTEM VEZ"};
-  EXPECT_CELLS(Last(both, "STROKE SHIFT 5"), (Cells{N(118), N(162, 5), W(93, 6, 2)}));
-  EXPECT_CELLS(Last(both, "DRAW SHIFT 5"), (Cells{N(150), N(106, 5), W(93, 1, 2)}));
+  EXPECT_CELLS(Last(both, "STROKE SHIFT 5"), (AssignCells{N(118), N(162, 5), W(93, 6, 2)}));
+  EXPECT_CELLS(Last(both, "DRAW SHIFT 5"), (AssignCells{N(150), N(106, 5), W(93, 1, 2)}));
   // A nested list right after a word: {w; 0}, then the list of the word's module.
-  EXPECT_CELLS(Last(both, "DRAW P[X 1]"), (Cells{N(150), N(1), N(5, 1), W(93, 10, 5), W(93, 1, 5)}));
+  EXPECT_CELLS(Last(both, "DRAW P[X 1]"), (AssignCells{N(150), N(1), N(5, 1), W(93, 10, 5), W(93, 1, 5)}));
   EXPECT_TRUE(t->codes.empty());
 }
 
@@ -190,7 +190,7 @@ TEST_F(StatementTest, ModuleFunctionsAmongModuleStatementOperands) {
   const std::vector<std::string> sets = {"SYSTEM SETS", "NN = 1"};
   struct Case {
     const char* line;
-    Cells cells;
+    AssignCells cells;
   } cases[] = {
       // Where a value is expected the function runs first; its result is one operand.
       {"TOSET 6 = LENOFSET(5) * 2",
@@ -214,23 +214,23 @@ TEST_F(StatementTest, ModuleFunctionsAmongModuleStatementOperands) {
   }
   // In another module's statement a function runs wherever it stands.
   EXPECT_CELLS(Last({"SYSTEM SETS", "SYSTEM KGR"}, "GRCOL LENOFSET(5)"),
-               (Cells{N(162), N(105), N(99, 5), W(93, 11, 2), W(93, 1, 2)}));
+               (AssignCells{N(162), N(105), N(99, 5), W(93, 11, 2), W(93, 1, 2)}));
   EXPECT_TRUE(t->codes.empty());
   // In a bracketed list an item may be a function too.
   EXPECT_CELLS(Last({"SYSTEM SETS", "SYSTEM KGR"}, "P1 = X 1, Y LENOFSET(5)"),
-               (Cells{N(1, 1), N(5, 1), N(105), N(99, 5), W(93, 11, 2), N(6, UndefinedValue), W(93, 10, 6)}));
+               (AssignCells{N(1, 1), N(5, 1), N(105), N(99, 5), W(93, 11, 2), N(6, UndefinedValue), W(93, 10, 6)}));
   EXPECT_TRUE(t->codes.empty());
 }
 
 TEST_F(StatementTest, SystemSwitchesModules) {
   EXPECT_CELLS(Last({}, "SYSTEM KGR"), Join({Text("KGR"), {W(35, 1, 1)}}));
   EXPECT_CELLS(Last({}, "SYSTEM KGR(\"opt\")"), Join({Text("KGR"), Text("opt"), {W(35, 1, 2)}}));
-  EXPECT_CELLS(Last({"SYSTEM KGR"}, "SYSTEM KGR OFF"), (Cells{W(35, 1, -1)}));
+  EXPECT_CELLS(Last({"SYSTEM KGR"}, "SYSTEM KGR OFF"), (AssignCells{W(35, 1, -1)}));
   EXPECT_TRUE(t->codes.empty());
   // After OFF the module's words are names again.
   Translate({"SYSTEM KGR", "SYSTEM KGR OFF", "DRAW = 1", "END"});
   EXPECT_TRUE(t->codes.empty());
-  EXPECT_CELLS(Cells(t->Code.end() - 3, t->Code.end() - 1), (Cells{N(99, 1), W(92, 1601)}));
+  EXPECT_CELLS(AssignCells(t->Code.end() - 3, t->Code.end() - 1), (AssignCells{N(99, 1), W(92, 1601)}));
   struct Case {
     std::vector<std::string> text;
     int32_t code;
@@ -241,7 +241,7 @@ TEST_F(StatementTest, SystemSwitchesModules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.back());
-    const Cells cells = Last(std::vector<std::string>(c.text.begin(), c.text.end() - 1), c.text.back());
+    const AssignCells cells = Last(std::vector<std::string>(c.text.begin(), c.text.end() - 1), c.text.back());
     EXPECT_EQ(t->codes, (std::vector<int32_t>{c.code}));
     EXPECT_TRUE(cells.empty()) << Describe(cells);
   }
@@ -250,11 +250,11 @@ TEST_F(StatementTest, SystemSwitchesModules) {
 TEST_F(StatementTest, CommonGivesGlobalSlots) {
   Translate({"COMMON G1, G$, HH", "G1 = 1; G$ = \"a\"", "XX = 2", "END"});
   EXPECT_TRUE(t->codes.empty());
-  EXPECT_CELLS(Cells(t->Code.begin() + 3, t->Code.end()),
+  EXPECT_CELLS(AssignCells(t->Code.begin() + 3, t->Code.end()),
                Join({{W(20, 1504, 1002)}, {N(99, 1), W(92, 1502)}, Text("a"), {W(92, 1001)},
                      {N(99, 2), W(92, 1601)}, {A(44, 0)}}));
   Translate({"COMMON G1, G$", "END"});
-  EXPECT_CELLS(Cells(t->Code.begin() + 3, t->Code.begin() + 4), (Cells{W(20, 1503, 1002)}));
+  EXPECT_CELLS(AssignCells(t->Code.begin() + 3, t->Code.begin() + 4), (AssignCells{W(20, 1503, 1002)}));
   Translate({"XX = 1", "COMMON G1", "END"});
   EXPECT_EQ(t->codes, (std::vector<int32_t>{49}));
   // More than 92 global numbers.
@@ -266,7 +266,7 @@ TEST_F(StatementTest, CommonGivesGlobalSlots) {
 
 TEST_F(StatementTest, LenOfARecordsStringFieldLoadsTheField) {
   EXPECT_CELLS(Last({"AA : REAL", "REC : RECORD X : REAL; S : STRING END"}, "NN = LEN(REC.S)"),
-               (Cells{N(99, 16), WO(1595, 0, 0), N(88), W(92, 1601)}));
+               (AssignCells{N(99, 16), WO(1595, 0, 0), N(88), W(92, 1601)}));
   EXPECT_TRUE(t->codes.empty());
 }
 
@@ -299,14 +299,14 @@ TEST_F(TranslatorTest, ActionsOperations) {
     std::memcpy(c.Payload, q.data(), q.size());
     return c;
   };
-  EXPECT_CELLS(compile("ACTIONS.CUREVENT + 1", 1), (Cells{op(140, 1), N(99, 1), N(60)}));
-  EXPECT_CELLS(compile("ACTIONS.ADDHND(DOIT, 5)", 0), (Cells{A(99, 31), text("DOIT"), N(99, 5), op(133, 0)}));
+  EXPECT_CELLS(compile("ACTIONS.CUREVENT + 1", 1), (AssignCells{op(140, 1), N(99, 1), N(60)}));
+  EXPECT_CELLS(compile("ACTIONS.ADDHND(DOIT, 5)", 0), (AssignCells{A(99, 31), text("DOIT"), N(99, 5), op(133, 0)}));
   EXPECT_CELLS(compile("ACTIONS.ADDHND METHOD OBJ.RUN, II, \"p\"", 0),
-               (Cells{A(99, 78), A(99, 666), text("OBJ"), text("RUN"), N(1601), text("p"), op(133, 0)}));
+               (AssignCells{A(99, 78), A(99, 666), text("OBJ"), text("RUN"), N(1601), text("p"), op(133, 0)}));
   EXPECT_CELLS(compile("ACTIONS.INSERTHND METHOD RUN, 2", 0),
-               (Cells{A(99, 78), A(99, 107), text("RUN"), N(99, 2), op(134, 0)}));
-  EXPECT_CELLS(compile("ACTIONS.SENDMSG(7, II, 2)", 0), (Cells{N(99, 7), N(1601), N(99, 2), N(99, 2), op(136, 0)}));
-  EXPECT_CELLS(compile("ACTIONS.TERMMSG", 0), (Cells{op(139, 0)}));
+               (AssignCells{A(99, 78), A(99, 107), text("RUN"), N(99, 2), op(134, 0)}));
+  EXPECT_CELLS(compile("ACTIONS.SENDMSG(7, II, 2)", 0), (AssignCells{N(99, 7), N(1601), N(99, 2), N(99, 2), op(136, 0)}));
+  EXPECT_CELLS(compile("ACTIONS.TERMMSG", 0), (AssignCells{op(139, 0)}));
   EXPECT_TRUE(t->codes.empty());
   struct Case {
     const char* text;

@@ -8,7 +8,7 @@
 namespace kv::test {
 namespace {
 
-using Cells = std::vector<TOperandCell>;
+using DeclCells = std::vector<TOperandCell>;
 constexpr int32_t kPtr = static_cast<int32_t>(sizeof(void*));
 
 TEST_F(TranslatorTest, NumberNamesAreCutToEightCharacters) {
@@ -93,7 +93,7 @@ TEST_F(TranslatorTest, DeclarationsTakeTheirPlacesInTheDataBlock) {
   // S$ is an ordinary string variable (its name went into the module information).
   EXPECT_EQ(t->NextStringSlot, 1102);
   // The dynamic array is created where it is declared.
-  EXPECT_CELLS(Cells(t->Code.begin() + 3, t->Code.begin() + 4), (Cells{WO(37, 1, 16 + 3 * kPtr)}));
+  EXPECT_CELLS(DeclCells(t->Code.begin() + 3, t->Code.begin() + 4), (DeclCells{WO(37, 1, 16 + 3 * kPtr)}));
   // REC follows with 12 bytes.
   ASSERT_EQ(t->Records.Fields.size(), 1u);
   const int32_t recAt = 16 + 4 * kPtr + 20;

@@ -8,10 +8,10 @@
 namespace kv::test {
 namespace {
 
-using Cells = std::vector<TOperandCell>;
+using ExprCells = std::vector<TOperandCell>;
 
-std::vector<TOperandCell> TextCells(const std::string& withQuote) {
-  Cells r;
+std::vector<TOperandCell> ExprTextCells(const std::string& withQuote) {
+  ExprCells r;
   for (size_t at = 0; at < withQuote.size(); at += 8) {
     TOperandCell c{};
     c.Tag = op::StringLiteral;
@@ -21,8 +21,8 @@ std::vector<TOperandCell> TextCells(const std::string& withQuote) {
   return r;
 }
 
-Cells Join(std::initializer_list<Cells> parts) {
-  Cells r;
+ExprCells JoinCells(std::initializer_list<ExprCells> parts) {
+  ExprCells r;
   for (const auto& p : parts) r.insert(r.end(), p.begin(), p.end());
   return r;
 }
@@ -31,7 +31,7 @@ TEST_F(TranslatorTest, NumberExpressionsKeepTheLanguageBinding) {
   vars = {"II", "JJ", "KK", "I", "WW"};  // 1601 .. 1605
   struct Case {
     const char* text;
-    Cells code;
+    ExprCells code;
   } cases[] = {
       {"-2 * 3 + 1", {N(99, 2), N(99, 3), N(62), N(48), N(99, 1), N(60)}},
       {"10 - 4 - 3", {N(99, 10), N(99, 4), N(61), N(99, 3), N(61)}},
@@ -63,12 +63,12 @@ TEST_F(TranslatorTest, ExpressionContinuesOnTheNextLineAfterAnOperator) {
   t->StartLine();
   t->NextToken(false, false);
   t->NumberExpression({85, 100});
-  EXPECT_CELLS(t->Code, (Cells{N(1601), N(99, 2), N(99, 3), N(62), N(60)}));
+  EXPECT_CELLS(t->Code, (ExprCells{N(1601), N(99, 2), N(99, 3), N(62), N(60)}));
   EXPECT_EQ(t->ErrorCount, 0);
 }
 
 TEST_F(TranslatorTest, SecondPowerIsNotConsumed) {
-  EXPECT_CELLS(Number({}, "2 ^ 3 ^ 2"), (Cells{N(99, 2), N(99, 3), N(64)}));
+  EXPECT_CELLS(Number({}, "2 ^ 3 ^ 2"), (ExprCells{N(99, 2), N(99, 3), N(64)}));
   EXPECT_EQ(last, 64);
 }
 
@@ -76,7 +76,7 @@ TEST_F(TranslatorTest, ConditionsBindOrTighterThanAnd) {
   vars = {"II", "JJ", "KK", "XX", "YY"};
   struct Case {
     const char* text;
-    Cells code;
+    ExprCells code;
   } cases[] = {
       {"II > 1 AND JJ > 2 OR KK > 3",
        {N(1601), N(99, 1), N(71), N(1602), N(99, 2), N(71), N(1603), N(99, 3), N(71), N(60), N(62)}},
@@ -95,10 +95,10 @@ TEST_F(TranslatorTest, ConditionsBindOrTighterThanAnd) {
 }
 
 TEST_F(TranslatorTest, StringOperandsDecideTheKindOfARelation) {
-  EXPECT_CELLS(Cond({"X$ : STRING"}, "X$ = \"A\""), Join({{N(1101)}, TextCells("A\""), {N(75)}}));
-  EXPECT_CELLS(Cond({"X$ : STRING"}, "LEN(X$) = 1"), (Cells{N(1101), N(88), N(99, 1), N(75)}));
+  EXPECT_CELLS(Cond({"X$ : STRING"}, "X$ = \"A\""), JoinCells({{N(1101)}, ExprTextCells("A\""), {N(75)}}));
+  EXPECT_CELLS(Cond({"X$ : STRING"}, "LEN(X$) = 1"), (ExprCells{N(1101), N(88), N(99, 1), N(75)}));
   // A name declared STRING is a string variable from then on, without "$".
-  EXPECT_CELLS(Cond({"S : STRING"}, "S = \"B\""), Join({{N(1101)}, TextCells("B\""), {N(75)}}));
+  EXPECT_CELLS(Cond({"S : STRING"}, "S = \"B\""), JoinCells({{N(1101)}, ExprTextCells("B\""), {N(75)}}));
   EXPECT_TRUE(t->codes.empty());
 }
 
@@ -106,13 +106,13 @@ TEST_F(TranslatorTest, StringExpressionsAndFunctions) {
   vars = {"WW", "NN"};
   struct Case {
     const char* text;
-    Cells code;
+    ExprCells code;
   } cases[] = {
-      {"\"abc\"", TextCells("abc\"")},
-      {"\"12345678\"", TextCells("12345678\"")},
-      {"\"A\" + B$", Join({TextCells("A\""), {N(1101), N(91)}})},
-      {"(\"A\" + B$) + \"C\"", Join({TextCells("A\""), {N(1101), N(91)}, TextCells("C\""), {N(91)}})},
-      {"\"A\" + (B$ + \"C\")", Join({TextCells("A\""), {N(1101)}, TextCells("C\""), {N(91), N(91)}})},
+      {"\"abc\"", ExprTextCells("abc\"")},
+      {"\"12345678\"", ExprTextCells("12345678\"")},
+      {"\"A\" + B$", JoinCells({ExprTextCells("A\""), {N(1101), N(91)}})},
+      {"(\"A\" + B$) + \"C\"", JoinCells({ExprTextCells("A\""), {N(1101), N(91)}, ExprTextCells("C\""), {N(91)}})},
+      {"\"A\" + (B$ + \"C\")", JoinCells({ExprTextCells("A\""), {N(1101)}, ExprTextCells("C\""), {N(91), N(91)}})},
       {"STR(WW : 8 : 2)", {N(1601), N(68, 8), N(68, 2), N(90)}},
       {"STR(WW : NN)", {N(1601), N(68, UndefinedValue), N(1602), N(90)}},
       {"COPY(B$, 2, NN)", {N(1101), N(99, 2), N(1602), N(86)}},
@@ -126,7 +126,7 @@ TEST_F(TranslatorTest, StringExpressionsAndFunctions) {
     EXPECT_TRUE(t->codes.empty());
   }
   // Exactly 8 characters take two cells: the text, then the quote and 7 zero bytes.
-  const Cells eight = String({}, "\"ABCDEFGH\"");
+  const ExprCells eight = String({}, "\"ABCDEFGH\"");
   ASSERT_EQ(eight.size(), 2u);
   EXPECT_EQ(eight[1].Payload[0], '"');
   for (int i = 1; i < 8; ++i) EXPECT_EQ(eight[1].Payload[i], 0);
@@ -135,12 +135,12 @@ TEST_F(TranslatorTest, StringExpressionsAndFunctions) {
 TEST_F(TranslatorTest, NumberFunctionsOfStrings) {
   struct Case {
     const char* text;
-    Cells code;
+    ExprCells code;
   } cases[] = {
-      {"POS(\"b\", B$)", Join({TextCells("b\""), {N(1101), N(87)}})},
+      {"POS(\"b\", B$)", JoinCells({ExprTextCells("b\""), {N(1101), N(87)}})},
       {"ORD(B$)", {N(1101), N(96)}},
       {"NUM(B$) + 1", {N(1101), N(89), N(99, 1), N(60)}},
-      {"LEN(B$ + \"x\")", Join({{N(1101)}, TextCells("x\""), {N(91), N(88)}})},
+      {"LEN(B$ + \"x\")", JoinCells({{N(1101)}, ExprTextCells("x\""), {N(91), N(88)}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -156,7 +156,7 @@ TEST_F(TranslatorTest, DeclaredArraysInExpressions) {
   // AA at 0, ARR at 8 (24 bytes), DYN at 32 (a pointer), NUMS at 40.
   struct Case {
     const char* text;
-    Cells code;
+    ExprCells code;
   } cases[] = {
       {"AA", {WO(1600, 11, 0)}},
       {"ARR[2]", {WO(1600, 11, 16)}},
@@ -181,7 +181,7 @@ TEST_F(TranslatorTest, RecordFieldsInExpressions) {
   // REC at 8 (12 bytes); RR at 20, one element 40 bytes: ARR 20..51, S 52.
   struct Case {
     const char* text;
-    Cells code;
+    ExprCells code;
   } cases[] = {
       {"REC.X", {N(99, 8), WO(1595, 2, 0)}},
       {"REC.N + 1", {N(99, 16), WO(1595, 1, 0), N(99, 1), N(60)}},
@@ -198,7 +198,7 @@ TEST_F(TranslatorTest, RecordFieldsInExpressions) {
     EXPECT_TRUE(t->codes.empty()) << (t->codes.empty() ? 0 : t->codes[0]);
   }
   EXPECT_CELLS(Cond(decl, "RR[1].S = \"A\""),
-               Join({{N(99, 52), WO(1595, 0, 0)}, TextCells("A\""), {N(75)}}));
+               JoinCells({{N(99, 52), WO(1595, 0, 0)}, ExprTextCells("A\""), {N(75)}}));
 }
 
 TEST_F(TranslatorTest, ExpressionErrors) {
@@ -287,12 +287,12 @@ TEST_F(TranslatorTest, SetsStringFunctionsCallTheModule) {
   struct Case {
     char kind;  // s string expression, c condition
     const char* text;
-    Cells cells;
+    ExprCells cells;
   } cases[] = {
-      {'s', "SET$(5, 2) + \"x\"", Join({{N(101), N(99, 5), N(99, 2), W(93, 11, 3)}, Txt("x"), {N(91)}})},
-      {'s', "STRUCT$(1, 1, \"NAME\")", Join({{N(102), N(99, 1), N(99, 1)}, Txt("NAME"), {W(93, 11, 4)}})},
+      {'s', "SET$(5, 2) + \"x\"", JoinCells({{N(101), N(99, 5), N(99, 2), W(93, 11, 3)}, Txt("x"), {N(91)}})},
+      {'s', "STRUCT$(1, 1, \"NAME\")", JoinCells({{N(102), N(99, 1), N(99, 1)}, Txt("NAME"), {W(93, 11, 4)}})},
       // The string form makes a relation compare strings.
-      {'c', "SET$(5, 1) = \"ab\"", Join({{N(101), N(99, 5), N(99, 1), W(93, 11, 3)}, Txt("ab"), {N(75)}})},
+      {'c', "SET$(5, 1) = \"ab\"", JoinCells({{N(101), N(99, 5), N(99, 1), W(93, 11, 3)}, Txt("ab"), {N(75)}})},
       // Without parentheses the word labels its value.
       {'s', "SET$ 5", {N(101, 5)}},
   };

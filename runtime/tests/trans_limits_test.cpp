@@ -15,7 +15,7 @@ std::string Repeat(const std::string& s, int n) {
 
 std::vector<std::string> Lines(const std::string& line, int n) { return std::vector<std::string>(n, line); }
 
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+std::vector<std::string> JoinLines(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> r;
   for (const auto& p : parts) r.insert(r.end(), p.begin(), p.end());
   return r;
@@ -24,10 +24,10 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 // Text nested `n` levels deep in each way recursion can go.
 std::vector<std::vector<std::string>> NestedTexts(int n) {
   return {
-      Join({Lines("IF 1 > 0 THEN BEGIN", n), Lines("END", n), {"END"}}),
-      Join({Lines("CASE 1 OF 1: BEGIN", n), Lines("END", 2 * n), {"END"}}),
-      Join({Lines("BEGIN", n), Lines("END", n), {"END"}}),
-      Join({Lines("WHILE 0 > 1 DO", n), {"NN = 1", "END"}}),
+      JoinLines({Lines("IF 1 > 0 THEN BEGIN", n), Lines("END", n), {"END"}}),
+      JoinLines({Lines("CASE 1 OF 1: BEGIN", n), Lines("END", 2 * n), {"END"}}),
+      JoinLines({Lines("BEGIN", n), Lines("END", n), {"END"}}),
+      JoinLines({Lines("WHILE 0 > 1 DO", n), {"NN = 1", "END"}}),
       {"NN = " + Repeat("(", n) + "1" + Repeat(")", n), "END"},
       {"NN = " + Repeat("V ", n) + "1", "END"},
       {"S$ = " + Repeat("(", n) + "\"a\"" + Repeat(")", n), "END"},
@@ -58,7 +58,7 @@ TEST_F(TranslatorTest, NestingAProgrammerWritesTranslates) {
 
 TEST_F(TranslatorTest, SubEndInsideManyBlocksIsStillInsideABlock) {
   // 256 BEGINs once wrapped the block counter to "no block".
-  Translate(Join({{"SUB S"}, Lines("BEGIN", 256), {"SUBEND"}}));
+  Translate(JoinLines({{"SUB S"}, Lines("BEGIN", 256), {"SUBEND"}}));
   ASSERT_FALSE(t->codes.empty());
   EXPECT_EQ(t->codes.front(), 23);
 }

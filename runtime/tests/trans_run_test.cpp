@@ -120,10 +120,10 @@ TEST_F(TranslatedRunTest, DeclaredVariablesAreAddressedInTheDataBlock) {
   EXPECT_DOUBLE_EQ(QelGetNumber(1700), 1 + 2 * 3 + 7 + 100);
 }
 
-const std::vector<TOperandCell>* gReleaseCode = nullptr;
-bool ReadReleaseCode(int32_t index, TOperandCell& cell) {
-  if (index < 0 || static_cast<size_t>(index) >= gReleaseCode->size()) return false;
-  cell = (*gReleaseCode)[static_cast<size_t>(index)];
+const std::vector<TOperandCell>* gRunReleaseCode = nullptr;
+bool ReadRunReleaseCode(int32_t index, TOperandCell& cell) {
+  if (index < 0 || static_cast<size_t>(index) >= gRunReleaseCode->size()) return false;
+  cell = (*gRunReleaseCode)[static_cast<size_t>(index)];
   return true;
 }
 
@@ -154,8 +154,8 @@ TEST_F(TranslatedRunTest, TranslatedProgramWithDeclarationsRuns) {
   putString(16 + ptr, "array element");
   putString(dyn + ptr, "record name");
   putString(dyn + 3 * ptr, "record array element");
-  gReleaseCode = &t.Code;
-  QelReleaseDeclared(frame, ReadReleaseCode);
+  gRunReleaseCode = &t.Code;
+  QelReleaseDeclared(frame, ReadRunReleaseCode);
   for (int32_t at : {16 + ptr, dyn, dyn + ptr, dyn + 3 * ptr}) {
     void* p = nullptr;
     std::memcpy(&p, QelDataBlockAddress(at, ptr), sizeof p);

@@ -12,7 +12,7 @@
 namespace kv::test {
 namespace {
 
-using Cells = std::vector<TOperandCell>;
+using TranslatorCells = std::vector<TOperandCell>;
 
 int32_t InfoInt(const std::vector<uint8_t>& info, size_t at) {
   int32_t v = 0;
@@ -30,19 +30,19 @@ std::string InfoText(const std::vector<uint8_t>& info, size_t& at) {
 TEST_F(TranslatorTest, EmptySourceEndsWithAnImplicitEnd) {
   Translate({"", "   "});
   EXPECT_EQ(t->codes, (std::vector<int32_t>{51}));
-  EXPECT_CELLS(t->Code, (Cells{WO(0, 3, 0), WO(0, 0, 0), WO(0, 0, 0), A(44, 0)}));
+  EXPECT_CELLS(t->Code, (TranslatorCells{WO(0, 3, 0), WO(0, 0, 0), WO(0, 0, 0), A(44, 0)}));
 }
 
 TEST_F(TranslatorTest, ProgramWithoutDeclarationsHasPlainHeaderCells) {
   Translate({"! a comment", "END", "anything at all ( \" here"});
   EXPECT_TRUE(t->codes.empty());
-  EXPECT_CELLS(t->Code, (Cells{WO(0, 3, 0), WO(0, 0, 0), WO(0, 0, 0), A(44, 0)}));
+  EXPECT_CELLS(t->Code, (TranslatorCells{WO(0, 3, 0), WO(0, 0, 0), WO(0, 0, 0), A(44, 0)}));
 }
 
 TEST_F(TranslatorTest, ForwardJumpsArePatchedWhenTheLabelIsDefined) {
   Translate({"JUMP 20", "10: JUMP 20; JUMP 10", "20: END"});
   EXPECT_TRUE(t->codes.empty());
-  EXPECT_CELLS(t->Code, (Cells{WO(0, 3, 0), WO(0, 0, 0), WO(0, 0, 0), A(21, 6), A(21, 6), A(21, 4), A(44, 0)}));
+  EXPECT_CELLS(t->Code, (TranslatorCells{WO(0, 3, 0), WO(0, 0, 0), WO(0, 0, 0), A(21, 6), A(21, 6), A(21, 4), A(44, 0)}));
 }
 
 TEST_F(TranslatorTest, LabelErrors) {
@@ -64,7 +64,7 @@ TEST_F(TranslatorTest, LabelErrors) {
   }
   // A jump never resolved keeps its mark.
   Translate({"JUMP 5", "END"});
-  EXPECT_CELLS(Cells(t->Code.begin() + 3, t->Code.begin() + 4), (Cells{A(21, INT_MAX)}));
+  EXPECT_CELLS(TranslatorCells(t->Code.begin() + 3, t->Code.begin() + 4), (TranslatorCells{A(21, INT_MAX)}));
 }
 
 TEST_F(TranslatorTest, PatchKeepsTheLastPayloadBytes) {
@@ -93,7 +93,7 @@ TEST_F(TranslatorTest, DataBlockDescriptionAndHeaderCells) {
   const int32_t dyn = 16 + 3 * ptr, rec = dyn + ptr;
   const int32_t recSize = ptr + 4 + 2 * ptr;
   EXPECT_EQ(t->DataSize, rec + recSize);
-  Cells expected = {WO(0, 3, t->DataSize), WO(0, 2, 5), WO(0, 5, 7), WO(37, 1, dyn), A(44, 0)};
+  TranslatorCells expected = {WO(0, 3, t->DataSize), WO(0, 2, 5), WO(0, 5, 7), WO(37, 1, dyn), A(44, 0)};
   // descriptors
   TOperandCell d0{}, d1{};
   d0.Tag = 13;
@@ -133,7 +133,7 @@ TEST_F(TranslatorTest, NoDataBlockDescriptionAfterErrors) {
   Translate({"AA : ARRAY 3 OF REAL", "JUMP 9", "END"});
   EXPECT_EQ(t->codes, (std::vector<int32_t>{27}));
   EXPECT_EQ(t->Code.size(), 5u);
-  EXPECT_CELLS(Cells(t->Code.begin(), t->Code.begin() + 1), (Cells{WO(0, 3, 0)}));
+  EXPECT_CELLS(TranslatorCells(t->Code.begin(), t->Code.begin() + 1), (TranslatorCells{WO(0, 3, 0)}));
 }
 
 TEST_F(TranslatorTest, ModuleInformation) {

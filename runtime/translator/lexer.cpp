@@ -25,7 +25,7 @@ int gLiveLexers = 0;
 constexpr size_t kKeyLength = 20;
 
 // The code page's upper case, at hand for every word read.
-const std::array<char, 256> kUpper = [] {
+const std::array<char, 256> kLexerUpper = [] {
   std::array<char, 256> u{};
   for (int c = 0; c < 256; ++c) u[static_cast<size_t>(c)] = platform::AnsiUpperChar(static_cast<char>(c));
   return u;
@@ -70,7 +70,7 @@ TKAnalizator::~TKAnalizator() {
 int32_t TKAnalizator::LookupWord(std::string_view word, bool statementOnly) {
   TShortStr<kKeyLength> key;  // only the length byte and the characters are compared
   key.Length = static_cast<uint8_t>(std::min(word.size(), kKeyLength));
-  for (size_t i = 0; i < key.Length; ++i) key.Chars[i] = kUpper[static_cast<uint8_t>(word[i])];
+  for (size_t i = 0; i < key.Length; ++i) key.Chars[i] = kLexerUpper[static_cast<uint8_t>(word[i])];
   const uint32_t hash = TDic::Hash(reinterpret_cast<const uint8_t*>(&key));
   if (activeVersion_ != ModuleListVersion()) MakeActiveOrder();
   for (int32_t a = 0; a < activeCount_; ++a) {

@@ -16,18 +16,18 @@ constexpr std::string_view kProgramDelimiters = " \"+,/;<=>[]|";
 constexpr std::string_view kParameterDelimiters = "(;[]";
 constexpr std::string_view kFunctionDelimiters = " (;";
 
-constexpr size_t kNameLength = 8;
+constexpr size_t kCallNameLength = 8;
 constexpr size_t kProcNameLength = 34;
 // The payload RETURN has always carried; nothing reads it.
 constexpr double kReturnMarker = 5.5;
 
-bool IsElementWord(int32_t t) { return (t >= kw::P && t <= kw::O) || t == kw::K; }
-bool StatementEnds(int32_t t) { return t == TokSemicolon || t == TokEndOfLine; }
+bool IsCallElementWord(int32_t t) { return (t >= kw::P && t <= kw::O) || t == kw::K; }
+bool CallStatementEnds(int32_t t) { return t == TokSemicolon || t == TokEndOfLine; }
 
-std::string NumberKey(std::string_view name) { return std::string(name.substr(0, kNameLength)); }
+std::string NumberKey(std::string_view name) { return std::string(name.substr(0, kCallNameLength)); }
 std::string StringKey(std::string_view name) {
   std::string key(name);
-  if (key.size() > kNameLength + 1 && key.back() == '$') key = key.substr(0, kNameLength) + "$";
+  if (key.size() > kCallNameLength + 1 && key.back() == '$') key = key.substr(0, kCallNameLength) + "$";
   return key;
 }
 
@@ -132,7 +132,7 @@ TSTR::TArgKind TSTR::ArgumentItem(bool allowK, bool wholeArrays, int16_t& elemen
       NextToken(true, false);
       ++parens;
     }
-    if (IsElementWord(Token)) {
+    if (IsCallElementWord(Token)) {
       kind = TArgKind::Element;
       elementTag = static_cast<int16_t>(Token);
     } else if (IsStringStart()) {
@@ -248,7 +248,7 @@ void TSTR::SubStatement(const TTokenSet& stop) {
   }
   const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Comma};
   NextToken(false, false);
-  if (Token != kw::LeftParen && !StatementEnds(Token)) NextToken(false, false);  // the name
+  if (Token != kw::LeftParen && !CallStatementEnds(Token)) NextToken(false, false);  // the name
   std::vector<std::string> seen;
   auto nameTaken = [&](const std::string& n) {
     for (const auto& o : seen)
@@ -298,7 +298,7 @@ void TSTR::SubStatement(const TTokenSet& stop) {
         TaggedValue(static_cast<int16_t>(Token), inner);
       } else {
         Error(err::kavro::BadParameter);
-        while (Token != kw::Comma && Token != kw::RightParen && !StatementEnds(Token) && !EndOfText)
+        while (Token != kw::Comma && Token != kw::RightParen && !CallStatementEnds(Token) && !EndOfText)
           NextToken(false, false);
       }
       if (Token == kw::Comma) {
@@ -377,7 +377,7 @@ void TSTR::CallStatement(const TTokenSet& stop) {
   RawOrStringName(kCallNameDelimiters, inner);
   if (Token == kw::LeftParen) {
     ArgumentList(false, true, nullptr, stop);
-  } else if (!StatementEnds(Token)) {
+  } else if (!CallStatementEnds(Token)) {
     Error(err::kavro::ExpectedEndOfStatement);
     SkipStatement();
   }
@@ -386,7 +386,7 @@ void TSTR::CallStatement(const TTokenSet& stop) {
 
 void TSTR::MethodStatement(const TTokenSet& stop) {
   RawOrStringName(kCallNameDelimiters, stop);
-  if (!StatementEnds(Token)) {
+  if (!CallStatementEnds(Token)) {
     Error(err::kavro::ExpectedEndOfStatement);
     SkipStatement();
   }
@@ -399,7 +399,7 @@ void TSTR::ExternalCommand(const TTokenSet& stop) {
   if (NextIsStringOperand()) {
     NextToken(false, false);
     StringExpression(inner);
-    if (!StatementEnds(Token) && Token != kw::LeftParen) {
+    if (!CallStatementEnds(Token) && Token != kw::LeftParen) {
       if (IsStringStart()) {
         StringExpression(inner);
       } else {
@@ -611,7 +611,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
       return;
     }
     // Already declared: the type adds nothing.
-    while (Token != kw::Comma && !StatementEnds(Token) && !EndOfText) NextToken(false, false);
+    while (Token != kw::Comma && !CallStatementEnds(Token) && !EndOfText) NextToken(false, false);
   }
   if (isString) {
     int32_t code = ResolveStringVariable(name);
@@ -668,7 +668,7 @@ void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {
     pending = 0;
   };
   NextToken(false, false);
-  while (!StatementEnds(Token) && !EndOfText) {
+  while (!CallStatementEnds(Token) && !EndOfText) {
     if (Token != TokName && Token != TokStrVariable) {
       Error(err::kavro::ExpectedVariableName);
       SkipStatement();
@@ -688,7 +688,7 @@ void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {
 void TSTR::ProgramHeader(const TTokenSet& stop) {
   NextToken(false, true);
   for (;;) {
-    while (StatementEnds(Token) && !EndOfText) NextToken(true, true);
+    while (CallStatementEnds(Token) && !EndOfText) NextToken(true, true);
     StmtLine = LineNo;
     switch (Token) {
       case kw::Modules:  // MODULES "a", "b"
@@ -723,7 +723,7 @@ void TSTR::ProgramHeader(const TTokenSet& stop) {
       case kw::Begin:  // the program's statements follow
         NextToken(false, true);
         StmtLine = LineNo;
-        if (!StatementEnds(Token)) TranslateStatement(stop);
+        if (!CallStatementEnds(Token)) TranslateStatement(stop);
         return;
       case kw::SubEnd:
       case kw::End: TranslateStatement(stop); return;

@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-constexpr size_t kNameLength = 8;
+constexpr size_t kDeclNameLength = 8;
 // A data block past 2 GB: its offsets would not fit the instructions.
 constexpr int32_t kErrDataTooLarge = 125;
 
@@ -47,7 +47,7 @@ class TSlotKey {
   }
 
  private:
-  std::array<uint8_t, kNameLength> upper_{};
+  std::array<uint8_t, kDeclNameLength> upper_{};
   size_t size_;
 };
 
@@ -114,7 +114,7 @@ int32_t TSTR::LookupName(std::string_view name, int32_t& index) {
 }
 
 int32_t TSTR::LookupNumberVariable(std::string_view name) {
-  const std::string_view key = name.substr(0, kNameLength);
+  const std::string_view key = name.substr(0, kDeclNameLength);
   const TSlotKey folded(key);
   if (numberWalksVersion_ != numberNamesVersion_ || numberWalksNext_ != NextNumberSlot) {
     numberWalks_.clear();
@@ -171,10 +171,10 @@ int32_t TSTR::LookupStringVariable(std::string_view name) {
 
 int32_t TSTR::ResolveStringVariable(std::string_view name) {
   std::string key(name);
-  if (name.size() > kNameLength + 1) {
+  if (name.size() > kDeclNameLength + 1) {
     const int32_t code = LookupStringVariable(name);
     if (code != 0) return code;
-    if (key.back() == '$') key = key.substr(0, kNameLength) + "$";
+    if (key.back() == '$') key = key.substr(0, kDeclNameLength) + "$";
   }
   for (int32_t s = StringSlotFirst; s <= tag::GlobalStringLast && !StringName(s).empty(); ++s)
     if (SameTransName(StringName(s), key)) return s;

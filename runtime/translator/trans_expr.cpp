@@ -13,8 +13,8 @@ namespace kv {
 namespace {
 
 bool IsRelational(int32_t t) { return t >= kw::Less && t <= kw::Equal; }
-bool IsModifierWord(int32_t t) { return (t >= kw::X && t <= kw::N) || t == kw::Z; }
-bool IsWhole(double v) { return v == std::floor(v) && std::fabs(v) < 1e9; }
+bool IsExprModifierWord(int32_t t) { return (t >= kw::X && t <= kw::N) || t == kw::Z; }
+bool IsExprWhole(double v) { return v == std::floor(v) && std::fabs(v) < 1e9; }
 
 constexpr int32_t kShellConst = 116;  // the SHELL module's CONST
 
@@ -138,7 +138,7 @@ void TSTR::Factor(const TTokenSet& stop) {
     return;
   }
   LastModule = wordModule;
-  if (IsModifierWord(t) || moduleWord || coreConst) {
+  if (IsExprModifierWord(t) || moduleWord || coreConst) {
     // A query X, Y, A, M, R, D or N before "[" asks the geometric processor for its value.
     const bool query = t >= kw::X && t <= kw::N;
     if ((moduleWord || coreConst || query) && PeekToken(false) == kw::LeftBracket) {
@@ -270,7 +270,7 @@ void TSTR::Primary(const TTokenSet& stop) {
       return;
     case kw::V: {  // V n, V primary
       NextToken(false, false);
-      if (Token == TokNumber && IsWhole(NumberValue) && NumberValue >= 0 &&
+      if (Token == TokNumber && IsExprWhole(NumberValue) && NumberValue >= 0 &&
           NumberValue <= 32767 - tag::VVariableFromBus) {
         EmitNumber(tag::VVariable(static_cast<int>(NumberValue)), 0);
         NextToken(false, false);
@@ -324,7 +324,7 @@ void TSTR::DeclaredOperand(const TDeclaredVar& v, const TTokenSet& stop) {
   }
   if (!ExpectToken(kw::LeftBracket, 115, stop)) return;
   NextToken(false, false);
-  if (Token == TokNumber && IsWhole(NumberValue) && PeekToken(false) == TokRightBracket) {
+  if (Token == TokNumber && IsExprWhole(NumberValue) && PeekToken(false) == TokRightBracket) {
     const double i = NumberValue;
     if (v.Count > 0) {
       if (i < 1 || i > v.Count) Error(err::kavro::IndexOutOfBounds);
@@ -414,7 +414,7 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
       NextToken(false, false);
       const int32_t count = d->Elements();
       const int32_t es = Records.FieldSize(d) / count;
-      if (Token == TokNumber && IsWhole(NumberValue) && PeekToken(false) == TokRightBracket) {
+      if (Token == TokNumber && IsExprWhole(NumberValue) && PeekToken(false) == TokRightBracket) {
         const double i = NumberValue;
         if (i < 1 || i > count) Error(err::kavro::IndexOutOfBounds);
         constant += es * (static_cast<int32_t>(i) - 1);

@@ -12,8 +12,8 @@ namespace {
 // A raw file name ends at these characters (and at the end of the line); blanks belong to it.
 constexpr std::string_view kFileDelimiters = "\"+,/;<=>[]|";
 
-bool StatementEnds(int32_t t) { return t == TokSemicolon || t == TokEndOfLine; }
-bool IsWhole(double v) { return v == std::floor(v) && std::fabs(v) < 1e9; }
+bool IoStatementEnds(int32_t t) { return t == TokSemicolon || t == TokEndOfLine; }
+bool IsIoWhole(double v) { return v == std::floor(v) && std::fabs(v) < 1e9; }
 
 }  // namespace
 
@@ -126,7 +126,7 @@ void TSTR::PrintInputStatement(bool input, const TTokenSet& stop) {
       stop + TTokenSet{kw::Colon, kw::Comma, kw::Less, kw::Greater, kw::NotEqual, kw::Append, kw::Prepend};
   NextToken(false, false);
   auto itemsEnd = [this] {
-    return StatementEnds(Token) || Token == kw::NotEqual || Token == kw::Less || Token == kw::Greater ||
+    return IoStatementEnds(Token) || Token == kw::NotEqual || Token == kw::Less || Token == kw::Greater ||
            Token == kw::Append || Token == kw::Prepend || EndOfText;
   };
   if (!itemsEnd()) {
@@ -156,7 +156,7 @@ void TSTR::PrintInputStatement(bool input, const TTokenSet& stop) {
   }
   if (file != 0) {
     RawOrStringName(kFileDelimiters, stop);
-    if (!StatementEnds(Token)) {
+    if (!IoStatementEnds(Token)) {
       Error(err::kavro::ExpectedEndOfStatement);
       SkipStatement();
     }
@@ -240,7 +240,7 @@ bool TSTR::WholeRecordOperand(const TTokenSet& stop) {
     if (d->Count != 1 && Token == kw::LeftBracket) {
       NextToken(false, false);
       const int32_t count = d->Elements();
-      if (Token != TokNumber || !IsWhole(NumberValue)) {
+      if (Token != TokNumber || !IsIoWhole(NumberValue)) {
         Error(err::kavro::ExpectedInteger);
         SkipTo(stop);
         return false;
@@ -293,7 +293,7 @@ void TSTR::PropertyStatement(bool get, const TTokenSet& stop) {
     if (!done) Expression(inner);
   }
   if (Token == kw::RightParen) NextToken(false, false);
-  if (!StatementEnds(Token)) {
+  if (!IoStatementEnds(Token)) {
     Error(err::kavro::ExtraAfterArguments);
     SkipStatement();
   }

@@ -11,8 +11,8 @@ namespace kv {
 
 namespace {
 
-bool IsElementWord(int32_t t) { return (t >= kw::P && t <= kw::O) || t == kw::K; }
-bool IsModifierWord(int32_t t) { return (t >= kw::X && t <= kw::N) || t == kw::Z; }
+bool IsModuleElementWord(int32_t t) { return (t >= kw::P && t <= kw::O) || t == kw::K; }
+bool IsModuleModifierWord(int32_t t) { return (t >= kw::X && t <= kw::N) || t == kw::Z; }
 bool IsModuleWord(int32_t t) { return IsModuleWordCode(t); }
 bool IsRelation(int32_t t) { return t >= kw::Less && t <= kw::Equal; }
 
@@ -50,7 +50,7 @@ void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
     if (Token == kw::Minus) {
       sign = -1;
       NextToken(true, false);
-      const bool allowed = IsElementWord(Token) || (Token >= kw::X && Token <= kw::LY) || IsModuleWord(Token) ||
+      const bool allowed = IsModuleElementWord(Token) || (Token >= kw::X && Token <= kw::LY) || IsModuleWord(Token) ||
                            Token == TokNumber || Token == kw::Off || Token == kw::RightBracket || IsStringStart();
       if (!allowed) {
         Error(err::kavro::BadModuleOperand);
@@ -81,8 +81,8 @@ void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
       NumberExpression(inner);
       if (sign < 0 && IsModuleWord(t)) EmitNumber(op::Negate, 0);
       ++count;
-    } else if (IsElementWord(t) || IsModifierWord(t) || IsModuleWord(t)) {
-      const bool element = IsElementWord(t);
+    } else if (IsModuleElementWord(t) || IsModuleModifierWord(t) || IsModuleWord(t)) {
+      const bool element = IsModuleElementWord(t);
       const int16_t w = static_cast<int16_t>(t * sign);
       const int32_t g = LastModule;
       count += element ? 4 : 1;
@@ -152,12 +152,12 @@ void TSTR::ReadModuleWord(TModuleOperand& o, int32_t module, bool valueExpected,
   }
   o.Call = AtModuleFunction() && (valueExpected || LastModule != module);
   const bool stringKeyword = !o.Call && AtStringKeyword();
-  o.IsWord = !o.Call && (IsElementWord(Token) || IsModifierWord(Token) || Token == kw::LX || Token == kw::LY ||
+  o.IsWord = !o.Call && (IsModuleElementWord(Token) || IsModuleModifierWord(Token) || Token == kw::LX || Token == kw::LY ||
                          Token == kw::Step || Token == kw::Off || IsModuleWord(Token) || stringKeyword);
   if (!o.IsWord) return;
   const int32_t sign = o.Minus ? -1 : 1;
   o.Minus = false;
-  o.Element = !stringKeyword && IsElementWord(Token);
+  o.Element = !stringKeyword && IsModuleElementWord(Token);
   o.Word = static_cast<int16_t>((stringKeyword ? WordCode : Token) * sign);
   o.Module = LastModule;
   if (o.Element) count += 3;

@@ -18,7 +18,7 @@ constexpr int32_t kImages = tag::StatementWordBase + 36;
 constexpr int32_t kImageIndex = tag::StatementWordBase + 37;
 constexpr int32_t kColumnWidth = tag::StatementWordBase + 38;
 
-bool StatementEnds(int32_t t) { return t == TokSemicolon || t == TokEndOfLine; }
+bool TreeStatementEnds(int32_t t) { return t == TokSemicolon || t == TokEndOfLine; }
 
 double TwoInts(int32_t first, int32_t second) {
   const uint64_t bits = static_cast<uint32_t>(first) | static_cast<uint64_t>(static_cast<uint32_t>(second)) << 32;
@@ -109,7 +109,7 @@ bool TSTR::TreeRecordOperand() {
 // with its values, or a further value.
 int32_t TSTR::TreeViewOperands(const TTokenSet& inner) {
   int32_t count = 0;
-  if (StatementEnds(Token) || Token == kw::RightParen) return count;
+  if (TreeStatementEnds(Token) || Token == kw::RightParen) return count;
   Expression(inner);
   ++count;
   if (Token != kw::Comma) return count;
@@ -123,7 +123,7 @@ int32_t TSTR::TreeViewOperands(const TTokenSet& inner) {
     ++count;
     NextToken(false, false);
     if (Token == kw::Comma) NextToken(true, false);
-    if (!StatementEnds(Token) && Token != kw::RightParen) {
+    if (!TreeStatementEnds(Token) && Token != kw::RightParen) {
       Expression(inner);
       ++count;
     }
@@ -139,7 +139,7 @@ int32_t TSTR::TreeViewOperands(const TTokenSet& inner) {
 }
 
 int32_t TSTR::TreeViewItem(const TTokenSet& inner) {
-  const auto valueFollows = [this] { return Token != kw::Comma && !StatementEnds(Token) && Token != kw::RightParen; };
+  const auto valueFollows = [this] { return Token != kw::Comma && !TreeStatementEnds(Token) && Token != kw::RightParen; };
   const auto option = [this](int32_t code) { EmitNumber(treeform::Option, code); };
   int32_t count = 1;
   const bool word = LastModule == module::Tree;
@@ -181,7 +181,7 @@ int32_t TSTR::TreeViewValuesAhead() {
   const TLexState saved = SaveLexState();
   Quiet = true;
   int32_t values = 1, depth = 0;
-  while (!StatementEnds(Token) && !EndOfText) {
+  while (!TreeStatementEnds(Token) && !EndOfText) {
     if (Token == kw::LeftParen) {
       ++depth;
     } else if (Token == kw::RightParen) {

@@ -16,7 +16,7 @@ namespace kv {
 
 namespace {
 // The code page's upper case, at hand: names are compared over and over.
-const std::array<char, 256> kUpper = [] {
+const std::array<char, 256> kTranslatorUpper = [] {
   std::array<char, 256> u{};
   for (int c = 0; c < 256; ++c) u[static_cast<size_t>(c)] = platform::AnsiUpperChar(static_cast<char>(c));
   return u;
@@ -26,7 +26,7 @@ const std::array<char, 256> kUpper = [] {
 bool SameTransName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && kUpper[static_cast<uint8_t>(a[i])] != kUpper[static_cast<uint8_t>(b[i])]) return false;
+    if (a[i] != b[i] && kTranslatorUpper[static_cast<uint8_t>(a[i])] != kTranslatorUpper[static_cast<uint8_t>(b[i])]) return false;
   return true;
 }
 

@@ -14,13 +14,13 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kCell = sizeof(TOperandCell);
+constexpr int32_t kFormCell = sizeof(TOperandCell);
 // A jump target past this leaves the counter outside every image (SetInstructionIndex).
 constexpr int32_t kHighestTarget = 200'000'000;
 
 TOperandCell CellAt(const uint8_t* code, int32_t index) {
   TOperandCell c;
-  CopyCell(c, code + int64_t{index} * kCell);
+  CopyCell(c, code + int64_t{index} * kFormCell);
   return c;
 }
 
@@ -207,7 +207,7 @@ class TXForms final : public TKVXAbstract::TDerived {
 };
 
 // The tag of the cell a push of x makes.
-int16_t PushedTag(const TXPush& x) {
+int16_t FormPushedTag(const TXPush& x) {
   switch (x.Kind) {
     case TXOperand::Number:
     case TXOperand::V:
@@ -289,7 +289,7 @@ bool TXBlock::DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x)
     if (n == TXModuleStatement::MaxOperands || !ModuleOperandOf(c, p)) return false;
     if (n == 0 && p.Kind != TXOperand::Word) return false;
     TOperandCell& made = m.Cells[n];
-    made.Tag = PushedTag(p);
+    made.Tag = FormPushedTag(p);
     if (p.Kind == TXOperand::Number || p.Kind == TXOperand::V) {
       const int k = m.VariableCount++;
       const int t = p.Code;
@@ -329,7 +329,7 @@ bool NumberArguments(const uint8_t* code, int32_t i, int32_t limit, int16_t endC
     const bool ahead = at + 1 < limit;
     if (!PushOf(CellAt(code, at), ahead ? CellAt(code, at + 1) : TOperandCell{}, ahead, p) || Alone(p.Kind))
       return false;
-    p.Tag = PushedTag(p);
+    p.Tag = FormPushedTag(p);
     return true;
   };
   count = 0;
@@ -447,8 +447,8 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
   const TXOp* x = DecodeEntry(code, index);
   if (x) {
     TXOp& made = ops_[static_cast<size_t>(index - first_)];
-    made.X.Tag = PushedTag(made.X);
-    made.Y.Tag = PushedTag(made.Y);
+    made.X.Tag = FormPushedTag(made.X);
+    made.Y.Tag = FormPushedTag(made.Y);
     // Where a push starts a statement that runs whole, it runs as one.
     const int group = made.Kind & 0xF0;
     if (made.Kind == xop::Call || made.Kind == xop::SubEnd || made.Kind == xop::Return ||
@@ -521,7 +521,7 @@ namespace {
 // an operator reads itself, or a read step.
 bool PushValue(const TXPush& p, int at, TXSteps& steps, TXValue& v) {
   v = TXValue{};
-  v.Tag = PushedTag(p);
+  v.Tag = FormPushedTag(p);
   TXStep r;
   r.Dst = static_cast<uint8_t>(at);
   r.Cell = static_cast<uint8_t>(at + 1);
@@ -1065,7 +1065,7 @@ TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base) {
   if (!store.Derived) store.Derived = std::make_unique<TXForms>();
   auto* forms = dynamic_cast<TXForms*>(store.Derived.get());
   if (!forms) return nullptr;
-  const int64_t cells = (store.Size + 1 - base) / kCell;
+  const int64_t cells = (store.Size + 1 - base) / kFormCell;
   TXBlock* form = forms->At(base, static_cast<int32_t>(std::min<int64_t>(cells, INT32_MAX)));
   recent[next++ % 4] = TRecent{&store, store.Derived.get(), store.Serial, base, form};
   return form;
@@ -1085,14 +1085,14 @@ TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base, int32_t index, TXCo
     return form;
   }
   // The page the instruction lies in, loaded; the instructions that lie wholly in it.
-  const int64_t at = base + int64_t{index} * kCell;
+  const int64_t at = base + int64_t{index} * kFormCell;
   int64_t first = 0, end = 0;
   const uint8_t* const page = store.Window(at, first, end);
-  if (!page || at < first || at + kCell > end) return nullptr;
+  if (!page || at < first || at + kFormCell > end) return nullptr;
   const uint64_t window = store.WindowSerial(first);
   if (!window) return nullptr;
-  const int64_t from = first > base ? (first - base + kCell - 1) / kCell : 0;
-  const int64_t to = (end - base) / kCell;
+  const int64_t from = first > base ? (first - base + kFormCell - 1) / kFormCell : 0;
+  const int64_t to = (end - base) / kFormCell;
   if (to > INT32_MAX || from >= to) return nullptr;
   if (!store.Derived) store.Derived = std::make_unique<TXForms>();
   auto* forms = dynamic_cast<TXForms*>(store.Derived.get());

@@ -24,7 +24,7 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kCell = sizeof(TOperandCell);
+constexpr int32_t kRunCell = sizeof(TOperandCell);
 constexpr int kStatementValues = 8;
 
 // A fixed REAL or INTEGER array whose descriptor has been looked at.
@@ -53,7 +53,7 @@ TXKeptArrays KeptArrays;
 KV_INLINE void DropKeptArrays() { KeptArrays.Held = false; }
 
 // The tag of the cell a push of x makes.
-KV_INLINE int16_t PushedTag(const TXPush& x) { return x.Tag; }
+KV_INLINE int16_t RunPushedTag(const TXPush& x) { return x.Tag; }
 
 // The value the push of a REAL or INTEGER place reads, and what it notes of bus cell `cell`;
 // false where the place is missing.
@@ -119,7 +119,7 @@ KV_INLINE bool Push(const TXPush& x, int& top) {
   const int i = top + 1;
   double v;
   if (!PushedValue(x, i, v)) return false;
-  PutCell(i, PushedTag(x), v);
+  PutCell(i, RunPushedTag(x), v);
   OperandBus.BusTop = top = i;
   return true;
 }
@@ -241,7 +241,7 @@ KV_INLINE int TwoPushes(const TXOp& x, int& top, double& a, double& b) {
   const int t = top;
   if (t > BusCells - 3 || !PushedValue(x.X, t + 1, a)) return 0;
   if (!PushedValue(x.Y, t + 2, b)) {
-    PutCell(t + 1, PushedTag(x.X), a);
+    PutCell(t + 1, RunPushedTag(x.X), a);
     OperandBus.BusTop = top = t + 1;
     return 1;
   }
@@ -254,12 +254,12 @@ template <int K>
 KV_INLINE bool PushPushApply(const TXOp& x, int& top, double a, double b, double& r, int16_t& tag) {
   const int t = top;
   if (!Apply<K>(a, b, r)) {
-    PutCell(t + 1, PushedTag(x.X), a);
-    PutCell(t + 2, PushedTag(x.Y), b);
+    PutCell(t + 1, RunPushedTag(x.X), a);
+    PutCell(t + 2, RunPushedTag(x.Y), b);
     OperandBus.BusTop = top = t + 2;
     return false;
   }
-  tag = ResultTag<K>(PushedTag(x.X));
+  tag = ResultTag<K>(RunPushedTag(x.X));
   top = t + 1;
   return true;
 }
@@ -274,7 +274,7 @@ KV_INLINE int PushApply(const TXOp& x, int& top, double& r, int16_t& tag) {
   double b;
   if (!PushedValue(x.X, t + 1, b)) return 0;
   if (!Apply<K>(bus.Cells[t].Number(), b, r)) {
-    PutCell(t + 1, PushedTag(x.X), b);
+    PutCell(t + 1, RunPushedTag(x.X), b);
     bus.BusTop = top = t + 1;
     return 1;
   }
@@ -350,8 +350,8 @@ KV_INLINE bool GoOn(const TXCode& code, int32_t& idx, TXExit& exit) {
   if (Program.get() != p || OpcodeTableVersion != code.TableVersion || !QelBusReadsStore()) return false;
   if (!code.Holds(p->CodeStore, p->CodeBase)) return false;
   const int32_t pc = p->PC;
-  if (pc < 0 || pc % kCell != 0) return false;
-  idx = pc / kCell;
+  if (pc < 0 || pc % kRunCell != 0) return false;
+  idx = pc / kRunCell;
   return true;
 }
 
@@ -470,7 +470,7 @@ KV_INLINE const double* FrameReadable(const TXModuleStatement& m) {
     return n;
   }
   LeavePlannedCall(m, top + 1, result);
-  const int32_t after = (idx + n + 1) * kCell;
+  const int32_t after = (idx + n + 1) * kRunCell;
   code.Program->PC = after;
   const bool ran = QelModuleStatementEndRan();
   if (EndOfWork) {
@@ -1031,7 +1031,7 @@ struct TXLoopLeft {
       const int32_t from = idx;
       idx = ops[idx].Target;
       if (EndAsked()) {
-        StatementPc = from * kCell;
+        StatementPc = from * kRunCell;
         leave = TXChain::Ended;
         return false;
       }
@@ -1115,11 +1115,11 @@ struct TXLoopLeft {
     // One test for the common statement: Gate is above every number for strings.
     if (st.Gate > n.Readable || static_cast<size_t>(st.GlobalsNeeded) > n.GlobalCount) [[unlikely]] {
       if (st.HighestFrame > n.Readable || static_cast<size_t>(st.GlobalsNeeded) > n.GlobalCount) {
-        StatementPc = idx * kCell;
+        StatementPc = idx * kRunCell;
         return TXChain::Entry;
       }
       if (!StringHandlersHold()) {
-        StatementPc = idx * kCell;
+        StatementPc = idx * kRunCell;
         return TXChain::Entry;
       }
       // Every Append is a statement of strings: numbers alone skip its test.
@@ -1129,7 +1129,7 @@ struct TXLoopLeft {
         if (lights.Open()) toReal();
         PHeapStr* slot = QelStringSlot(st.AssignTarget);
         if (!slot) {
-          StatementPc = idx * kCell;
+          StatementPc = idx * kRunCell;
           return TXChain::Entry;
         }
         HeapStrAppend(*slot, std::string_view(st.Text, st.TextSize));
@@ -1246,7 +1246,7 @@ struct TXLoopLeft {
       return TXChain::Other;
     }
     if (EndAsked()) {
-      StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+      StatementPc = RunningStatement(st, steps, s, idx) * kRunCell;
       idx = st.After;
       return TXChain::Ended;
     }
@@ -1292,7 +1292,7 @@ struct TXLoopLeft {
       bus.ExtraCells = 0;
       ErrorContext.clear();
       went = c.Callee.After;
-      Program->PC = went * kCell;
+      Program->PC = went * kRunCell;
       PendingInstruction = &c.Callee.SubCell;
       if (first) n.EnterLight(f);
       else n.EnterLightFromLight(f);
@@ -1303,11 +1303,11 @@ struct TXLoopLeft {
     if (lights.Open()) toReal();
     if (!c.IntoRunningCode) goto other;
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
-    if (c.Callee.Usable && QelEnterRunningCallee(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
+    if (c.Callee.Usable && QelEnterRunningCallee(c.Callee, (c.CallAt + 1) * kRunCell, c.Count, c.Tags, values)) {
       went = c.Callee.After;
       PendingInstruction = &c.Callee.SubCell;
     } else {
-      went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
+      went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kRunCell, c.Count, c.Tags, values);
       if (went < 0) goto other;
       // It made the SUB's cell the current instruction.
       PendingInstruction = nullptr;
@@ -1328,7 +1328,7 @@ struct TXLoopLeft {
       if (ErrorByte == 0 && lights.Under == CodeChanges) {
         // As QelReturnIntoRunningCode returns from the frame, into the light frame under it or
         // the current TNextSub frame.
-        PendingInstruction = cells + int64_t{st.After - 1} * kCell;
+        PendingInstruction = cells + int64_t{st.After - 1} * kRunCell;
         TXLightFrame& f = *--lights.Free;
         TXLightFrame* const into = lights.Open() ? &f - 1 : nullptr;
         const TXCallStatement& c = *f.Call;
@@ -1351,7 +1351,7 @@ struct TXLoopLeft {
         QelZeroNumbers(f.Number, static_cast<size_t>(f.Highest - (tag::FrameNumberFirst - 1)));
         f.Highest = tag::FrameNumberFirst - 1;
         went = c.CallAt + 1;
-        Program->PC = went * kCell;
+        Program->PC = went * kRunCell;
         if (!into) {
           tab = table;
           goto entered;
@@ -1369,7 +1369,7 @@ struct TXLoopLeft {
     }
     if (plain > 0 && plainUnder == CodeChanges) {
       // SUBEND is the cell before where the statement ends.
-      PendingInstruction = cells + int64_t{st.After - 1} * kCell;
+      PendingInstruction = cells + int64_t{st.After - 1} * kRunCell;
       went = QelLeaveRunningCall();
       if (went >= 0) {
         --plain;
@@ -1380,8 +1380,8 @@ struct TXLoopLeft {
     if (OpcodeEntry(op::SubEnd) != &QelOpSubEnd || !Program) goto other;
     TKVX& program = *Program;
     // SUBEND is the cell before where the statement ends.
-    PendingInstruction = cells + int64_t{st.After - 1} * kCell;
-    program.PC = st.After * kCell;
+    PendingInstruction = cells + int64_t{st.After - 1} * kRunCell;
+    program.PC = st.After * kRunCell;
     went = QelReturnToRunningCode();
     if (went < 0) goto other;
     goto entered;
@@ -1393,7 +1393,7 @@ struct TXLoopLeft {
     p.Globals = n.Globals;
   went_on:
     if (EndAsked()) {
-      StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+      StatementPc = RunningStatement(st, steps, s, idx) * kRunCell;
       idx = went;
       return TXChain::Ended;
     }
@@ -1435,7 +1435,7 @@ struct TXLoopLeft {
     }
     // As at a jump: asking there keeps the end prompt.
     if (EndAsked()) {
-      StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+      StatementPc = RunningStatement(st, steps, s, idx) * kRunCell;
       idx = went;
       return TXChain::Ended;
     }
@@ -1485,7 +1485,7 @@ struct TXLoopLeft {
       return TXChain::Other;
     }
     if (EndAsked()) {
-      StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+      StatementPc = RunningStatement(st, steps, s, idx) * kRunCell;
       idx = s->Next;
       return TXChain::Ended;
     }
@@ -1505,7 +1505,7 @@ struct TXLoopLeft {
         ++s;
         goto other;
       case TXLoopEnd::Ended:
-        StatementPc = st.After * kCell;
+        StatementPc = st.After * kRunCell;
         idx = QelConditionFalse(left.Tested) ? st.FusedTarget : st.FusedAfter;
         return TXChain::Ended;
       case TXLoopEnd::Out: break;
@@ -1566,7 +1566,7 @@ struct TXLoopLeft {
       }
       StoreFrameNumber(n, st, r);
       if (EndAsked()) {
-        StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+        StatementPc = RunningStatement(st, steps, s, idx) * kRunCell;
         idx = st.After;
         return TXChain::Ended;
       }
@@ -1582,7 +1582,7 @@ struct TXLoopLeft {
     SetNumberCell(bus.Cells[1], st.Tags[0], r);
     if (QelConditionFalse(r)) {
       if (EndAsked()) {
-        StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+        StatementPc = RunningStatement(st, steps, s, idx) * kRunCell;
         idx = st.Target;
         return TXChain::Ended;
       }
@@ -1612,7 +1612,7 @@ struct TXLoopLeft {
       SetNumberCell(bus.Cells[1], st.FusedTag, tested);
       const bool out = QelConditionFalse(tested);
       if (EndAsked()) {
-        StatementPc = st.After * kCell;
+        StatementPc = st.After * kRunCell;
         idx = out ? st.FusedTarget : st.FusedAfter;
         return TXChain::Ended;
       }
@@ -1705,7 +1705,7 @@ struct TXLoopLeft {
           // handler stores it.
           if (lights.Open()) toReal();
           if (StoreFixedElement(n, st.Descriptor, st.AssignOffset, st.ArrayCell, values[0], r)) break;
-          StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+          StatementPc = RunningStatement(st, steps, s, idx) * kRunCell;
           WriteCurrentInstruction();
           if (!StatementAssign(st, values)) goto other;
           n.Read();
@@ -1718,7 +1718,7 @@ struct TXLoopLeft {
       }
       // Every loop jumps: asking there keeps the end prompt.
       if (jumped && EndAsked()) {
-        StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+        StatementPc = RunningStatement(st, steps, s, idx) * kRunCell;
         idx = next;
         return TXChain::Ended;
       }
@@ -1753,7 +1753,7 @@ struct TXLoopLeft {
       idx = running;
       return TXChain::Other;
     }
-    StatementPc = idx * kCell;
+    StatementPc = idx * kRunCell;
     return TXChain::Entry;
   }
 }
@@ -1795,7 +1795,7 @@ KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* 
     const int i = k + 1;
     double x;
     if (!value(a.X, i, x)) return false;
-    tags[k] = PushedTag(a.X);
+    tags[k] = RunPushedTag(a.X);
     if (a.Operator >= 0) {
       double y, r;
       if (!value(a.Y, i + 1, y) || !ApplyOperator(a.Operator, x, y, r)) return false;
@@ -1822,7 +1822,7 @@ KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* 
   if (!CallArguments(c, values, tags, numbers, value)) return false;
   CopyCell(OperandBus.CurrentInstruction, &c.Call);
   TKVX* const p = code.Program;
-  p->PC = (c.CallAt + 1) * kCell;
+  p->PC = (c.CallAt + 1) * kRunCell;
   if (numbers) {
     const TKVXAbstract* const store = p->CodeStore;
     const int64_t base = p->CodeBase;
@@ -1830,7 +1830,7 @@ KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* 
       // No handler ran: a call into these very cells (recursion, or another subroutine of
       // the block) goes on in them without looking again.
       if (InSameCode(code, store, base)) {
-        idx = p->PC / kCell;
+        idx = p->PC / kRunCell;
         return true;
       }
       if (GoOnUnlessEnded(code, idx, exit)) return true;
@@ -1850,9 +1850,9 @@ KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* 
 // returns the short way): false when the entries are to be left with `exit`; else `idx` is
 // where the counter went.
 [[gnu::noinline]] bool RunSubEnd(const TXCode& code, int32_t& idx, TXExit& exit) {
-  CopyCell(OperandBus.CurrentInstruction, code.Cells + int64_t{idx} * kCell);
+  CopyCell(OperandBus.CurrentInstruction, code.Cells + int64_t{idx} * kRunCell);
   TKVX* const p = code.Program;
-  p->PC = (idx + 1) * kCell;
+  p->PC = (idx + 1) * kRunCell;
   const TKVXAbstract* const store = p->CodeStore;
   const int64_t base = p->CodeBase;
   if (!QelReturnFromNumberSub()) {
@@ -1861,8 +1861,8 @@ KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* 
     // As after a CALL: back into these cells, no handler run (a caller with imports read
     // them through the model, which may have run anything).
     const int32_t pc = p->PC;
-    if (pc >= 0 && pc % kCell == 0) {
-      idx = pc / kCell;
+    if (pc >= 0 && pc % kRunCell == 0) {
+      idx = pc / kRunCell;
       return true;
     }
   }
@@ -1892,7 +1892,7 @@ KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* 
     const int i = k + 1;
     double x;
     if (!value(a.X, i, x)) return false;
-    tags[k] = PushedTag(a.X);
+    tags[k] = RunPushedTag(a.X);
     if (a.Operator >= 0) {
       double y, r;
       if (!value(a.Y, i + 1, y) || !ApplyOperator(a.Operator, x, y, r)) return false;
@@ -1922,10 +1922,10 @@ KV_INLINE bool RunReturn(TKVX& program, int32_t& idx) {
 [[gnu::noinline]] bool RunStoredCell(const TXCode& code, int32_t& idx, TXExit& exit) {
   TOperandBus& bus = OperandBus;
   TOperandCell in;
-  CopyCell(in, code.Cells + int64_t{idx} * kCell);
+  CopyCell(in, code.Cells + int64_t{idx} * kRunCell);
   CopyCell(bus.CurrentInstruction, &in);
   TKVX* const p = code.Program;
-  const int32_t after = (idx + 1) * kCell;
+  const int32_t after = (idx + 1) * kRunCell;
   p->PC = after;
   const int c = in.Tag;
   if (c >= OpcodeLowest && c <= OpcodeLast) {
@@ -1956,11 +1956,11 @@ KV_INLINE bool RunReturn(TKVX& program, int32_t& idx) {
   TKVX* const p = Program.get();
   if (p != code.Program || OpcodeTableVersion != code.TableVersion || !QelBusReadsStore()) return false;
   TKVXAbstract* const s = p->CodeStore;
-  if (!s || s->Size + 1 < kCell || p->CodeBase < 0 || p->PC < 0 || p->PC % kCell != 0) return false;
-  TXBlock* const f = QelExecutionForm(*s, p->CodeBase, p->PC / kCell, code);
+  if (!s || s->Size + 1 < kRunCell || p->CodeBase < 0 || p->PC < 0 || p->PC % kRunCell != 0) return false;
+  TXBlock* const f = QelExecutionForm(*s, p->CodeBase, p->PC / kRunCell, code);
   if (!f) return false;
   form = f;
-  idx = p->PC / kCell;
+  idx = p->PC / kRunCell;
   return true;
 }
 
@@ -1985,7 +1985,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         // Past the instructions of a page's form: on in the form of the page the counter went
         // to, where the instruction lies wholly in one.
         if (!code.Window) return TXExit::Cell;
-        code.Program->PC = idx * kCell;
+        code.Program->PC = idx * kRunCell;
         if (!Rebind(code, form, idx)) return TXExit::Cell;
         formAt = form;
         cells = code.Cells;
@@ -1996,7 +1996,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
       continue;
     }
     const TXOp* xp = &ops[idx];
-    if (top == 0) StatementPc = idx * kCell;
+    if (top == 0) StatementPc = idx * kRunCell;
     int32_t next = -1;
     int32_t done = 0;
     bool left = false;  // a handler left the entries' code
@@ -2010,7 +2010,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
           continue;
         }
         if (ran == TXChain::Ended) {
-          code.Program->PC = idx * kCell;
+          code.Program->PC = idx * kRunCell;
           return TXExit::Ended;
         }
         xp = &ops[idx];
@@ -2036,7 +2036,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         double v;
         if (top > BusCells - 2 || !PushedValue(x.X, top + 1, v)) break;
         ++top;
-        done = AssignValue(x, PushedTag(x.X), v, top) ? x.X.Cells + 1 : x.X.Cells;
+        done = AssignValue(x, RunPushedTag(x.X), v, top) ? x.X.Cells + 1 : x.X.Cells;
         break;
       }
       case xop::Assign: done = AssignTop(x, top) ? 1 : 0; break;
@@ -2078,7 +2078,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         if (OpcodeEntry(op::Proc) != &QelOpProc) break;
         if (p.Arguments < 0) {
           if (!QelEnterPlainProc(p.Tags, p.Count, p.Body, idx + 1)) break;
-          idx = code.Program->PC / kCell;
+          idx = code.Program->PC / kRunCell;
         } else {
           if (top != 0) break;
           TXNumbers n;
@@ -2089,7 +2089,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         top = 0;
         // The frame's numbers alone changed: the code, the store and the table are as they were.
         if (EndAsked()) {
-          code.Program->PC = idx * kCell;
+          code.Program->PC = idx * kRunCell;
           return TXExit::Ended;
         }
         continue;
@@ -2131,7 +2131,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
       // Every loop jumps: asking there keeps the end prompt.
       idx = next;
       if (EndAsked()) {
-        code.Program->PC = idx * kCell;
+        code.Program->PC = idx * kRunCell;
         return TXExit::Ended;
       }
       continue;
@@ -2157,3 +2157,6 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
 }
 
 }  // namespace kv
+
+#undef KV_INLINE_LAMBDA
+#undef KV_INLINE

@@ -43,7 +43,7 @@ constexpr int kErrTooFew = 62;
 constexpr int kErrTooMany = 63;
 constexpr int kErrNoCaller = 91;
 
-TOperandBus& Bus() { return OperandBus; }
+TOperandBus& FramesBus() { return OperandBus; }
 
 // Names are short: a plain loop, eight bytes a step, beats the library's compare.
 bool SameBytes(const char* a, const char* b, size_t n) {
@@ -62,7 +62,7 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
 }
 
-int32_t RoundInt(double v) {
+int32_t FramesRoundInt(double v) {
   const double r = std::round(v);
   if (!(r >= -2147483648.0 && r <= 2147483647.0)) return 0;
   return static_cast<int32_t>(r);
@@ -76,17 +76,17 @@ bool IsNumberCode(int t) {
 }
 bool IsStringKind(int t) { return t == tag::String || IsStringCode(t) || t == tag::StringByRef; }
 
-std::string Ansi(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string FramesAnsi(const char* utf8) { return platform::FromUtf8(utf8); }
 
-void ReportWith(int number, const std::string& context) {
+void FramesReportWith(int number, const std::string& context) {
   ErrorContext = context;
   QelReportError(0, number);
 }
 
-std::string SubContext(std::string_view name) { return Ansi(" (Подпрограмма ") + std::string(name) + ")"; }
+std::string SubContext(std::string_view name) { return FramesAnsi(" (Подпрограмма ") + std::string(name) + ")"; }
 
 std::string TypesContext(int caller, int callee) {
-  return Ansi(" (Типы ") + std::to_string(caller) + Ansi(" и ") + std::to_string(callee) + ")";
+  return FramesAnsi(" (Типы ") + std::to_string(caller) + FramesAnsi(" и ") + std::to_string(callee) + ")";
 }
 
 // The innermost subroutine frame (inner procedure frames skipped).
@@ -136,7 +136,7 @@ std::string LibraryPart(std::string_view name) {
 
 // Moves the argument in bus cell i into a new entry.
 TParamEntry* ArgumentEntry(int i) {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   TOperandCell& c = bus.Cells[i];
   TParamEntry* e = QelNewParamEntry();
   const int t = c.Tag;
@@ -166,7 +166,7 @@ TParamEntry* ArgumentEntry(int i) {
     e->SetText(c.HeapStr());
     c.SetPointer(nullptr);
   } else if (IsElementTag(t)) {
-    e->SetFirst(RoundInt(c.Number()));
+    e->SetFirst(FramesRoundInt(c.Number()));
   } else {
     std::memcpy(e->Value, c.Payload, sizeof e->Value);
   }
@@ -176,7 +176,7 @@ TParamEntry* ArgumentEntry(int i) {
 // The arguments of a model call as its header keeps them: numbers as text, texts as they stand;
 // what is neither (elements, arrays) leaves its entry empty.
 std::vector<std::string> ArgumentTexts(int first) {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   std::vector<std::string> out;
   for (int i = first; i <= bus.BusTop; ++i) {
     const TOperandCell& c = bus.Cells[i];
@@ -194,14 +194,14 @@ std::vector<std::string> ArgumentTexts(int first) {
 
 // QelClearBus for a statement of its own, whose bus is most often empty already.
 void ClearBusAtStatement() {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   if (bus.BusTop != 0) QelClearBus();
   else bus.ExtraCells = 0;
 }
 
 // Empties the bus once its strings have moved into a call's entries (none is left to free).
 void ClearMovedBus() {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   const int top = std::min(bus.BusTop, BusCells - 1);
   for (int i = 1; i <= top; ++i) bus.Cells[i].Tag = 0;
   bus.BusTop = 0;
@@ -210,7 +210,7 @@ void ClearMovedBus() {
 
 // Bus cells top .. first become the frame's parameter list, in argument order.
 void CollectArguments(TNextSub& frame, int first) {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   for (int i = bus.BusTop; i >= first; --i) {
     TParamEntry* e = ArgumentEntry(i);
     e->Next = frame.Params;
@@ -524,7 +524,7 @@ void ReturnFromSub(bool pass) {
   // Only a frame that exports or imports has anything to pass to the model.
   if (gModelLinks.WriteExports && !v.Current->Stores->Exports.empty()) gModelLinks.WriteExports();
   if (v.CallDepth <= 1) {
-    ReportWith(kErrOutsideSub, SubContext(QelCurrentSubName()));
+    FramesReportWith(kErrOutsideSub, SubContext(QelCurrentSubName()));
     return;
   }
   TNextSub* frame = SubFrame();
@@ -719,7 +719,7 @@ void QelLeaveProcFrame() {
 
 namespace {
 
-constexpr int32_t kCell = sizeof(TOperandCell);
+constexpr int32_t kFrameCell = sizeof(TOperandCell);
 constexpr int kPrologueParams = 16;
 
 // The start of a subroutine's code as it was read last: its header's three cells, then the
@@ -796,18 +796,18 @@ void ReadPrologue(TPrologue& pr, const TKVX& p) {
   pr.Plain = false;
   pr.Count = 0;
   if (!s || !s->Direct || p.CodeBase < 0 || s->Size < p.CodeBase) return;
-  const int64_t cells = (s->Size + 1 - p.CodeBase) / kCell;
+  const int64_t cells = (s->Size + 1 - p.CodeBase) / kFrameCell;
   const uint8_t* code = s->Direct + p.CodeBase;
   for (int k = 0; k < 3; ++k) {
     if (k >= cells) return;
-    CopyCell(pr.Head[k], code + k * kCell);
+    CopyCell(pr.Head[k], code + k * kFrameCell);
     if (pr.Head[k].Tag != op::CodeHeader) return;
   }
   if (!QelCodeHeaderPlain(pr.Head[0])) return;
   pr.Bare = pr.Head[0].Offset() <= 0;
   for (int64_t k = 3; k < cells; ++k) {
     TOperandCell c;
-    CopyCell(c, code + k * kCell);
+    CopyCell(c, code + k * kFrameCell);
     if (c.Tag == op::Sub) {
       pr.SubCell = c;
       pr.SubIndex = static_cast<int32_t>(k);
@@ -854,8 +854,8 @@ void RunPlainPrologue(TCallTarget& t) {
     QelNumberPut(e->CalleeTag, e->Number());
   }
   ErrorContext.clear();
-  CopyCell(Bus().CurrentInstruction, &pr.SubCell);
-  p.PC = (pr.SubIndex + 1) * kCell;
+  CopyCell(FramesBus().CurrentInstruction, &pr.SubCell);
+  p.PC = (pr.SubIndex + 1) * kFrameCell;
 }
 
 // The callee's header, parameters and SUB as one for frame f, just entered with `count`
@@ -887,8 +887,8 @@ template <bool WholeTags = false>
   f.NumberArguments = static_cast<uint8_t>(count);
   f.NumbersOnly = true;
   ErrorContext.clear();
-  CopyCell(Bus().CurrentInstruction, &pr.SubCell);
-  p.PC = (pr.SubIndex + 1) * kCell;
+  CopyCell(FramesBus().CurrentInstruction, &pr.SubCell);
+  p.PC = (pr.SubIndex + 1) * kFrameCell;
 }
 
 }  // namespace
@@ -927,7 +927,7 @@ void CallTarget(TCallTarget* called, int flag, int first, bool fuse) {
   if (entered) ClearMovedBus();
   else QelClearBus();
   if (!entered) {
-    ReportWith(kErrNoSub, Ansi(" (Подпрограмма: ") + std::string(name) + ")");
+    FramesReportWith(kErrNoSub, FramesAnsi(" (Подпрограмма: ") + std::string(name) + ")");
     return;
   }
   if (fuse && called && called->Found) RunPlainPrologue(*called);
@@ -939,7 +939,7 @@ void QelCallSubByName(int flag) {
   // Read at once: a run nested inside this call must not take it for its own.
   const bool fuse = QelCallMayFuse;
   QelCallMayFuse = false;
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   TCallTarget* called = nullptr;
   if (bus.BusTop >= 1 && BusCellIsString(1)) {
     PHeapStr s = bus.Cells[1].HeapStr();
@@ -980,7 +980,7 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
   const bool fused = pr.Plain && pr.Count == count && count <= TNextSub::NumberArgumentsHeld && store && pr.Store == store && pr.Serial == store->Serial &&
                      pr.Base == to.CodeBase && PrologueHandlersHold();
   TNextSub& f = *EnterPlainFrame(v, p, t->Upper, t->Serial, to);
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   bus.BusTop = 0;
   bus.ExtraCells = 0;
   TParamEntry** link = &f.Params;
@@ -1048,7 +1048,7 @@ int32_t QelEnterRunningCode(const TCallHint& hint, int32_t callerPc, int count, 
   p.PC = callerPc;
   // The callee's code is the one running: it stays current.
   TNextSub& f = *PushNamedFrame(v, p, t->Upper, t->Serial);
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   bus.BusTop = 0;
   bus.ExtraCells = 0;
   RunFusedPrologue<true>(f, t->Prologue, count, tags, values, p);
@@ -1068,7 +1068,7 @@ int32_t QelReturnToRunningCode() {
   if (s.DataBlock || !s.Exports.empty() || !s.Imports.empty() || !caller->Stores->Imports.empty() ||
       lib != p->Current || lib < 0 || lib > p->FileHigh || !p->CodeStore ||
       p->CodeStore != p->Files[static_cast<size_t>(lib)].Store.get() || caller->CallerCodeBase != p->CodeBase ||
-      caller->CallerPc < 0 || caller->CallerPc % kCell != 0)
+      caller->CallerPc < 0 || caller->CallerPc % kFrameCell != 0)
     return -1;
   return QelReturnIntoRunningCode<false>(v, *f, *p);
 }
@@ -1083,7 +1083,7 @@ namespace {
 
 // Matches the parameter cells on the bus with the frame's list; 0 or an error number.
 int MatchParameters(TNextSub& frame, std::string& context) {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   TParamEntry* e = frame.Params;
   // Built only for a report: every call passes here.
   const auto subContext = [&frame] { return SubContext(frame.Name); };
@@ -1110,7 +1110,7 @@ int MatchParameters(TNextSub& frame, std::string& context) {
       else if (bus.BusElementType[i] == elem::String) e->CalleeTag = tag::StringByRef;
       else if (bus.BusElementType[i] != elem::Double) return kErrKinds;
     } else if (IsElementTag(t)) {
-      e->SetSecond(RoundInt(c.Number()));
+      e->SetSecond(FramesRoundInt(c.Number()));
       for (int k = 0; k < 3; ++k) {
         e = e->Next;
         if (!e) {
@@ -1153,7 +1153,7 @@ void QelOpSub() {
   QelClearBus();
   if (err) {
     ReturnFromSub(false);
-    ReportWith(err, context);
+    FramesReportWith(err, context);
   }
 }
 
@@ -1196,7 +1196,7 @@ int QelPassParameters(int direction, TParamEntry* list) {
       if (address) std::memcpy(address, e->Value, 8);
     } else if (t == tag::IntegerByRef) {
       if (address) {
-        const int32_t x = RoundInt(e->Number());
+        const int32_t x = FramesRoundInt(e->Number());
         std::memcpy(address, &x, sizeof x);
       }
     } else if (t == tag::StringByRef) {
@@ -1286,7 +1286,7 @@ bool QelReturnFromNumberSub() {
   // As ReturnFromSub: the end of a run's own frame, or a return with no caller, goes its way.
   if (v.CallDepth == v.RunBaseLevel || v.CallDepth <= 1) return false;
   // The bus is empty: what SUBEND's clearing of it leaves to do.
-  Bus().ExtraCells = 0;
+  FramesBus().ExtraCells = 0;
   return ReturnPlainly(v);
 }
 
@@ -1305,9 +1305,9 @@ void QelOpProc() {
     QelClearBus();
     return;
   }
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   const int32_t body = AddressOf(bus.CurrentInstruction);
-  TNextSub* f = PushProcFrame(programCode ? Program->PC / kCell : Code.Index());
+  TNextSub* f = PushProcFrame(programCode ? Program->PC / kFrameCell : Code.Index());
   // An element's number is rounded as its entry takes it.
   CollectArguments(*f, 1);
   ClearMovedBus();
@@ -1326,18 +1326,18 @@ void QelOpProc() {
       if (type == elem::Int32) e->CalleeTag = tag::IntegerByRef;
       else if (type == elem::String) e->CalleeTag = tag::StringByRef;
     } else if (IsElementTag(in.Tag)) {
-      e->SetSecond(RoundInt(in.Number()));
+      e->SetSecond(FramesRoundInt(in.Number()));
       for (int k = 0; k < 3 && e->Next; ++k) e = e->Next;
     }
   }
-  f->BodyPc = programCode ? Program->PC / kCell : Code.Index();
+  f->BodyPc = programCode ? Program->PC / kFrameCell : Code.Index();
   const int err = QelPassParameters(1, f->Params);
   if (err) QelReportError(0, err);
   bus.BusTop = 0;
 }
 
 bool QelEnterPlainProc(const int16_t* tags, int count, int32_t body, int32_t callerPc) {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   const int n = bus.BusTop;
   if (n < 0 || n > count || n > kPlainProcArguments) return false;
   int16_t callerTags[kPlainProcArguments];
@@ -1412,7 +1412,7 @@ bool ReturnFromPlainProc() {
 }  // namespace
 
 bool QelReturnFromPlainProc(int32_t& pc) {
-  TOperandBus& bus = Bus();
+  TOperandBus& bus = FramesBus();
   if (!VariablesCreated || !Variables.Current || Variables.Current->Kind != 1 || !Code.SetIndex ||
       bus.BusTop != 0)
     return false;

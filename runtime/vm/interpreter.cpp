@@ -64,7 +64,7 @@ constexpr int kErrInternal = 193;
 constexpr int kErrNoMemory = 125;
 
 std::string gMessageFile;
-TRunServices gServices;
+TRunServices gRunServices;
 
 // --- code access: the program object --------------------------------------------------------
 
@@ -638,7 +638,7 @@ void CleanScratchFolder() {
     if (e.path().filename() == "ERR.DAT") std::filesystem::remove(e.path(), ec);
 }
 
-void ClearIo() { IoErrorPending = false; }
+void ClearRunIo() { IoErrorPending = false; }
 bool NoPump() { return NoProcessMessages != 0; }
 int CurrentWorkMode() { return WorkMode; }
 void EndWork() { EndOfWork = 1; }
@@ -650,20 +650,20 @@ int32_t QelProgramCounter() { return gInBuffer ? gBufferPc : ProgramPc(); }
 
 void QelSetMessageFile(std::string_view path) { gMessageFile = std::string(path); }
 
-void QelSetRunServices(const TRunServices& services) { gServices = services; }
+void QelSetRunServices(const TRunServices& services) { gRunServices = services; }
 
 void QelInstallServices() {
   TModuleServices s;
   s.ReportError = QelReportError;
-  s.ClearIoState = ClearIo;
+  s.ClearIoState = ClearRunIo;
   s.NoProcessMessages = NoPump;
   s.ProcessMessages = PumpMessages;
   s.WorkMode = CurrentWorkMode;
   s.SetEndOfWork = EndWork;
-  s.TakeEventPending = gServices.TakeEventPending;
-  s.ServeEvents = gServices.ServeEvents;
+  s.TakeEventPending = gRunServices.TakeEventPending;
+  s.ServeEvents = gRunServices.ServeEvents;
   SetModuleServices(s);
-  QelSetStatementEndFlags(&ConsolePumpIdle, gServices.EventFlag);
+  QelSetStatementEndFlags(&ConsolePumpIdle, gRunServices.EventFlag);
   InstallCoreErrorReporter();
 }
 
@@ -712,7 +712,7 @@ bool QelStartInterpreter(std::string_view programFileName, const void* image, in
   }
   QelInitVariables();
   QelFillOpcodeTable();
-  if (gServices.Start) gServices.Start();
+  if (gRunServices.Start) gRunServices.Start();
   UseProgramCode();
   ReleaseRun();
   return true;
@@ -747,7 +747,7 @@ bool QelLoadProgramFile() {
   EndOfWork = 0;
   platform::SetInputRanOut(false);
   OperandBus.SetArgBase(0);
-  if (gServices.ProgramLoaded) gServices.ProgramLoaded();
+  if (gRunServices.ProgramLoaded) gRunServices.ProgramLoaded();
   if (!Program->Files.empty() && Program->Current >= 0 &&
       static_cast<size_t>(Program->Current) < Program->Files.size()) {
     const std::string& module = Program->Files[static_cast<size_t>(Program->Current)].ModuleName;
@@ -763,13 +763,13 @@ void QelMainLoop() {
   }
   UseProgramCode();
   RunLoop(false);
-  if (gServices.MainLoopEnded) gServices.MainLoopEnded();
+  if (gRunServices.MainLoopEnded) gRunServices.MainLoopEnded();
 }
 
 void QelMainLoopStepped() {
   UseProgramCode();
   RunLoop(true);
-  if (gServices.MainLoopEnded) gServices.MainLoopEnded();
+  if (gRunServices.MainLoopEnded) gRunServices.MainLoopEnded();
 }
 
 void QelRunBuffer(const TOperandCell* buffer, int32_t count) {
@@ -794,7 +794,7 @@ void QelStopInterpreter() {
   }
   SetErrorMessageTable(nullptr);
   MessageTable.reset();
-  if (gServices.StopBegin) gServices.StopBegin();
+  if (gRunServices.StopBegin) gRunServices.StopBegin();
   try {
     QelFreeVariables();
   } catch (...) {
@@ -806,7 +806,7 @@ void QelStopInterpreter() {
     ErrorByte = 0;
   }
   EndOfWork = 1;
-  if (gServices.StopEnd) gServices.StopEnd();
+  if (gRunServices.StopEnd) gRunServices.StopEnd();
   try {
     Program.reset();
   } catch (...) {

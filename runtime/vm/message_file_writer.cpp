@@ -16,7 +16,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 // Windows-1251 of the text; throws when a character has no place in the code page.
-std::string Ansi(std::string_view utf8, const std::string& where) {
+std::string CheckedAnsi(std::string_view utf8, const std::string& where) {
   std::string ansi = platform::FromUtf8(utf8);
   if (platform::ToUtf8(ansi) != utf8) throw MessageTableError(where + ": not Windows-1251 text");
   return ansi;
@@ -65,7 +65,7 @@ TMessageTable ParseMessageTable(std::string_view utf8, TMessageNames* names) {
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
       if (line.back() != ']' || line.size() < 3) throw MessageTableError(where + ": bad section");
-      const std::string name = Ansi(line.substr(1, line.size() - 2), where);
+      const std::string name = CheckedAnsi(line.substr(1, line.size() - 2), where);
       if (name.size() > 80) throw MessageTableError(where + ": module name over 80 bytes");
       if (table.count(name)) throw MessageTableError(where + ": module given twice");
       section = &table[name];
@@ -80,7 +80,7 @@ TMessageTable ParseMessageTable(std::string_view utf8, TMessageNames* names) {
       throw MessageTableError(where + ": a line is <number> <text>");
     std::string_view rest = Trim(std::string_view(p, line.data() + line.size() - p));
     const std::string_view name = TakeName(rest);
-    const std::string text = Ansi(rest, where);
+    const std::string text = CheckedAnsi(rest, where);
     if (text.size() > 80) throw MessageTableError(where + ": text over 80 bytes");
     std::map<int, std::string>& named = allNames[sectionName];
     // A name without a text names an error the file has no message for.

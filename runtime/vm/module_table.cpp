@@ -4,9 +4,7 @@
 #include <cstdlib>
 
 #include "core/heap_string.h"
-#include "platform/ansi_text.h"
 #include "platform/codepage.h"
-#include "platform/export.h"
 #include "platform/message_box.h"
 #include "runtime/vm/operand_bus.h"
 #include "runtime/vm/statement_end.h"
@@ -23,15 +21,15 @@ constexpr int kErrNotRunning = 86;
 constexpr int kErrNoModule = 88;
 constexpr int kErrArgCount = 131;
 
-TModuleServices gServices;
+TModuleServices gModuleServices;
 constexpr uint8_t kYes = 1;
 constexpr uint8_t kNo = 0;
 
-void Report(int module, int number) {
-  if (gServices.ReportError) gServices.ReportError(module, number);
+void ReportModuleError(int module, int number) {
+  if (gModuleServices.ReportError) gModuleServices.ReportError(module, number);
 }
-void ClearIo() {
-  if (gServices.ClearIoState) gServices.ClearIoState();
+void ClearModuleIo() {
+  if (gModuleServices.ClearIoState) gModuleServices.ClearIoState();
 }
 
 // An index no module has claimed: error 88.
@@ -54,7 +52,7 @@ int ClampTop(int v) { return std::clamp(v, 0, BusCells - 1); }
 }  // namespace
 
 void SetModuleServices(const TModuleServices& services) {
-  gServices = services;
+  gModuleServices = services;
   QelSetStatementEndFlags(nullptr, nullptr);
 }
 
@@ -79,9 +77,9 @@ void QelClearModulesRunning() {
 
 void QelStartModule(std::string_view, int index, int argCount) {
   if (!ValidIndex(index)) {
-    ClearIo();
-    Report(0, kErrNoModule);
-    ClearIo();
+    ClearModuleIo();
+    ReportModuleError(0, kErrNoModule);
+    ClearModuleIo();
     return;
   }
   TModuleEntry& e = ModuleTable[index];
@@ -102,10 +100,10 @@ void QelStartModule(std::string_view, int index, int argCount) {
     Dispatch(index);
   }
   if (ErrorByte != 0) {
-    ClearIo();
-    Report(ErrorByte == kErrNoModule ? 0 : index, ErrorByte);
+    ClearModuleIo();
+    ReportModuleError(ErrorByte == kErrNoModule ? 0 : index, ErrorByte);
     ErrorByte = 0;
-    ClearIo();
+    ClearModuleIo();
   } else {
     e.Running = 1;
   }
@@ -131,7 +129,7 @@ void QelStopAllModules() {
     try {
       QelStopSubsystem(i);
     } catch (...) {
-      ClearIo();
+      ClearModuleIo();
       ErrorByte = 0;
     }
   }
@@ -178,10 +176,10 @@ void QelSystemStatement() {
   const int count = bus.CurrentInstruction.Word(1);
   if (count <= 0) {
     if (ValidIndex(index) && ModuleTable[index].Running) QelStopSubsystem(index);
-    else Report(0, kErrNotRunning);
+    else ReportModuleError(0, kErrNotRunning);
   } else if (bus.BusTop < 1 || !BusCellIsString(1)) {
     BusFreeCells(1, bus.BusTop);  // a damaged program: no name to start
-    Report(0, kErrNoModule);
+    ReportModuleError(0, kErrNoModule);
   } else {
     PHeapStr nameCell = bus.Cells[1].HeapStr();
     const std::string name = HeapStrToStr(nameCell).substr(0, 255);
@@ -196,7 +194,7 @@ void QelModuleCall() {
   TOperandBus& bus = OperandBus;
   if (bus.BusTop >= BusCells - 1) {
     bus.BusTop = 0;
-    Report(0, kErrArgCount);
+    ReportModuleError(0, kErrArgCount);
     return;
   }
   bus.Cells[++bus.BusTop] = bus.CurrentInstruction;
@@ -214,7 +212,7 @@ void QelModuleCall() {
         const int end = bus.ArgEnd();
         bus.BusTop = 0;
         bus.SetArgBase(0);
-        Report(0, kErrArgCount);
+        ReportModuleError(0, kErrArgCount);
         bus.BusTop = ClampTop(end);
         // The cell below the call is dropped next: a string there goes with it.
         if (bus.BusTop >= 1 && BusCellIsString(bus.BusTop)) BusFreeCells(bus.BusTop, bus.BusTop);
@@ -227,15 +225,15 @@ void QelModuleCall() {
         try {
           Dispatch(module);
         } catch (...) {
-          if (gServices.WorkMode && gServices.WorkMode() == 2) {
-            if (gServices.SetEndOfWork) gServices.SetEndOfWork();
+          if (gModuleServices.WorkMode && gModuleServices.WorkMode() == 2) {
+            if (gModuleServices.SetEndOfWork) gModuleServices.SetEndOfWork();
           } else {
             const std::string name =
                 ValidIndex(module) ? ModuleTable[module].Name.Str().substr(0, 24) : "";
             const int answer = platform::MessageBox(
                 platform::FromUtf8("Сбой подсистемы ") + name, "",
                 platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR);
-            if (answer == platform::IDABORT && gServices.SetEndOfWork) gServices.SetEndOfWork();
+            if (answer == platform::IDABORT && gModuleServices.SetEndOfWork) gModuleServices.SetEndOfWork();
           }
           bus.ExtraCells = 0;
           bus.BusTop = 0;
@@ -244,7 +242,7 @@ void QelModuleCall() {
         bus.BusTop = ClampTop(bus.ArgEnd());
         // The report clears the byte itself, except in work mode 2 where the byte stays
         // set so that a silent buffer run ends on it.
-        if (ErrorByte != 0) Report(module, ErrorByte);
+        if (ErrorByte != 0) ReportModuleError(module, ErrorByte);
       }
       if (bus.Cells[bus.BusTop].Tag == tag::OpenArgList && bus.BusTop > 0) {
         const int results = bus.Cells[bus.BusTop].Word(1);
@@ -293,14 +291,14 @@ void QelSetStatementEndFlags(const volatile uint8_t* pumpIdle, const volatile ui
   // The pump idle where there is none to run, never where no flag says so; the queue flagged
   // where it is there to ask and no flag says otherwise. The services are set before the
   // flags (SetModuleServices sets both).
-  const TModuleServices& s = gServices;
+  const TModuleServices& s = gModuleServices;
   StatementEndPumpIdle = !s.ProcessMessages ? &kYes : pumpIdle ? pumpIdle : &kNo;
   StatementEndEventFlag = !s.TakeEventPending ? &kNo : eventFlag ? eventFlag : &kYes;
 }
 
 bool QelModuleStatementEndRan() {
   // The statement is complete: let the application breathe, then serve program events.
-  const TModuleServices& s = gServices;
+  const TModuleServices& s = gModuleServices;
   bool ran = false;
   if (!*StatementEndPumpIdle && !(s.NoProcessMessages && s.NoProcessMessages()) && s.ProcessMessages) {
     s.ProcessMessages();
@@ -315,10 +313,3 @@ bool QelModuleStatementEndRan() {
 }
 
 }  // namespace kv
-
-KV_EXPORT int32_t GetSubSysIsRun(const char* name) {
-  const std::string_view wanted = name ? name : "";
-  for (const kv::TModuleEntry& e : kv::ModuleTable)
-    if (kv::platform::AnsiSameText(e.Name.View(), wanted)) return e.Running;
-  return 1;
-}

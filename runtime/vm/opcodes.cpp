@@ -32,7 +32,7 @@ namespace {
 
 constexpr double kDegToRad = 0.01745329252;
 constexpr double kRadToDeg = 1 / 0.01745329252;
-constexpr int kErrConstruct = 1;
+constexpr int kOpErrConstruct = 1;
 constexpr int kErrArithmetic = kErrArithmeticFault;
 constexpr int kErrOperands = kErrOperandsMissing;
 constexpr int kErrString = 65;
@@ -43,40 +43,40 @@ constexpr int kErrNotNumber = 75;
 constexpr int kErrTan = 76;
 constexpr int kErrSqrt = 77;
 constexpr int kErrNum = 79;
-constexpr int kErrIndex = 116;
+constexpr int kOpErrIndex = 116;
 constexpr int kErrNegativeLength = 123;
 constexpr int kErrFreeValue = 124;
-constexpr int kErrNoMemory = 125;
+constexpr int kOpErrNoMemory = 125;
 constexpr int kErrBadCode = 190;
 constexpr int kErrNotDynamicArray = 122;
-constexpr int kErrOutsideCode = 192;
+constexpr int kOpErrOutsideCode = 192;
 // Block sizes beyond this are damage, not a program's data.
 constexpr int32_t kMaxDataBlock = 1 << 28;
 
-TOperandBus& Bus() { return OperandBus; }
+TOperandBus& OpBus() { return OperandBus; }
 int& Top() { return OperandBus.BusTop; }
 
-void Report(int number) { QelReportError(0, number); }
-void ReportWith(int number, const std::string& context) {
+void OpReport(int number) { QelReportError(0, number); }
+void OpReportWith(int number, const std::string& context) {
   ErrorContext = context;
   QelReportError(0, number);
 }
 
-int32_t RoundInt(double v) { return QelRoundInt(v); }
+int32_t OpRoundInt(double v) { return QelRoundInt(v); }
 
 PHeapStr TakeStr(int i) { return QelTakeBusString(i); }
 double TakeNum(int i) { return QelTakeBusNumber(i); }
 void SetNumberCell(int i, double v) { QelSetNumberCell(i, v); }
 void SetStringCell(int i, PHeapStr s) {
-  Bus().Cells[i].Tag = tag::String;
-  Bus().Cells[i].SetPointer(s);
-  Bus().BusElementType[i] = 0;
+  OpBus().Cells[i].Tag = tag::String;
+  OpBus().Cells[i].SetPointer(s);
+  OpBus().BusElementType[i] = 0;
 }
 
 // A missing operand: the result goes into a fresh cell.
 int OperandCell() {
   if (Top() >= 1) return Top();
-  Report(kErrOperands);
+  OpReport(kErrOperands);
   return QelPushCell(MakeCell(tag::Number, 0));
 }
 
@@ -85,22 +85,22 @@ bool Integral(double x, double eps) { return std::fabs(x - std::trunc(x)) <= eps
 // --- pushes --------------------------------------------------------------------------------
 
 void OpModifier() {
-  const TOperandCell& in = Bus().CurrentInstruction;
+  const TOperandCell& in = OpBus().CurrentInstruction;
   if (in.HasOperand() || Top() < 1) QelPushCell(in);
-  else Bus().Cells[Top()].Tag = in.Tag;
+  else OpBus().Cells[Top()].Tag = in.Tag;
 }
 
 void OpElementPush() {
-  const TOperandCell& in = Bus().CurrentInstruction;
+  const TOperandCell& in = OpBus().CurrentInstruction;
   int i;
   if (in.HasOperand()) {
     i = QelPushCell(in);
   } else {
     i = OperandCell();
-    Bus().Cells[i].SetNumber(TakeNum(i));
-    Bus().Cells[i].Tag = in.Tag;
+    OpBus().Cells[i].SetNumber(TakeNum(i));
+    OpBus().Cells[i].Tag = in.Tag;
   }
-  const double n = std::round(Bus().Cells[i].Number());
+  const double n = std::round(OpBus().Cells[i].Number());
   const int number = n > 0 && n < MaxElementNumber ? static_cast<int>(n) : 0;
   double v[3] = {0, 0, 0};
   QelElementVarAccess(false, in.Tag, number, v[0], v[1], v[2]);
@@ -111,7 +111,7 @@ void OpElementPush() {
 PHeapStr gSpareLiteral = nullptr;
 
 void OpStringLiteral() {
-  TOperandCell cell = Bus().CurrentInstruction;
+  TOperandCell cell = OpBus().CurrentInstruction;
   {
     // Most literals (a subroutine's name among them) end in their first cell.
     const char* p = reinterpret_cast<const char*>(cell.Payload);
@@ -119,7 +119,7 @@ void OpStringLiteral() {
       const std::string_view text(p, static_cast<size_t>(q - p));
       // The cell first: a full bus throws before the string is made.
       const int i = QelPushCell(MakeCell(tag::String, 0));
-      Bus().Cells[i].SetPointer(gSpareLiteral && HeapStrView(gSpareLiteral) == text
+      OpBus().Cells[i].SetPointer(gSpareLiteral && HeapStrView(gSpareLiteral) == text
                                     ? std::exchange(gSpareLiteral, nullptr)
                                     : HeapStrNew(text));
       return;
@@ -135,13 +135,13 @@ void OpStringLiteral() {
     }
     text.append(p, sizeof cell.Payload);
     if (!Code.Fetch || !Code.Fetch()) {
-      Report(kErrConstruct);  // the literal runs past the end of the code: nothing to push
+      OpReport(kOpErrConstruct);  // the literal runs past the end of the code: nothing to push
       return;
     }
-    cell = Bus().CurrentInstruction;
+    cell = OpBus().CurrentInstruction;
   }
   const int i = QelPushCell(MakeCell(tag::String, 0));
-  Bus().Cells[i].SetPointer(HeapStrNew(text));
+  OpBus().Cells[i].SetPointer(HeapStrNew(text));
 }
 
 }  // namespace
@@ -172,14 +172,14 @@ double FnAsin(double x) {
   const double a = std::fabs(x);
   if (a < 1) return std::atan(x / std::sqrt(1 - x * x)) * kRadToDeg;
   if (a == 1) return 90 * x;
-  Report(kErrNotNumber);
+  OpReport(kErrNotNumber);
   return 0;
 }
 double FnAcos(double x) {
   const double a = std::fabs(x);
   if (a < FloatEps) return 90;
   if (a > 1) {
-    Report(kErrAcos);
+    OpReport(kErrAcos);
     return 0;
   }
   double t = std::atan(std::sqrt(1 - x * x) / x) * kRadToDeg;
@@ -189,26 +189,26 @@ double FnAcos(double x) {
 double FnTan(double x) {
   const double c = std::cos(x * kDegToRad);
   if (std::fabs(c) > FloatEps) return std::sin(x * kDegToRad) / c;
-  Report(kErrTan);
+  OpReport(kErrTan);
   return 0;
 }
 double FnSqr(double x) {
   if (x < 0) {
-    Report(kErrSqrt);
+    OpReport(kErrSqrt);
     return 0;
   }
   return std::sqrt(x);
 }
 double FnLn(double x) {
   if (x <= 0) {
-    Report(kErrLog);
+    OpReport(kErrLog);
     return 0;
   }
   return std::log(x);
 }
 double FnLog(double x) {
   if (x <= FloatEps) {
-    Report(kErrLog);
+    OpReport(kErrLog);
     return 0;
   }
   return std::log10(x);
@@ -216,7 +216,7 @@ double FnLog(double x) {
 
 double RoundTo(double x, double n) {
   if (!Integral(n, FloatEps)) {
-    Report(kErrRoundDigits);
+    OpReport(kErrRoundDigits);
     return x;
   }
   if (std::fabs(x) <= FloatEps3) return 0;
@@ -236,7 +236,7 @@ double RoundTo(double x, double n) {
 
 // ROUND(x, n) is marked by the payload 2 (two values on the bus).
 void OpRound() {
-  if (Bus().CurrentInstruction.Number() == 2 && Top() >= 2) {
+  if (OpBus().CurrentInstruction.Number() == 2 && Top() >= 2) {
     const double n = TakeNum(Top());
     --Top();
     const int i = Top();
@@ -253,7 +253,7 @@ double FnPower(double a, double b) {
   if (std::fabs(a) < FloatEps) return 0;
   const double r = std::exp(b * std::log(std::fabs(a)));
   if (!std::isfinite(r)) {
-    Report(kErrArithmetic);
+    OpReport(kErrArithmetic);
     return UndefinedValue;
   }
   if (a > 0) return r;
@@ -262,7 +262,7 @@ double FnPower(double a, double b) {
     const double k = 1 / b;
     if (Integral(k, FloatEps) && std::fmod(std::round(k), 2.0) != 0) return -r;
   }
-  Report(kErrArithmetic);
+  OpReport(kErrArithmetic);
   return UndefinedValue;
 }
 
@@ -279,7 +279,7 @@ int TakeTwoTexts(PHeapStr& a, PHeapStr& b) {
 
 void OpConcat() {
   if (Top() < 2) {
-    Report(kErrOperands);
+    OpReport(kErrOperands);
     const int i = OperandCell();
     PHeapStr s = TakeStr(i);
     HeapStrFree(s);
@@ -297,7 +297,7 @@ void OpConcat() {
 
 void OpCopy() {
   if (Top() < 3) {
-    Report(kErrOperands);
+    OpReport(kErrOperands);
     QelClearBus();
     SetStringCell(QelPushCell(MakeCell(tag::String, 0)), nullptr);
     return;
@@ -313,13 +313,13 @@ void OpCopy() {
       r = HeapStrCopy(s, static_cast<int32_t>(std::min(from, 2147483647.0)),
                       static_cast<int32_t>(std::min(count, 2147483647.0)));
     } catch (...) {
-      Report(kErrString);
+      OpReport(kErrString);
       r = nullptr;
     }
     HeapStrFree(s);
     SetStringCell(i, r);
   } else {
-    Report(kErrString);
+    OpReport(kErrString);
     SetStringCell(i, s);
   }
 }
@@ -359,7 +359,7 @@ void OpUpcase() {
 
 void OpChr() {
   const int i = OperandCell();
-  const char c = static_cast<char>(RoundInt(TakeNum(i)) & 0xFF);
+  const char c = static_cast<char>(OpRoundInt(TakeNum(i)) & 0xFF);
   SetStringCell(i, HeapStrNew(std::string_view(&c, 1)));
 }
 
@@ -394,7 +394,7 @@ void OpNum() {
     HeapStrFree(s);
     SetNumberCell(i, v);
   } else {
-    ReportWith(kErrNum, platform::FromUtf8(" (Значение: ") + std::string(HeapStrView(s)) + ")");
+    OpReportWith(kErrNum, platform::FromUtf8(" (Значение: ") + std::string(HeapStrView(s)) + ")");
     HeapStrFree(s);
     SetStringCell(i, nullptr);
   }
@@ -408,10 +408,10 @@ void OpStr() {
   double values[2] = {0, 0};
   // Collect up to two format groups from the top down.
   while (n < 2 && top >= 2) {
-    if (Bus().Cells[top].Tag == op::Format && Bus().Cells[top].HasOperand()) {
-      values[n++] = Bus().Cells[top].Number();
+    if (OpBus().Cells[top].Tag == op::Format && OpBus().Cells[top].HasOperand()) {
+      values[n++] = OpBus().Cells[top].Number();
       top -= 1;
-    } else if (top >= 3 && Bus().Cells[top - 1].Tag == op::Format && !Bus().Cells[top - 1].HasOperand()) {
+    } else if (top >= 3 && OpBus().Cells[top - 1].Tag == op::Format && !OpBus().Cells[top - 1].HasOperand()) {
       values[n++] = TakeNum(top);
       top -= 2;
     } else {
@@ -419,10 +419,10 @@ void OpStr() {
     }
   }
   int decimals = 3, width = 0;
-  if (n == 1) decimals = RoundInt(values[0]);
+  if (n == 1) decimals = OpRoundInt(values[0]);
   if (n == 2) {
-    decimals = RoundInt(values[1]);
-    width = RoundInt(values[0]);
+    decimals = OpRoundInt(values[1]);
+    width = OpRoundInt(values[0]);
   }
   Top() = top;
   const int i = OperandCell();
@@ -434,18 +434,18 @@ void OpStr() {
 
 void OpSetFloatPrec() {
   if (Top() < 1 || !BusCellIsNumber(Top())) {
-    Report(kErrNotNumber);
+    OpReport(kErrNotNumber);
     QelClearBus();
     return;
   }
-  const double x = Bus().Cells[Top()].Number();
+  const double x = OpBus().Cells[Top()].Number();
   FloatEps = x;
   FloatEps3 = x * x * x;
 }
 
 void OpSetErrorMsg() {
   if (Top() < 1 || !BusCellIsString(Top())) {
-    Report(kErrNotNumber);
+    OpReport(kErrNotNumber);
     QelClearBus();
     return;
   }
@@ -457,7 +457,7 @@ void OpSetErrorMsg() {
 
 void OpGetErrorMsg() {
   const int i = QelPushCell(MakeCell(tag::String, 0));
-  Bus().Cells[i].SetPointer(HeapStrNew(LastErrorMessage));
+  OpBus().Cells[i].SetPointer(HeapStrNew(LastErrorMessage));
 }
 
 void OpHideDisp() {
@@ -471,23 +471,23 @@ void OpShowDisp() {
 }
 
 void OpReserved() {
-  const int32_t n = AddressOf(Bus().CurrentInstruction);
+  const int32_t n = AddressOf(OpBus().CurrentInstruction);
   const int i = OperandCell();
   const double v = TakeNum(i);
   double r = v;
   if (v > n) r = n;
   else if (v < 1) r = 1;
-  if (r != v) ReportWith(kErrIndex, " (" + QelNumberText(v) + ")");
+  if (r != v) OpReportWith(kOpErrIndex, " (" + QelNumberText(v) + ")");
   SetNumberCell(i, r);
 }
 
 void OpMessages() {
-  MessagesOn = Bus().CurrentInstruction.Word(0) != 0;
+  MessagesOn = OpBus().CurrentInstruction.Word(0) != 0;
   QelClearBus();
 }
 
 void OpTrase() {
-  TraceOn = Bus().CurrentInstruction.Word(0) != 0;
+  TraceOn = OpBus().CurrentInstruction.Word(0) != 0;
   QelClearBus();
 }
 
@@ -498,8 +498,8 @@ void OpColor() {
   if (top >= 1) {
     TConsole& con = Console();
     int fg = con.CharColour(), bg = con.BackColour();
-    if (!BusCellIsString(1)) fg = RoundInt(Bus().Cells[1].Number()) & 15;
-    if (top > 1 && !BusCellIsString(top)) bg = RoundInt(Bus().Cells[top].Number()) & 15;
+    if (!BusCellIsString(1)) fg = OpRoundInt(OpBus().Cells[1].Number()) & 15;
+    if (top > 1 && !BusCellIsString(top)) bg = OpRoundInt(OpBus().Cells[top].Number()) & 15;
     con.SetTextColours(fg, bg);
   }
   QelClearBus();
@@ -517,14 +517,14 @@ TDMA* ArrayAt(uint8_t* slot) {
 }
 
 void OpArrayCount() {
-  const uint8_t* slot = QelDataBlockAddress(Bus().CurrentInstruction.Offset(), sizeof(TDMA*));
+  const uint8_t* slot = QelDataBlockAddress(OpBus().CurrentInstruction.Offset(), sizeof(TDMA*));
   TDMA* a = slot ? QelArrayIn(*Variables.Current, slot) : nullptr;
   QelPushCell(MakeCell(tag::Number, a ? a->Count() : 0));
 }
 
 const TVarDescriptor* DescriptorOf(int cell) {
   if (!VariablesCreated || cell < 1) return nullptr;
-  const TOperandCell& c = Bus().Cells[cell];
+  const TOperandCell& c = OpBus().Cells[cell];
   if (c.Tag != tag::DeclaredVariable) return nullptr;
   const auto& d = Variables.Current->Stores->Descriptors;
   const size_t k = static_cast<size_t>(c.Word(0));
@@ -545,30 +545,30 @@ void FreeElement(int32_t type, int module, void* address) {
 
 void OpSetLength() {
   if (Top() < 2) {
-    Report(kErrOperands);
+    OpReport(kErrOperands);
     QelClearBus();
     return;
   }
-  int32_t n = RoundInt(TakeNum(Top()));
+  int32_t n = OpRoundInt(TakeNum(Top()));
   const int cell = Top() - 1;
   const TVarDescriptor* desc = DescriptorOf(cell);
   TDMA* a = desc && desc->Count == -1
-                ? ArrayAt(static_cast<uint8_t*>(Bus().BusAddress[cell]))
+                ? ArrayAt(static_cast<uint8_t*>(OpBus().BusAddress[cell]))
                 : nullptr;
   if (!a) {
-    Report(kErrNotDynamicArray);
+    OpReport(kErrNotDynamicArray);
     QelClearBus();
     return;
   }
   if (n < 0) {
-    Report(kErrNegativeLength);
+    OpReport(kErrNegativeLength);
     n = 0;
   }
   if (n > a->Count()) {
     try {
       a->Grow(n - 1);
     } catch (const std::bad_alloc&) {
-      ReportWith(kErrNoMemory, " (" + std::to_string(n) + ")");
+      OpReportWith(kOpErrNoMemory, " (" + std::to_string(n) + ")");
     }
   } else if (n < a->Count()) {
     try {
@@ -578,7 +578,7 @@ void OpSetLength() {
       const std::string name = desc->ModuleIndex < ModuleCount
                                     ? ModuleTable[desc->ModuleIndex].Name.Str()
                                     : std::string();
-      ReportWith(kErrFreeValue, name);
+      OpReportWith(kErrFreeValue, name);
     }
     // Cut items are zeroed so that growing again gives empty elements.
     std::memset(a->ItemPtr(n > 0 ? n : 0), 0,
@@ -592,7 +592,7 @@ void OpSetLength() {
 // string moves).
 void StoreTyped(uint8_t* address, int32_t type, int32_t size, int v) {
   if (type == elem::Int32) {
-    const int32_t x = RoundInt(TakeNum(v));
+    const int32_t x = OpRoundInt(TakeNum(v));
     std::memcpy(address, &x, sizeof x);
   } else if (type == elem::String) {
     PHeapStr s = TakeStr(v);
@@ -602,7 +602,7 @@ void StoreTyped(uint8_t* address, int32_t type, int32_t size, int v) {
     std::memcpy(address, &s, sizeof s);
   } else {
     if (BusCellIsString(v)) TakeNum(v);
-    std::memcpy(address, Bus().Cells[v].Payload, static_cast<size_t>(std::clamp(size, 0, 8)));
+    std::memcpy(address, OpBus().Cells[v].Payload, static_cast<size_t>(std::clamp(size, 0, 8)));
   }
 }
 
@@ -611,52 +611,52 @@ void StoreTyped(uint8_t* address, int32_t type, int32_t size, int v) {
 uint8_t* ElementPlace(int arrayCell, double index, int32_t& type) {
   const TVarDescriptor* desc = DescriptorOf(arrayCell);
   if (!desc) {
-    Report(kErrIndex);
+    OpReport(kOpErrIndex);
     return nullptr;
   }
   type = desc->ElementType;
   const int32_t size = QelTypeElementSize(type, desc->ModuleIndex);
-  const int32_t k = RoundInt(index);
+  const int32_t k = OpRoundInt(index);
   if (desc->Count == -1) {
     // Only an array the run-time put in that place: a damaged program's number is none.
-    uint8_t* slot = static_cast<uint8_t*>(Bus().BusAddress[arrayCell]);
+    uint8_t* slot = static_cast<uint8_t*>(OpBus().BusAddress[arrayCell]);
     TDMA* a = slot ? QelArrayIn(*Variables.Current, slot) : nullptr;
     if (!a || k < 1 || k >= MaxElementNumber * 1024) {
-      Report(kErrIndex);
+      OpReport(kOpErrIndex);
       return nullptr;
     }
     // Grown to hold it; items smaller than the type's are not this array's.
     uint8_t* item = a->ItemSize >= std::max(size, 1) ? static_cast<uint8_t*>(a->ItemPtr(k - 1)) : nullptr;
-    if (!item) Report(QelErrDamagedProgram);
+    if (!item) OpReport(QelErrDamagedProgram);
     return item;
   }
   if (k < 1 || k > desc->Count) {
-    Report(kErrIndex);
+    OpReport(kOpErrIndex);
     return nullptr;
   }
-  uint8_t* base = static_cast<uint8_t*>(Bus().BusAddress[arrayCell]);
+  uint8_t* base = static_cast<uint8_t*>(OpBus().BusAddress[arrayCell]);
   const uint8_t* block = Variables.Current->Stores->DataBlock;
   const int64_t at = (base - block) + int64_t{k - 1} * size;
   if (at < 0 || at > INT32_MAX) {
-    Report(kErrIndex);
+    OpReport(kOpErrIndex);
     return nullptr;
   }
   uint8_t* place = QelDataBlockAddress(static_cast<int32_t>(at), std::max(size, 1));
   if (!place) {
-    Report(kErrIndex);
+    OpReport(kOpErrIndex);
     return nullptr;
   }
   const TPlace kind = QelPlaceOfType(type, desc->ModuleIndex);
   place = kind == TPlace::Plain ? QelDataBlockNumber(static_cast<int32_t>(at), std::min(std::max(size, 1), 8))
                                 : QelPointerPlace(*Variables.Current, place, kind, std::max(size, 1));
-  if (!place) Report(QelErrDamagedProgram);
+  if (!place) OpReport(QelErrDamagedProgram);
   return place;
 }
 
 }  // namespace
 
 void QelOpAssign() {
-  const TOperandCell in = Bus().CurrentInstruction;
+  const TOperandCell in = OpBus().CurrentInstruction;
   if (QelAssignNumber(in, Top())) {
     QelClearBus();
     return;
@@ -664,7 +664,7 @@ void QelOpAssign() {
   const int target = in.Word(0);
   const int v = Top();
   if (v < 1) {
-    Report(kErrOperands);
+    OpReport(kErrOperands);
     return;
   }
   if (target >= tag::GlobalStringFirst && target <= tag::StringStoreLast) {
@@ -673,31 +673,31 @@ void QelOpAssign() {
   } else if (target == tag::StringByRef) {
     const bool inside = QelDataBlockAddress(in.Offset(), sizeof(PHeapStr));
     if (uint8_t* a = QelDataBlockPointer(in.Offset(), TPlace::String)) StoreTyped(a, elem::String, sizeof(PHeapStr), v);
-    else Report(inside ? QelErrDamagedProgram : kErrIndex);
+    else OpReport(inside ? QelErrDamagedProgram : kOpErrIndex);
   } else if (target == tag::IntegerByRef) {
     const bool inside = QelDataBlockAddress(in.Offset(), 4);
     if (uint8_t* a = QelDataBlockNumber(in.Offset(), 4)) StoreTyped(a, elem::Int32, 4, v);
-    else Report(inside ? QelErrDamagedProgram : kErrIndex);
+    else OpReport(inside ? QelErrDamagedProgram : kOpErrIndex);
   } else if (target == tag::ArrayElement) {
     if (QelAssignElementNumber(in.Offset(), v)) {
     } else if (v < 3) {
-      Report(kErrOperands);
+      OpReport(kErrOperands);
     } else {
       // Translated code names the array by its descriptor in a number cell; the array
       // lies at the store's offset.
-      TOperandCell& array = Bus().Cells[v - 1];
+      TOperandCell& array = OpBus().Cells[v - 1];
       if (array.Tag == tag::Number) {
         uint8_t* place = QelDataBlockAddress(in.Offset(), 1);
         if (!place) {
-          Report(kErrIndex);
+          OpReport(kOpErrIndex);
           QelClearBus();
           return;
         }
         array.Tag = tag::DeclaredVariable;
-        Bus().BusAddress[v - 1] = place;
+        OpBus().BusAddress[v - 1] = place;
       }
       int32_t type = 0;
-      uint8_t* a = ElementPlace(v - 1, Bus().Cells[v - 2].Number(), type);
+      uint8_t* a = ElementPlace(v - 1, OpBus().Cells[v - 2].Number(), type);
       const TVarDescriptor* desc = DescriptorOf(v - 1);
       if (a && desc)
         StoreTyped(a, type, QelTypeElementSize(type, desc->ModuleIndex), v);
@@ -706,31 +706,31 @@ void QelOpAssign() {
     // A number's place takes a number, never a string's pointer.
     const bool inside = QelDataBlockAddress(in.Offset(), 8);
     if (uint8_t* a = QelDataBlockNumber(in.Offset(), 8)) StoreTyped(a, elem::Double, 8, v);
-    else Report(inside ? QelErrDamagedProgram : kErrIndex);
+    else OpReport(inside ? QelErrDamagedProgram : kOpErrIndex);
   } else if (target >= tag::ElementPlaceFirst && target <= tag::ElementPlaceLast) {
     // First step: the element's place replaces the index and array cells.
     if (v < 2) {
-      Report(kErrOperands);
+      OpReport(kErrOperands);
       QelClearBus();
       return;
     }
     int32_t type = 0;
-    uint8_t* a = ElementPlace(v, Bus().Cells[v - 1].Number(), type);
+    uint8_t* a = ElementPlace(v, OpBus().Cells[v - 1].Number(), type);
     BusFreeCells(v, v);
     Top() = v - 1;
-    Bus().Cells[v - 1] = MakeCell(tag::TypedVariable, 0);
-    Bus().BusAddress[v - 1] = a;
-    Bus().BusElementType[v - 1] = type;
+    OpBus().Cells[v - 1] = MakeCell(tag::TypedVariable, 0);
+    OpBus().BusAddress[v - 1] = a;
+    OpBus().BusElementType[v - 1] = type;
     return;
   } else if (target == tag::StoreAtPlace) {
-    if (v >= 2 && Bus().Cells[v - 1].Tag == tag::TypedVariable && Bus().BusAddress[v - 1]) {
-      const int32_t type = Bus().BusElementType[v - 1];
-      StoreTyped(static_cast<uint8_t*>(Bus().BusAddress[v - 1]), type,
+    if (v >= 2 && OpBus().Cells[v - 1].Tag == tag::TypedVariable && OpBus().BusAddress[v - 1]) {
+      const int32_t type = OpBus().BusElementType[v - 1];
+      StoreTyped(static_cast<uint8_t*>(OpBus().BusAddress[v - 1]), type,
                  type == elem::Int32 ? 4 : 8, v);
-      Bus().BusElementType[v - 1] = 0;
+      OpBus().BusElementType[v - 1] = 0;
     }
   } else if (target == tag::VVariableFromBus) {
-    if (v >= 2) QelSetV(RoundInt(TakeNum(v - 1)), TakeNum(v));
+    if (v >= 2) QelSetV(OpRoundInt(TakeNum(v - 1)), TakeNum(v));
   } else if (target > tag::VVariableFromBus) {
     QelSetV(target - tag::VVariableFromBus, TakeNum(v));
   } else if (target > tag::FrameNumberLast && target < tag::VVariableFromBus) {
@@ -752,7 +752,7 @@ void OpBegin() { QelOpCreateArray(); }
 // --- shared --------------------------------------------------------------------------------
 
 void QelOperandsMissing() {
-  Report(kErrOperands);
+  OpReport(kErrOperands);
   const int i = OperandCell();
   TakeNum(i);
   SetNumberCell(i, 0);
@@ -768,8 +768,8 @@ int QelCompareStrings(int lo, int hi, bool& bothStrings) {
   const int32_t k = HeapStrCompare(a, b);
   HeapStrFree(a);
   HeapStrFree(b);
-  Bus().Cells[lo].Tag = tag::Number;
-  Bus().BusElementType[lo] = 0;
+  OpBus().Cells[lo].Tag = tag::Number;
+  OpBus().BusElementType[lo] = 0;
   return k < 0 ? -1 : (k > 0 ? 1 : 0);
 }
 
@@ -787,7 +787,7 @@ void QelClearBus() { QelClearBusInline(); }
 void QelOpUnassigned() {
   const int code = OperandBus.CurrentInstruction.Tag;
   QelClearBus();
-  ReportWith(kErrBadCode, " (" + std::to_string(code) + ")");
+  OpReportWith(kErrBadCode, " (" + std::to_string(code) + ")");
 }
 
 void QelOpJump() {
@@ -802,7 +802,7 @@ void QelOpJump() {
     QelOpCodeHeader();
     return;
   }
-  Report(kErrOutsideCode);
+  OpReport(kOpErrOutsideCode);
   EndOfWork = 1;
 }
 
@@ -845,7 +845,7 @@ void QelOpCodeHeader() {
   if (!VariablesCreated || !Code.Fetch) return;
   const int32_t size = head.Offset();
   if (size > kMaxDataBlock) {
-    ReportWith(kErrNoMemory, " (" + std::to_string(size) + ")");
+    OpReportWith(kOpErrNoMemory, " (" + std::to_string(size) + ")");
     EndOfWork = 1;
     return;
   }
@@ -915,7 +915,7 @@ void QelFillOpcodeTable() {
   set({HideDisp}, OpHideDisp);
   set({ShowDisp}, OpShowDisp);
   set({CheckIndex}, OpReserved);
-  set({-Z, -N, -D, -R, -M, -A, -Y, -X, X, Y, A, M, R, D, N, Z, Step}, OpModifier);
+  set({-Z, -N, -D, -R, -M, -A, -Y, -X, X, Y, A, M, R, D, N, Z, op::Step}, OpModifier);
   set({-LY, -LX, LX, LY, And, Or, Then, Else, For, To, Off, Do, LeftParen, RightParen, Format, Comma,
        WordLess, WordGreater, WordNotEqual, WordGreaterEqual, WordLessEqual, WordEqual, StrVarWord, Number,
        LineEndWord},

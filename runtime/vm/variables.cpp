@@ -30,8 +30,8 @@ TGeomObjectPointsProc GeomObjectPointsProc = nullptr;
 
 namespace {
 
-constexpr int kErrIndex = 116;
-constexpr int kErrConstruct = 1;
+constexpr int kVarErrIndex = 116;
+constexpr int kVarErrConstruct = 1;
 constexpr int kGlobalNumberSlots = StoreGlobalNumberLast - tag::LastErrorNumber + 1;
 constexpr int kFrameNumberLast = StoreFrameNumberLast;
 constexpr int kFrameStringLast = StoreFrameStringLast;
@@ -66,7 +66,7 @@ std::vector<TThreeValueElement>* ThreeValueArray(int kind) {
   }
 }
 
-int32_t RoundInt(double v) {
+int32_t VarRoundInt(double v) {
   const double r = std::round(v);
   if (!(r >= -2147483648.0 && r <= 2147483647.0)) return 0;
   return static_cast<int32_t>(r);
@@ -126,10 +126,10 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
     case tag::TypedAtOffset: {
       static const int32_t kTypes[] = {elem::String, elem::Int32, elem::Double};
       const int w = in.Word(0);
-      if (w < 0 || w > 2) return Fail(i, kErrConstruct);
+      if (w < 0 || w > 2) return Fail(i, kVarErrConstruct);
       const int32_t type = kTypes[w];
-      const int32_t at = RoundInt(bus.Cells[i].Number());
-      if (!QelDataBlockAddress(at, QelLoadSize(type))) return Fail(i, kErrIndex);
+      const int32_t at = VarRoundInt(bus.Cells[i].Number());
+      if (!QelDataBlockAddress(at, QelLoadSize(type))) return Fail(i, kVarErrIndex);
       uint8_t* a = QelTypedPlace(at, type);
       if (!a) return Fail(i, QelErrDamagedProgram);
       QelLoadValue(i, a, type);
@@ -137,9 +137,9 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
     }
     case tag::DeclaredVariable: {
       const int d = in.Word(0);
-      if (d < 0 || static_cast<size_t>(d) >= f.Stores->Descriptors.size()) return Fail(i, kErrConstruct);
+      if (d < 0 || static_cast<size_t>(d) >= f.Stores->Descriptors.size()) return Fail(i, kVarErrConstruct);
       uint8_t* a = QelDataBlockAddress(offset, 1);
-      if (!a) return Fail(i, kErrIndex);
+      if (!a) return Fail(i, kVarErrIndex);
       // The whole array: its pointer place, or every element's place.
       const TVarDescriptor& desc = f.Stores->Descriptors[static_cast<size_t>(d)];
       const bool fits =
@@ -154,20 +154,20 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
     }
     case tag::ArrayElement: {
       const int d = in.Word(0);
-      if (d < 0 || static_cast<size_t>(d) >= f.Stores->Descriptors.size()) return Fail(i, kErrConstruct);
+      if (d < 0 || static_cast<size_t>(d) >= f.Stores->Descriptors.size()) return Fail(i, kVarErrConstruct);
       const TVarDescriptor& desc = f.Stores->Descriptors[static_cast<size_t>(d)];
       const int32_t type = desc.ElementType;
-      const int32_t element = RoundInt(bus.Cells[i].Number()) - 1;  // the index counts from 1
+      const int32_t element = VarRoundInt(bus.Cells[i].Number()) - 1;  // the index counts from 1
       const int32_t size = desc.Count == -1 ? 0 : QelTypeElementSize(type, desc.ModuleIndex);
       bool damaged = false;
       uint8_t* a = QelArrayElementPlace(desc, offset, element, size, QelLoadSize(type), damaged);
-      if (!a) return Fail(i, damaged ? QelErrDamagedProgram : kErrIndex);
+      if (!a) return Fail(i, damaged ? QelErrDamagedProgram : kVarErrIndex);
       QelLoadValue(i, a, type);
       return true;
     }
     case tag::TypedVariable: {
       const int32_t type = in.Word(0);
-      if (!QelDataBlockAddress(offset, QelLoadSize(type))) return Fail(i, kErrIndex);
+      if (!QelDataBlockAddress(offset, QelLoadSize(type))) return Fail(i, kVarErrIndex);
       // A whole record is read by the layout of whatever takes it.
       uint8_t* a = type == elem::Record ? QelDataBlockAddress(offset, 0) : QelTypedPlace(offset, type);
       if (!a) return Fail(i, QelErrDamagedProgram);
@@ -446,7 +446,7 @@ void QelStoreNumber(int code, void* target, int32_t elementType, double value) {
   if (code == tag::TypedVariable) {
     if (!target) return;
     if (elementType == elem::Int32) {
-      const int32_t v = RoundInt(value);
+      const int32_t v = VarRoundInt(value);
       std::memcpy(target, &v, sizeof v);
     } else if (elementType == elem::Double) {
       std::memcpy(target, &value, sizeof value);
@@ -473,7 +473,7 @@ void QelStoreCell(int i) {
       const double v = c.Number();
       std::memcpy(a, &v, sizeof v);
     } else if (a && type == elem::Int32) {
-      const int32_t v = RoundInt(c.Number());
+      const int32_t v = VarRoundInt(c.Number());
       std::memcpy(a, &v, sizeof v);
     }
   } else if (t >= tag::GlobalStringFirst && t <= kFrameStringLast) {
@@ -598,7 +598,7 @@ void QelElementVarAccess(bool write, int kind, int number, double& first, double
   } else if (auto* arr = ThreeValueArray(k)) {
     Slot(*arr, number) = TThreeValueElement{{first, second, third}, 1};
   } else if (k == 12) {
-    Slot(Variables.KElements, number) = TKElement{RoundInt(first), RoundInt(second), 1};
+    Slot(Variables.KElements, number) = TKElement{VarRoundInt(first), VarRoundInt(second), 1};
   } else if (k == 80) {
     Box("REVER * Обращение по коду 80");
     return;
@@ -769,7 +769,7 @@ void QelOpCreateArray() {
   uint8_t* slot = QelDataBlockAddress(in.Offset(), sizeof(TDMA*));
   // Only a dynamic array has a place for an array pointer, which its release frees.
   if (d >= f.Stores->Descriptors.size() || !slot || f.Stores->Descriptors[d].Count != -1) {
-    QelReportError(0, kErrConstruct);
+    QelReportError(0, kVarErrConstruct);
     QelClearBus();
     return;
   }

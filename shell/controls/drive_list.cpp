@@ -9,7 +9,7 @@
 namespace kv {
 namespace {
 
-constexpr std::int32_t kBar = 20;  // scroll bar width, arrow and thumb height
+constexpr std::int32_t kDriveBar = 20;  // scroll bar width, arrow and thumb height
 constexpr std::uint8_t kFace = 7, kShade = 8, kText = 0;
 
 }  // namespace
@@ -21,28 +21,28 @@ std::string TKhiDriveStrings::GetAt(std::int32_t position) const {
 
 std::int32_t TKhiDriveList::ThumbTop(const TGeometry& g) const {
   const std::int32_t count = Count();
-  if (Selected > 0 && count > 1) return g.Top + kBar + 1 + (Selected - 1) * (g.Height - 60) / (count - 1);
+  if (Selected > 0 && count > 1) return g.Top + kDriveBar + 1 + (Selected - 1) * (g.Height - 60) / (count - 1);
   const std::int32_t first = std::max(FirstVisible, 1);
-  return count > Rows ? g.Top + kBar + 1 + (first - 1) * (g.Height - 60) / (count - Rows) : g.Top + kBar + 1;
+  return count > Rows ? g.Top + kDriveBar + 1 + (first - 1) * (g.Height - 60) / (count - Rows) : g.Top + kDriveBar + 1;
 }
 
 void TKhiDriveList::PaintScrollBar(const TGeometry& g, int pressedArrow) {
   if (!g.ScrollBar) return;
-  const std::int32_t x1 = g.Right - kBar, x2 = g.Right;
+  const std::int32_t x1 = g.Right - kDriveBar, x2 = g.Right;
   auto face = [&](std::int32_t y1, std::int32_t y2, bool pressed) {
     if (pressed)
       DrawButtonDown(x1, y1, x2, y2, kFace, kFace, 2, true);
     else
       DrawButtonUp(x1, y1, x2, y2, kFace, kFace, 2, true);
   };
-  face(g.Top, g.Top + kBar, pressedArrow == 1);
-  DrawUpArrow(x1, g.Top, x2, g.Top + kBar, kFace);
-  face(g.Bottom - kBar, g.Bottom, pressedArrow == 2);
-  DrawDownArrow(x1, g.Bottom - kBar, x2, g.Bottom, kFace);
-  FillRectBlend(x1 + 1, g.Top + kBar + 1, x2 - 1, g.Bottom - kBar - 1, kFace, kFace, kShade);
-  DrawPlainFrame(x1, g.Top + kBar, x2, g.Bottom - kBar, kText, kText, 1, false);
+  face(g.Top, g.Top + kDriveBar, pressedArrow == 1);
+  DrawUpArrow(x1, g.Top, x2, g.Top + kDriveBar, kFace);
+  face(g.Bottom - kDriveBar, g.Bottom, pressedArrow == 2);
+  DrawDownArrow(x1, g.Bottom - kDriveBar, x2, g.Bottom, kFace);
+  FillRectBlend(x1 + 1, g.Top + kDriveBar + 1, x2 - 1, g.Bottom - kDriveBar - 1, kFace, kFace, kShade);
+  DrawPlainFrame(x1, g.Top + kDriveBar, x2, g.Bottom - kDriveBar, kText, kText, 1, false);
   const std::int32_t thumb = ThumbTop(g);
-  face(thumb, thumb + kBar - 1, false);
+  face(thumb, thumb + kDriveBar - 1, false);
 }
 
 void TKhiDriveList::Draw() {

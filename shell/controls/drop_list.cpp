@@ -21,7 +21,7 @@
 namespace kv {
 namespace {
 
-constexpr std::int32_t kBar = 20;  // scroll bar width, arrow and thumb height
+constexpr std::int32_t kDropBar = 20;  // scroll bar width, arrow and thumb height
 constexpr double kFirstRepeatMs = 150, kRepeatMs = 70;
 
 enum TAction { aNone, aEnd, aPageUp = 2, aPageDown, aFirst, aLast, aLineDown, aLineUp, aPick, aDrag, aTrack };
@@ -106,7 +106,7 @@ TKhiDropList::TGeometry TKhiDropList::Geometry() const {
   g.Left = ownerLeft + OffsetX;
   g.Right = g.Left + Width - 1;
   g.ScrollBar = ScrollBar && Count() > Rows;
-  g.TextRight = g.ScrollBar ? g.Right - kBar : g.Right;
+  g.TextRight = g.ScrollBar ? g.Right - kDropBar : g.Right;
   g.Top = ownerTop + OffsetY;
   if (MayOpenUp && g.Top + g.Height - 1 > FirstWindowClient().y2) g.Top = ownerTop - g.Height;
   g.Bottom = g.Top + g.Height - 1;
@@ -115,9 +115,9 @@ TKhiDropList::TGeometry TKhiDropList::Geometry() const {
 
 std::int32_t TKhiDropList::ThumbTop(const TGeometry& g) const {
   const std::int32_t count = Count();
-  if (Selected > 0 && count > 1) return g.Top + kBar + (Selected - 1) * (g.Height - 61) / (count - 1);
+  if (Selected > 0 && count > 1) return g.Top + kDropBar + (Selected - 1) * (g.Height - 61) / (count - 1);
   const std::int32_t first = std::max(FirstVisible, 1);
-  return count > Rows ? g.Top + kBar + (first - 1) * (g.Height - 61) / (count - Rows) : g.Top + kBar;
+  return count > Rows ? g.Top + kDropBar + (first - 1) * (g.Height - 61) / (count - Rows) : g.Top + kDropBar;
 }
 
 void TKhiDropList::PaintRow(const TGeometry& g, std::int32_t row, bool highlighted) {
@@ -170,12 +170,12 @@ void TKhiDropList::PaintScrollBar(const TGeometry& g, int pressedArrow) {
     else
       DrawDownArrow(x1, y1, x2, y2, TextColour);
   };
-  arrow(g.Top, g.Top + kBar - 1, true);
-  arrow(g.Bottom - kBar + 1, g.Bottom, false);
-  DrawPlainFrame(x1, g.Top + kBar, x2, g.Bottom - kBar, HighFillColour, HighFillColour, 1, false);
-  FillRectBlend(x1 + 1, g.Top + kBar + 1, x2 - 1, g.Bottom - kBar - 1, FillColour, FillColour, HighFillColour);
+  arrow(g.Top, g.Top + kDropBar - 1, true);
+  arrow(g.Bottom - kDropBar + 1, g.Bottom, false);
+  DrawPlainFrame(x1, g.Top + kDropBar, x2, g.Bottom - kDropBar, HighFillColour, HighFillColour, 1, false);
+  FillRectBlend(x1 + 1, g.Top + kDropBar + 1, x2 - 1, g.Bottom - kDropBar - 1, FillColour, FillColour, HighFillColour);
   const std::int32_t thumb = ThumbTop(g);
-  DrawButtonUp(x1, thumb, x2, thumb + kBar - 1, FillColour, FillColour, 1, true);
+  DrawButtonUp(x1, thumb, x2, thumb + kDropBar - 1, FillColour, FillColour, 1, true);
 }
 
 void TKhiDropList::Draw() {
@@ -274,11 +274,11 @@ std::int32_t TKhiDropList::Run() {
   };
   auto rowOfThumb = [&](std::int32_t thumbTop) {
     if (g.Height <= 60) return 1;
-    const double r = static_cast<double>(thumbTop - g.Top - kBar) * (count - 1) / (g.Height - 60);
+    const double r = static_cast<double>(thumbTop - g.Top - kDropBar) * (count - 1) / (g.Height - 60);
     return static_cast<std::int32_t>(std::lround(r)) + 1;
   };
   auto thumbTo = [&](std::int32_t thumbTop) {
-    thumbTop = std::clamp(thumbTop, g.Top + kBar, g.Bottom - 2 * kBar);
+    thumbTop = std::clamp(thumbTop, g.Top + kDropBar, g.Bottom - 2 * kDropBar);
     const std::int32_t row = std::clamp(rowOfThumb(thumbTop), 1, count);
     std::int32_t first = FirstVisible;
     if (row < first) first = row;
@@ -344,10 +344,10 @@ std::int32_t TKhiDropList::Run() {
     }
     if (x < g.TextRight - 2 || !g.ScrollBar) return aPick;
     const std::int32_t thumb = ThumbTop(g);
-    if (y < g.Top + kBar) return aLineUp;
+    if (y < g.Top + kDropBar) return aLineUp;
     if (y < thumb) return aTrack;
-    if (y < thumb + kBar) return aDrag;
-    if (y < g.Bottom - kBar + 1) return aTrack;
+    if (y < thumb + kDropBar) return aDrag;
+    if (y < g.Bottom - kDropBar + 1) return aTrack;
     return aLineDown;
   };
 
@@ -443,7 +443,7 @@ std::int32_t TKhiDropList::Run() {
       case aDrag:
       case aTrack: {
         if (count == 0) break;
-        const std::int32_t grab = action == aDrag ? mouseY - ThumbTop(g) : kBar / 2;
+        const std::int32_t grab = action == aDrag ? mouseY - ThumbTop(g) : kDropBar / 2;
         do {
           thumbTo(ApIMouseY - grab);
         } while (StillHeld());

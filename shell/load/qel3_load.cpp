@@ -13,7 +13,7 @@
 
 namespace {
 
-__attribute__((constructor(400))) void InstallOnLoad() {
+__attribute__((constructor(400))) void InstallShellOnLoad() {
   kv::InstallConsole();
   kv::InstallShellModule();
   kv::InstallTreeModule();
@@ -25,6 +25,6 @@ __attribute__((constructor(400))) void InstallOnLoad() {
   kv::InstallHelpViewer();
 }
 
-__attribute__((destructor(400))) void RemoveOnUnload() { kv::RemoveHelpViewer(); }
+__attribute__((destructor(400))) void RemoveShellOnUnload() { kv::RemoveHelpViewer(); }
 
 }  // namespace

@@ -21,8 +21,8 @@ namespace {
 constexpr char kError[] = "*\xce\xf8\xe8\xe1\xea\xe0";
 const std::string kNotLoaded = std::string(kError) + ": \xcf\xee\xe4\xf1\xe8\xf1\xf2\xe5\xec\xe0 SHELL \xed\xe5 \xe7\xe0\xe3\xf0\xf3\xe6\xe5\xed\xe0*";
 const std::string kBare = std::string(kError) + "*";
-const std::string kNoWindow = std::string(kError) + ": \xed\xe5\xf2 \xee\xea\xed\xe0*";
-const std::string kNoObject = std::string(kError) + ": \xed\xe5\xf2 \xee\xe1\xfa\xe5\xea\xf2\xe0*";
+const std::string kInspectNoWindow = std::string(kError) + ": \xed\xe5\xf2 \xee\xea\xed\xe0*";
+const std::string kInspectNoObject = std::string(kError) + ": \xed\xe5\xf2 \xee\xe1\xfa\xe5\xea\xf2\xe0*";
 const std::string kNoWinProperty =
     std::string(kError) + ": \xed\xe5 \xed\xe0\xe9\xe4\xe5\xed\xee \xf1\xe2\xee\xe9\xf1\xf2\xee*";
 const std::string kNoMessageField =
@@ -59,7 +59,7 @@ std::string GetWin(std::int32_t w, std::int32_t o, std::string_view name) {
   const std::int16_t lookup = m.LookupError;
   TKhiWindow* window = m.ShellFindWindow(w);
   m.LookupError = lookup;
-  if (!window) return kNoWindow;
+  if (!window) return kInspectNoWindow;
   if (o == -1) return Number(window->ChildCount);
   if (o == -2) return window->GetKindName();
   if (o == -3) {
@@ -70,12 +70,12 @@ std::string GetWin(std::int32_t w, std::int32_t o, std::string_view name) {
   if (name.empty()) return Number(window->PositionOfNumber(o));
   TKhiObject* object = window->ObjectByNumber(o);
   m.LookupError = lookup;
-  if (!object) return kNoObject;
+  if (!object) return kInspectNoObject;
   if (name == "TYPE") return object->GetKindName();
   return Property(*object, name, kNoWinProperty);
 }
 
-std::string Message(std::string_view name) {
+std::string MessageField(std::string_view name) {
   if (!Running()) return kNotLoaded;
   TPropValue value;
   if (ShellMessage().GetProperty(name, value) != kPropDone) return kNoMessageField;
@@ -99,7 +99,7 @@ KV_EXPORT void KV_Message(std::uint8_t result[256], const std::uint8_t* name) {
   if (!result) return;
   result[0] = 0;
   try {
-    kv::Put(result, kv::Message(kv::ShortText(name)));
+    kv::Put(result, kv::MessageField(kv::ShortText(name)));
   } catch (...) {
     result[0] = 0;
   }

@@ -20,7 +20,7 @@
 namespace kv {
 namespace {
 
-TKhiWindowManager& Manager() { return *ShellManager(); }
+TKhiWindowManager& MessagesManager() { return *ShellManager(); }
 
 void ReadMessage(TStatementArgs& st, bool textual) {
   const int first = st.Word, last = st.Count;
@@ -111,7 +111,7 @@ std::optional<TShellEvent> BuildMessage(TStatementArgs& st) {
       return std::nullopt;
     }
   }
-  TKhiWindowManager& m = Manager();
+  TKhiWindowManager& m = MessagesManager();
   TShellEvent e = TShellEvent::Message(m.HandlerWindow, nullptr, m.HandlerObject, nullptr, code);
   if (!toWin) {
     e.ToWindow = m.HandlerWindow;
@@ -143,12 +143,12 @@ std::optional<TShellEvent> BuildMessage(TStatementArgs& st) {
 }
 
 void Send(TStatementArgs& st) {
-  if (std::optional<TShellEvent> e = BuildMessage(st)) ShellSendEvent(Manager(), *e);
+  if (std::optional<TShellEvent> e = BuildMessage(st)) ShellSendEvent(MessagesManager(), *e);
   EndStatement();
 }
 
 void Post(TStatementArgs& st) {
-  if (std::optional<TShellEvent> e = BuildMessage(st); e && e->Code != 0) Manager().Queue.PostEvent(*e);
+  if (std::optional<TShellEvent> e = BuildMessage(st); e && e->Code != 0) MessagesManager().Queue.PostEvent(*e);
   EndStatement();
 }
 
@@ -160,7 +160,7 @@ void SLine(TStatementArgs& st) {
   if (!numbers) {
     Fail(err::shell::BadWindowOperands);
   } else if (v) {
-    const TKhiWindowManager& m = Manager();
+    const TKhiWindowManager& m = MessagesManager();
     const int colour = st.KindAt(first + 5) == shw::SColor ? BusNumberToInt16(st.NumberAt(first + 5)) : 15;
     v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
     v->PixelLine(BusNumberToInt16(st.NumberAt(first + 1)) + m.OriginX, BusNumberToInt16(st.NumberAt(first + 2)) + m.OriginY,
@@ -188,7 +188,7 @@ void SCircle(TStatementArgs& st) {
   if (!ok) {
     Fail(err::shell::BadWindowOperands);
   } else if (TKGRView* v = ApICurrentView()) {
-    const TKhiWindowManager& m = Manager();
+    const TKhiWindowManager& m = MessagesManager();
     v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
     v->PixelCircle(x + m.OriginX, y + m.OriginY, r);
   }
@@ -217,7 +217,7 @@ void SText(TStatementArgs& st) {
   }
   if (TKGRView* v = ApICurrentView()) {
     if (const int index = ApIFontIndexByName(font)) ApISelectFont(index);
-    const TKhiWindowManager& m = Manager();
+    const TKhiWindowManager& m = MessagesManager();
     v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
     v->ViewFontTextOut(text, x + m.OriginX, y + m.OriginY, ApIPalette(colour & 15));
   }
@@ -227,7 +227,7 @@ void SText(TStatementArgs& st) {
 
 void SetTimer(TStatementArgs& st) {
   const int first = st.Word, last = st.Count;
-  TKhiWindowManager& m = Manager();
+  TKhiWindowManager& m = MessagesManager();
   for (int i = first + 1; i <= last; ++i) {
     if (st.KindAt(i) == shw::Win) {
       m.TimerWindow = m.ShellFindWindow(BusNumberToInt16(st.NumberAt(i)));

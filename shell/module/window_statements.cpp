@@ -28,7 +28,7 @@
 namespace kv {
 namespace {
 
-TKhiWindowManager& Manager() { return *ShellManager(); }
+TKhiWindowManager& WindowsManager() { return *ShellManager(); }
 
 // Numbers carried by WIN and OBJ cells of CREATE, REMOVE, REFRESH and FREEID: truncated,
 // without tolerance or limits.
@@ -90,18 +90,18 @@ void CreateWindow(TStatementArgs& st) {
     return;
   }
   // A number in use keeps its window; the new one goes, as an object number in use does.
-  if (!Manager().WindowNumberFree(number)) {
+  if (!WindowsManager().WindowNumberFree(number)) {
     Fail(err::shell::NumberTaken);
     return;
   }
-  Manager().AddWindow(number, window.release(), shown);
+  WindowsManager().AddWindow(number, window.release(), shown);
 }
 
 void CreateControls(TStatementArgs& st) {
   const int first = st.Word, last = st.Count;
-  TKhiWindow* window = Manager().ShellFindWindow(BusNumberToInt16(Truncated(st, first + 1)));
+  TKhiWindow* window = WindowsManager().ShellFindWindow(BusNumberToInt16(Truncated(st, first + 1)));
   if (!window) {
-    Manager().LookupError = 0;
+    WindowsManager().LookupError = 0;
     Fail(err::shell::WindowNotFound);
     return;
   }
@@ -131,14 +131,14 @@ void CreateControls(TStatementArgs& st) {
         Fail(status == kCreateNoField ? err::shell::ChangedItemNotFound : err::shell::UnknownKind);
         return;
       }
-      if (Manager().LookupError == kNoWindow || Manager().LookupError == kNoObject) {
-        Fail(Manager().LookupError == kNoWindow ? err::shell::WindowNotFound : err::shell::ItemNotFound);
-        Manager().LookupError = 0;
+      if (WindowsManager().LookupError == kNoWindow || WindowsManager().LookupError == kNoObject) {
+        Fail(WindowsManager().LookupError == kNoWindow ? err::shell::WindowNotFound : err::shell::ItemNotFound);
+        WindowsManager().LookupError = 0;
       }
       TKhiObject* made = control.release();
       window->AddObject(made, n);
       CheckParamsUsed(st, params, groupLast);
-      if (shown) Manager().DrawObjectWithOverlap(window, made);
+      if (shown) WindowsManager().DrawObjectWithOverlap(window, made);
     }
     i = end;
   }
@@ -177,15 +177,15 @@ void Remove(TStatementArgs& st) {
     for (; j <= last && st.KindAt(j) != shw::Win; ++j) {
       if (st.KindAt(j) != shw::Obj) continue;
       objects = true;
-      Manager().RemoveWindowObject(w, Truncated(st, j), !noShow);
+      WindowsManager().RemoveWindowObject(w, Truncated(st, j), !noShow);
     }
     if (!objects) {
       if (w == 0) {
         Fail(err::shell::WindowZeroStays);
-      } else if (TKhiWindow* window = Manager().ShellFindWindow(w)) {
-        Manager().Queue.PostEvent(TShellEvent::Message(nullptr, window, nullptr, nullptr, SH_CLOSEWIND));
+      } else if (TKhiWindow* window = WindowsManager().ShellFindWindow(w)) {
+        WindowsManager().Queue.PostEvent(TShellEvent::Message(nullptr, window, nullptr, nullptr, SH_CLOSEWIND));
       } else {
-        Manager().LookupError = 0;
+        WindowsManager().LookupError = 0;
       }
     }
     i = j;
@@ -195,14 +195,14 @@ void Remove(TStatementArgs& st) {
 }
 
 void ShowAll(TStatementArgs&) {
-  Manager().ShowAllWindows();
-  Manager().RepaintScreenArea(Manager().Screen());
+  WindowsManager().ShowAllWindows();
+  WindowsManager().RepaintScreenArea(WindowsManager().Screen());
   EndStatement();
 }
 
 void Refresh(TStatementArgs& st) {
   const int first = st.Word, last = st.Count;
-  TKhiWindowManager& m = Manager();
+  TKhiWindowManager& m = WindowsManager();
   if (st.KindAt(first + 1) == shw::Win) {
     TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(Truncated(st, first + 1)));
     if (!w) {
@@ -227,7 +227,7 @@ void Refresh(TStatementArgs& st) {
 
 void SetFocusStatement(TStatementArgs& st) {
   const int first = st.Word, last = st.Count;
-  TKhiWindowManager& m = Manager();
+  TKhiWindowManager& m = WindowsManager();
   if (st.KindAt(first + 1) != shw::Win || (first + 2 <= last && st.KindAt(first + 2) != shw::Obj)) {
     Fail(err::shell::BadWindowOperands);
   } else {
@@ -250,7 +250,7 @@ void SetFocusStatement(TStatementArgs& st) {
 }
 
 void Dispatch(TStatementArgs& st) {
-  TKhiWindowManager& m = Manager();
+  TKhiWindowManager& m = WindowsManager();
   const std::uint8_t inDispatch = ShellInDispatch;
   ShellInDispatch = 1;
   const TShellEvent savedEvent = *m.Current;
@@ -293,7 +293,7 @@ void ResultProperty(const TPropValue& v) {
 
 void SetProperties(TStatementArgs& st, TKhiRect* target, TKhiWindow* window, TKhiObject* object, int from, bool noShow) {
   const int last = st.Count;
-  TKhiWindowManager& m = Manager();
+  TKhiWindowManager& m = WindowsManager();
   const TShRect old = object ? object->ScreenRect : window->Rect();
   bool changed = false;
   for (int i = from; i < last; i += 3) {
@@ -337,7 +337,7 @@ void SetProperties(TStatementArgs& st, TKhiRect* target, TKhiWindow* window, TKh
 
 void WinStatement(TStatementArgs& st, bool textual) {
   const int first = st.Word, last = st.Count;
-  TKhiWindowManager& m = Manager();
+  TKhiWindowManager& m = WindowsManager();
   if (!st.IsNumberAt(first + 1)) {
     Fail(err::shell::BadWindowOperands);
     EndStatement();
@@ -421,7 +421,7 @@ void WinS(TStatementArgs& st) { WinStatement(st, true); }
 
 void TabNum(TStatementArgs& st) {
   const int first = st.Word, last = st.Count;
-  TKhiWindowManager& m = Manager();
+  TKhiWindowManager& m = WindowsManager();
   const int count = last - first;
   if (count < 1 || count > 2 || !st.IsNumberAt(first + 1) || (count == 2 && !st.IsNumberAt(first + 2))) {
     Fail(err::shell::BadWindowOperands);
@@ -459,7 +459,7 @@ void TabNum(TStatementArgs& st) {
 
 void FreeId(TStatementArgs& st) {
   const int first = st.Word, last = st.Count;
-  TKhiWindowManager& m = Manager();
+  TKhiWindowManager& m = WindowsManager();
   if (last == first) {
     ResultNumber(m.FreeWindowNumber());
     return;

@@ -35,8 +35,8 @@ namespace {
 
 constexpr int kStart = 0, kStop = 44;
 
-std::unique_ptr<TKvTreeList> gTrees;
-std::unique_ptr<TKvTreeViewList> gViews;
+std::unique_ptr<TKvTreeList> gModuleTrees;
+std::unique_ptr<TKvTreeViewList> gModuleViews;
 
 double Handle(const TKvTree* tree) { return static_cast<double>(reinterpret_cast<uintptr_t>(tree)); }
 double Checked(double value) { return ErrorByte != 0 ? 0 : value; }
@@ -45,7 +45,7 @@ std::string Num(int32_t v) { return std::to_string(v); }
 // The tree of a TreeID; error 6 with the text when there is none.
 TKvTree* TreeOr6(int32_t id, const std::string& text) {
   if (ErrorByte != 0) return nullptr;
-  TKvTree* t = gTrees->FindTree(id);
+  TKvTree* t = gModuleTrees->FindTree(id);
   if (!t) TreeSetError(err::tree::TreeNotFound, text);
   return t;
 }
@@ -144,7 +144,7 @@ double CreateTree(TTreeOperands& in) {
   else if (id > 65534) TreeSetError(err::tree::TreeNotFound, std::string(kTxtTreeIdBelow) + "65535" + kTxtUseOtherId);
   if (ErrorByte != 0) return 0;
   type.RecordType = record.release();
-  return Handle(gTrees->NewTree(id, type));
+  return Handle(gModuleTrees->NewTree(id, type));
 }
 
 double AddChild(TTreeOperands& in) {
@@ -428,7 +428,7 @@ double GetActiveTreeId(TTreeOperands& in) {
     TreeSetError(err::tree::BadOperand, kTxtNoOperandsWanted);
     return 0;
   }
-  return gTrees->Active ? gTrees->Active->TreeID : 0;
+  return gModuleTrees->Active ? gModuleTrees->Active->TreeID : 0;
 }
 
 double XmlFile(TTreeOperands& in, bool save) {
@@ -450,13 +450,13 @@ double RunStatement(int code, TTreeOperands& in) {
     case trw::CreateTree: return CreateTree(in);
     case trw::DestroyTree: {
       const TIds ids = ReadIds(in, 1, false);
-      if (TreeOr6(ids.Tree)) gTrees->DestroyTree(ids.Tree);
+      if (TreeOr6(ids.Tree)) gModuleTrees->DestroyTree(ids.Tree);
       return 0;
     }
     case trw::SetActiveTree: {
       const int32_t id = in.Number();
       if (ErrorByte != 0) return 0;
-      TKvTree* t = gTrees->SetActive(id);
+      TKvTree* t = gModuleTrees->SetActive(id);
       return t ? Handle(t) : 0;
     }
     case trw::AddChild: return AddChild(in);
@@ -483,7 +483,7 @@ double RunStatement(int code, TTreeOperands& in) {
     case trw::GetNodeData: return GetNodeData(in);
     case trw::FindNextNode: return FindNextNode(in);
     case trw::ResetSearch: return ResetSearch(in);
-    case trw::FreeTreeId: return gTrees->FreeTreeId();
+    case trw::FreeTreeId: return gModuleTrees->FreeTreeId();
     case trw::NodeLevel: return Level(in);
     case trw::GetActiveTreeId: return GetActiveTreeId(in);
     case trw::ParentNodeId: return IdOf(in, &TKvTree::ParentId);
@@ -498,7 +498,7 @@ double RunStatement(int code, TTreeOperands& in) {
     case trw::SaveTreeToXml: return XmlFile(in, true);
     case trw::LoadTreeFromXml: return XmlFile(in, false);
     case trw::TreeView: return TreeViewStatement(in);
-    case trw::FreeTreeViewId: return gViews->FreeIndex();
+    case trw::FreeTreeViewId: return gModuleViews->FreeIndex();
     case trw::TruncateTree: return Truncate(in);
     default: TreeSetError(err::tree::UnknownStatement, {}); return 0;
   }
@@ -528,15 +528,15 @@ void TreeDispatch() {
   }
   const int code = OperandBus.Cells[first].Tag;
   if (code == kStart) {
-    gTrees = std::make_unique<TKvTreeList>(&TreeSetError);
-    gViews = std::make_unique<TKvTreeViewList>(&TreeSetError);
-    SetTreeLists(gTrees.get(), gViews.get());
+    gModuleTrees = std::make_unique<TKvTreeList>(&TreeSetError);
+    gModuleViews = std::make_unique<TKvTreeViewList>(&TreeSetError);
+    SetTreeLists(gModuleTrees.get(), gModuleViews.get());
     return;
   }
   if (code == kStop) {
     SetTreeLists(nullptr, nullptr);
-    gViews.reset();
-    gTrees.reset();
+    gModuleViews.reset();
+    gModuleTrees.reset();
     return;
   }
   bool wanted = false;
@@ -544,14 +544,14 @@ void TreeDispatch() {
   else TreeSetError(err::tree::BadCodeOrNodeData, kTxtBadObjectCode);
   double value = 0;
   if (ErrorByte == 0) {
-    if (!gTrees) {
+    if (!gModuleTrees) {
       TreeSetError(err::tree::BadOperand, kTxtNoTreeList);
     } else {
       TTreeOperands in;
       try {
         value = RunStatement(code, in);
       } catch (...) {
-        TreeSetError(err::tree::BadOperand, gTrees->Active ? kTxtUnknownError : kTxtNoCurrentTree);
+        TreeSetError(err::tree::BadOperand, gModuleTrees->Active ? kTxtUnknownError : kTxtNoCurrentTree);
         value = code == trw::TreeView ? -1 : 0;
       }
     }

@@ -10,8 +10,6 @@
 namespace kv::cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 TEST(Geo2dAnalytic, LinesThroughPointsAndTheirForms) {
   double a = 9, b = 9, c = 9;
   Geo2dLineByPoints(a, b, c, 0, 0, 10, 0);
@@ -89,15 +87,15 @@ TEST(Geo2dAnalytic, Angles) {
   } cases[] = {{1, 0, 0}, {0, 1, 90}, {-1, 0, 180}, {0, -1, 270}, {5e-5, 5e-5, 0}, {1, -1e-6, 0}, {-1, -1, 225}};
   for (const auto& c : cases) EXPECT_NEAR(Geo2dVectorAngleDeg(0, 0, c.x, c.y), c.deg, 1e-9) << c.x << "," << c.y;
   double s, co;
-  Geo2dSinCos(s, co, kPi / 2);
+  Geo2dSinCos(s, co, std::numbers::pi / 2);
   EXPECT_EQ(s, 1);
   EXPECT_EQ(co, 0);
-  Geo2dSinCos(s, co, kPi / 4);
+  Geo2dSinCos(s, co, std::numbers::pi / 4);
   EXPECT_NEAR(s, std::sqrt(0.5), 1e-15);
   EXPECT_NEAR(Geo2dLineAngle(0, 1, 0), 0, 1e-15);
-  EXPECT_NEAR(Geo2dLineAngle(1, 0, 0), -kPi / 2, 1e-15);
-  EXPECT_NEAR(Geo2dLineAngle(0, -1, 0), kPi, 1e-15);
-  EXPECT_NEAR(Geo2dLineAngle(-1, -1e-3, 0), kPi / 2 + 1e-3, 1e-6);
+  EXPECT_NEAR(Geo2dLineAngle(1, 0, 0), -std::numbers::pi / 2, 1e-15);
+  EXPECT_NEAR(Geo2dLineAngle(0, -1, 0), std::numbers::pi, 1e-15);
+  EXPECT_NEAR(Geo2dLineAngle(-1, -1e-3, 0), std::numbers::pi / 2 + 1e-3, 1e-6);
   EXPECT_EQ(Geo2dArcTurnDirection(0, 0, 1, 0, 0, 1), 1);
   EXPECT_EQ(Geo2dArcTurnDirection(0, 0, 0, 1, 1, 0), -1);
   EXPECT_EQ(Geo2dArcTurnDirection(0, 0, 1, 0, -1, 0), 1);
@@ -208,7 +206,7 @@ TEST(Geo2dAnalytic, RectanglePoints) {
   Geo2dBoxPoints(p, 0, 0, 4, 2, 0);
   const double want[18] = {0, 0, 4, 0, 4, 2, 0, 2, 2, 0, 4, 1, 2, 2, 0, 1, 2, 1};
   for (int i = 0; i < 18; ++i) EXPECT_NEAR(p[i], want[i], 1e-15) << i;
-  Geo2dBoxPoints(p, 1, 1, 4, 2, kPi / 2);
+  Geo2dBoxPoints(p, 1, 1, 4, 2, std::numbers::pi / 2);
   EXPECT_NEAR(p[2], 1, 1e-15);
   EXPECT_NEAR(p[3], 5, 1e-15);
   EXPECT_NEAR(p[4], -1, 1e-15);

@@ -9,8 +9,6 @@
 namespace kv::cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 TEST_F(Geo2dTest, PolylineMergesSegmentsOnOneLine) {
   ASSERT_EQ(Polyline(11, {{0, 0}, {5, 0}, {10, 0}, {10, 5}}), 0);
   ExpectRecords(Records(11), {{2, 0, 0}, {2, 10, 0}, {1, 10, 5}});
@@ -105,11 +103,11 @@ TEST_F(Geo2dTest, SpiralWithStartAndEndOnOneRayTurnsOnce) {
   for (size_t i = 0; i + 1 < r.size(); ++i) {
     ASSERT_EQ(r[i].Kind, 3);
     double a = std::atan2(r[i + 1].Y, r[i + 1].X) - std::atan2(r[i].Y, r[i].X);
-    if (a < 0) a += 2 * kPi;
+    if (a < 0) a += 2 * std::numbers::pi;
     turn += a;
     EXPECT_GT(std::hypot(r[i + 1].X, r[i + 1].Y), std::hypot(r[i].X, r[i].Y));
   }
-  EXPECT_NEAR(turn, 2 * kPi, 1e-9);
+  EXPECT_NEAR(turn, 2 * std::numbers::pi, 1e-9);
   // A negative M turns the other way.
   ASSERT_EQ(Geo2dDefine(kGeo2dContour, 21, {Num(kGeo2dM, -0.01), P(11), P(12), P(13)}, 4).Error, 0);
   EXPECT_EQ(Records(21).front().Kind, -3);

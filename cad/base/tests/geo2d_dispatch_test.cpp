@@ -11,7 +11,6 @@
 namespace kv::cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 const double kS2 = std::sqrt(2.0);
 
 // Elements every case may use.
@@ -37,7 +36,7 @@ class DispatchTest : public Geo2dTest {
     PutCircle(34, 10, 0, 1);
     PutCircle(35, 0, 10, 1);
     PutCircle(39, 1, 0, 1);
-    PutCoord(41, 10, 0, kPi / 2);
+    PutCoord(41, 10, 0, std::numbers::pi / 2);
     PutCoord(42, 0, 5, 0);
   }
 };
@@ -242,7 +241,7 @@ TEST_F(DispatchTest, CoordinateSystemsAndUnknownOperations) {
   const auto& e = Entry(*KigiCoordTable, 90);
   EXPECT_EQ(e.V[0], 1);
   EXPECT_EQ(e.V[1], 2);
-  EXPECT_NEAR(e.V[2], kPi, 1e-15);
+  EXPECT_NEAR(e.V[2], std::numbers::pi, 1e-15);
   for (int16_t cls : {kGeo2dPoint, kGeo2dLine, kGeo2dCircle, kGeo2dCoord, kGeo2dM, kGeo2dContour}) {
     SCOPED_TRACE(cls);
     Geo2dCoreBlock = TGeo2dCoreBlock{};

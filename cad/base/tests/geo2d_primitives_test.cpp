@@ -10,8 +10,6 @@
 namespace kv::cad {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
 
 void SetLine(int i, double a, double b, double c) {
@@ -184,10 +182,10 @@ TEST_F(Geo2dTest, SpansArcsAndElements) {
 
   TGeo2dContourElem arc = Geo2dArcRecord(1, 0, 0, 0, 1);
   const TGeo2dContourElem end = Geo2dNodeRecord(0, 1);
-  EXPECT_NEAR(Geo2dElementLength(arc, end), kPi / 2, 1e-12);
+  EXPECT_NEAR(Geo2dElementLength(arc, end), std::numbers::pi / 2, 1e-12);
   arc = Geo2dArcRecord(1, 0, 0, 0, -1);
-  EXPECT_NEAR(Geo2dElementLength(arc, end), 3 * kPi / 2, 1e-12);
-  EXPECT_NEAR(Geo2dElementLength(arc, Geo2dNodeRecord(1, 0)), 2 * kPi, 1e-12);  // a full turn
+  EXPECT_NEAR(Geo2dElementLength(arc, end), 3 * std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(Geo2dElementLength(arc, Geo2dNodeRecord(1, 0)), 2 * std::numbers::pi, 1e-12);  // a full turn
   TGeo2dContourElem line = Geo2dNodeRecord(0, 0);
   ASSERT_TRUE(Geo2dLineElement(line, 3, 4));
   EXPECT_EQ(line.Kind, 2);
@@ -210,9 +208,9 @@ TEST_F(Geo2dTest, MirrorAndDirection) {
   EXPECT_NEAR(x, 1, 1e-12);
   EXPECT_NEAR(y, 3, 1e-12);
   EXPECT_EQ(Geo2dPointAngle(5, 5, 5, 5), 0);
-  EXPECT_EQ(Geo2dPointAngle(-1, 5e-6, 0, 0), kPi);
-  EXPECT_EQ(Geo2dPointAngle(0, -2, 0, 0), -kPi / 2);
-  EXPECT_NEAR(Geo2dPointAngle(-1, -1, 0, 0), 5 * kPi / 4, 1e-12);
+  EXPECT_EQ(Geo2dPointAngle(-1, 5e-6, 0, 0), std::numbers::pi);
+  EXPECT_EQ(Geo2dPointAngle(0, -2, 0, 0), -std::numbers::pi / 2);
+  EXPECT_NEAR(Geo2dPointAngle(-1, -1, 0, 0), 5 * std::numbers::pi / 4, 1e-12);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace kv::cad {
 
 struct KcadEditorRun : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   void SetUp() override {
     namespace fs = std::filesystem;
     for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);

@@ -393,7 +393,7 @@ struct ExportRecorder {
   }
 };
 
-double RealAt(const std::string& r, size_t at) {
+double PanelRealAt(const std::string& r, size_t at) {
   Real48 v;
   std::memcpy(&v, r.data() + at, 6);
   return Real48Decode(v);
@@ -412,16 +412,16 @@ TEST_F(KigiPanel, AutomaticExportWritesCirclesAndCutsIntoTheDrawingOrTheProgram)
   ASSERT_EQ(out.records.size(), 1u);
   ASSERT_EQ(out.records[0].size(), 30u);
   EXPECT_EQ(static_cast<uint8_t>(out.records[0][0]), 15);
-  EXPECT_DOUBLE_EQ(RealAt(out.records[0], 24), 5);
+  EXPECT_DOUBLE_EQ(PanelRealAt(out.records[0], 24), 5);
   panel.BPoint_DClick(kKindLine, true);
   panel.Click(0.1, 0.1);
   panel.Click(9.9, 10.2);
   ASSERT_EQ(out.records.size(), 2u);
   ASSERT_EQ(out.records[1].size(), 35u);
   EXPECT_EQ(static_cast<uint8_t>(out.records[1][0]), 14);
-  EXPECT_DOUBLE_EQ(RealAt(out.records[1], 11), 0);   // X1
-  EXPECT_DOUBLE_EQ(RealAt(out.records[1], 17), 10);  // X2
-  EXPECT_DOUBLE_EQ(RealAt(out.records[1], 29), 10);  // Y2
+  EXPECT_DOUBLE_EQ(PanelRealAt(out.records[1], 11), 0);   // X1
+  EXPECT_DOUBLE_EQ(PanelRealAt(out.records[1], 17), 10);  // X2
+  EXPECT_DOUBLE_EQ(PanelRealAt(out.records[1], 29), 10);  // Y2
   // In model mode the same become drawing statements.
   out.model = true;
   panel.BPoint_DClick(kKindCircle, true);

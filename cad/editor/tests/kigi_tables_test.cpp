@@ -15,7 +15,7 @@ namespace kv::cad {
 namespace {
 
 struct KigiTables : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   void SetUp() override {
     KigiFreeBounds() = {};
     KigiServices() = {};
@@ -35,7 +35,7 @@ struct KigiTables : ::testing::Test {
   }
 };
 
-double RealAt(const TKigiElemRecord& r, size_t at) {
+double TableRealAt(const TKigiElemRecord& r, size_t at) {
   Real48 v;
   std::memcpy(&v, r.data() + at, sizeof v);
   return Real48Decode(v);
@@ -146,12 +146,12 @@ TEST_F(KigiTables, ElementRecordsHoldCodeAndSixByteReals) {
   Line(11, 0.6, 0.8, -3);
   const TKigiElemRecord p = KigiPointAsElem(11);
   EXPECT_EQ(p[0], 101);
-  EXPECT_DOUBLE_EQ(RealAt(p, 7), 5);
-  EXPECT_DOUBLE_EQ(RealAt(p, 13), 7);
+  EXPECT_DOUBLE_EQ(TableRealAt(p, 7), 5);
+  EXPECT_DOUBLE_EQ(TableRealAt(p, 13), 7);
   const TKigiElemRecord l = KigiLineAsElem(11);
   EXPECT_EQ(l[0], 102);
-  EXPECT_NEAR(RealAt(l, 25), 0.8, 1e-11);
-  EXPECT_DOUBLE_EQ(RealAt(l, 31), -3);
+  EXPECT_NEAR(TableRealAt(l, 25), 0.8, 1e-11);
+  EXPECT_DOUBLE_EQ(TableRealAt(l, 31), -3);
   for (int32_t bad : {-1, 99}) {
     EXPECT_EQ(KigiPointAsElem(bad)[0], 99) << bad;
     EXPECT_EQ(KigiCircleAsElem(bad)[0], 99) << bad;
@@ -168,8 +168,8 @@ TEST_F(KigiTables, ElementRecordsHoldCodeAndSixByteReals) {
   int16_t kind;
   std::memcpy(&kind, records[0].data() + 3, 2);
   EXPECT_EQ(kind, 3);
-  EXPECT_DOUBLE_EQ(RealAt(records[0], 31), -5);
-  EXPECT_DOUBLE_EQ(RealAt(records[1], 7), 10);
+  EXPECT_DOUBLE_EQ(TableRealAt(records[0], 31), -5);
+  EXPECT_DOUBLE_EQ(TableRealAt(records[1], 7), 10);
 }
 
 TEST_F(KigiTables, ClearingLeavesNoGeometryEvenWithConstructionEntries) {

@@ -136,7 +136,7 @@ TEST_F(Inspector, ItsPicture) {
   form.Boxes[kBoxY].SetText("7");
   form.SetKindsEnabled(true, true, false, false);
   form.Form.Show();
-  EXPECT_TRUE(test::MatchesGolden(form.Form.Picture(), "kcad_geometry_inspector.png"));
+  EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_geometry_inspector.png"));
 }
 
 }  // namespace

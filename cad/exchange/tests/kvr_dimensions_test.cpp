@@ -43,7 +43,7 @@ Lines Linear(const char* text = nullptr, std::initializer_list<const char*> more
   return Dimension(0, {{10, 30, 10}, {11, 15, 11}, {13, 0, 0}, {14, 30, 0}}, text, more);
 }
 
-double RealAt(const Bytes& r, size_t at) {
+double DimensionRealAt(const Bytes& r, size_t at) {
   Real48 v;
   std::memcpy(&v, r.data() + at, 6);
   return Real48Decode(v);
@@ -129,7 +129,7 @@ TEST(KvrDimensions, ABlockDimensionWritesItsBlocksTextsAndEndsInSizeZero) {
   EXPECT_EQ(run.records[0][0], kDogString);
   const Bytes& d = run.records[1];
   EXPECT_EQ(d[0], kDogSizeL);
-  EXPECT_EQ(RealAt(d, 22), 0) << "no text offset";
+  EXPECT_EQ(DimensionRealAt(d, 22), 0) << "no text offset";
   EXPECT_EQ(d[70], 0);
   EXPECT_EQ(d[111], 0);
 }
@@ -149,26 +149,26 @@ TEST(KvrDimensions, LinearAndAlignedAsStatementsAndKindFourRecords) {
   EXPECT_EQ(r[5], 1);
   EXPECT_EQ(r[6], 15);
   EXPECT_EQ(r[8], 1) << "font";
-  EXPECT_DOUBLE_EQ(RealAt(r, 10), 10) << "M";
-  EXPECT_NEAR(RealAt(r, 16), M_PI / 2, 1e-11) << "A";
-  EXPECT_NEAR(RealAt(r, 22), 30, 1e-9) << "text offset: the measured value";
-  EXPECT_EQ((std::vector<double>{RealAt(r, 40), RealAt(r, 46), RealAt(r, 52), RealAt(r, 58)}),
+  EXPECT_DOUBLE_EQ(DimensionRealAt(r, 10), 10) << "M";
+  EXPECT_NEAR(DimensionRealAt(r, 16), M_PI / 2, 1e-11) << "A";
+  EXPECT_NEAR(DimensionRealAt(r, 22), 30, 1e-9) << "text offset: the measured value";
+  EXPECT_EQ((std::vector<double>{DimensionRealAt(r, 40), DimensionRealAt(r, 46), DimensionRealAt(r, 52), DimensionRealAt(r, 58)}),
             (std::vector<double>{30, 0, 0, 0})) << "point 14 first, 13 second";
   EXPECT_EQ(Int16At(r, 64), 15);
   EXPECT_EQ(Int16At(r, 66), 11);
   EXPECT_EQ(Int16At(r, 68), 15) << "the text point along the dimension line from the first point's extension line";
   EXPECT_EQ(BytesAt(r, 152, 6), kTwo) << "int32 130, int16 0";
-  EXPECT_DOUBLE_EQ(RealAt(r, 158), Real48Decode(Real48Encode(1.4)));
+  EXPECT_DOUBLE_EQ(DimensionRealAt(r, 158), Real48Decode(Real48Encode(1.4)));
   ExpectZeroOutside(r, {{0, 3}, {5, 7}, {8, 9}, {10, 28}, {40, 70}, {152, 164}});
 
   // The points exchanged when 13 lies on the other side: M is then measured from 13.
   run = RunGenerator(DxfText(Dimension(0, {{10, 0, 10}, {11, 15, 11}, {13, 30, 0}, {14, 0, 0}})), Records());
   ASSERT_EQ(run.records.size(), 1u);
   const Bytes& s = run.records[0];
-  EXPECT_EQ((std::vector<double>{RealAt(s, 40), RealAt(s, 46), RealAt(s, 52), RealAt(s, 58)}),
+  EXPECT_EQ((std::vector<double>{DimensionRealAt(s, 40), DimensionRealAt(s, 46), DimensionRealAt(s, 52), DimensionRealAt(s, 58)}),
             (std::vector<double>{30, 0, 0, 0}));
-  EXPECT_NEAR(RealAt(s, 10), 10, 1e-9);
-  EXPECT_NEAR(RealAt(s, 22), 30, 1e-9);
+  EXPECT_NEAR(DimensionRealAt(s, 10), 10, 1e-9);
+  EXPECT_NEAR(DimensionRealAt(s, 22), 30, 1e-9);
 
   // Texts: the fixed one at 70 (and no value), the one after "<>" or else before it at 111.
   struct Case {
@@ -184,7 +184,7 @@ TEST(KvrDimensions, LinearAndAlignedAsStatementsAndKindFourRecords) {
     ASSERT_EQ(run.records.size(), 1u);
     EXPECT_EQ(StrAt(run.records[0], 70), c.fixed);
     EXPECT_EQ(StrAt(run.records[0], 111), c.second);
-    EXPECT_NEAR(RealAt(run.records[0], 22), c.value ? 30 : 0, 1e-9);
+    EXPECT_NEAR(DimensionRealAt(run.records[0], 22), c.value ? 30 : 0, 1e-9);
   }
 }
 
@@ -207,18 +207,18 @@ TEST(KvrDimensions, AngularOfTwoLinesAndOfThreePointsAsStatementsAndKindSixRecor
   EXPECT_EQ(r[0], 6);
   EXPECT_EQ(r[1] | r[2] << 8, 165);
   EXPECT_EQ(r[8], 1);
-  EXPECT_EQ(RealAt(r, 9), 0) << "x of the vertex";
+  EXPECT_EQ(DimensionRealAt(r, 9), 0) << "x of the vertex";
   EXPECT_EQ(BytesAt(r, 15, 6), kUndefinedX);
-  EXPECT_NEAR(RealAt(r, 15), 9.999999999997e36, 1e25);
-  EXPECT_EQ(RealAt(r, 21), 0) << "y of the vertex";
-  EXPECT_EQ(RealAt(r, 33), 0) << "start";
-  EXPECT_NEAR(RealAt(r, 39), M_PI / 2, 1e-11) << "end";
-  EXPECT_NEAR(RealAt(r, 45), std::sqrt(32.0), 1e-9) << "R";
-  EXPECT_NEAR(RealAt(r, 51), 5, 1e-9) << "M";
+  EXPECT_NEAR(DimensionRealAt(r, 15), 9.999999999997e36, 1e25);
+  EXPECT_EQ(DimensionRealAt(r, 21), 0) << "y of the vertex";
+  EXPECT_EQ(DimensionRealAt(r, 33), 0) << "start";
+  EXPECT_NEAR(DimensionRealAt(r, 39), M_PI / 2, 1e-11) << "end";
+  EXPECT_NEAR(DimensionRealAt(r, 45), std::sqrt(32.0), 1e-9) << "R";
+  EXPECT_NEAR(DimensionRealAt(r, 51), 5, 1e-9) << "M";
   EXPECT_EQ((std::vector<int>{Int16At(r, 57), Int16At(r, 59), Int16At(r, 61)}), (std::vector<int>{90, 0, 0}));
   EXPECT_EQ(Int16At(r, 151), 9999);
   EXPECT_EQ(BytesAt(r, 153, 6), kTwo);
-  EXPECT_DOUBLE_EQ(RealAt(r, 159), Real48Decode(Real48Encode(1.4)));
+  EXPECT_DOUBLE_EQ(DimensionRealAt(r, 159), Real48Decode(Real48Encode(1.4)));
   ExpectZeroOutside(r, {{0, 3}, {5, 7}, {8, 27}, {33, 63}, {151, 165}});
 
   // The other arc: 270 degrees; a turn of 30 degrees 15 minutes and 36 seconds.
@@ -275,11 +275,11 @@ TEST(KvrDimensions, DiameterAndRadiusAsStatementsAndKindFiveRecords) {
     EXPECT_EQ(r[1] | r[2] << 8, 155);
     EXPECT_EQ(r[8], 1);
     EXPECT_EQ(r[9], c.kind);
-    EXPECT_NEAR(RealAt(r, 11), 0, 1e-12);
-    EXPECT_NEAR(RealAt(r, 17), 0, 1e-12);
-    EXPECT_NEAR(RealAt(r, 23), 10, 1e-9) << "r";
-    EXPECT_NEAR(RealAt(r, 29), c.angle * M_PI / 180, 1e-8) << "A";
-    EXPECT_NEAR(RealAt(r, 35), c.value, 1e-9) << "the value";
+    EXPECT_NEAR(DimensionRealAt(r, 11), 0, 1e-12);
+    EXPECT_NEAR(DimensionRealAt(r, 17), 0, 1e-12);
+    EXPECT_NEAR(DimensionRealAt(r, 23), 10, 1e-9) << "r";
+    EXPECT_NEAR(DimensionRealAt(r, 29), c.angle * M_PI / 180, 1e-8) << "A";
+    EXPECT_NEAR(DimensionRealAt(r, 35), c.value, 1e-9) << "the value";
     EXPECT_EQ(StrAt(r, 41), c.prefix);
     EXPECT_EQ(r[82], 0);
     ASSERT_EQ(c.dimension[8], "11");
@@ -288,7 +288,7 @@ TEST(KvrDimensions, DiameterAndRadiusAsStatementsAndKindFiveRecords) {
     EXPECT_EQ(Int16At(r, 139), c.shelf) << "text distance";
     EXPECT_EQ(Int16At(r, 141), c.shift) << "shift";
     EXPECT_EQ(BytesAt(r, 143, 6), kTwo);
-    EXPECT_DOUBLE_EQ(RealAt(r, 149), Real48Decode(Real48Encode(1.4)));
+    EXPECT_DOUBLE_EQ(DimensionRealAt(r, 149), Real48Decode(Real48Encode(1.4)));
     ExpectZeroOutside(r, {{0, 3}, {5, 7}, {8, 10}, {11, 82}, {135, 155}});
   }
 }

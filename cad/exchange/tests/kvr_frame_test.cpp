@@ -18,10 +18,10 @@ namespace {
 
 using test::DxfText;
 using test::RunGenerator;
-using test::TempDir;
+using kv::test::TempDir;
 using Lines = std::vector<std::string>;
 
-std::string W(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string FrameU(const char* utf8) { return platform::FromUtf8(utf8); }
 
 TEST(KvrFormat, RealsAreFixedWithTrailingZerosDropped) {
   KvrOptions.Precision = 3;
@@ -62,7 +62,7 @@ TEST(KvrGenerator, AnEmptyDrawingWritesNothingAndHandsTheAddressBack) {
 
 const Lines kLayers = {"0", "TABLE", "2", "LAYER", "70", "2",                                        //
                        "0", "LAYER", "2", "0", "62", "7", "6", "CONTINUOUS",                         //
-                       "0", "LAYER", "2", "Axes", "62", "3", "6", W("ОСЕВАЯ"), "0", "ENDTAB"};
+                       "0", "LAYER", "2", "Axes", "62", "3", "6", FrameU("ОСЕВАЯ"), "0", "ENDTAB"};
 
 TEST(KvrGenerator, AttributeLinesComeOnlyOnChange) {
   auto run = RunGenerator(DxfText(
@@ -108,7 +108,7 @@ TEST(KvrGenerator, OnAProjectPageTheLayersGoIntoTheSegmentAndEntitiesTakeTheirId
 }
 
 TEST(KvrGenerator, ColoursAndLineTypesMapByTheTables) {
-  KvrLayerTable = {{0, "0", 7, "CONTINUOUS"}, {0, "Axes", 3, W("ОСЕВАЯ")}, {0, "Off", -5, "HIDDEN"}};
+  KvrLayerTable = {{0, "0", 7, "CONTINUOUS"}, {0, "Axes", 3, FrameU("ОСЕВАЯ")}, {0, "Off", -5, "HIDDEN"}};
   KvrOptions.ColourIndex = 0;
   struct Colour {
     int32_t dxf;
@@ -126,7 +126,7 @@ TEST(KvrGenerator, ColoursAndLineTypesMapByTheTables) {
     const char* layer;
     int32_t style;
   } styles[] = {{"CONTINUOUS", "0", 1}, {"center2", "0", 1},  {"CENTER2", "0", 4},      {"DASHED", "0", 3},
-                {W("ШТРИХОВАЯX2"), "0", 3}, {W("ОСЕВАЯ"), "0", 4}, {W("Тонкая"), "0", 2}, {"BYLAYER", "Axes", 4},
+                {FrameU("ШТРИХОВАЯX2"), "0", 3}, {FrameU("ОСЕВАЯ"), "0", 4}, {FrameU("Тонкая"), "0", 2}, {"BYLAYER", "Axes", 4},
                 {"BYLAYER", "Off", 3},  {"BYLAYER", "none", 1}, {"ACAD_ISO07W100", "0", 3}, {"PHANTOMX2", "0", 4}};
   for (const Style& s : styles) EXPECT_EQ(KvrLineStyle(s.name, s.layer), s.style) << platform::ToUtf8(s.name);
   EXPECT_EQ(KvrLayerNumber("0"), 1);
@@ -141,15 +141,15 @@ TEST(KvrGenerator, AFailingEntityIsReportedAndTheOthersImport) {
                                    "0", "LINE", "10", "2", "20", "2", "11", "3", "21", "3"}));
   ASSERT_EQ(run.reports.size(), 1u);
   EXPECT_EQ(run.reports[0].substr(0, run.reports[0].find("\r\n")),
-            W("Ошибка импортирования элемента \"CIRCLE\", секция \"ENTITIES\"."));
-  EXPECT_NE(run.reports[0].find(W("\r\nЭлемент будет пропущен.\r\n")), std::string::npos);
+            FrameU("Ошибка импортирования элемента \"CIRCLE\", секция \"ENTITIES\"."));
+  EXPECT_NE(run.reports[0].find(FrameU("\r\nЭлемент будет пропущен.\r\n")), std::string::npos);
   EXPECT_EQ(run.lines.back(), "Cut P3,P4");
 }
 
 TEST(KvrGenerator, TheReportNamesTheSupportAddressOfTheRegistryOnly) {
   const std::string dxf = DxfText({"0", "CIRCLE", "10", "5", "20", "5"});
   // A configuration of the test's own: the value it writes goes with it.
-  const test::TempDir configDir;
+  const kv::test::TempDir configDir;
   const std::string config = (configDir / "config").string();
   const char* before = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = before ? before : "";
@@ -157,7 +157,7 @@ TEST(KvrGenerator, TheReportNamesTheSupportAddressOfTheRegistryOnly) {
   auto run = RunGenerator(dxf);
   ASSERT_EQ(run.reports.size(), 1u);
   EXPECT_EQ(run.reports[0].substr(run.reports[0].rfind("\r\n") + 2),
-            W("Пожалуйста, пошлите этот файл в службу поддержки."))
+            FrameU("Пожалуйста, пошлите этот файл в службу поддержки."))
       << "no address by default";
   auto key = platform::RegistryKey::Create(platform::HKEY_CURRENT_USER, "Software\\Kavro Technology\\KAVRO 3\\KavroCAD");
   ASSERT_TRUE(key && key->WriteString(kKvrSupportValue, "help@example.org"));

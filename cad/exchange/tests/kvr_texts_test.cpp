@@ -33,7 +33,7 @@ Lines MText(const std::string& text, std::initializer_list<const char*> more = {
   return e;
 }
 
-double RealAt(const std::vector<uint8_t>& r, size_t at) {
+double TextRealAt(const std::vector<uint8_t>& r, size_t at) {
   Real48 v;
   std::memcpy(&v, r.data() + at, 6);
   return Real48Decode(v);
@@ -44,7 +44,7 @@ std::string TextOf(const std::vector<uint8_t>& r) {
 }
 
 // The width the generator measures with (no view here: the stroke fonts' cell).
-double W(const std::string& dos, double h) { return KvrTextWidth(dos, 1, h); }
+double TextWidthOf(const std::string& dos, double h) { return KvrTextWidth(dos, 1, h); }
 
 std::string Point(int n, double x, double y) {
   return "P" + std::to_string(n) + "=X(" + KvrFormatReal(x) + "),Y(" + KvrFormatReal(y) + ")";
@@ -185,7 +185,7 @@ TEST(KvrTexts, ALongTextGoesInPiecesOfEightyCharactersEachOnItsOwnPoint) {
   std::string text;
   for (int i = 0; i < 170; ++i) text += static_cast<char>('a' + i % 26);
   auto run = RunGenerator(DxfText({"0", "TEXT", "10", "0", "20", "0", "40", "2.5", "1", text}));
-  const double w = W(text.substr(0, 80), 2.5);
+  const double w = TextWidthOf(text.substr(0, 80), 2.5);
   EXPECT_EQ(Body(run.lines), (Lines{Point(1, 0, 0), "String P1,H2.5,\"" + text.substr(0, 80) + "\"", Point(2, w, 0),
                                     "String P2,H2.5,\"" + text.substr(80, 80) + "\"", Point(3, 2 * w, 0),
                                     "String P3,H2.5,\"" + text.substr(160) + "\""}));
@@ -253,10 +253,10 @@ TEST(KvrTexts, TextRecordsByteExact) {
   EXPECT_EQ(r[6], 12) << "colour 1";
   EXPECT_EQ(r[7], 0);
   EXPECT_EQ(r[8], 1) << "the font number";
-  EXPECT_EQ(RealAt(r, 9), 5);
-  EXPECT_EQ(RealAt(r, 15), 6);
-  EXPECT_NEAR(RealAt(r, 21), M_PI / 6, 1e-11);
-  EXPECT_EQ(RealAt(r, 27), 2) << "height times the width factor";
+  EXPECT_EQ(TextRealAt(r, 9), 5);
+  EXPECT_EQ(TextRealAt(r, 15), 6);
+  EXPECT_NEAR(TextRealAt(r, 21), M_PI / 6, 1e-11);
+  EXPECT_EQ(TextRealAt(r, 27), 2) << "height times the width factor";
   EXPECT_EQ(r[33], 2);
   EXPECT_EQ(TextOf(r), "Ab");
   for (size_t i = 36; i < 114; ++i) EXPECT_EQ(r[i], 0) << i;
@@ -272,8 +272,8 @@ TEST(KvrTexts, ALongTextRecordIsTwoRecordsOneBehindTheOther) {
   EXPECT_EQ(TextOf(run.records[0]), std::string(80, 'x'));
   EXPECT_EQ(TextOf(run.records[1]), std::string(20, 'x'));
   EXPECT_EQ(run.records[1][114], 20);
-  EXPECT_NEAR(RealAt(run.records[1], 9), 1 + W(std::string(80, 'x'), 2), 1e-9);
-  EXPECT_EQ(RealAt(run.records[1], 15), 2);
+  EXPECT_NEAR(TextRealAt(run.records[1], 9), 1 + TextWidthOf(std::string(80, 'x'), 2), 1e-9);
+  EXPECT_EQ(TextRealAt(run.records[1], 15), 2);
 }
 
 TEST(KvrTexts, MTextParagraphsAreOneHeightApart) {
@@ -292,7 +292,7 @@ TEST(KvrTexts, MTextParagraphsAreOneHeightApart) {
 }
 
 TEST(KvrTexts, AttachmentPointsMoveAnMTextWithoutParagraphs) {
-  const double h = 2, w = W("ab", h);
+  const double h = 2, w = TextWidthOf("ab", h);
   for (int k = 1; k <= 9; ++k) {
     SCOPED_TRACE(k);
     auto run = RunGenerator(
@@ -313,20 +313,20 @@ TEST(KvrTexts, AttachmentPointsMoveAnMTextWithoutParagraphs) {
 
 TEST(KvrTexts, StackedFractionsStandAtTheEndRaisedAndLowered) {
   auto run = RunGenerator(DxfText({"0", "MTEXT", "10", "0", "20", "10", "40", "2", "1", "1\\S2^ 3;"}));
-  const double w = W("1", 2);
+  const double w = TextWidthOf("1", 2);
   EXPECT_EQ(Body(run.lines), (Lines{Point(1, 0, 12), "String P1,H2,\"1\"", Point(2, w, 13.5), "String P2,H2,\"2\"",
                                     Point(3, w, 10.5), "String P3,H2,\"3\""}));
   // A blank denominator is not written; in a paragraph the fraction stands at its end too.
   run = RunGenerator(DxfText({"0", "MTEXT", "10", "0", "20", "10", "40", "2", "1", "ab\\S+1^ ;\\Pc"}));
-  EXPECT_EQ(Body(run.lines), (Lines{Point(1, 0, 8), "String P1,H2,\"ab\"", Point(2, W("ab", 2), 9.5),
+  EXPECT_EQ(Body(run.lines), (Lines{Point(1, 0, 8), "String P1,H2,\"ab\"", Point(2, TextWidthOf("ab", 2), 9.5),
                                     "String P2,H2,\"+1\"", Point(3, 0, 6), "String P3,H2,\"c\""}));
   // The attachment point counts the fraction's width.
   run = RunGenerator(DxfText({"0", "MTEXT", "10", "10", "20", "10", "40", "2", "71", "3", "1", "1\\S22^3;"}));
-  EXPECT_EQ(Body(run.lines)[0], Point(1, 10 - W("1", 2) - W("22", 2), 6));
+  EXPECT_EQ(Body(run.lines)[0], Point(1, 10 - TextWidthOf("1", 2) - TextWidthOf("22", 2), 6));
 }
 
 TEST(KvrTexts, MTextWrapsAtItsReferenceWidthByTheFontsWidths) {
-  const double h = 2, c = W("a", h);
+  const double h = 2, c = TextWidthOf("a", h);
   // Four characters fit.
   const std::string width = KvrFormatReal(4.5 * c);
   auto run = RunGenerator(DxfText(MText("aaa bbb ccc", {"41", width.c_str()})));

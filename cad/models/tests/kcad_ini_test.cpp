@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 const TKcadIniPlaces kPlaces{"/home/u/docs/" + platform::FromUtf8("Проекты KavroCAD"), "/opt/kavro/Model"};
 
 std::string Golden(const std::string& name) {
-  return test::ReadFileBytes(fs::path(KV_MODELS_TESTS).parent_path().parent_path().parent_path() / "tests/data/models" /
+  return kv::test::ReadFileBytes(fs::path(KV_MODELS_TESTS).parent_path().parent_path().parent_path() / "tests/data/models" /
                              name);
 }
 
@@ -113,8 +113,8 @@ TEST(KcadIniLoad, TheLoadersRules) {
   };
   for (const TLoadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    test::TempDir tmp;
-    test::WriteFileBytes(tmp / "kcad33.ini", c.text);
+    kv::test::TempDir tmp;
+    kv::test::WriteFileBytes(tmp / "kcad33.ini", c.text);
     const tKcadIni ini(tmp / "kcad33.ini", kPlaces);
     EXPECT_FALSE(ini.Changed());
     c.check(ini);
@@ -122,22 +122,22 @@ TEST(KcadIniLoad, TheLoadersRules) {
 }
 
 TEST(KcadIniSave, TheDefaultFileIsTheGoldenOneAndSurvivesLoadAndSave) {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   tKcadIni fresh(tmp / "kcad33.ini", kPlaces);
   const std::string golden = Golden("kcad33_default.ini");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(fresh.Text(), golden);
   ASSERT_TRUE(fresh.Save());
-  EXPECT_EQ(test::ReadFileBytes(tmp / "kcad33.ini"), golden);
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "kcad33.ini"), golden);
   tKcadIni again(tmp / "kcad33.ini", {});
   EXPECT_EQ(again.DogDir, kPlaces.DogDir);
   ASSERT_TRUE(again.Save());
-  EXPECT_EQ(test::ReadFileBytes(tmp / "kcad33.ini"), golden);
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "kcad33.ini"), golden);
 }
 
 TEST(KcadIniSave, ListsAsTheWriterWritesThem) {
-  test::TempDir tmp;
-  test::WriteFileBytes(tmp / "kcad33.ini",
+  kv::test::TempDir tmp;
+  kv::test::WriteFileBytes(tmp / "kcad33.ini",
                        "[DogPanel]\r\nCB_X.item[3]=7\r\nCB_Y.item[0]=a\r\nCB_Y.item[1]=b\r\nCB_Y.item[3]=d\r\n"
                        "[TabArray]\r\nTabArraySize=4\r\nTab0Code=3\r\nTab0BaseName=/p/a.sgb\r\n"
                        "[ModelAliases]\r\nCount=1\r\nAlias1Name=" + platform::FromUtf8("Вал") + "\r\nAlias1Path={Model}\\v\r\n"
@@ -158,7 +158,7 @@ TEST(KcadIniSave, ListsAsTheWriterWritesThem) {
 }
 
 TEST(KcadIniSave, OnlyTheSettersMarkAndAFailedSaveKeepsTheOldFileAndTheMark) {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   tKcadIni ini(tmp / "kcad33.ini", kPlaces);
   ini.SetDogDir(kPlaces.DogDir);
   EXPECT_FALSE(ini.Changed());
@@ -166,7 +166,7 @@ TEST(KcadIniSave, OnlyTheSettersMarkAndAFailedSaveKeepsTheOldFileAndTheMark) {
   EXPECT_TRUE(ini.Changed());
   ASSERT_TRUE(ini.SaveIfChanged());
   EXPECT_FALSE(ini.Changed());
-  const std::string before = test::ReadFileBytes(tmp / "kcad33.ini");
+  const std::string before = kv::test::ReadFileBytes(tmp / "kcad33.ini");
   ini.SetModelDir("/elsewhere");
   ASSERT_TRUE(ini.Changed());
   // The file system takes no more than 100 bytes of a file.
@@ -181,7 +181,7 @@ TEST(KcadIniSave, OnlyTheSettersMarkAndAFailedSaveKeepsTheOldFileAndTheMark) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(saved);
   EXPECT_TRUE(ini.Changed());
-  EXPECT_EQ(test::ReadFileBytes(tmp / "kcad33.ini"), before);
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "kcad33.ini"), before);
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++entries;
   EXPECT_EQ(entries, 1u) << "the new file was left behind";
@@ -190,7 +190,7 @@ TEST(KcadIniSave, OnlyTheSettersMarkAndAFailedSaveKeepsTheOldFileAndTheMark) {
 }
 
 TEST(KcadIniNames, KeysByNameFollowTheFields) {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   tKcadIni ini(tmp / "kcad33.ini", kPlaces);
   EXPECT_EQ(ini.Int("general", "R1", 0), 10);
   EXPECT_EQ(ini.Int("General", "NoSuchKey", 77), 77);

@@ -208,10 +208,10 @@ TEST(ModelRecords, AProgramsHeaderText) {
 }
 
 TEST(ModelObjFile, FreshCodeIsReusedAPlantedOneIsNot) {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   fs::create_directories(tmp / "lib");
   const std::string source = (tmp / "lib" / "bolt.s").string();
-  test::WriteFileBytes(source, "{$DEFVAR}\n{$ENDDEF}\n");
+  kv::test::WriteFileBytes(source, "{$DEFVAR}\n{$ENDDEF}\n");
   const std::vector<std::string> input = {"sub", "subend"};
   EXPECT_EQ(ModelObjFileName(source), (tmp / "lib" / "BOLT.OBJ3").string());  // the folder keeps its case
   EXPECT_EQ(ModelObjFileName("/x/bolt.txt"), "");
@@ -219,18 +219,18 @@ TEST(ModelObjFile, FreshCodeIsReusedAPlantedOneIsNot) {
   const std::string obj = MakeModelObjFile(source, input, "CODE", &reused);
   ASSERT_EQ(obj, (tmp / "lib" / "BOLT.OBJ3").string());
   EXPECT_FALSE(reused);
-  EXPECT_EQ(test::ReadFileBytes(obj), "CODE");
+  EXPECT_EQ(kv::test::ReadFileBytes(obj), "CODE");
   EXPECT_EQ(MakeModelObjFile(source, input, "CODE", &reused), obj);
   EXPECT_TRUE(reused);
   // Someone else's code with a fresh date: written over.
-  test::WriteFileBytes(obj, "EVIL");
+  kv::test::WriteFileBytes(obj, "EVIL");
   EXPECT_EQ(MakeModelObjFile(source, input, "CODE", &reused), obj);
   EXPECT_FALSE(reused);
-  EXPECT_EQ(test::ReadFileBytes(obj), "CODE");
+  EXPECT_EQ(kv::test::ReadFileBytes(obj), "CODE");
   // Another input: written anew.
   MakeModelObjFile(source, {"sub", "line 0,0,1,1", "subend"}, "CODE2", &reused);
   EXPECT_FALSE(reused);
-  EXPECT_EQ(test::ReadFileBytes(obj), "CODE2");
+  EXPECT_EQ(kv::test::ReadFileBytes(obj), "CODE2");
   // With the user's key, a digest file anyone can compute is not enough.
   const std::string key = ModelObjKey(tmp.path().string());
   ASSERT_EQ(key.size(), 32u);
@@ -241,11 +241,11 @@ TEST(ModelObjFile, FreshCodeIsReusedAPlantedOneIsNot) {
   EXPECT_FALSE(reused);  // the unkeyed digest is not the keyed one
   MakeModelObjFile(source, input2, "CODE2", &reused, key);
   EXPECT_TRUE(reused);
-  test::WriteFileBytes(obj, "EVIL");
-  test::WriteFileBytes(obj + ".sha256", ModelObjDigest(input2, "EVIL"));
+  kv::test::WriteFileBytes(obj, "EVIL");
+  kv::test::WriteFileBytes(obj + ".sha256", ModelObjDigest(input2, "EVIL"));
   MakeModelObjFile(source, input2, "CODE2", &reused, key);
   EXPECT_FALSE(reused);
-  EXPECT_EQ(test::ReadFileBytes(obj), "CODE2");
+  EXPECT_EQ(kv::test::ReadFileBytes(obj), "CODE2");
   // A source newer than the code.
   fs::last_write_time(source, fs::last_write_time(obj) + std::chrono::seconds(5));
   MakeModelObjFile(source, {"sub", "line 0,0,1,1", "subend"}, "CODE2", &reused);

@@ -34,13 +34,13 @@ struct TAnswers {
 };
 
 struct TLibrary {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   std::string root, lib, blocks;
   TFModels w;
   fs::path N(const std::string& text) const { return platform::NativePath(text); }
   void File(const std::string& text, const std::string& bytes) {
     fs::create_directories(N(text).parent_path());
-    test::WriteFileBytes(N(text), bytes);
+    kv::test::WriteFileBytes(N(text), bytes);
   }
   TLibrary() {
     root = platform::PathTextFromNative(tmp.path().string());
@@ -148,7 +148,7 @@ TEST(TFModelsGroups, RenameTakesANameNeverAPath) {
   const std::string folder = l.lib + "/" + U("Валы") + "/";
   EXPECT_TRUE(fs::exists(l.N(folder + U("Ось.s"))));
   EXPECT_FALSE(fs::exists(l.N(folder + U("Вал.inf"))));
-  const std::string inf = test::ReadFileBytes(l.N(folder + U("Ось.inf")));
+  const std::string inf = kv::test::ReadFileBytes(l.N(folder + U("Ось.inf")));
   EXPECT_NE(inf.find("[" + U("Ось.s") + "]"), std::string::npos);
   EXPECT_NE(inf.find("Description=" + U("Вал ступенчатый")), std::string::npos);
   EXPECT_EQ(inf.find("[" + U("Вал.S") + "]"), std::string::npos);
@@ -206,7 +206,7 @@ TEST(TFModelsGroups, MovingAndAdding) {
   EXPECT_FALSE(l.w.AddModel(l.Node(U("Новая группа 1")), l.root + "/in/gear.txt", ""));
   EXPECT_EQ(ok.asked.back(), U("Файл \"") + l.root + "/in/gear.txt" + U("\" имеет недопустимое расширение!"));
   ASSERT_TRUE(l.w.AddModel(l.Node(U("Новая группа 1")), l.root + "/in/gear.s", ""));
-  const std::string inf = test::ReadFileBytes(l.N(l.lib + "/" + U("Новая группа 1") + "/gear.inf"));
+  const std::string inf = kv::test::ReadFileBytes(l.N(l.lib + "/" + U("Новая группа 1") + "/gear.inf"));
   EXPECT_EQ(inf, "[gear.s]\r\nDescription=gear\r\nBitmap=\r\n");
   EXPECT_EQ(l.w.Selected->Text, "gear");
 }

@@ -79,12 +79,12 @@ TEST(HatchRecords, CircleAndContourRecordsOfTheGeometry) {
 }
 
 TEST(HatchRecords, DefaultsComeFromDefaultIniElseArePiOver4Two0) {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   const THatchDefaults none = KcadReadHatchDefaults(tmp / "missing.ini");
   EXPECT_DOUBLE_EQ(none.StrokeAngle, std::numbers::pi / 4);
   EXPECT_EQ(none.StrokeStep, 2);
   EXPECT_EQ(none.UStrokeAngle, 0);
-  test::WriteFileBytes(tmp / "default.ini", "[Stroke]\r\nStep=3.5\r\nAngle=junk\r\n[UStroke]\r\nAngle=0.5\r\n");
+  kv::test::WriteFileBytes(tmp / "default.ini", "[Stroke]\r\nStep=3.5\r\nAngle=junk\r\n[UStroke]\r\nAngle=0.5\r\n");
   const THatchDefaults d = KcadReadHatchDefaults(tmp / "default.ini");
   EXPECT_DOUBLE_EQ(d.StrokeAngle, std::numbers::pi / 4) << "an unreadable value is the default";
   EXPECT_EQ(d.StrokeStep, 3.5);
@@ -160,11 +160,11 @@ TEST(HatchPatterns, HeaderLinesNameTheirPattern) {
 }
 
 TEST(HatchPatterns, TheFileFillsBothTablesAndStopsAt1025Names) {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   THatchPatterns p;
   KcadLoadHatchPatterns(p, tmp / "missing.pat");
   EXPECT_EQ(p.Count, 0);
-  test::WriteFileBytes(tmp / "hatch.pat", "[LINES]!a\r\n45, 0,0, 0,3\r\n[brick]!b\r\n[TOOLONGNAME]!c\r\n");
+  kv::test::WriteFileBytes(tmp / "hatch.pat", "[LINES]!a\r\n45, 0,0, 0,3\r\n[brick]!b\r\n[TOOLONGNAME]!c\r\n");
   KcadLoadHatchPatterns(p, tmp / "hatch.pat");
   ASSERT_EQ(p.Count, 2);
   EXPECT_EQ(p.Name(0), "LINES");
@@ -173,7 +173,7 @@ TEST(HatchPatterns, TheFileFillsBothTablesAndStopsAt1025Names) {
 
   std::string many;
   for (int i = 0; i < 1100; ++i) many += "[P" + std::to_string(i) + "]!\n0, 0,0, 0,1\n";
-  test::WriteFileBytes(tmp / "many.pat", many);
+  kv::test::WriteFileBytes(tmp / "many.pat", many);
   testing::internal::CaptureStderr();
   KcadLoadHatchPatterns(p, tmp / "many.pat");
   const std::string note = testing::internal::GetCapturedStderr();

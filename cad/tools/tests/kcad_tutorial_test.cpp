@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TutorialTest : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   platform::TRect bounds{100, 50, 900, 650};
   bool enabled = true, checked = false;
   TKcadTutorial t;

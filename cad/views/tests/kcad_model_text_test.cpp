@@ -69,7 +69,7 @@ TEST(ModelText, ABlockWithoutEndIsRefusedAndNoBlockLoadsEveryLine) {
 }
 
 TEST(ProgramFile, ASubroutineFileIsCodePage866WithItsImportLines) {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   TParamTable p;
   p.Add("A", "5")[pcTitle] = FromUtf8("ширина");
   p.Add("T$", "x");
@@ -88,7 +88,7 @@ TEST(ProgramFile, ASubroutineFileIsCodePage866WithItsImportLines) {
       "system KGR\r\nsystem GPS\r\nsystem VEZ\r\n \r\ngrout 2\r\ngrmode 1\r\npositiv off\r\n"
       "window 0,0,420.5,297\r\n \r\n"
       "! плита\r\np11=x(A),y(0)\r\nsubend\r\n"));
-  EXPECT_EQ(test::ReadFileBytes(tmp / "PLATE.kvr"), expected);
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "PLATE.kvr"), expected);
   EXPECT_FALSE(fs::exists(tmp / "PLATE.~kvr"));
 }
 
@@ -110,14 +110,14 @@ TEST(ProgramFile, AMainProgramSetsItsParametersAndEndsWithEnd) {
 }
 
 TEST(ProgramFile, AnOldFileGoesToItsBackupAndIsReplacedWhole) {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   const fs::path file = tmp / "X.kvr";
-  test::WriteFileBytes(file, "old\r\n");
-  test::WriteFileBytes(tmp / "X.~kvr", "older\r\n");
+  kv::test::WriteFileBytes(file, "old\r\n");
+  kv::test::WriteFileBytes(tmp / "X.~kvr", "older\r\n");
   std::string error;
   ASSERT_TRUE(WriteProgramFile(platform::PathTextFromNative(file.string()), {}, {"p11=x(1),y(1)"}, {}, false, error));
-  EXPECT_EQ(test::ReadFileBytes(tmp / "X.~kvr"), "old\r\n");
-  const std::string now = test::ReadFileBytes(file);
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "X.~kvr"), "old\r\n");
+  const std::string now = kv::test::ReadFileBytes(file);
   EXPECT_EQ(now.substr(0, 12), "system KGR\r\n");
   EXPECT_EQ(now.substr(now.size() - 5), "end\r\n");
   // Nothing but the file and its backup stays behind.
@@ -129,7 +129,7 @@ TEST(ProgramFile, AnOldFileGoesToItsBackupAndIsReplacedWhole) {
 }
 
 TEST(ProgramFile, AFileThatCannotBeWrittenIsReported) {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   std::string error;
   EXPECT_FALSE(WriteProgramFile(platform::PathTextFromNative((tmp / "no" / "X.kvr").string()), {}, {}, {}, false, error));
   EXPECT_FALSE(error.empty());

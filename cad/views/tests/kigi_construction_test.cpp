@@ -23,14 +23,14 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::vector<std::pair<int32_t, int32_t>> gReset;
+std::vector<std::pair<int32_t, int32_t>> gConstructionReset;
 
 class Construction : public test::DebuggerFixture {
  protected:
   void SetUp() override {
     DebuggerFixture::SetUp();
-    KigiRunTime().ResetEl = [](int32_t type, int32_t number) { gReset.push_back({type, number}); };
-    gReset.clear();
+    KigiRunTime().ResetEl = [](int32_t type, int32_t number) { gConstructionReset.push_back({type, number}); };
+    gConstructionReset.clear();
     d->CallSub = [this](const std::string&) { return ++runs, 0; };
     Geo2dCurrentLayer = 2;
     KigiCalculator() = [](std::string& text, int capacity) { return CalcExpression(text, capacity); };
@@ -127,7 +127,7 @@ TEST_F(Construction, ADeletedDefinitionGoesIntoTheLinesThatUsedIt) {
   d->DeleteElementDefinition(7, 11);
   EXPECT_EQ(d->Lines(), (Lines{"l12=p[x(1),y(2)],a(30)", "c13=p[x(1),y(2)] ,r(5)", "p110=x(0),y(0),lp11",
                                "p11=x(3),y(3)", "l14=p11,a(0)"}));
-  EXPECT_EQ(gReset, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}}));
+  EXPECT_EQ(gConstructionReset, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}}));
   EXPECT_FALSE(d->InUndoBlock);
   d->DeleteElementDefinition(8, 40);  // no line defines it
   EXPECT_EQ(d->LineCount(), 5);

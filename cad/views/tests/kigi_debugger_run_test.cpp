@@ -19,16 +19,16 @@ namespace fs = std::filesystem;
 class DebuggerRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::UseAsUserHome(tmp_.path());
+    kv::test::UseAsUserHome(tmp_.path());
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("KV_WINDOW_PICTURE", (tmp_ / "window.png").c_str(), 1);
   }
   int RunModel(const std::string& name, const std::string& text) {
-    test::WriteFileBytes(tmp_ / name, text);
+    kv::test::WriteFileBytes(tmp_ / name, text);
     const int64_t pid = platform::StartProcess({KV_KAVROCAD, "model=" + (tmp_ / name).string()});
     return pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;
   }
-  test::TempDir tmp_;
+  kv::test::TempDir tmp_;
 };
 
 TEST_F(DebuggerRun, AModelFileIsABatchJobOverItsParameters) {
@@ -42,7 +42,7 @@ TEST_F(DebuggerRun, AModelFileIsABatchJobOverItsParameters) {
                                 "p11=x(WW),y(2)\n"),
             0);
   // The string parameter reached the program as one literal, quotes and all.
-  EXPECT_EQ(test::ReadFileBytes(out), "plate \"A\" 25.500\r\n");
+  EXPECT_EQ(kv::test::ReadFileBytes(out), "plate \"A\" 25.500\r\n");
 }
 
 TEST_F(DebuggerRun, TheWindowShowsTheProgramWithItsMarksAndErrors) {
@@ -50,7 +50,7 @@ TEST_F(DebuggerRun, TheWindowShowsTheProgramWithItsMarksAndErrors) {
   ASSERT_EQ(RunModel("RT.s", "p11=x(1),y(2)\nzz=0\nqq=5/zz\np14=x(3),y(4)\n"), 0);
   platform::TBitmap picture;
   ASSERT_TRUE(picture.LoadFromFile((tmp_ / "window.png").string()));
-  EXPECT_TRUE(test::MatchesGolden(picture, "kcad_debugger.png"));
+  EXPECT_TRUE(kv::test::MatchesGolden(picture, "kcad_debugger.png"));
 }
 
 }  // namespace

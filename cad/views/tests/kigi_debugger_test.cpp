@@ -19,7 +19,7 @@ namespace {
 
 using platform::FromUtf8;
 
-std::vector<std::pair<int32_t, int32_t>> gReset;
+std::vector<std::pair<int32_t, int32_t>> gDebuggerReset;
 int gBreaks = 0;
 
 class Debugger : public ::testing::Test {
@@ -28,10 +28,10 @@ class Debugger : public ::testing::Test {
     TKAnalizator::MessageFileName = std::string(KV_BUILD_DIR) + "/lib/QEL.ERR";
     KigiCreateGeometryTables();
     KigiRunTime() = {};
-    KigiRunTime().ResetEl = [](int32_t kind, int32_t number) { gReset.push_back({kind, number}); };
+    KigiRunTime().ResetEl = [](int32_t kind, int32_t number) { gDebuggerReset.push_back({kind, number}); };
     KigiRunTime().KV_BreakQEL = [] { ++gBreaks; };
     KigiRunTime().GetDogLayer = [] { return uint8_t{3}; };
-    gReset.clear();
+    gDebuggerReset.clear();
     gBreaks = 0;
     KigiCreateDebugger();
     d = KigiDeb();
@@ -146,7 +146,7 @@ TEST_F(Debugger, ALineWithARunTimeErrorStaysInvalidAndItsElementIsReset) {
   });
   EXPECT_EQ(d->LineData[0].Valid, 0);
   EXPECT_EQ(d->LineData[0].ElemNumber, -1);
-  EXPECT_EQ(gReset, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}}));
+  EXPECT_EQ(gDebuggerReset, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}}));
   ASSERT_EQ(d->ErrorList.size(), 1u);
   EXPECT_EQ(d->ErrorList[0], "KCAD:(1): bad");
   EXPECT_EQ(gBreaks, 0);  // messages off: the run goes on

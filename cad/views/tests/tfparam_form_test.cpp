@@ -32,7 +32,7 @@ TEST(ParameterGrid, BadNamesAndValuesAreRedAndItsPictureShowsThem) {
   EXPECT_EQ(t.Row(3)[pcValue], "green");
   form.VarGrid.SelectCell(3, pcExpression);
   form.Form.Show();
-  EXPECT_TRUE(test::MatchesGolden(form.Form.Picture(), "kcad_parameters.png"));
+  EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_parameters.png"));
 }
 
 }  // namespace

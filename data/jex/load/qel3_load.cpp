@@ -5,8 +5,8 @@
 
 namespace {
 
-__attribute__((constructor(500))) void InstallOnLoad() {
-  kv::jex::SetRunTimeLibrary(reinterpret_cast<const void*>(&InstallOnLoad));
+__attribute__((constructor(500))) void InstallJexOnLoad() {
+  kv::jex::SetRunTimeLibrary(reinterpret_cast<const void*>(&InstallJexOnLoad));
   kv::InstallJexModules();
 }
 

@@ -3,6 +3,6 @@
 
 namespace {
 
-__attribute__((constructor(500))) void InstallOnLoad() { kv::kigi::InstallKigiModule(); }
+__attribute__((constructor(500))) void InstallKigiOnLoad() { kv::kigi::InstallKigiModule(); }
 
 }  // namespace

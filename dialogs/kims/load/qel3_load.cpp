@@ -3,6 +3,6 @@
 
 namespace {
 
-__attribute__((constructor(500))) void InstallOnLoad() { kv::InstallKimsModule(); }
+__attribute__((constructor(500))) void InstallKimsOnLoad() { kv::InstallKimsModule(); }
 
 }  // namespace

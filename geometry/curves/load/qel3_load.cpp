@@ -11,11 +11,11 @@ int32_t PolylineToGps(kv::TKTCurve* curve, double tol, double maxRadius, double 
   return kv::PolylineToElements(curve, tol, maxRadius, minArcLength) ? 1 : 0;
 }
 
-__attribute__((constructor(500))) void InitializeOnLoad() {
+__attribute__((constructor(500))) void InitializeCurvesOnLoad() {
   kv::CurveLibraryInitialize();
   kv::GpsCurveLink = {&GpsToCurveToGps, &PointsToGps, &PolylineToGps};
 }
-__attribute__((destructor(500))) void FinalizeOnUnload() {
+__attribute__((destructor(500))) void FinalizeCurvesOnUnload() {
   kv::GpsCurveLink = {};
   kv::CurveLibraryFinalize();
 }

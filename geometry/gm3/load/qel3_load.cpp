@@ -4,6 +4,6 @@
 
 namespace {
 
-__attribute__((constructor(500))) void InstallOnLoad() { kv::InstallGm3Module(); }
+__attribute__((constructor(500))) void InstallGm3OnLoad() { kv::InstallGm3Module(); }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace kv::test {
 namespace {
 
 using namespace gm3word;
-constexpr int kCc = gm3word::CC;
+constexpr int kContourCc = gm3word::CC;
 
 // z = x^2 / 10 + y^2 / 20 over [0, 4] x [0, 4], rows along x at y = 0 .. 4: no two facets of a
 // cell in one plane, so z tells along which edge a point was found; gentle enough that the
@@ -37,7 +37,7 @@ class Gm3ContourOnSurface : public Gm3Fixture {
   static int Project(int n, int s, const std::vector<TGpsElement>& elements) {
     const int32_t first = GpsWritePos;
     const int32_t last = Write(first, elements);
-    return Gm3Statement(kCc, n, {W(SS, s), W(K, 1), V(first), V(last), V(0)});
+    return Gm3Statement(kContourCc, n, {W(SS, s), W(K, 1), V(first), V(last), V(0)});
   }
   static std::vector<TPoint> Points(int n) {
     TGm3CurveHeader h{};

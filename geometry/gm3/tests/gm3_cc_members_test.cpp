@@ -14,22 +14,21 @@ namespace kv::test {
 namespace {
 
 using namespace gm3word;
-constexpr int kCc = gm3word::CC;
-constexpr double kPi = std::numbers::pi;
+constexpr int kMembersCc = gm3word::CC;
 
-std::vector<TCell> Cat(std::vector<TCell> a, const std::vector<TCell>& b) {
+std::vector<TCell> MembersCat(std::vector<TCell> a, const std::vector<TCell>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 class Gm3Members : public Gm3Fixture {
  protected:
-  static int Run(double target, const std::vector<TCell>& cells) { return Gm3Statement(kCc, target, cells); }
+  static int Run(double target, const std::vector<TCell>& cells) { return Gm3Statement(kMembersCc, target, cells); }
   // Plane curve n from the elements, placed by the axis pair when one is given.
   static void Plane(int n, const std::vector<TGpsElement>& elements, std::vector<TCell> axes = {}) {
     const int32_t first = GpsWritePos;
     const int32_t last = Write(first, elements);
-    ASSERT_EQ(Run(n, Cat(axes, {W(K, 1), V(first), V(last), V(0)})), 0);
+    ASSERT_EQ(Run(n, MembersCat(axes, {W(K, 1), V(first), V(last), V(0)})), 0);
   }
   // Method word, BASES, DRIVES (none when empty), PROFILE and further cells.
   static std::vector<TCell> Method(int word, const std::vector<int>& bases, const std::vector<int>& drives,
@@ -41,8 +40,8 @@ class Gm3Members : public Gm3Fixture {
       c.push_back(V());
       for (int d : drives) c.push_back(W(CC, d));
     }
-    if (profile > 0) c = Cat(c, {W(Profile), V(), W(CC, profile)});
-    return Cat(c, more);
+    if (profile > 0) c = MembersCat(c, {W(Profile), V(), W(CC, profile)});
+    return MembersCat(c, more);
   }
   static TGm3CurveHeader Header(int n) {
     TGm3CurveHeader h{};
@@ -129,7 +128,7 @@ TEST_F(Gm3Members, RadialAndNormalAboutACircle) {
     EXPECT_NEAR(v.Z, 0, 1e-9);
     EXPECT_NEAR(std::fabs(v.X * e.X + v.Y * e.Y), 12, 1e-6);
   }
-  EXPECT_NEAR(Header(10).Length, 24 * 21 * std::sin(kPi / 21), 1e-6);
+  EXPECT_NEAR(Header(10).Length, 24 * 21 * std::sin(std::numbers::pi / 21), 1e-6);
   // NORMAL: the drive's x across the base (t x n is z for a counter-clockwise plane base).
   ASSERT_EQ(Run(11, Method(Normal, {1}, {2}, 3, {W(Step, 0.05)})), 0);
   for (const TGpsElement& e : Records(11)) {
@@ -172,7 +171,7 @@ TEST_F(Gm3Members, SeveralDrivesBlendAlongTheSections) {
   Plane(4, {Line(0, 0), Line(0, 8)}, {W(X), W(Z)});
   Plane(5, {Line(1.5, 1), Line(1.5, 1)});  // the single point x = 1.5, y = 1 (the drive's end)
   for (const std::vector<TCell>& fillet : {std::vector<TCell>{}, std::vector<TCell>{W(Fillet)}}) {
-    ASSERT_EQ(Run(10, Method(Parall, {1}, {2, 3, 4}, 5, Cat({W(Step, 1)}, fillet))), 0);
+    ASSERT_EQ(Run(10, Method(Parall, {1}, {2, 3, 4}, 5, MembersCat({W(Step, 1)}, fillet))), 0);
     EXPECT_EQ(Header(10).Method, 121);
     const TGpsElement e = Records(10).back();
     // Halfway along the second section (x = 7), halfway between heights 4 and 8.
@@ -183,7 +182,7 @@ TEST_F(Gm3Members, SeveralDrivesBlendAlongTheSections) {
   const int32_t law = GpsWritePos;
   Write(law, {Line(0, 0), Line(1, 0.2)});
   const std::vector<TCell> lawCell{W(K, 1), V(law), V(law + 1), V(0)};
-  ASSERT_EQ(Run(10, Method(Parall, {1}, {2, 3, 4}, 5, Cat(Cat({W(Step, 1), W(Fillet), W(Semicolon)}, lawCell), lawCell))),
+  ASSERT_EQ(Run(10, Method(Parall, {1}, {2, 3, 4}, 5, MembersCat(MembersCat({W(Step, 1), W(Fillet), W(Semicolon)}, lawCell), lawCell))),
             0);
   EXPECT_NEAR(Records(10).back().P1, (4 + 0.1 * 4) * 0.999999, 1e-9);
   // The end of the base: the last section at its full fraction.
@@ -262,8 +261,8 @@ TEST_F(Gm3Rails, RadialAndNormalPlanesBetweenTwoCircles) {
       const TGm3Vec3 p = At(r[i]);
       EXPECT_NEAR(std::hypot(p.X, p.Y), 10 + 5 * f, 1e-6) << word << " " << i;
       double angle = std::atan2(p.Y, p.X);
-      if (angle < -1e-9) angle += 2 * kPi;
-      EXPECT_NEAR(angle, 2 * kPi * f, 1e-6) << word << " " << i;
+      if (angle < -1e-9) angle += 2 * std::numbers::pi;
+      EXPECT_NEAR(angle, 2 * std::numbers::pi * f, 1e-6) << word << " " << i;
       EXPECT_NEAR(p.Z, 0, 1e-12);
       EXPECT_NEAR(std::fabs(Gm3CcRecordVector(r[i]).Z), 1, 1e-6) << word << " " << i;
     }
@@ -277,7 +276,7 @@ TEST_F(Gm3Rails, TwoSectionsBlendTheSame) {
       {}, {W(Fillet)}, {W(Fillet), W(Semicolon), W(Tang)}};
   std::vector<std::vector<TGpsElement>> curves;
   for (const auto& mode : modes) {
-    ASSERT_EQ(Run(10, Method(Parall, {1, 2}, {3, 3}, 4, Cat({W(Step, 0.1)}, mode))), 0);
+    ASSERT_EQ(Run(10, Method(Parall, {1, 2}, {3, 3}, 4, MembersCat({W(Step, 0.1)}, mode))), 0);
     EXPECT_EQ(Header(10).Method, 221);
     curves.push_back(Records(10));
     ExpectUnitVectors(10);
@@ -359,7 +358,7 @@ TEST_F(Gm3Members, ConnectingBases) {
 TEST_F(Gm3Members, ProjectionOfACircleAndALine) {
   Plane(1, {Arc(3, 10, 0, 0, 0, 10), Line(10, 0)});         // circle in the xy plane
   Plane(2, {Line(-20, -10), Line(20, 10)}, {W(X), W(Z)});  // z = x / 2 in the xz plane
-  ASSERT_EQ(Run(10, Cat({W(Projec), W(Bases), V(), W(CC, 1), W(CC, 2)}, {W(Step, 0.5)})), 0);
+  ASSERT_EQ(Run(10, MembersCat({W(Projec), W(Bases), V(), W(CC, 1), W(CC, 2)}, {W(Step, 0.5)})), 0);
   EXPECT_EQ(Header(10).Method, 33);
   const std::vector<TGpsElement> r = Records(10);
   ASSERT_EQ(r.size(), 128u);  // 20 pi / 0.5 rounds to 126, and both ends
@@ -373,12 +372,12 @@ TEST_F(Gm3Members, ProjectionOfACircleAndALine) {
   ExpectUnitVectors(10);
   // A line that covers only x >= 0 stops the curve where the circle leaves it.
   Plane(3, {Line(0, 0), Line(20, 10)}, {W(X), W(Z)});
-  EXPECT_EQ(Run(11, Cat({W(Projec), W(Bases), V(), W(CC, 1), W(CC, 3)}, {W(Step, 0.5)})), 27);
+  EXPECT_EQ(Run(11, MembersCat({W(Projec), W(Bases), V(), W(CC, 1), W(CC, 3)}, {W(Step, 0.5)})), 27);
   ASSERT_EQ(State(11), 2);
   for (const TGpsElement& e : Records(11)) EXPECT_GE(Copy(e.X), -1e-6);
   // Parallel planes.
   Plane(4, {Line(0, 0), Line(5, 0)});
-  EXPECT_EQ(Run(12, Cat({W(Projec), W(Bases), V(), W(CC, 1), W(CC, 4)}, {W(Step, 0.5)})), 71);
+  EXPECT_EQ(Run(12, MembersCat({W(Projec), W(Bases), V(), W(CC, 1), W(CC, 4)}, {W(Step, 0.5)})), 71);
   EXPECT_EQ(State(12), 0);
 }
 

@@ -12,7 +12,7 @@ namespace kv::test {
 namespace {
 
 using namespace gm3word;
-constexpr int kCc = gm3word::CC;
+constexpr int kSurfaceCc = gm3word::CC;
 
 // The saddle z = x y / 4 over [0, 4] x [0, 4]: bilinear in every cell, so the grid holds it
 // exactly.
@@ -30,7 +30,7 @@ class Gm3SurfaceCurves : public Gm3Fixture {
   static int OnSurface(int n, int s, const std::vector<TGpsElement>& elements) {
     const int32_t first = GpsWritePos;
     const int32_t last = Write(first, elements);
-    return Gm3Statement(kCc, n, {W(SS, s), W(Profile), V(), W(K, 1), V(first), V(last), V(0)});
+    return Gm3Statement(kSurfaceCc, n, {W(SS, s), W(Profile), V(), W(K, 1), V(first), V(last), V(0)});
   }
   static std::vector<TGpsElement> Records(int n) {
     TGm3CurveHeader h{};

@@ -13,7 +13,7 @@ namespace kv::test {
 namespace {
 
 using namespace gm3word;
-constexpr int kCc = gm3word::CC;
+constexpr int kStatementCc = gm3word::CC;
 
 class Gm3Cc : public Gm3Fixture {
  protected:
@@ -25,7 +25,7 @@ class Gm3Cc : public Gm3Fixture {
   static std::vector<TCell> Contour(int32_t first, int32_t last) {
     return {W(K, 1), V(first), V(last), V(0)};
   }
-  static int Run(double target, const std::vector<TCell>& cells) { return Gm3Statement(kCc, target, cells); }
+  static int Run(double target, const std::vector<TCell>& cells) { return Gm3Statement(kStatementCc, target, cells); }
   static TGm3CurveHeader Header(int n) {
     TGm3CurveHeader h{};
     Gm3GetCurve(static_cast<uint16_t>(n), h);
@@ -56,7 +56,7 @@ class Gm3Cc : public Gm3Fixture {
   }
 };
 
-std::vector<TCell> Cat(std::vector<TCell> a, const std::vector<TCell>& b) {
+std::vector<TCell> CcCat(std::vector<TCell> a, const std::vector<TCell>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -71,7 +71,7 @@ TEST_F(Gm3Cc, PlaneCurvesFromAContour) {
   EXPECT_EQ(Copy(h.SpanCount), 0);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(Copy(h.Matrix[i]), i % 5 == 0 ? 1 : 0) << i;
   // Defining points, one of them the contour's start within 0.0005; CONTR keeps first and last.
-  ASSERT_EQ(Run(2, Cat(Contour(1, 5), {W(op::Point), V(3), V(0), V(), W(op::Point), V(0.0005), V(0), V(), W(Contr),
+  ASSERT_EQ(Run(2, CcCat(Contour(1, 5), {W(op::Point), V(3), V(0), V(), W(op::Point), V(0.0005), V(0), V(), W(Contr),
                                         W(op::Point), V(1), V(1), V(), W(op::Point), V(2), V(2), V(), W(op::Point),
                                         V(3), V(3), V(), W(Rgt)})),
             0);
@@ -94,7 +94,7 @@ TEST_F(Gm3Cc, AxisPairsPlaceTheContour) {
       {Z, Y, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}},
   };
   for (const auto& p : pairs) {
-    ASSERT_EQ(Run(3, Cat({W(p.First), W(p.Second)}, Contour(1, 5))), 0);
+    ASSERT_EQ(Run(3, CcCat({W(p.First), W(p.Second)}, Contour(1, 5))), 0);
     const TGm3CurveHeader h = Header(3);
     for (int r = 0; r < 3; ++r) {
       EXPECT_EQ(Copy(h.Matrix[4 * r]), p.Rows[r].X);
@@ -115,12 +115,12 @@ TEST_F(Gm3Cc, PlaneCurveErrors) {
     std::vector<TCell> Cells;
     int Error;
   } cases[] = {
-      {Cat({W(X), W(X)}, Contour(1, 5)), 16},
+      {CcCat({W(X), W(X)}, Contour(1, 5)), 16},
       {{W(X), W(Y)}, 15},
       {{W(K, 1e37), V(1), V(5), V()}, 10},
-      {Cat(Contour(1, 5), {W(op::Point), V(1e37), V(1), V()}), 11},
-      {Cat(Contour(1, 5), {W(Matr, 4)}), 12},
-      {Cat(Contour(1, 5), {W(op::Point), V(3), V(0), V(), W(PL, 1)}), 13},
+      {CcCat(Contour(1, 5), {W(op::Point), V(1e37), V(1), V()}), 11},
+      {CcCat(Contour(1, 5), {W(Matr, 4)}), 12},
+      {CcCat(Contour(1, 5), {W(op::Point), V(3), V(0), V(), W(PL, 1)}), 13},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(4, c.Cells), c.Error);
   EXPECT_EQ(State(4), 0);
@@ -163,25 +163,25 @@ TEST_F(Gm3Cc, MethodStatementsRunTheMemberOfTheirCode) {
   Gm3CcRegisterMember(205, Member<205>);
   const std::vector<TCell> one{W(Bases), V(), W(CC, 1)}, two{W(Bases), V(), W(CC, 1), W(CC, 2)};
   const std::vector<TCell> profile{W(Profile), V(), W(CC, 3)}, step{W(Step, 0.5)};
-  ASSERT_EQ(Run(10, Cat(Cat(Cat({W(Parall)}, one), Cat({W(Drives), V(), W(CC, 2)}, profile)), step)), 0);
+  ASSERT_EQ(Run(10, CcCat(CcCat(CcCat({W(Parall)}, one), CcCat({W(Drives), V(), W(CC, 2)}, profile)), step)), 0);
   EXPECT_EQ(ranCode, 111);
   EXPECT_EQ(Header(10).Method, 111);
   EXPECT_EQ(State(10), 2);
-  ASSERT_EQ(Run(11, Cat(Cat(Cat({W(Parall)}, two), Cat({W(Drives), V(), W(CC, 3), W(CC, 3), W(CC, 3)}, profile)),
+  ASSERT_EQ(Run(11, CcCat(CcCat(CcCat({W(Parall)}, two), CcCat({W(Drives), V(), W(CC, 3), W(CC, 3), W(CC, 3)}, profile)),
                         step)),
             0);
   EXPECT_EQ(ranCode, 221);
-  ASSERT_EQ(Run(12, Cat(Cat(Cat({W(Connec)}, two), profile), step)), 0);
+  ASSERT_EQ(Run(12, CcCat(CcCat(CcCat({W(Connec)}, two), profile), step)), 0);
   EXPECT_EQ(ranCode, 205);
   // A combination without a construction, and the statement's own errors.
-  EXPECT_EQ(Run(13, Cat(Cat(Cat({W(Radial)}, two), profile), step)), 13);
+  EXPECT_EQ(Run(13, CcCat(CcCat(CcCat({W(Radial)}, two), profile), step)), 13);
   EXPECT_EQ(State(13), 0);
-  EXPECT_EQ(Run(13, Cat(Cat({W(Parall), W(M, 0.1)}, one), profile)), 21);
-  EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, profile), one)), 20);
-  EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, one), step)), 53);
-  EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, one), {W(Profile), V(), W(P3D, 1)})), 52);
-  EXPECT_EQ(Run(13, Cat({W(Parall), W(Bases), V(), W(CC, 9)}, step)), 24);
-  EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, one), {W(PL, 1)})), 23);
+  EXPECT_EQ(Run(13, CcCat(CcCat({W(Parall), W(M, 0.1)}, one), profile)), 21);
+  EXPECT_EQ(Run(13, CcCat(CcCat({W(Parall)}, profile), one)), 20);
+  EXPECT_EQ(Run(13, CcCat(CcCat({W(Parall)}, one), step)), 53);
+  EXPECT_EQ(Run(13, CcCat(CcCat({W(Parall)}, one), {W(Profile), V(), W(P3D, 1)})), 52);
+  EXPECT_EQ(Run(13, CcCat({W(Parall), W(Bases), V(), W(CC, 9)}, step)), 24);
+  EXPECT_EQ(Run(13, CcCat(CcCat({W(Parall)}, one), {W(PL, 1)})), 23);
   Gm3CcRegisterMember(111, real[0]);
   Gm3CcRegisterMember(221, real[1]);
   Gm3CcRegisterMember(205, real[2]);
@@ -315,7 +315,7 @@ TEST_F(Gm3Cc, DerivedCurves) {
   EXPECT_EQ(Copy(r[0].X), 1);
   EXPECT_EQ(Copy(r[1].X), 1);
   EXPECT_EQ(std::abs(r[1].Kind), 5);
-  Gm3Statement(PL, 2, {Num(0), Num(0), Num(50)});
+  Gm3Statement(PL, 2, {Gm3Num(0), Gm3Num(0), Gm3Num(50)});
   EXPECT_EQ(Run(4, {W(CC, 1), W(PL, 2)}), 92);
   // Stretches: N 1, N 3 the first three records; N 3, N 1 is empty.
   ASSERT_EQ(Run(8, {W(CC, 1), W(N, 1), W(N, 3)}), 0);
@@ -335,7 +335,7 @@ TEST_F(Gm3Cc, DerivedCurves) {
   EXPECT_EQ(Records(11).size(), 4u);
   EXPECT_EQ(Run(11, {W(CC, 1), W(P3D, 2), W(P3D, 1)}), 71);
   // Transformed, and a second name of a spatial curve.
-  Gm3Statement(Matr, 1, {W(Trans, 0), Num(0), Num(10)});
+  Gm3Statement(Matr, 1, {W(Trans, 0), Gm3Num(0), Gm3Num(10)});
   ASSERT_EQ(Run(12, {W(CC, 1), W(Matr, 1)}), 0);
   EXPECT_EQ(Copy(Records(12).front().P1), 9);
   ASSERT_EQ(Run(13, {W(CC, 1), W(M, 0.5)}), 0);

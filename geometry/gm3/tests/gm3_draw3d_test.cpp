@@ -10,10 +10,10 @@
 namespace kv::test {
 namespace {
 
-int segments = 0;
+int drawnSegments = 0;
 double lastX = 0, lastY = 0;
 void Count(double, double, double x2, double y2) {
-  ++segments;
+  ++drawnSegments;
   lastX = x2;
   lastY = y2;
 }
@@ -28,7 +28,7 @@ class Gm3Draw3D : public KgrFixture {
     ErrorByte = 0;
     Gm3Run(module::StartWord);
     LineOutputProc = Count;
-    segments = 0;
+    drawnSegments = 0;
   }
   void TearDown() override {
     Gm3Run(module::StopWord);
@@ -48,7 +48,7 @@ TEST_F(Gm3Draw3D, APlaneCurveIsDrawnInItsPlacement) {
   h.Last = 3;
   Gm3PutCurve(1, h, 1);
   ASSERT_EQ((TStatement(kgr::code::DRAW3D) << Word(kgr::word::Curve3D, 1)).Run(), 0);
-  EXPECT_EQ(segments, 2);
+  EXPECT_EQ(drawnSegments, 2);
   TVec4 end{{14, 3, 0, 1}};
   double x, y;
   View3DProject(end, x, y);
@@ -66,7 +66,7 @@ TEST_F(Gm3Draw3D, ASpatialCurveIsDrawnThroughItsPoints) {
   h.Last = 3;
   Gm3PutCurve(2, h, 2);
   ASSERT_EQ((TStatement(kgr::code::DRAW3D) << Word(kgr::word::Curve3D, 2)).Run(), 0);
-  EXPECT_EQ(segments, 2);
+  EXPECT_EQ(drawnSegments, 2);
   TVec4 end{{2, 2, 5, 1}};
   double x, y;
   View3DProject(end, x, y);

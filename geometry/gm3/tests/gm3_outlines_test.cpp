@@ -40,17 +40,17 @@ class TOutlineView final : public TKGRView {
   std::vector<double> normal;
 };
 
-int segments = 0;
-void CountSegment(double x1, double y1, double x2, double y2) {
-  ++segments;
+int outlineSegments = 0;
+void CountOutlineSegment(double x1, double y1, double x2, double y2) {
+  ++outlineSegments;
   DrawSegmentOnGR(x1, y1, x2, y2);
 }
 
 class Gm3Outlines : public ::testing::Test {
  protected:
   void SetUp() override {
-    PrepareOutlineView(view, CountSegment);
-    segments = 0;
+    PrepareOutlineView(view, CountOutlineSegment);
+    outlineSegments = 0;
   }
   void TearDown() override {
     ForgetOutlineView();
@@ -67,16 +67,16 @@ class Gm3Outlines : public ::testing::Test {
 TEST_F(Gm3Outlines, ConeAndTruncatedCone) {
   Gm3DrawConeOutline(8, 5, 0, -7, 0);
   Gm3DrawConeOutline(6, 3, 5, 7, 0);
-  EXPECT_GT(segments, 20);
+  EXPECT_GT(outlineSegments, 20);
   EXPECT_TRUE(MatchesGolden(Picture(), "gm3_cone_outlines.png"));
 }
 
 TEST_F(Gm3Outlines, CylinderAndAxisOnly) {
   Gm3DrawArc3D(-6, -2, 4, 4, 6);
-  const int cylinder = segments;
+  const int cylinder = outlineSegments;
   EXPECT_GT(cylinder, 12);
   Gm3DrawConeOutline(6, 0, 0, 8, 0);  // both radii nothing: the axis alone
-  EXPECT_EQ(segments, cylinder + 1);
+  EXPECT_EQ(outlineSegments, cylinder + 1);
   EXPECT_TRUE(MatchesGolden(Picture(), "gm3_cylinder_outline.png"));
 }
 
@@ -94,10 +94,10 @@ TEST_F(Gm3Outlines, SeenAlongZASphereIsOneCircle) {
   Gm3DrawSphereOutline(5, 0, 0, 0);
   Gm3DrawHemisphereOutline(3, 0, 0);
   EXPECT_TRUE(view.calls.empty());
-  EXPECT_GT(segments, 0);
-  segments = 0;
+  EXPECT_GT(outlineSegments, 0);
+  outlineSegments = 0;
   Gm3DrawSphereOutline(5e-8, 0, 0, 0);
-  EXPECT_EQ(segments, 0);
+  EXPECT_EQ(outlineSegments, 0);
 }
 
 TEST_F(Gm3Outlines, UnboundedLines) {

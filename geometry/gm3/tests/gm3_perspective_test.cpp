@@ -14,7 +14,7 @@ namespace {
 using namespace gm3word;
 
 // PERSPECT operands from bus cell 2.
-int Perspect(std::initializer_list<TCell> operands) { return Gm3Words(gm3word::Perspect, operands); }
+int RunPerspect(std::initializer_list<TCell> operands) { return Gm3Words(gm3word::Perspect, operands); }
 
 bool SameMatrix(const TMat4& a, const TMat4& b) {
   for (int i = 0; i < 4; ++i)
@@ -41,7 +41,7 @@ class Gm3Perspective : public Gm3Fixture {
 };
 
 TEST_F(Gm3Perspective, DistanceAndViewport) {
-  ASSERT_EQ(Perspect({W(P3D, 1), W(A, 90)}), 0);
+  ASSERT_EQ(RunPerspect({W(P3D, 1), W(A, 90)}), 0);
   EXPECT_TRUE(View3DPerspective);
   ASSERT_TRUE(Gm3PerspectiveOn());
   EXPECT_NEAR(Gm3ViewDistance(), 10, 1e-9);
@@ -60,14 +60,14 @@ TEST_F(Gm3Perspective, DistanceAndViewport) {
   EXPECT_NEAR(v->XScale, 20.0 / (right - left), 1e-6);
   EXPECT_NEAR(v->YScale, -20.0 / (bottom - top), 1e-6);
   // -60 acts as 60; 0.5 and 180 are refused and leave the view as it was.
-  ASSERT_EQ(Perspect({W(P3D, 1), W(A, -60)}), 0);
+  ASSERT_EQ(RunPerspect({W(P3D, 1), W(A, -60)}), 0);
   EXPECT_NEAR(Gm3ViewDistance(), 10 / std::tan(M_PI / 6), 1e-9);
   const TMat4 kept = View3DMatrix;
   const TGm3Viewport* same = Gm3ActiveViewport();
-  for (double angle : {0.5, 180.0}) EXPECT_EQ(Perspect({W(P3D, 1), W(A, angle)}), 87);
-  EXPECT_EQ(Perspect({W(P3D, 0), W(A, 60)}), 87);
-  EXPECT_EQ(Perspect({W(P3D, 1), Num(60)}), 87);
-  EXPECT_EQ(Perspect({W(P3D, 7), W(A, 60)}), 52);
+  for (double angle : {0.5, 180.0}) EXPECT_EQ(RunPerspect({W(P3D, 1), W(A, angle)}), 87);
+  EXPECT_EQ(RunPerspect({W(P3D, 0), W(A, 60)}), 87);
+  EXPECT_EQ(RunPerspect({W(P3D, 1), Gm3Num(60)}), 87);
+  EXPECT_EQ(RunPerspect({W(P3D, 7), W(A, 60)}), 52);
   Gm3SetPerspective(Real48Encode(0), Real48Encode(0), Real48Encode(9), Real48Encode(200));
   EXPECT_TRUE(SameMatrix(View3DMatrix, kept));
   EXPECT_EQ(Gm3ActiveViewport(), same);
@@ -75,11 +75,11 @@ TEST_F(Gm3Perspective, DistanceAndViewport) {
 
 TEST_F(Gm3Perspective, OffRebuildsTheParallelView) {
   const TMat4 parallel = View3DMatrix;
-  ASSERT_EQ(Perspect({W(Off)}), 0);  // nothing on: nothing changes
+  ASSERT_EQ(RunPerspect({W(Off)}), 0);  // nothing on: nothing changes
   EXPECT_TRUE(SameMatrix(View3DMatrix, parallel));
-  ASSERT_EQ(Perspect({W(P3D, 1), W(A, 60)}), 0);
+  ASSERT_EQ(RunPerspect({W(P3D, 1), W(A, 60)}), 0);
   EXPECT_FALSE(SameMatrix(View3DMatrix, parallel));
-  ASSERT_EQ(Perspect({W(Off)}), 0);
+  ASSERT_EQ(RunPerspect({W(Off)}), 0);
   EXPECT_FALSE(Gm3PerspectiveOn());
   EXPECT_EQ(Gm3ActiveViewport(), nullptr);
   EXPECT_FALSE(View3DPerspective);
@@ -111,7 +111,7 @@ TEST_F(Gm3Info, RefusedRequests) {
       {{W(FirstVariable), W(Semicolon), W(CC, 300)}, 24},
       {{W(FirstVariable), W(Semicolon), W(SS, 1)}, 35},
       {{W(FirstVariable), W(Semicolon), W(PL, 1)}, 13},
-      {{Num(1), W(Semicolon), W(CC, 1)}, 79},
+      {{Gm3Num(1), W(Semicolon), W(CC, 1)}, 79},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Gm3Words(Info, c.Cells), c.Error);

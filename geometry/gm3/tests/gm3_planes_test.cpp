@@ -29,11 +29,11 @@ void ExpectPlane(const TGm3Plane& p, double a, double b, double c, double d) {
 using Gm3Matrices = Gm3Fixture;
 
 TEST_F(Gm3Matrices, SequencesApplyTheirItemsInOrder) {
-  ASSERT_EQ(Gm3Statement(kMatr, 1, {W(Rot), W(Z), W(A, 90), W(Trans, 1), Num(0), Num(0)}), 0);
+  ASSERT_EQ(Gm3Statement(kMatr, 1, {W(Rot), W(Z), W(A, 90), W(Trans, 1), Gm3Num(0), Gm3Num(0)}), 0);
   ExpectPoint(Apply(GetMatrix(1), {1, 0, 0}), 1, 1, 0);
   // After a base: MATR m, ROT Z A 90, TRANS 1, 0, 0 is M_m R T.
-  ASSERT_EQ(Gm3Statement(kMatr, 2, {W(Trans, 0), Num(0), Num(5)}), 0);
-  ASSERT_EQ(Gm3Statement(kMatr, 3, {W(Matr, 2), W(Rot), W(Z), W(A, 90), W(Trans, 1), Num(0), Num(0)}), 0);
+  ASSERT_EQ(Gm3Statement(kMatr, 2, {W(Trans, 0), Gm3Num(0), Gm3Num(5)}), 0);
+  ASSERT_EQ(Gm3Statement(kMatr, 3, {W(Matr, 2), W(Rot), W(Z), W(A, 90), W(Trans, 1), Gm3Num(0), Gm3Num(0)}), 0);
   ExpectPoint(Apply(GetMatrix(3), {1, 0, 0}), 1, 1, 5);
   // A rotation about X and one about Y, counter-clockwise about the positive axis.
   ASSERT_EQ(Gm3Statement(kMatr, 4, {W(Rot), W(X), W(A, 90)}), 0);
@@ -43,7 +43,7 @@ TEST_F(Gm3Matrices, SequencesApplyTheirItemsInOrder) {
 }
 
 TEST_F(Gm3Matrices, ProductsMirrorsAndLines) {
-  Gm3Statement(kMatr, 1, {W(Trans, 1), Num(0), Num(0)});
+  Gm3Statement(kMatr, 1, {W(Trans, 1), Gm3Num(0), Gm3Num(0)});
   Gm3Statement(kMatr, 2, {W(Rot), W(Z), W(A, 90)});
   // MATR m, MATR k is M_k M_m: k acts first.
   ASSERT_EQ(Gm3Statement(kMatr, 3, {W(Matr, 2), W(Matr, 1)}), 0);
@@ -74,8 +74,8 @@ TEST_F(Gm3Matrices, RefusedForms) {
       {1, {W(Matr, 9), W(Rot), W(Z), W(A, 10)}, 2},   // m[3][3] is not 1
       {1, {W(Matr, 8), W(Rot), W(Z), W(A, 10)}, 2},   // no such matrix
       {1, {W(Rot), W(A, 10)}, 6},                     // no axis
-      {1, {W(Rot), W(Z), Num(10)}, 7},                // no A
-      {1, {W(Trans, 1), W(X), Num(0)}, 5},            // not a number
+      {1, {W(Rot), W(Z), Gm3Num(10)}, 7},                // no A
+      {1, {W(Trans, 1), W(X), Gm3Num(0)}, 5},            // not a number
       {1, {W(P3D, 1), W(P3D, 1), W(A, 30)}, 73},      // the same point twice
       {1, {W(P3D, 0), W(P3D, 1), W(A, 30)}, 86},
       {1, {W(P3D, 1), W(P3D, 7), W(A, 30)}, 87},
@@ -94,7 +94,7 @@ using Gm3Planes = Gm3Fixture;
 TEST_F(Gm3Planes, CoordinateNumberAndAngleForms) {
   ASSERT_EQ(Gm3Statement(kPl, 1, {W(XY)}), 0);
   ExpectPlane(GetPlane(1), 0, 0, 1, 0);
-  ASSERT_EQ(Gm3Statement(kPl, 2, {Num(0), Num(0), Num(-5)}), 0);
+  ASSERT_EQ(Gm3Statement(kPl, 2, {Gm3Num(0), Gm3Num(0), Gm3Num(-5)}), 0);
   ExpectPlane(GetPlane(2), 0, 0, 1, 5);  // z = -5, sign rule
   ASSERT_EQ(Gm3Statement(kPl, 3, {W(X, 2), W(Y, 2), W(Z, 2)}), 0);
   const double k = 1 / std::sqrt(3.0);
@@ -102,7 +102,7 @@ TEST_F(Gm3Planes, CoordinateNumberAndAngleForms) {
   ASSERT_EQ(Gm3Statement(kPl, 4, {W(A, 90), W(A, 0), W(R, 1)}), 0);
   const double a = 89.999 * M_PI / 180;
   ExpectPlane(GetPlane(4), std::cos(a), std::sin(a), 0, -1);
-  ASSERT_EQ(Gm3Statement(kPl, 5, {Num(0), Num(0), Num(0), Num(1), Num(0), Num(0), Num(0), Num(1), Num(0)}), 0);
+  ASSERT_EQ(Gm3Statement(kPl, 5, {Gm3Num(0), Gm3Num(0), Gm3Num(0), Gm3Num(1), Gm3Num(0), Gm3Num(0), Gm3Num(0), Gm3Num(1), Gm3Num(0)}), 0);
   ExpectPlane(GetPlane(5), 0, 0, 1, 0);
 }
 
@@ -130,7 +130,7 @@ TEST_F(Gm3Planes, PlaneSystemsCarryTheirFrame) {
   View3DState before;
   View3DGetState(before);
   const TMat4 matrix = View3DMatrix;
-  ASSERT_EQ(Gm3Statement(kPls, 4, {Num(0), Num(0), Num(4)}), 0);
+  ASSERT_EQ(Gm3Statement(kPls, 4, {Gm3Num(0), Gm3Num(0), Gm3Num(4)}), 0);
   EXPECT_TRUE(View3DSameState(before));
   for (int i = 0; i < 16; ++i) EXPECT_EQ(View3DMatrix[i / 4][i % 4], matrix[i / 4][i % 4]) << i;
   Gm3ObjectMatrix(4, m, true);
@@ -145,7 +145,7 @@ TEST_F(Gm3Planes, ReferencesAndModifiers) {
   EXPECT_EQ(Gm3ObjectCount(gm3kind::Plane), 1);  // a reference alone writes nothing
   ASSERT_EQ(Gm3Statement(kPl, 2, {W(PL, 1), W(Trans, 3)}), 0);
   ExpectPlane(GetPlane(2), 0, 0, 1, -3);
-  Gm3Statement(kMatr, 1, {W(Trans, 0), Num(0), Num(2)});
+  Gm3Statement(kMatr, 1, {W(Trans, 0), Gm3Num(0), Gm3Num(2)});
   ASSERT_EQ(Gm3Statement(kPl, 3, {W(XY), W(Matr, 1)}), 0);
   ExpectPlane(GetPlane(3), 0, 0, 1, -2);
   EXPECT_EQ(Gm3Statement(kPl, 4, {W(XY), W(Matr, 0)}), 2);
@@ -196,9 +196,9 @@ TEST_F(Gm3Planes, ErrorsOfTheForms) {
     std::initializer_list<TCell> Operands;
     int Error;
   } cases[] = {
-      {kPl, 1, {Num(0), Num(0), Num(0)}, 41},
-      {kPl, 1, {Num(0), Num(0), Num(0), Num(1), Num(1), Num(1), Num(2), Num(2), Num(2)}, 42},
-      {kPl, 1, {Num(1), Num(2)}, 29},
+      {kPl, 1, {Gm3Num(0), Gm3Num(0), Gm3Num(0)}, 41},
+      {kPl, 1, {Gm3Num(0), Gm3Num(0), Gm3Num(0), Gm3Num(1), Gm3Num(1), Gm3Num(1), Gm3Num(2), Gm3Num(2), Gm3Num(2)}, 42},
+      {kPl, 1, {Gm3Num(1), Gm3Num(2)}, 29},
       {kPl, 1, {W(X, 1), W(Z, 1), W(Z, 1)}, 75},
       {kPl, 1, {W(X, 1), W(Y, 1), W(X, 1)}, 76},
       {kPl, 1, {W(A, 1), W(R, 1)}, 30},

@@ -8,18 +8,18 @@
 namespace kv::test {
 namespace {
 
-int segments = 0;
-void CountSegment(double x1, double y1, double x2, double y2) {
-  ++segments;
+int sceneSegments = 0;
+void CountSceneSegment(double x1, double y1, double x2, double y2) {
+  ++sceneSegments;
   DrawSegmentOnGR(x1, y1, x2, y2);
 }
 
 class Gm3StatementPicture : public Gm3Fixture {
  protected:
   void SetUp() override {
-    PrepareOutlineView(view, CountSegment);
+    PrepareOutlineView(view, CountSceneSegment);
     Gm3Fixture::SetUp();
-    segments = 0;
+    sceneSegments = 0;
   }
   void TearDown() override {
     Gm3Fixture::TearDown();
@@ -39,7 +39,7 @@ TEST_F(Gm3StatementPicture, PlaneSystemsAndARoundedPolyline) {
   // Twelve outline strokes and five marks a symbol; the polyline's points joined as written.
   const int points = GpsWritePos - 1;
   EXPECT_GT(points, 20);
-  EXPECT_EQ(segments, 2 * 17 + points - 1);
+  EXPECT_EQ(sceneSegments, 2 * 17 + points - 1);
   EXPECT_TRUE(MatchesGolden(Picture(), "gm3_statements.png"));
 }
 
@@ -52,7 +52,7 @@ TEST_F(Gm3StatementPicture, SeenInPerspective) {
 TEST_F(Gm3StatementPicture, ConstructionsDrawTheirPoints) {
   DrawConstructionScene();
   // Each construction's points joined in the order written.
-  EXPECT_GT(segments, 200);
+  EXPECT_GT(sceneSegments, 200);
   EXPECT_TRUE(MatchesGolden(Picture(), "gm3_constructions.png"));
 }
 

@@ -11,7 +11,7 @@
 namespace kv::test {
 
 using TCell = std::pair<int, double>;
-inline TCell Num(double v) { return {tag::Number, v}; }
+inline TCell Gm3Num(double v) { return {tag::Number, v}; }
 inline TCell W(int code, double v = 0) { return {code, v}; }
 
 // A value cell of an element operand (after its kind and number).
@@ -31,7 +31,7 @@ inline int Gm3Words(int op, const std::vector<TCell>& cells) {
 
 // `op` target = operands...; the error byte afterwards.
 inline int Gm3Statement(int op, double target, const std::vector<TCell>& operands) {
-  std::vector<TCell> cells{Num(target), W(gm3word::Semicolon)};
+  std::vector<TCell> cells{Gm3Num(target), W(gm3word::Semicolon)};
   cells.insert(cells.end(), operands.begin(), operands.end());
   return Gm3Words(op, cells);
 }

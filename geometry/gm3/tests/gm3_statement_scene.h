@@ -19,7 +19,7 @@ inline void DrawStatementScene(bool perspective) {
     Gm3Dispatch();
   }
   Gm3Statement(PLS, 1, {W(XY)});
-  Gm3Statement(PLS, 2, {Num(-9), Num(-4), Num(0), Num(-9), Num(4), Num(0), Num(-9), Num(-4), Num(6)});
+  Gm3Statement(PLS, 2, {Gm3Num(-9), Gm3Num(-4), Gm3Num(0), Gm3Num(-9), Gm3Num(4), Gm3Num(0), Gm3Num(-9), Gm3Num(-4), Gm3Num(6)});
   Gm3DrawPlaneSystem(1, Real48Encode(6));
   Gm3DrawPlaneSystem(2, Real48Encode(4));
   PutPoint(1, 2, -8, 0);

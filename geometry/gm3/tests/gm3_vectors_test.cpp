@@ -16,8 +16,6 @@
 namespace kv::test {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 TGm3Vec3 Apply(const TMat4& m, const TGm3Vec3& p) {
   TGm3Vec3 q = p, rows[3];
   Gm3TransformByMatrix(m, q, rows, false);
@@ -29,7 +27,7 @@ TEST(Gm3Vectors, AxisRotationsAgreeWithEigen) {
   for (const auto& a : axes) {
     Eigen::Vector3d axis(a[0], a[1], a[2]);
     axis.normalize();
-    for (const double angle : {0.3, -1.2, kPi / 2, 2.9}) {
+    for (const double angle : {0.3, -1.2, std::numbers::pi / 2, 2.9}) {
       const Real48 angle48 = Real48EncodeExt(angle);
       const double used = Real48Decode(angle48);
       TMat4 m;
@@ -47,7 +45,7 @@ TEST(Gm3Vectors, AxisRotationsAgreeWithEigen) {
 TEST(Gm3Vectors, RotationsAboutTheCoordinateAxes) {
   const TGm3Vec3 units[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int axis = 1; axis <= 3; ++axis)
-    for (const double angle : {0.4, -2.1, kPi / 2}) {
+    for (const double angle : {0.4, -2.1, std::numbers::pi / 2}) {
       TMat4 m, general;
       Gm3AxisRotation(m, axis, angle);
       Gm3AxisAngleMatrix(units[axis - 1], general, Real48EncodeExt(angle));
@@ -55,7 +53,7 @@ TEST(Gm3Vectors, RotationsAboutTheCoordinateAxes) {
         for (int j = 0; j < 4; ++j) EXPECT_NEAR(m[i][j], general[i][j], 1e-11) << axis << " " << i << j;
     }
   TMat4 quarter;
-  Gm3AxisRotation(quarter, 3, kPi / 2);
+  Gm3AxisRotation(quarter, 3, std::numbers::pi / 2);
   const TGm3Vec3 turned = Apply(quarter, {1, 0, 0});
   EXPECT_NEAR(turned.Y, 1, 1e-15) << "x turns towards y about z";
   TMat4 none;
@@ -154,16 +152,16 @@ TEST(Gm3Vectors, AnglesBetweenUnitVectors) {
   Gm3AngleBetween({1, 0, 0}, {0.999995, std::sqrt(1 - 0.999995 * 0.999995), 0}, a);
   EXPECT_EQ(a, 0);
   Gm3AngleBetween({1, 0, 0}, {-1, 0, 0}, a);
-  EXPECT_EQ(a, kPi);
+  EXPECT_EQ(a, std::numbers::pi);
   Gm3AngleBetween({1, 0, 0}, {0, 1, 0}, a);
-  EXPECT_EQ(a, kPi / 2);
+  EXPECT_EQ(a, std::numbers::pi / 2);
   Gm3AngleBetween({1, 0, 0}, {-0.5, std::sqrt(0.75), 0}, a);
-  EXPECT_NEAR(a, 2 * kPi / 3, 1e-12);
-  EXPECT_EQ(Gm3PolarAngle(0, 2), kPi / 2);
-  EXPECT_EQ(Gm3PolarAngle(0, -2), 3 * kPi / 2);
+  EXPECT_NEAR(a, 2 * std::numbers::pi / 3, 1e-12);
+  EXPECT_EQ(Gm3PolarAngle(0, 2), std::numbers::pi / 2);
+  EXPECT_EQ(Gm3PolarAngle(0, -2), 3 * std::numbers::pi / 2);
   EXPECT_EQ(Gm3PolarAngle(0, 0), 0);
-  EXPECT_NEAR(Gm3PolarAngle(-1, -1), 5 * kPi / 4, 1e-12);
-  EXPECT_NEAR(Gm3PolarAngle(1, -1), 7 * kPi / 4, 1e-12);
+  EXPECT_NEAR(Gm3PolarAngle(-1, -1), 5 * std::numbers::pi / 4, 1e-12);
+  EXPECT_NEAR(Gm3PolarAngle(1, -1), 7 * std::numbers::pi / 4, 1e-12);
 }
 
 TEST(Gm3Vectors, PlanesMeetInAPointUnlessDependent) {

@@ -9,8 +9,6 @@
 namespace kv::test {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 class Gm3Walk : public Gm3Fixture {
  protected:
   void SetUp() override {
@@ -28,7 +26,7 @@ TEST_F(Gm3Walk, MovingAlongTheSpans) {
     int32_t element;
     double ex, ey;
   };
-  const double q = 5 * kPi / 2;  // a quarter of the circle
+  const double q = 5 * std::numbers::pi / 2;  // a quarter of the circle
   const Case cases[] = {
       {1, 0, 0, 0, 1, 0, 0},          // moving 0 is staying
       {1, 0, 0, 4, 1, 4, 0},
@@ -118,7 +116,7 @@ TEST_F(Gm3Walk, AFullCircleCrossesAllRound) {
   EXPECT_NEAR(x, -4, 1e-9);
   ASSERT_TRUE(Gm3CurveLineCrossing(l, e, x, y, 0, 1, 3));
   EXPECT_NEAR(x, 4, 1e-9);
-  EXPECT_NEAR(Gm3.CrossEndAngle, 2 * kPi, 1e-12);
+  EXPECT_NEAR(Gm3.CrossEndAngle, 2 * std::numbers::pi, 1e-12);
 }
 
 TEST_F(Gm3Walk, LawsAlongAContour) {

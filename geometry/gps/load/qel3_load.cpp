@@ -4,6 +4,6 @@
 
 namespace {
 
-__attribute__((constructor(500))) void InstallOnLoad() { kv::InstallGpsModule(); }
+__attribute__((constructor(500))) void InstallGpsOnLoad() { kv::InstallGpsModule(); }
 
 }  // namespace

@@ -12,8 +12,6 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 class Geo48 : public testing::Test {
  protected:
   void SetUp() override {
@@ -46,13 +44,13 @@ TEST_F(Geo48, SignTolAndSnappedSineCosine) {
   EXPECT_EQ(Geo48SignTol(1.00001e-5), 1);
   EXPECT_EQ(Geo48SignTol(-1.00001e-5), -1);
   double s, c;
-  Geo48AngleSinCos(kPi / 2, s, c);
+  Geo48AngleSinCos(std::numbers::pi / 2, s, c);
   EXPECT_EQ(s, 1.0);
   EXPECT_EQ(c, 0.0);
   Geo48AngleSinCos(1e-7, s, c);
   EXPECT_EQ(s, 0.0);
   EXPECT_EQ(c, 1.0);
-  Geo48AngleSinCos(kPi, s, c);
+  Geo48AngleSinCos(std::numbers::pi, s, c);
   EXPECT_EQ(s, 0.0);
   EXPECT_EQ(c, -1.0);
   Geo48AngleSinCos(0.5, s, c);
@@ -247,10 +245,10 @@ TEST_F(Geo48, LengthAlongLinesAndArcs) {
   EXPECT_DOUBLE_EQ(Geo48LengthAlongElement(line, {1, 0, 1 + 4e-6, 9, 0, 0, 0}), 8);
   // Counter-clockwise quarter, clockwise three quarters, and a full circle.
   const TGpsElement ccw{3, 0, 2, 0, 0, 0, 2};
-  EXPECT_NEAR(Geo48LengthAlongElement(ccw, {1, 0, 0, 2, 0, 0, 0}), kPi, 1e-9);
+  EXPECT_NEAR(Geo48LengthAlongElement(ccw, {1, 0, 0, 2, 0, 0, 0}), std::numbers::pi, 1e-9);
   const TGpsElement cw{-3, 0, 2, 0, 0, 0, -2};
-  EXPECT_NEAR(Geo48LengthAlongElement(cw, {1, 0, 0, 2, 0, 0, 0}), 3 * kPi, 1e-9);
-  EXPECT_NEAR(Geo48LengthAlongElement(ccw, {1, 0, 2, 0, 0, 0, 0}), 4 * kPi, 1e-9);
+  EXPECT_NEAR(Geo48LengthAlongElement(cw, {1, 0, 0, 2, 0, 0, 0}), 3 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(Geo48LengthAlongElement(ccw, {1, 0, 2, 0, 0, 0, 0}), 4 * std::numbers::pi, 1e-9);
   EXPECT_EQ(Geo48LengthAlongElement({1, 0, 0, 0, 0, 0, 0}, line), 0);
 }
 

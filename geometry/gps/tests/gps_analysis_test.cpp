@@ -21,8 +21,6 @@
 namespace kv::test {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 struct Pt {
   double x, y;
 };
@@ -224,7 +222,7 @@ TEST_F(GpsAnalysis, SupportAndTangentLines) {
   } cases[] = {
       {1, false, 0, {0, 1, -4}},
       {-1, false, 0, {0, 1, 0}},
-      {1, false, kPi / 2, {-1, 0, 0}},
+      {1, false, std::numbers::pi / 2, {-1, 0, 0}},
       {1, true, 0, {-2 / s13, 3 / s13, 12 / s13}},
       {-1, true, 0, {2 / s13, 3 / s13, -24 / s13}},
   };
@@ -342,7 +340,7 @@ TEST_F(GpsAnalysis, PointsAlongTheContour) {
     ErrorByte = 0;
     GpsK[1] = Circle(0, 0, r);
     GpsX[1] = 5, GpsY[1] = 0;
-    GpsM = 5 * kPi / 2;
+    GpsM = 5 * std::numbers::pi / 2;
     GpsPointAlongContour();
     ASSERT_EQ(ErrorByte, 0);
     EXPECT_NEAR(GpsX[1], 0, 1e-6);
@@ -448,7 +446,7 @@ TEST_F(GpsAnalysis, LongContoursCrossTheSameOnAFirstQueryAndAgain) {
   for (int i = 0; i < 37; ++i) Point({0, 0});
   for (const int n : {6000, int{kGpsWholeBoxedRecords} + 3000}) {
     std::vector<Pt> ring;
-    for (int i = 0; i <= n; ++i) ring.push_back({100 * std::cos(2 * kPi * (i % n) / n), 100 * std::sin(2 * kPi * (i % n) / n)});
+    for (int i = 0; i <= n; ++i) ring.push_back({100 * std::cos(2 * std::numbers::pi * (i % n) / n), 100 * std::sin(2 * std::numbers::pi * (i % n) / n)});
     const TGpsContourRef poly = Polyline(ring);
     const int near = (poly.First / 4096 + 1) * 4096 - poly.First + 2;  // the vertex starting this element
     ASSERT_LT(near, n);
@@ -507,7 +505,7 @@ TEST_F(GpsAnalysis, AContourTooLongToKeepCrossesTheOtherOfItsPair) {
   const int n = int{kGpsKeptRecords} + 16;
   std::vector<Pt> ring;
   ring.reserve(n + 1);
-  for (int i = 0; i <= n; ++i) ring.push_back({1000 * std::cos(2 * kPi * (i % n) / n), 1000 * std::sin(2 * kPi * (i % n) / n)});
+  for (int i = 0; i <= n; ++i) ring.push_back({1000 * std::cos(2 * std::numbers::pi * (i % n) / n), 1000 * std::sin(2 * std::numbers::pi * (i % n) / n)});
   const TGpsContourRef poly = Polyline(ring);
   const Pt c = ring[10];
   const TGpsContourRef sq =
@@ -543,10 +541,10 @@ TEST_F(GpsAnalysis, ContactDistance) {
     uint8_t error;
   } cases[] = {
       {q, right, 0, 3, 0},
-      {q, right, kPi, 0, err::gps::ContoursNeverTouch},
-      {q, right, kPi / 2, 0, err::gps::ContoursNeverTouch},
+      {q, right, std::numbers::pi, 0, err::gps::ContoursNeverTouch},
+      {q, right, std::numbers::pi / 2, 0, err::gps::ContoursNeverTouch},
       {q, crossing, 0, 0, err::gps::ContoursIntersect},
-      {right, q, kPi, 3, 0},
+      {right, q, std::numbers::pi, 3, 0},
   };
   for (const Case& c : cases) {
     ErrorByte = 0;
@@ -615,7 +613,7 @@ TEST_F(GpsAnalysis, OffsetsOfTheRectangle) {
   EXPECT_EQ(out[8].Kind, 1);
   EXPECT_NEAR(+out[8].X, double(out[0].X), 1e-12);
   EXPECT_NEAR(+out[8].Y, double(out[0].Y), 1e-12);
-  EXPECT_NEAR(Length(out), 20 + 2 * kPi * d, 1e-6);
+  EXPECT_NEAR(Length(out), 20 + 2 * std::numbers::pi * d, 1e-6);
   EXPECT_NEAR(GpsM, -d, 1e-9);
 
   // Inwards: the lines meet at their crossings.
@@ -641,7 +639,7 @@ TEST_F(GpsAnalysis, OffsetCornersSmallTurnsAndLoops) {
   for (bool angle : {false, true}) {
     GpsK[1] = bend;
     GpsM = -1;
-    GpsA[1] = 3 * kPi / 180;
+    GpsA[1] = 3 * std::numbers::pi / 180;
     const int32_t from = GpsWritePos = GpsHighWater;
     GpsOffsetContour(angle);
     ASSERT_EQ(ErrorByte, 0);

@@ -13,8 +13,6 @@
 namespace kv::test {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Q the rectangle (0,0), (6,0), (6,4), (0,4) counter-clockwise; S the polyline (0,0), (6,0),
 // (6,4); T the polyline (6,4), (6,7), (2,7).
 const std::vector<std::string> kShapes = {
@@ -163,7 +161,7 @@ TEST_F(GpsContour, CircularPatternClosesExactlyOnItsStart) {
   EXPECT_EQ(std::bit_cast<uint64_t>(double{last.Y}), std::bit_cast<uint64_t>(double{first.Y}));
   // The four quarters of one circle merge into one arc: a whole turn.
   EXPECT_EQ(Records(9), (Lines{"3 (0,0) (0,10) 10", "1 (0,0)"}));
-  EXPECT_NEAR(QelGetNumber(1601), 20 * kPi, 1e-6);
+  EXPECT_NEAR(QelGetNumber(1601), 20 * std::numbers::pi, 1e-6);
 }
 
 TEST_F(GpsContour, ChainsOfSegmentVariables) {
@@ -242,7 +240,7 @@ TEST_F(GpsContour, QueriesOfContours) {
   EXPECT_EQ(Number("X[P[N 3, K1]]"), 6);
   EXPECT_EQ(Number("Y[P[N 5, K1]]"), 0);  // one past the elements: the end point
   EXPECT_EQ(Number("A[L[N 2, K1]]"), 90);
-  EXPECT_NEAR(Number("M[K[K1, N 2, R 1]]"), 18 + kPi / 2, 1e-6);
+  EXPECT_NEAR(Number("M[K[K1, N 2, R 1]]"), 18 + std::numbers::pi / 2, 1e-6);
   EXPECT_NEAR(Number("R[C[N 2, K[K1, N 2, R 1]]]"), 1, 1e-12);
 }
 
@@ -259,18 +257,18 @@ TEST_F(GpsContour, SpiralsTurnByTheSignOfMAndFinerToleranceTakesMoreSamples) {
       GetKontEL(&f, i + 1);
       if (std::abs(e.Kind) != 3) continue;
       double a = std::atan2(f.Y - e.P2, f.X - e.P1) - std::atan2(e.Y - e.P2, e.X - e.P1);
-      if (e.Kind > 0 && a <= 1e-9) a += 2 * kPi;
-      if (e.Kind < 0 && a >= -1e-9) a -= 2 * kPi;
+      if (e.Kind > 0 && a <= 1e-9) a += 2 * std::numbers::pi;
+      if (e.Kind < 0 && a >= -1e-9) a -= 2 * std::numbers::pi;
       total += a;
     }
     return total;
   };
   int fine = 0, coarse = 0, n = 0;
-  EXPECT_NEAR(sweep("K9 = M 0.1, P[0, 0], P[5, 0], P[5, 0]", n), 2 * kPi, 1e-3);
-  EXPECT_NEAR(sweep("K9 = M -0.1, P[0, 0], P[5, 0], P[5, 0]", n), -2 * kPi, 1e-3);
+  EXPECT_NEAR(sweep("K9 = M 0.1, P[0, 0], P[5, 0], P[5, 0]", n), 2 * std::numbers::pi, 1e-3);
+  EXPECT_NEAR(sweep("K9 = M -0.1, P[0, 0], P[5, 0], P[5, 0]", n), -2 * std::numbers::pi, 1e-3);
   // Growing from 5 to 10 the tangent turns a little more than the radius does.
-  EXPECT_GT(sweep("K9 = M 0.001, P[0, 0], P[5, 0], P[10, 0]", fine), 2 * kPi);
-  EXPECT_GT(sweep("K9 = M 0.1, P[0, 0], P[5, 0], P[10, 0]", coarse), 2 * kPi);
+  EXPECT_GT(sweep("K9 = M 0.001, P[0, 0], P[5, 0], P[10, 0]", fine), 2 * std::numbers::pi);
+  EXPECT_GT(sweep("K9 = M 0.1, P[0, 0], P[5, 0], P[10, 0]", coarse), 2 * std::numbers::pi);
   EXPECT_GT(fine, coarse);
   // A growing spiral ends at its end point.
   Make({"K9 = M 0.01, P[0, 0], P[5, 0], P[0, 10]"});
@@ -294,7 +292,7 @@ TEST_F(GpsContour, ACircularPatternOfOneChordMakesEveryCopy) {
   constexpr double r = 100, d = 5;
   for (const int n : {1000, 20000, 100000}) {
     SCOPED_TRACE(n);
-    const double a = 2 * kPi / n;
+    const double a = 2 * std::numbers::pi / n;
     char chord[96];
     std::snprintf(chord, sizeof chord, "K4 = P[%g, 0], P[%.17g, %.17g]", r, r * std::cos(a), r * std::sin(a));
     Make({chord, "K9 = K4, N " + std::to_string(n) + ", P[0, 0]", "K8 = K9, M " + std::to_string(d),
@@ -302,8 +300,8 @@ TEST_F(GpsContour, ACircularPatternOfOneChordMakesEveryCopy) {
     const auto k = Element(12, 9), offset = Element(12, 8);
     EXPECT_EQ(static_cast<int>(k[1] - k[0]), n) << "one record a copy and the end record";
     EXPECT_EQ(static_cast<int>(offset[1] - offset[0]), n);
-    const double apothem = r * std::cos(kPi / n) - (d - 0.00012);
-    EXPECT_NEAR(QelGetNumber(1601), 2 * n * apothem * std::tan(kPi / n), 1e-6);
+    const double apothem = r * std::cos(std::numbers::pi / n) - (d - 0.00012);
+    EXPECT_NEAR(QelGetNumber(1601), 2 * n * apothem * std::tan(std::numbers::pi / n), 1e-6);
   }
 }
 

@@ -10,10 +10,8 @@
 namespace kv::test {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Elements the cases build on, defined by their values.
-const std::vector<std::string> kSetUp = {
+const std::vector<std::string> kFunctionsSetUp = {
     "P2 = 1, 5",   "P3 = 0, 0",  "P4 = 3, 4",   "P5 = 10, 0",  "P6 = 0, 3",
     "L1 = 0, 1, 0",                // y = 0 towards +x
     "L2 = 0, 1, -2",               // y = 2 towards +x
@@ -35,7 +33,7 @@ class GpsFunctions : public GpsProgram {
   void Check(const std::vector<Case>& cases) {
     for (const Case& k : cases) {
       SCOPED_TRACE(k.definition);
-      std::vector<std::string> text = kSetUp;
+      std::vector<std::string> text = kFunctionsSetUp;
       text.emplace_back(k.definition);
       Restart();
       ASSERT_TRUE(Run(text));
@@ -256,7 +254,7 @@ TEST_F(GpsFunctions, FrameFromPointAndAngle) {
   const auto o = Element(4, 1);
   EXPECT_EQ(o[0], 2);
   EXPECT_EQ(o[1], 3);
-  EXPECT_NEAR(o[2], kPi / 6, 1e-15);
+  EXPECT_NEAR(o[2], std::numbers::pi / 6, 1e-15);
   EXPECT_EQ(LastError(), 13);
 }
 

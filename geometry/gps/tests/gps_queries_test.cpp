@@ -9,7 +9,7 @@
 namespace kv::test {
 namespace {
 
-const std::vector<std::string> kSetUp = {
+const std::vector<std::string> kQueriesSetUp = {
     "P1 = 3, 4",     "P2 = 6, 8",       "P3 = -1, -1",  "L1 = 0, 1, 0",  "L2 = -1, 0, 1",
     "L3 = 1, 0, -1",  // x = 1, turned upwards: the same line as L2
     "C1 = 0, 0, 5",  "C2 = 8, 0, 5",    "C3 = 1, 0, 1", "O1 = P1, A 30",
@@ -20,7 +20,7 @@ class GpsQueries : public GpsProgram {
   // Runs "QQ = <query>" after the set-up; the value, or nan after a run-time error.
   double Query(const std::string& query, int* error = nullptr) {
     Restart();
-    std::vector<std::string> text = kSetUp;
+    std::vector<std::string> text = kQueriesSetUp;
     text.push_back("QQ = " + query);
     text.emplace_back("PP = 1");
     EXPECT_TRUE(Run(text)) << query;

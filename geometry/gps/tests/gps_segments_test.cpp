@@ -10,8 +10,6 @@
 namespace kv::test {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 struct Seg {
   double x1, y1, x2, y2;
 };
@@ -26,7 +24,7 @@ class GpsSegments : public GpsProgram {
   void Shapes() {
     Restart();
     QelPutTwoPointElement(7, TGpsSegment{{6, -2, 6, 10}, 0});
-    QelPutFiveValueElement(1, TGpsArc{{6, 1, 11, 1, kPi}, 1});
+    QelPutFiveValueElement(1, TGpsArc{{6, 1, 11, 1, std::numbers::pi}, 1});
     QelPutTwoPointElement(3, TGpsSegment{{0, 0, 10, 0}, 0});
     QelPutTwoPointElement(4, TGpsSegment{{4, -2, 4, 5}, 0});
   }
@@ -105,18 +103,18 @@ TEST_F(GpsSegments, TrimWritesBothOperandsBack) {
   Shapes();
   ASSERT_TRUE(RunOne("TRIM GCUT 7, GARC 1, N 2"));
   ASSERT_TRUE(reports.empty());
-  ExpectArc(Arc(1), {6, 1, 11, 1, kPi / 2});
+  ExpectArc(Arc(1), {6, 1, 11, 1, std::numbers::pi / 2});
   ExpectSegment(Segment(7), {6, -2, 6, 6});
 
   // Two arcs: each keeps its start and ends at the crossing.
   Restart();
-  QelPutFiveValueElement(1, TGpsArc{{0, 0, 5, 0, kPi}, 1});
-  QelPutFiveValueElement(2, TGpsArc{{6, 0, 1, 0, kPi}, 1});
+  QelPutFiveValueElement(1, TGpsArc{{0, 0, 5, 0, std::numbers::pi}, 1});
+  QelPutFiveValueElement(2, TGpsArc{{6, 0, 1, 0, std::numbers::pi}, 1});
   ASSERT_TRUE(RunOne("TRIM GARC 1, GARC 2"));
   ASSERT_TRUE(reports.empty()) << reports.front();
   const double up = std::atan2(4.0, 3.0);
   EXPECT_NEAR(Arc(1).w, up, 1e-6);
-  EXPECT_NEAR(Arc(2).w, kPi - up + kPi, 1e-6);
+  EXPECT_NEAR(Arc(2).w, std::numbers::pi - up + std::numbers::pi, 1e-6);
 }
 
 TEST_F(GpsSegments, ArcsFromCirclesPointsAndAngles) {
@@ -124,14 +122,14 @@ TEST_F(GpsSegments, ArcsFromCirclesPointsAndAngles) {
     const char* statement;
     ArcV want;
   } const cases[] = {
-      {"GARC 9 = C[0, 0, 4], A 30, A 120", {0, 0, 2 * std::sqrt(3.0), 2, kPi / 2}},
-      {"GARC 9 = C[0, 0, 4], A 340, A 20", {0, 0, 4 * std::cos(-kPi / 9), 4 * std::sin(-kPi / 9), 2 * kPi / 9}},
-      {"GARC 9 = C[2, 1, 5], P[2, 9], P[-3, 1]", {2, 1, 2, 6, kPi / 2}},
-      {"GARC 9 = P[0, 0], P[0, 2], P[2, 0]", {0, 0, 0, 2, -kPi / 2}},  // clockwise
-      {"GARC 9 = P[1, 1], P[3, 1], A 45", {1, 1, 3, 1, kPi / 4}},
+      {"GARC 9 = C[0, 0, 4], A 30, A 120", {0, 0, 2 * std::sqrt(3.0), 2, std::numbers::pi / 2}},
+      {"GARC 9 = C[0, 0, 4], A 340, A 20", {0, 0, 4 * std::cos(-std::numbers::pi / 9), 4 * std::sin(-std::numbers::pi / 9), 2 * std::numbers::pi / 9}},
+      {"GARC 9 = C[2, 1, 5], P[2, 9], P[-3, 1]", {2, 1, 2, 6, std::numbers::pi / 2}},
+      {"GARC 9 = P[0, 0], P[0, 2], P[2, 0]", {0, 0, 0, 2, -std::numbers::pi / 2}},  // clockwise
+      {"GARC 9 = P[1, 1], P[3, 1], A 45", {1, 1, 3, 1, std::numbers::pi / 4}},
       // Trimmed by the segment's line: the crossings exchange so that X+ comes first.
-      {"GARC 9 = TRIM, GCUT 7, GARC 1, N 1", {6, 1, 11, 1, kPi / 2}},
-      {"GARC 9 = TRIM, GCUT 7, -GARC 1, N 1", {6, 1, 6, 6, kPi / 2}},
+      {"GARC 9 = TRIM, GCUT 7, GARC 1, N 1", {6, 1, 11, 1, std::numbers::pi / 2}},
+      {"GARC 9 = TRIM, GCUT 7, -GARC 1, N 1", {6, 1, 6, 6, std::numbers::pi / 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -150,11 +148,11 @@ TEST_F(GpsSegments, FilletsFitTheCornerAndCutThePieces) {
     Seg cut1, cut2;
   } const cases[] = {
       // A left turn at (10,0) and a right turn: the fillet in the corner, a quarter turn.
-      {{0, 0, 10, 0}, {10, 0, 10, 10}, "GARC 9 = TRIM, GCUT 1, -GCUT 2, R 2", {8, 2, 8, 0, kPi / 2}, {0, 0, 8, 0},
+      {{0, 0, 10, 0}, {10, 0, 10, 10}, "GARC 9 = TRIM, GCUT 1, -GCUT 2, R 2", {8, 2, 8, 0, std::numbers::pi / 2}, {0, 0, 8, 0},
        {10, 2, 10, 10}},
-      {{0, 0, 10, 0}, {10, -10, 10, 0}, "GARC 9 = TRIM, GCUT 1, GCUT 2, R 2", {8, -2, 10, -2, kPi / 2},
+      {{0, 0, 10, 0}, {10, -10, 10, 0}, "GARC 9 = TRIM, GCUT 1, GCUT 2, R 2", {8, -2, 10, -2, std::numbers::pi / 2},
        {0, 0, 8, 0}, {10, -10, 10, -2}},
-      {{0, 0, 10, 0}, {0, 0, 0, 10}, "GARC 9 = TRIM, -GCUT 1, -GCUT 2, R 1", {1, 1, 0, 1, kPi / 2},
+      {{0, 0, 10, 0}, {0, 0, 0, 10}, "GARC 9 = TRIM, -GCUT 1, -GCUT 2, R 1", {1, 1, 0, 1, std::numbers::pi / 2},
        {1, 0, 10, 0}, {0, 1, 0, 10}},
   };
   for (const Case& c : cases) {
@@ -171,7 +169,7 @@ TEST_F(GpsSegments, FilletsFitTheCornerAndCutThePieces) {
   // A segment and an arc: the fillet touches both; the arc ends at its tangent point.
   Restart();
   QelPutTwoPointElement(1, TGpsSegment{{-10, 0, 10, 0}, 0});
-  QelPutFiveValueElement(2, TGpsArc{{0, 5, 3, 5, kPi}, 1});
+  QelPutFiveValueElement(2, TGpsArc{{0, 5, 3, 5, std::numbers::pi}, 1});
   ASSERT_TRUE(RunOne("GARC 9 = TRIM, GCUT 1, GARC 2, R 1"));
   ASSERT_TRUE(reports.empty()) << reports.front();
   const ArcV f = Arc(9);
@@ -244,7 +242,7 @@ TEST_F(GpsSegments, Errors) {
     if (c.error != 0 && std::string(c.statement).rfind("GCUT 9", 0) == 0) {
       EXPECT_FALSE(Defined(9, true));
     }
-    if (c.unchanged < 0) ExpectArc(Arc(1), {6, 1, 11, 1, kPi});
+    if (c.unchanged < 0) ExpectArc(Arc(1), {6, 1, 11, 1, std::numbers::pi});
   }
   // An arc by an arc it does not meet: the crossing error and nothing stored.
   Shapes();

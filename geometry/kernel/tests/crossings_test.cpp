@@ -9,22 +9,22 @@
 namespace kv::plane {
 namespace {
 
-constexpr TNumberPolicy kPlain{1e-5, false, false};
+constexpr TNumberPolicy kCrossPlain{1e-5, false, false};
 
 TEST(PlaneCrossings, LineCircleOrderFollowsTheLineDirection) {
   // The line y = 1 running towards -x (direction (b, -a) = (-1, 0)).
   const TLine<double> line{0, -1, 1};
   TPoint<double> p[2];
-  ASSERT_EQ(CrossLineCircle<double>(line, {{0, 0}, 2}, kPlain, p), 2);
+  ASSERT_EQ(CrossLineCircle<double>(line, {{0, 0}, 2}, kCrossPlain, p), 2);
   EXPECT_NEAR(p[0].x, std::sqrt(3.0), 1e-12);  // met first
   EXPECT_NEAR(p[1].x, -std::sqrt(3.0), 1e-12);
   EXPECT_NEAR(p[0].y, 1, 1e-12);
   TPoint<double> at;
-  ASSERT_TRUE(CrossLineCircleSide<double>(line, {{0, 0}, 2}, -1, kPlain, at));
+  ASSERT_TRUE(CrossLineCircleSide<double>(line, {{0, 0}, 2}, -1, kCrossPlain, at));
   EXPECT_EQ(at.x, p[1].x);
   EXPECT_EQ(at.y, p[1].y);
   // A negative radius is the same circle.
-  ASSERT_TRUE(CrossLineCircleSide<double>(line, {{0, 0}, -2}, +1, kPlain, at));
+  ASSERT_TRUE(CrossLineCircleSide<double>(line, {{0, 0}, -2}, +1, kCrossPlain, at));
   EXPECT_EQ(at.x, p[0].x);
 }
 
@@ -42,7 +42,7 @@ TEST(PlaneCrossings, LineCircleTouchAndMissWithinTheTolerance) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     TPoint<double> p[2]{{9, 9}, {9, 9}};
-    EXPECT_EQ(CrossLineCircle<double>({0, 1, k.c}, {{0, 0}, 1}, kPlain, p), k.count);
+    EXPECT_EQ(CrossLineCircle<double>({0, 1, k.c}, {{0, 0}, 1}, kCrossPlain, p), k.count);
     if (k.count == 1) {
       EXPECT_EQ(p[0].x, 0);  // the foot of the perpendicular
       EXPECT_EQ(p[0].y, -k.c);
@@ -70,12 +70,12 @@ TEST(PlaneCrossings, HeldValuesAreRoundedToSixByteReals) {
   const double third = 1.0 / 3;
   EXPECT_EQ(Held(third, TNumberPolicy{1e-5, true, false}), Through48(third));
   EXPECT_NE(Held(third, TNumberPolicy{1e-5, true, false}), third);
-  EXPECT_EQ(Held(third, kPlain), third);
+  EXPECT_EQ(Held(third, kCrossPlain), third);
   // A crossing held so lies on the 40-bit grid of its half chord.
   const TLine<double> line{0, 1, -third};
   TPoint<double> held[2], plain[2];
   ASSERT_EQ(CrossLineCircle<double>(line, {{0, 0}, 1}, TNumberPolicy{1e-5, true, false}, held), 2);
-  ASSERT_EQ(CrossLineCircle<double>(line, {{0, 0}, 1}, kPlain, plain), 2);
+  ASSERT_EQ(CrossLineCircle<double>(line, {{0, 0}, 1}, kCrossPlain, plain), 2);
   const double d = Through48(third);
   EXPECT_EQ(held[1].x, Through48(std::sqrt(1 - d * d)));
   EXPECT_NE(held[1].x, plain[1].x);
@@ -136,14 +136,14 @@ TEST(PlaneCrossings, TheEditorsRadicalLineHoldsItsNormalAndTakesTheRadiiAsGiven)
 TEST(PlaneCrossings, LinesCrossUnlessParallelWithinTheirTolerance) {
   TPoint<double> at{9, 9};
   const double h = std::sqrt(0.5);
-  ASSERT_TRUE(CrossLines<double>({-h, h, 0}, {h, h, -std::sqrt(2.0)}, 1e-7, kPlain, at));
+  ASSERT_TRUE(CrossLines<double>({-h, h, 0}, {h, h, -std::sqrt(2.0)}, 1e-7, kCrossPlain, at));
   EXPECT_NEAR(at.x, 1, 1e-12);
   EXPECT_NEAR(at.y, 1, 1e-12);
   // Lines 1e-6 from parallel: crossing for a tolerance of 1e-7, parallel for 1e-5.
   const TLine<double> l1{0, 1, 0}, l2{1e-6, 1, -1};
-  EXPECT_TRUE(CrossLines(l1, l2, 1e-7, kPlain, at));
+  EXPECT_TRUE(CrossLines(l1, l2, 1e-7, kCrossPlain, at));
   at = {9, 9};
-  EXPECT_FALSE(CrossLines(l1, l2, 1e-5, kPlain, at));
+  EXPECT_FALSE(CrossLines(l1, l2, 1e-5, kCrossPlain, at));
   EXPECT_EQ(at.x, 9);
 }
 

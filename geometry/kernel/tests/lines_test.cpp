@@ -9,7 +9,7 @@
 namespace kv::plane {
 namespace {
 
-constexpr TNumberPolicy kPlain{1e-5, false, false};
+constexpr TNumberPolicy kLinesPlain{1e-5, false, false};
 
 TEST(PlaneLines, ThroughTwoPoints) {
   struct Case {
@@ -27,7 +27,7 @@ TEST(PlaneLines, ThroughTwoPoints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TLine<double> l{7, 7, 7};
-    ASSERT_EQ(LineThroughPoints(c.p1, c.p2, kPlain, l), c.made);
+    ASSERT_EQ(LineThroughPoints(c.p1, c.p2, kLinesPlain, l), c.made);
     EXPECT_NEAR(l.a, c.line.a, 1e-12);
     EXPECT_NEAR(l.b, c.line.b, 1e-12);
     EXPECT_NEAR(l.c, c.line.c, 1e-12);
@@ -35,7 +35,7 @@ TEST(PlaneLines, ThroughTwoPoints) {
   // Held: the points and the length as 6-byte reals.
   TLine<double> held, plain;
   ASSERT_TRUE(LineThroughPoints<double>({0.1, 0.2}, {1.0 / 3, 2}, TNumberPolicy{1e-5, true, false}, held));
-  ASSERT_TRUE(LineThroughPoints<double>({0.1, 0.2}, {1.0 / 3, 2}, kPlain, plain));
+  ASSERT_TRUE(LineThroughPoints<double>({0.1, 0.2}, {1.0 / 3, 2}, kLinesPlain, plain));
   EXPECT_NE(held.a, plain.a);
   EXPECT_NEAR(held.a, plain.a, 1e-11);
 }
@@ -43,16 +43,16 @@ TEST(PlaneLines, ThroughTwoPoints) {
 TEST(PlaneLines, CommonTangentOfTwoCircles) {
   // Circles of radius 1 about (0, 0) and (4, 0): the signed distances pick the tangent.
   TLine<double> l;
-  ASSERT_TRUE(CommonTangent<double>({{0, 0}, 1}, {{4, 0}, 1}, kPlain, l));
+  ASSERT_TRUE(CommonTangent<double>({{0, 0}, 1}, {{4, 0}, 1}, kLinesPlain, l));
   EXPECT_NEAR(l.a, 0, 1e-12);
   EXPECT_NEAR(l.b, 1, 1e-12);
   EXPECT_NEAR(l.c, 1, 1e-12);  // y = -1, both centres 1 to its left
-  ASSERT_TRUE(CommonTangent<double>({{0, 0}, 1}, {{4, 0}, -1}, kPlain, l));
+  ASSERT_TRUE(CommonTangent<double>({{0, 0}, 1}, {{4, 0}, -1}, kLinesPlain, l));
   EXPECT_NEAR(l.a * 0 + l.b * 0 + l.c, 1, 1e-12);
   EXPECT_NEAR(l.a * 4 + l.b * 0 + l.c, -1, 1e-12);
   // Same centre, and one circle inside the other: none.
-  EXPECT_FALSE(CommonTangent<double>({{0, 0}, 1}, {{0, 0}, 2}, kPlain, l));
-  EXPECT_FALSE(CommonTangent<double>({{0, 0}, 1}, {{0.5, 0}, 3}, kPlain, l));
+  EXPECT_FALSE(CommonTangent<double>({{0, 0}, 1}, {{0, 0}, 2}, kLinesPlain, l));
+  EXPECT_FALSE(CommonTangent<double>({{0, 0}, 1}, {{0.5, 0}, 3}, kLinesPlain, l));
 }
 
 TEST(PlaneLines, CommonTangentGapOfExactlyTol) {

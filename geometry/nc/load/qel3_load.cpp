@@ -4,6 +4,6 @@
 
 namespace {
 
-__attribute__((constructor(500))) void InstallOnLoad() { kv::InstallTpsModule(); }
+__attribute__((constructor(500))) void InstallTpsOnLoad() { kv::InstallTpsModule(); }
 
 }  // namespace

@@ -23,7 +23,7 @@
 namespace kv::test {
 namespace {
 
-constexpr int kCapture = tps::kCodeCapture, kTagOff = tps::kOff;
+constexpr int kCapture = tps::kCodeCapture, kCaptureTagOff = tps::kOff;
 
 int drawn = 0;
 void CountDrawn(double, double, double, double) { ++drawn; }
@@ -48,7 +48,7 @@ TEST_F(TpsCapture, WithoutTheDrawingBaseNothingIsInstalled) {
   EXPECT_EQ(run.Statement(kCapture), err::tps::BadOperand);
   EXPECT_EQ(LineOutputProc, CountDrawn);
   EXPECT_EQ(Tps().LineCapture, 0);
-  EXPECT_EQ(run.Statement(kCapture, {Word(kTagOff)}), 0) << "OFF without a capture does nothing";
+  EXPECT_EQ(run.Statement(kCapture, {Word(kCaptureTagOff)}), 0) << "OFF without a capture does nothing";
   EXPECT_EQ(LineOutputProc, CountDrawn);
 }
 
@@ -107,7 +107,7 @@ TEST_F(TpsCapture, DrawnLinesBecomeLineRecordsOfTheSavedBase) {
     LineOutputProc(1, 2, 3, 4);
     LineOutputProc(3, 4, 5, 6);
     TpsBaseSegment3D(1, 2, 3, 4, 5, 6);
-    ASSERT_EQ(run.Statement(kCapture, {Word(kTagOff)}), 0);
+    ASSERT_EQ(run.Statement(kCapture, {Word(kCaptureTagOff)}), 0);
     EXPECT_EQ(Tps().LineCapture, 0);
     EXPECT_EQ(LineOutputProc, CountDrawn);
   }

@@ -17,8 +17,6 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 class TpsGeometry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,18 +28,18 @@ class TpsGeometry : public ::testing::Test {
   static double P2y() { return Tps().Reg.K[2].Y; }
 };
 
-TGpsElement Line(double x, double y, double tx, double ty) {
+TGpsElement GeometryLine(double x, double y, double tx, double ty) {
   const double d = std::hypot(tx - x, ty - y);
   const double a = -(ty - y) / d, b = (tx - x) / d;
   return {2, 0, x, y, a, b, -(a * x + b * y)};
 }
-TGpsElement Arc(double x, double y, double cx, double cy, double r) { return {3, 0, x, y, cx, cy, r}; }
-TGpsElement End(double x, double y) { return {1, 0, x, y, 0, 0, 0}; }
+TGpsElement GeometryArc(double x, double y, double cx, double cy, double r) { return {3, 0, x, y, cx, cy, r}; }
+TGpsElement GeometryEnd(double x, double y) { return {1, 0, x, y, 0, 0, 0}; }
 
 TEST_F(TpsGeometry, DirectionsAndSweeps) {
   struct Case {
     double tx, ty, expected;
-  } directions[] = {{0, 1, kPi / 2}, {0, -1, 3 * kPi / 2}, {-1, 0, kPi}, {1, -1, 7 * kPi / 4}, {5e-6, 0, 9}};
+  } directions[] = {{0, 1, std::numbers::pi / 2}, {0, -1, 3 * std::numbers::pi / 2}, {-1, 0, std::numbers::pi}, {1, -1, 7 * std::numbers::pi / 4}, {5e-6, 0, 9}};
   for (const Case& c : directions) {
     double angle = 9;
     TpsDirectionAngle(angle, c.tx, c.ty, 0, 0);
@@ -49,7 +47,7 @@ TEST_F(TpsGeometry, DirectionsAndSweeps) {
   }
   struct Sweep {
     double r, expected;
-  } sweeps[] = {{1, kPi / 2}, {-1, 3 * kPi / 2}, {0, 0}};
+  } sweeps[] = {{1, std::numbers::pi / 2}, {-1, 3 * std::numbers::pi / 2}, {0, 0}};
   for (const Sweep& s : sweeps) {
     double sweep = 7;
     TpsArcSweep(sweep, 0, 0, s.r, 1, 0, 0, 1);
@@ -59,8 +57,8 @@ TEST_F(TpsGeometry, DirectionsAndSweeps) {
   TpsArcSweep(full, 0, 0, 2, 2, 0, 2, 0);
   EXPECT_EQ(full, 0) << "a full circle sweeps 0";
   EXPECT_NEAR(TpsLineDirection(0, 1), 0, 1e-12);
-  EXPECT_NEAR(TpsLineDirection(1, 0), -kPi / 2, 1e-12);
-  EXPECT_NEAR(TpsLineDirection(0, -1), kPi, 1e-12);
+  EXPECT_NEAR(TpsLineDirection(1, 0), -std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(TpsLineDirection(0, -1), std::numbers::pi, 1e-12);
   EXPECT_EQ(TpsSign(1e-5), 0);
   EXPECT_EQ(TpsSign(-1.1e-5), -1);
 }
@@ -123,24 +121,24 @@ TEST_F(TpsGeometry, LinesAndCirclesIntersectOrSayWhyNot) {
 }
 
 TEST_F(TpsGeometry, CarriersSegmentsAndArcs) {
-  const TGpsElement l = Line(0, 0, 10, 5);
+  const TGpsElement l = GeometryLine(0, 0, 10, 5);
   TGpsElement reversed = l;
   reversed.P1 = -l.P1, reversed.P2 = -l.P2, reversed.P3 = -l.P3;
   EXPECT_TRUE(TpsSameCarrier(l, reversed));
-  EXPECT_TRUE(TpsSameCarrier(Arc(1, 0, 0, 0, 1), Arc(0, 1, 0, 0, -1)));
-  EXPECT_FALSE(TpsSameCarrier(l, Line(0, 1, 10, 6)));
-  EXPECT_FALSE(TpsSameCarrier(l, Arc(1, 0, 0, 0, 1)));
+  EXPECT_TRUE(TpsSameCarrier(GeometryArc(1, 0, 0, 0, 1), GeometryArc(0, 1, 0, 0, -1)));
+  EXPECT_FALSE(TpsSameCarrier(l, GeometryLine(0, 1, 10, 6)));
+  EXPECT_FALSE(TpsSameCarrier(l, GeometryArc(1, 0, 0, 0, 1)));
   // A range test on the dominant axis, not a collinearity test.
   EXPECT_TRUE(TpsWithinSegment(0, 0, 10, 5, 4, 100));
   EXPECT_FALSE(TpsWithinSegment(0, 0, 10, 5, 11, 5.5));
   EXPECT_FALSE(TpsWithinSegment(1, 1, 1, 1, 1.1, 1));
   // The counter-clockwise quarter from (1, 0) to (0, 1) holds (√½, √½), not (-1, 0).
-  const TGpsElement quarter = Arc(1, 0, 0, 0, 1);
+  const TGpsElement quarter = GeometryArc(1, 0, 0, 0, 1);
   TpsSetCircle(2, std::sqrt(0.5), std::sqrt(0.5), 0);
   EXPECT_TRUE(TpsPointOnArc(quarter, 0, 1));
   TpsSetCircle(2, -1, 0, 0);
   EXPECT_FALSE(TpsPointOnArc(quarter, 0, 1));
-  EXPECT_TRUE(TpsPointOnArc(Arc(1, 0, 0, 0, -1), 0, 1)) << "the clockwise arc takes the other side";
+  EXPECT_TRUE(TpsPointOnArc(GeometryArc(1, 0, 0, 0, -1), 0, 1)) << "the clockwise arc takes the other side";
 }
 
 TEST_F(TpsGeometry, CornerAngleAndDivergence) {
@@ -148,10 +146,10 @@ TEST_F(TpsGeometry, CornerAngleAndDivergence) {
     double ux, uy, vx, vy, side, angle;
     bool diverging;
   } cases[] = {
-      {1, 0, 0, 1, 1, kPi / 2, true},    // a left turn towards the left side
-      {1, 0, 0, 1, -1, 3 * kPi / 2, false},
+      {1, 0, 0, 1, 1, std::numbers::pi / 2, true},    // a left turn towards the left side
+      {1, 0, 0, 1, -1, 3 * std::numbers::pi / 2, false},
       {1, 0, 1, 0, 1, 0, false},         // straight on
-      {1, 0, -1, 0, 1, kPi, false},      // back
+      {1, 0, -1, 0, 1, std::numbers::pi, false},      // back
   };
   for (const Case& c : cases) {
     TpsCornerAngle(c.ux, c.uy, c.vx, c.vy, c.side);
@@ -163,7 +161,7 @@ TEST_F(TpsGeometry, CornerAngleAndDivergence) {
 TEST_F(TpsGeometry, ContourDistanceWithSide) {
   GpsCreateStore();
   // A segment (0, 0)-(10, 0), then a contour that turns left up to (10, 10).
-  const TGpsElement elements[] = {Line(0, 0, 10, 0), End(10, 0), Line(0, 0, 10, 0), Line(10, 0, 10, 10), End(10, 10)};
+  const TGpsElement elements[] = {GeometryLine(0, 0, 10, 0), GeometryEnd(10, 0), GeometryLine(0, 0, 10, 0), GeometryLine(10, 0, 10, 10), GeometryEnd(10, 10)};
   ASSERT_TRUE(GpsWriteElements(elements, 1, 5));
   struct Case {
     int first, last;
@@ -189,8 +187,8 @@ TEST_F(TpsGeometry, ContourDistanceOverManySegmentsIsTheNearestOne) {
   std::vector<TGpsElement> elements;
   std::vector<std::pair<double, double>> v;
   for (int i = 0; i <= 600; ++i) v.push_back({i * 1.0, (i % 2) * 3.0 + 20 * std::sin(i * 0.05)});
-  for (size_t i = 0; i + 1 < v.size(); ++i) elements.push_back(Line(v[i].first, v[i].second, v[i + 1].first, v[i + 1].second));
-  elements.push_back(End(v.back().first, v.back().second));
+  for (size_t i = 0; i + 1 < v.size(); ++i) elements.push_back(GeometryLine(v[i].first, v[i].second, v[i + 1].first, v[i + 1].second));
+  elements.push_back(GeometryEnd(v.back().first, v.back().second));
   ASSERT_TRUE(GpsWriteElements(elements.data(), 1, static_cast<int32_t>(elements.size())));
   for (int k = 0; k < 200; ++k) {
     const double qx = -5 + k * 3.1, qy = -30 + (k * 37 % 60);

@@ -17,34 +17,31 @@ using test::TpsRun;
 using test::Word;
 using Record = std::vector<double>;
 
-constexpr int kGoTo = tps::kCodeGoTo, kGoOn = tps::kCodeGoOn, kGoPast = tps::kCodeGoPast, kFrom = tps::kCodeFrom;
-constexpr int kTagP = tps::kPoint, kTagL = tps::kLine, kTagC = tps::kCircle, kTagX = tps::kX, kTagZ = tps::kZ, kTagA = tps::kA, kTagM = tps::kM;
+constexpr int kGotoGoTo = tps::kCodeGoTo, kGotoGoOn = tps::kCodeGoOn, kGotoGoPast = tps::kCodeGoPast, kGotoFrom = tps::kCodeFrom;
+constexpr int kGotoTagP = tps::kPoint, kGotoTagL = tps::kLine, kGotoTagC = tps::kCircle, kGotoTagX = tps::kX, kGotoTagZ = tps::kZ, kGotoTagA = tps::kA, kGotoTagM = tps::kM;
 
 TOperandCell Element(int tag) { return Word(tag); }
 
 // Runs FROM (x, y), then the statement with a tool of radius 5; the error.
 int Go(TpsRun& run, double x, double y, int code, const std::vector<TOperandCell>& operands) {
-  run.Statement(kFrom, {Num(x), Num(y), Num(0)});
+  run.Statement(kGotoFrom, {Num(x), Num(y), Num(0)});
   Tps().ToolRadius.Set(5);
   return run.StatementCells(code, operands);
 }
 
-void ExpectAt(double x, double y, const char* what) {
+void ExpectGotoAt(double x, double y, const char* what) {
   EXPECT_NEAR(Tps().Current.X.Get(), x, 1e-9) << what;
   EXPECT_NEAR(Tps().Current.Y.Get(), y, 1e-9) << what;
 }
 
-std::vector<TOperandCell> Line(double a, double b, double c, int sign = 1) {
-  return {Element(sign * kTagL), Num(a), Num(b), Num(c)};
+std::vector<TOperandCell> GotoLine(double a, double b, double c, int sign = 1) {
+  return {Element(sign * kGotoTagL), Num(a), Num(b), Num(c)};
 }
-std::vector<TOperandCell> Circle(double x, double y, double r, int sign = 1) {
-  return {Element(sign * kTagC), Num(x), Num(y), Num(r)};
+std::vector<TOperandCell> GotoCircle(double x, double y, double r, int sign = 1) {
+  return {Element(sign * kGotoTagC), Num(x), Num(y), Num(r)};
 }
-std::vector<TOperandCell> Point(double x, double y) { return {Element(kTagP), Num(x), Num(y), Num(0)}; }
-std::vector<TOperandCell> operator+(std::vector<TOperandCell> a, const std::vector<TOperandCell>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+std::vector<TOperandCell> GotoPoint(double x, double y) { return {Element(kGotoTagP), Num(x), Num(y), Num(0)}; }
+using test::operator+;
 
 TEST(TpsGoTo, TheToolStopsShortOnOrPastTheCheckElement) {
   struct Case {
@@ -55,15 +52,15 @@ TEST(TpsGoTo, TheToolStopsShortOnOrPastTheCheckElement) {
     bool y;
   } cases[] = {
       {"point", 0, 20, {Num(10), Num(20)}, 5, 10, 15, false},
-      {"line x = 10 from the left", 0, 3, Line(1, 0, -10), 5, 10, 15, false},
-      {"line x = 10 from the right", 20, 3, Line(1, 0, -10), 15, 10, 5, false},
-      {"circle from outside", 30, 0, Circle(0, 0, 10), 15, 10, 5, false},
-      {"circle from inside", 1, 0, Circle(0, 0, 10), 5, 10, 15, false},
-      {"distance along the line", 0, 0, Line(0, 1, 0) + std::vector{Word(kTagM, 20)}, 15, 20, 25, false},
-      {"distance at an angle", 0, 0, std::vector{Word(kTagM, 20), Word(kTagA, 90)}, 15, 20, 25, true},
+      {"line x = 10 from the left", 0, 3, GotoLine(1, 0, -10), 5, 10, 15, false},
+      {"line x = 10 from the right", 20, 3, GotoLine(1, 0, -10), 15, 10, 5, false},
+      {"circle from outside", 30, 0, GotoCircle(0, 0, 10), 15, 10, 5, false},
+      {"circle from inside", 1, 0, GotoCircle(0, 0, 10), 5, 10, 15, false},
+      {"distance along the line", 0, 0, GotoLine(0, 1, 0) + std::vector{Word(kGotoTagM, 20)}, 15, 20, 25, false},
+      {"distance at an angle", 0, 0, std::vector{Word(kGotoTagM, 20), Word(kGotoTagA, 90)}, 15, 20, 25, true},
   };
   for (const Case& c : cases) {
-    const int codes[] = {kGoTo, kGoOn, kGoPast};
+    const int codes[] = {kGotoGoTo, kGotoGoOn, kGotoGoPast};
     const double ends[] = {c.to, c.on, c.past};
     for (int i = 0; i < 3; ++i) {
       TpsRun run;
@@ -80,16 +77,16 @@ TEST(TpsGoTo, AlreadyOnTheCheckElement) {
     std::vector<TOperandCell> operands;
     int error;
   } cases[] = {
-      {kGoTo, Line(1, 0, -10), err::tps::AlreadyOnLine},
-      {kGoPast, Line(1, 0, -10), err::tps::AlreadyOnLine},
-      {kGoOn, Line(1, 0, -10), 0},
-      {kGoTo, Circle(0, 0, 10), err::tps::AlreadyOnCircle},
-      {kGoOn, Circle(0, 0, 10), 0},
+      {kGotoGoTo, GotoLine(1, 0, -10), err::tps::AlreadyOnLine},
+      {kGotoGoPast, GotoLine(1, 0, -10), err::tps::AlreadyOnLine},
+      {kGotoGoOn, GotoLine(1, 0, -10), 0},
+      {kGotoGoTo, GotoCircle(0, 0, 10), err::tps::AlreadyOnCircle},
+      {kGotoGoOn, GotoCircle(0, 0, 10), 0},
   };
   for (const Case& c : cases) {
     TpsRun run;
     EXPECT_EQ(Go(run, 10, 0, c.code, c.operands), c.error) << c.code;
-    ExpectAt(10, 0, "no move");
+    ExpectGotoAt(10, 0, "no move");
     EXPECT_EQ(ClRecords(run.ClWords()).size(), 2u) << "PARTNO and FROM only";
   }
 }
@@ -99,16 +96,16 @@ TEST(TpsGoTo, ArcsAboutACircleAndTheirDirection) {
     std::vector<TOperandCell> operands;
     double radius, endY;
   } cases[] = {
-      {Point(0, 10) + Circle(0, 0, 3), 10, 10},  // the radius is the distance to the centre
-      {Point(0, 10) + Circle(0, 0, 3, -1), -10, 10},
-      {Circle(0, 0, 3) + std::vector{Word(kTagM, 5)}, 10, 10 * std::sin(0.5)},
-      {Circle(0, 0, 3, -1) + std::vector{Word(kTagM, 5)}, -10, -10 * std::sin(0.5)},
-      {Circle(0, 0, 3, -1) + std::vector{Word(-kTagM, 5)}, 10, 10 * std::sin(0.5)},
+      {GotoPoint(0, 10) + GotoCircle(0, 0, 3), 10, 10},  // the radius is the distance to the centre
+      {GotoPoint(0, 10) + GotoCircle(0, 0, 3, -1), -10, 10},
+      {GotoCircle(0, 0, 3) + std::vector{Word(kGotoTagM, 5)}, 10, 10 * std::sin(0.5)},
+      {GotoCircle(0, 0, 3, -1) + std::vector{Word(kGotoTagM, 5)}, -10, -10 * std::sin(0.5)},
+      {GotoCircle(0, 0, 3, -1) + std::vector{Word(-kGotoTagM, 5)}, 10, 10 * std::sin(0.5)},
   };
   for (const Case& c : cases) {
     TpsRun run;
-    run.Statement(kFrom, {Num(10), Num(0), Num(0)});
-    ASSERT_EQ(run.StatementCells(kGoOn, c.operands), 0) << c.radius;
+    run.Statement(kGotoFrom, {Num(10), Num(0), Num(0)});
+    ASSERT_EQ(run.StatementCells(kGotoGoOn, c.operands), 0) << c.radius;
     const Record circle = ClRecords(run.ClWords()).back();
     ASSERT_EQ(circle.size(), 9u);
     EXPECT_EQ(circle[5], c.radius);
@@ -116,8 +113,8 @@ TEST(TpsGoTo, ArcsAboutACircleAndTheirDirection) {
   }
   // A drive modifier makes it a straight move.
   TpsRun run;
-  run.Statement(kFrom, {Num(10), Num(0), Num(0)});
-  ASSERT_EQ(run.StatementCells(kGoOn, Point(0, 10) + Circle(0, 0, 3) + std::vector{Word(tps::kWordOn)}), 0);
+  run.Statement(kGotoFrom, {Num(10), Num(0), Num(0)});
+  ASSERT_EQ(run.StatementCells(kGotoGoOn, GotoPoint(0, 10) + GotoCircle(0, 0, 3) + std::vector{Word(tps::kWordOn)}), 0);
   run.Statement(tps::kCodeStop);
   EXPECT_EQ(ClRecords(run.ClWords())[2][1], 5005.03);
 }
@@ -125,33 +122,33 @@ TEST(TpsGoTo, ArcsAboutACircleAndTheirDirection) {
 TEST(TpsGoTo, OperandRules) {
   {
     TpsRun run;  // a run of plain numbers replaces the code before it: GOTO P1, 5 is GOTO 5
-    ASSERT_EQ(Go(run, 1, 2, kGoOn, Point(7, 8) + std::vector{Num(5)}), 0);
-    ExpectAt(5, 2, "GOTO 5");
+    ASSERT_EQ(Go(run, 1, 2, kGotoGoOn, GotoPoint(7, 8) + std::vector{Num(5)}), 0);
+    ExpectGotoAt(5, 2, "GOTO 5");
   }
   {
     TpsRun run;
-    ASSERT_EQ(Go(run, 1, 2, kGoOn, {Word(kTagZ, 5)}), 0);
-    ExpectAt(1, 2, "vertical");
+    ASSERT_EQ(Go(run, 1, 2, kGotoGoOn, {Word(kGotoTagZ, 5)}), 0);
+    ExpectGotoAt(1, 2, "vertical");
     EXPECT_EQ(Tps().Current.Z.Get(), 5);
   }
   {
     TpsRun run;
-    EXPECT_EQ(Go(run, 0, 0, kGoTo, Line(1, 0, -1) + Line(0, 1, -1) + Line(1, 1, 0)), err::tps::BadOperand)
+    EXPECT_EQ(Go(run, 0, 0, kGotoGoTo, GotoLine(1, 0, -1) + GotoLine(0, 1, -1) + GotoLine(1, 1, 0)), err::tps::BadOperand)
         << "a third line";
-    EXPECT_EQ(Go(run, 0, 0, kGoTo, Circle(5, 0, 1) + Circle(9, 0, 1) + Circle(0, 9, 1)), err::tps::BadOperand);
-    EXPECT_EQ(Go(run, 0, 0, kGoTo, {Word(kTagX, 1), Word(kTagX, 2)}), err::tps::NoVariant);
-    EXPECT_EQ(Go(run, 0, 0, kGoTo, {Word(tps::kWordHeight)}), err::tps::BadOperand);  // a word of MTEXT
-    EXPECT_EQ(Go(run, 0, 0, kGoTo, Point(3, 3) + Point(4, 4)), err::tps::NoVariant);
+    EXPECT_EQ(Go(run, 0, 0, kGotoGoTo, GotoCircle(5, 0, 1) + GotoCircle(9, 0, 1) + GotoCircle(0, 9, 1)), err::tps::BadOperand);
+    EXPECT_EQ(Go(run, 0, 0, kGotoGoTo, {Word(kGotoTagX, 1), Word(kGotoTagX, 2)}), err::tps::NoVariant);
+    EXPECT_EQ(Go(run, 0, 0, kGotoGoTo, {Word(tps::kWordHeight)}), err::tps::BadOperand);  // a word of MTEXT
+    EXPECT_EQ(Go(run, 0, 0, kGotoGoTo, GotoPoint(3, 3) + GotoPoint(4, 4)), err::tps::NoVariant);
   }
   {
     TpsRun run;  // an undefined point is refused before anything
-    EXPECT_EQ(Go(run, 0, 0, kGoTo, {Element(kTagP), Num(1), Num(2), Num(1e37)}), err::tps::PointUndefined);
-    ExpectAt(0, 0, "undefined point");
+    EXPECT_EQ(Go(run, 0, 0, kGotoGoTo, {Element(kGotoTagP), Num(1), Num(2), Num(1e37)}), err::tps::PointUndefined);
+    ExpectGotoAt(0, 0, "undefined point");
   }
   {
     TpsRun run;  // two lines: to the check line along the drive line
-    ASSERT_EQ(Go(run, 0, 0, kGoOn, Line(1, 0, -10) + Line(-0.6, 0.8, 0)), 0);
-    ExpectAt(10, 7.5, "along y = 0.75 x");
+    ASSERT_EQ(Go(run, 0, 0, kGotoGoOn, GotoLine(1, 0, -10) + GotoLine(-0.6, 0.8, 0)), 0);
+    ExpectGotoAt(10, 7.5, "along y = 0.75 x");
   }
 }
 

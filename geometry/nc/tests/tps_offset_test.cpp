@@ -20,27 +20,27 @@
 namespace kv {
 namespace {
 
-struct TPt {
+struct TOffsetPt {
   double X, Y;
 };
 
-TGpsElement Line(double x, double y) { return {2, 0, x, y, 0, 0, 0}; }
-TGpsElement End(double x, double y) { return {1, 0, x, y, 0, 0, 0}; }
-TGpsElement Arc(int16_t kind, double x, double y, double cx, double cy, double r) { return {kind, 0, x, y, cx, cy, r}; }
+TGpsElement OffsetRunLine(double x, double y) { return {2, 0, x, y, 0, 0, 0}; }
+TGpsElement OffsetEnd(double x, double y) { return {1, 0, x, y, 0, 0, 0}; }
+TGpsElement OffsetArc(int16_t kind, double x, double y, double cx, double cy, double r) { return {kind, 0, x, y, cx, cy, r}; }
 
 // A closed polygon of lines as records 1 .. n + 1.
-std::vector<TGpsElement> Polygon(const std::vector<TPt>& p) {
+std::vector<TGpsElement> Polygon(const std::vector<TOffsetPt>& p) {
   std::vector<TGpsElement> run;
-  for (const TPt& v : p) run.push_back(Line(v.X, v.Y));
-  run.push_back(End(p.front().X, p.front().Y));
+  for (const TOffsetPt& v : p) run.push_back(OffsetRunLine(v.X, v.Y));
+  run.push_back(OffsetEnd(p.front().X, p.front().Y));
   return run;
 }
 
 // Points along element i of a contour (records i and i + 1), its ends included.
-std::vector<TPt> Sample(const std::vector<TGpsElement>& w, size_t i, int steps) {
+std::vector<TOffsetPt> Sample(const std::vector<TGpsElement>& w, size_t i, int steps) {
   const TGpsElement& a = w[i];
   const TGpsElement& b = w[i + 1];
-  std::vector<TPt> out;
+  std::vector<TOffsetPt> out;
   if (std::abs(a.Kind) != 3) {
     for (int k = 0; k <= steps; ++k) {
       const double t = static_cast<double>(k) / steps;
@@ -102,7 +102,7 @@ class TpsOffset : public ::testing::Test {
     TpsOffsetContour(1, last, d);
     return ErrorByte;
   }
-  GEOSGeometry* LineString(const std::vector<TPt>& p) const {
+  GEOSGeometry* LineString(const std::vector<TOffsetPt>& p) const {
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(geos, static_cast<unsigned>(p.size()), 2);
     for (size_t i = 0; i < p.size(); ++i) GEOSCoordSeq_setXY_r(geos, seq, static_cast<unsigned>(i), p[i].X, p[i].Y);
     return GEOSGeom_createLineString_r(geos, seq);
@@ -111,7 +111,7 @@ class TpsOffset : public ::testing::Test {
 };
 
 TEST_F(TpsOffset, AtNoDistanceTheContourIsCopied) {
-  const std::vector<TGpsElement> run{Line(0, 0), Arc(3, 5, 0, 5, 3, 3), Line(8, 3), End(8, 9)};
+  const std::vector<TGpsElement> run{OffsetRunLine(0, 0), OffsetArc(3, 5, 0, 5, 3, 3), OffsetRunLine(8, 3), OffsetEnd(8, 9)};
   ASSERT_EQ(Offset(run, 0), 0);
   const std::vector<TGpsElement>& w = Tps().WorkingContour;
   ASSERT_EQ(w.size(), run.size());
@@ -145,7 +145,7 @@ TEST_F(TpsOffset, OutsideASquareCornerLinksInsideCutCorners) {
   ASSERT_EQ(Offset(square, 2), 0);
   w = Tps().WorkingContour;
   ASSERT_EQ(w.size(), 5u) << "inside the corners are cut, no links";
-  const TPt expected[] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}};
+  const TOffsetPt expected[] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}};
   for (size_t i = 0; i < w.size(); ++i) {
     EXPECT_NEAR(w[i].X, expected[i].X, 1e-12) << i;
     EXPECT_NEAR(w[i].Y, expected[i].Y, 1e-12) << i;
@@ -156,10 +156,10 @@ TEST_F(TpsOffset, OutsideASquareCornerLinksInsideCutCorners) {
 TEST_F(TpsOffset, AnArcOffsetPastItsCentreIsDroppedAndTheCornerCut) {
   // A square of 40 with its corner at (40, 0) rounded by 5, offset 6 inward: the fillet's offset
   // radius turns negative and the sides meet where the square of 28 has its corner.
-  const std::vector<TGpsElement> run{Line(0, 0), Arc(3, 35, 0, 35, 5, 5), Line(40, 5), Line(40, 40), Line(0, 40), End(0, 0)};
+  const std::vector<TGpsElement> run{OffsetRunLine(0, 0), OffsetArc(3, 35, 0, 35, 5, 5), OffsetRunLine(40, 5), OffsetRunLine(40, 40), OffsetRunLine(0, 40), OffsetEnd(0, 0)};
   ASSERT_EQ(Offset(run, 6), 0);
   const std::vector<TGpsElement>& w = Tps().WorkingContour;
-  std::vector<TPt> corners;
+  std::vector<TOffsetPt> corners;
   for (size_t i = 0; i + 1 < w.size(); ++i) {
     EXPECT_EQ(w[i].Kind, 2) << "no arc is left, " << i;
     corners.push_back({w[i].X, w[i].Y});
@@ -167,7 +167,7 @@ TEST_F(TpsOffset, AnArcOffsetPastItsCentreIsDroppedAndTheCornerCut) {
   ASSERT_EQ(corners.size(), 4u);
   EXPECT_EQ(w.back().Kind, 1);
   EXPECT_NEAR(RunArea(w, 0, w.size() - 1), 28 * 28, 1e-9);
-  for (const TPt& p : corners) {
+  for (const TOffsetPt& p : corners) {
     EXPECT_TRUE(std::abs(p.X - 6) < 1e-9 || std::abs(p.X - 34) < 1e-9) << p.X;
     EXPECT_TRUE(std::abs(p.Y - 6) < 1e-9 || std::abs(p.Y - 34) < 1e-9) << p.Y;
   }
@@ -177,7 +177,7 @@ TEST_F(TpsOffset, AnArcOffsetPastItsCentreIsDroppedAndTheCornerCut) {
 TEST_F(TpsOffset, APocketingOpenContourIsClosedWhereItsEndsCross) {
   // Three sides of a triangle whose first and last lines overshoot their meeting point.
   Tps().Pocketing = 1;
-  const std::vector<TGpsElement> run{Line(-2, 0), Line(10, 0), Line(5, 8), End(-1, -1.6)};
+  const std::vector<TGpsElement> run{OffsetRunLine(-2, 0), OffsetRunLine(10, 0), OffsetRunLine(5, 8), OffsetEnd(-1, -1.6)};
   ASSERT_EQ(Offset(run, 1), 0);
   TGpsElement first{}, last{};
   GpsReadElement(first, 1);
@@ -189,10 +189,10 @@ TEST_F(TpsOffset, APocketingOpenContourIsClosedWhereItsEndsCross) {
   EXPECT_FALSE(Tps().WorkingContour.empty());
 
   ErrorByte = 0;
-  GpsWriteElement(Line(0, 0), 1);
-  GpsWriteElement(Line(10, 0), 2);
-  GpsWriteElement(Arc(3, 10, 6, 5, 6, 5), 3);
-  GpsWriteElement(End(5, 11), 4);
+  GpsWriteElement(OffsetRunLine(0, 0), 1);
+  GpsWriteElement(OffsetRunLine(10, 0), 2);
+  GpsWriteElement(OffsetArc(3, 10, 6, 5, 6, 5), 3);
+  GpsWriteElement(OffsetEnd(5, 11), 4);
   TpsOffsetContour(1, 4, 1);
   EXPECT_EQ(ErrorByte, err::tps::ContourEndsApart) << "a line and an arc that never meet";
   EXPECT_TRUE(Tps().WorkingContour.empty());
@@ -200,7 +200,7 @@ TEST_F(TpsOffset, APocketingOpenContourIsClosedWhereItsEndsCross) {
 
 struct TOffsetCase {
   const char* Name;
-  std::vector<TPt> Polygon;  // counter-clockwise
+  std::vector<TOffsetPt> Polygon;  // counter-clockwise
   double D;
 };
 
@@ -219,11 +219,11 @@ TEST_F(TpsOffset, EveryPointIsAtTheDistanceAndTheRegionIsTheBuffer) {
     ASSERT_EQ(Offset(Polygon(c.Polygon), c.D), 0) << c.Name;
     const std::vector<TGpsElement>& w = Tps().WorkingContour;
     ASSERT_FALSE(w.empty()) << c.Name;
-    std::vector<TPt> ring = c.Polygon;
+    std::vector<TOffsetPt> ring = c.Polygon;
     ring.push_back(c.Polygon.front());
     GEOSGeometry* contour = LineString(ring);
     // Every point of every element at |d| from the contour; no run crosses itself.
-    std::vector<TPt> path;
+    std::vector<TOffsetPt> path;
     double area = 0;
     size_t runStart = 0;
     for (size_t i = 0; i < w.size(); ++i) {
@@ -236,9 +236,9 @@ TEST_F(TpsOffset, EveryPointIsAtTheDistanceAndTheRegionIsTheBuffer) {
         path.clear();
         continue;
       }
-      const std::vector<TPt> points = Sample(w, i, 16);
+      const std::vector<TOffsetPt> points = Sample(w, i, 16);
       for (size_t k = 0; k < points.size(); ++k) {
-        const TPt& p = points[k];
+        const TOffsetPt& p = points[k];
         GEOSGeometry* point = GEOSGeom_createPointFromXY_r(geos, p.X, p.Y);
         double distance = 0;
         GEOSDistance_r(geos, contour, point, &distance);
@@ -264,7 +264,7 @@ TEST_F(TpsOffset, EveryPointIsAtTheDistanceAndTheRegionIsTheBuffer) {
 
 TEST_F(TpsOffset, ANeckNarrowerThanTheToolSplitsTheContour) {
   // Two squares joined by a neck 2 wide; inward by 1.5 the neck closes.
-  const std::vector<TPt> dumbbell{{0, 0}, {10, 0}, {10, 4}, {14, 4}, {14, 0}, {24, 0}, {24, 10}, {14, 10}, {14, 6}, {10, 6}, {10, 10}, {0, 10}};
+  const std::vector<TOffsetPt> dumbbell{{0, 0}, {10, 0}, {10, 4}, {14, 4}, {14, 0}, {24, 0}, {24, 10}, {14, 10}, {14, 6}, {10, 6}, {10, 10}, {0, 10}};
   ASSERT_EQ(Offset(Polygon(dumbbell), 1.5), 0);
   const std::vector<TGpsElement>& w = Tps().WorkingContour;
   EXPECT_EQ(Tps().CameApart, 1);
@@ -295,7 +295,7 @@ TEST_F(TpsOffset, ErrorsLeaveNoWorkingContour) {
   EXPECT_EQ(Offset(square, -2), err::tps::StoppedByUser);
   EXPECT_TRUE(Tps().WorkingContour.empty());
   // A saw of 120 teeth 1 high offset by 3 into it: every tooth leaves a loop behind.
-  std::vector<TPt> saw;
+  std::vector<TOffsetPt> saw;
   for (int i = 0; i <= 240; ++i) saw.push_back({static_cast<double>(i), static_cast<double>(i % 2)});
   saw.push_back({240, 50});
   saw.push_back({0, 50});

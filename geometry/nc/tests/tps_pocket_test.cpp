@@ -25,13 +25,10 @@ using test::Word;
 using TCells = std::vector<TOperandCell>;
 using TPt = test::TPlanePoint;
 
-constexpr int kPock = tps::kCodePock, kFrom = tps::kCodeFrom;
-constexpr int kTagP = tps::kPoint, kTagA = tps::kA, kTagZ = tps::kZ, kTagStep = tps::kStep, kFr = tps::kWordFr, kOvt = tps::kWordOvt, kRgt = tps::kWordRgt;
+constexpr int kPock = tps::kCodePock, kPocketFrom = tps::kCodeFrom;
+constexpr int kPocketTagP = tps::kPoint, kPocketTagA = tps::kA, kPocketTagZ = tps::kZ, kTagStep = tps::kStep, kFr = tps::kWordFr, kOvt = tps::kWordOvt, kRgt = tps::kWordRgt;
 
-TCells operator+(TCells a, const TCells& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using test::operator+;
 
 class TpsPocket : public ::testing::Test {
  protected:
@@ -42,7 +39,7 @@ class TpsPocket : public ::testing::Test {
   void TearDown() override { GpsCloseStore(); }
   // FROM (x, y, 10), then POCK; the error. The points it stored go to Points().
   int Pock(const TCells& operands, double x = 0, double y = 0) {
-    run_.Statement(kFrom, {Num(x), Num(y), Num(10)});
+    run_.Statement(kPocketFrom, {Num(x), Num(y), Num(10)});
     from_ = Tps().Store->Count();
     const int error = run_.StatementCells(kPock, operands);
     EXPECT_EQ(Tps().Pocketing, 0) << "the flag is down after the statement";
@@ -113,7 +110,7 @@ TEST_F(TpsPocket, AnIslandGivesTwoStrokesPerLineThroughIt) {
 }
 
 TEST_F(TpsPocket, AStartOffTheBoundaryLeadsToItsNearestPoint) {
-  ASSERT_EQ(Pock(Rect(0, 0, 100, 50) + TCells{Word(kTagP), Num(-20), Num(25), Num(0), Word(kTagA, 90),
+  ASSERT_EQ(Pock(Rect(0, 0, 100, 50) + TCells{Word(kPocketTagP), Num(-20), Num(25), Num(0), Word(kPocketTagA, 90),
                                               Word(kTagStep, 30)}),
             0);
   // Over to P, onto the boundary path at (5, 25), down its left side to the stroke at x = 35,
@@ -122,7 +119,7 @@ TEST_F(TpsPocket, AStartOffTheBoundaryLeadsToItsNearestPoint) {
 }
 
 TEST_F(TpsPocket, TwoDepthsAndTwoFeeds) {
-  ASSERT_EQ(Pock(Rect(0, 0, 100, 50) + TCells{Word(kTagZ, 4), Word(kTagZ, -2), Word(kFr, 300), Word(kFr, 80)}), 0);
+  ASSERT_EQ(Pock(Rect(0, 0, 100, 50) + TCells{Word(kPocketTagZ, 4), Word(kPocketTagZ, -2), Word(kFr, 300), Word(kFr, 80)}), 0);
   const std::vector<std::vector<double>> p = Points();
   ASSERT_GE(p.size(), 4u);
   EXPECT_EQ(p[0], (std::vector<double>{5, 35, 10})) << "over at the height";
@@ -135,7 +132,7 @@ TEST_F(TpsPocket, TwoDepthsAndTwoFeeds) {
 TEST_F(TpsPocket, LinesThroughAVertexThatOnlyTouchesAreNotUsed) {
   // A diamond: its path's bottom and top vertices lie on lines of the sweep.
   const TCells diamond = PutContour(PolylineRecords({{50, 0}, {100, 50}, {50, 100}, {0, 50}, {50, 0}}));
-  ASSERT_EQ(Pock(diamond + TCells{Word(kTagP), Num(50), Num(50), Num(0), Word(kTagStep, 20)}), 0);
+  ASSERT_EQ(Pock(diamond + TCells{Word(kPocketTagP), Num(50), Num(50), Num(0), Word(kTagStep, 20)}), 0);
   const std::vector<std::vector<double>> p = Points();
   ASSERT_FALSE(p.empty());
   for (const std::vector<double>& q : p) {
@@ -156,12 +153,12 @@ TEST_F(TpsPocket, ErrorsWriteNothing) {
     TCells operands;
     int error;
   } cases[] = {
-      {"no contour", {Word(kTagZ, 5)}, err::tps::NoContour},
+      {"no contour", {Word(kPocketTagZ, 5)}, err::tps::NoContour},
       {"step 0", r + TCells{Word(kTagStep, 0)}, err::tps::StepNotPositive},
       {"OVT the tool radius", r + TCells{Word(kOvt, 5)}, err::tps::StepNotPositive},
       {"an island across the boundary", r + Rect(90, 20, 120, 30, true), err::tps::ContoursIntersect},
       {"an open contour", PutContour(PolylineRecords({{0, 0}, {10, 0}, {10, 10}})), err::tps::ContourNotClosed},
-      {"a third Z", r + TCells{Word(kTagZ, 1), Word(kTagZ, 2), Word(kTagZ, 3)}, err::tps::ThirdZ},
+      {"a third Z", r + TCells{Word(kPocketTagZ, 1), Word(kPocketTagZ, 2), Word(kPocketTagZ, 3)}, err::tps::ThirdZ},
       {"a third FR", r + TCells{Word(kFr, 1), Word(kFr, 2), Word(kFr, 3)}, err::tps::ThirdFeed},
       {"a word POCK does not take", r + TCells{Word(kTagStep + 1, 1)}, err::tps::BadOperand},
       {"65 contours", many, err::tps::TooManyContours},

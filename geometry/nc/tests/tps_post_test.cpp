@@ -22,9 +22,9 @@ namespace {
 
 using Record = std::vector<double>;
 
-constexpr int kLoadTl = tps::kCodeLoadTl, kSpindl = tps::kCodeSpindl, kPpFun = tps::kCodePpFun, kCallSub = tps::kCodeCallSub, kRepStart = tps::kCodeRepStart, kStop = tps::kCodeStop, kGoOn = tps::kCodeGoOn,
-              kFrom = tps::kCodeFrom;
-constexpr int kTagK = tps::kContour, kTagD = tps::kD, kTagN = tps::kN, kWordLength = tps::kWordLength, kWordOrient = tps::kWordOrient, kWordMultAx = tps::kWordMultAx;
+constexpr int kPostLoadTl = tps::kCodeLoadTl, kSpindl = tps::kCodeSpindl, kPpFun = tps::kCodePpFun, kCallSub = tps::kCodeCallSub, kRepStart = tps::kCodeRepStart, kPostStop = tps::kCodeStop, kPostGoOn = tps::kCodeGoOn,
+              kPostFrom = tps::kCodeFrom;
+constexpr int kTagK = tps::kContour, kPostTagD = tps::kD, kPostTagN = tps::kN, kPostWordLength = tps::kWordLength, kWordOrient = tps::kWordOrient, kWordMultAx = tps::kWordMultAx;
 
 // A statement of the module called by name, as the 3-D statements call it: the statement word
 // in bus cell 1 and the operands after it.
@@ -70,12 +70,12 @@ TEST(TpsPostStatements, FunctionRecordsHoldNumbersOnlyAndNoMoreThanARecord) {
   numbers.push_back(Num(2));
   EXPECT_EQ(run.StatementCells(kPpFun, numbers), err::tps::BadOperand) << "254 values: past the record";
   EXPECT_EQ(run.Statement(kPpFun, {Num(1), Str("x")}), err::tps::BadOperand) << "a string is no value";
-  std::vector<TOperandCell> call{Word(kTagN, 4)};
+  std::vector<TOperandCell> call{Word(kPostTagN, 4)};
   for (int k = 0; k < 252; ++k) call.push_back(Num(k));
   EXPECT_EQ(run.StatementCells(kCallSub, call), 0);
   call.push_back(Num(1));
   EXPECT_EQ(run.StatementCells(kCallSub, call), err::tps::BadOperand);
-  run.Statement(kStop);
+  run.Statement(kPostStop);
   const auto records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), 4u) << "the refused statements wrote nothing";
   EXPECT_EQ(records[1].size(), 256u);
@@ -124,7 +124,7 @@ TEST_F(TpsToolChange, ATriangleContourOutlinesTheTool) {
   for (int i = 0; i < 4; ++i) GpsWriteElement(run[i], i + 1);
   GpsWritePos = 10;
   TpsRun tps;
-  ASSERT_EQ(tps.Statement(kLoadTl, {Word(kTagN, 1), Word(kWordLength, 4), Word(kTagK), Num(1), Num(4), Num(0)}),
+  ASSERT_EQ(tps.Statement(kPostLoadTl, {Word(kPostTagN, 1), Word(kPostWordLength, 4), Word(kTagK), Num(1), Num(4), Num(0)}),
             0);
   const TTpsState& s = Tps();
   EXPECT_EQ(s.ToolOutline, 1);
@@ -140,12 +140,12 @@ TEST_F(TpsToolChange, ATriangleContourOutlinesTheTool) {
 
 TEST_F(TpsToolChange, InMultiAxisOutputTheToolStandsOnItsAxis) {
   TpsRun tps;
-  ASSERT_EQ(tps.Statement(kLoadTl, {Word(kTagN, 1), Word(kTagD, 4), Word(kWordLength, 6)}), 0);
-  ASSERT_EQ(tps.Statement(kFrom, {Num(0), Num(0), Num(0)}), 0);
+  ASSERT_EQ(tps.Statement(kPostLoadTl, {Word(kPostTagN, 1), Word(kPostTagD, 4), Word(kPostWordLength, 6)}), 0);
+  ASSERT_EQ(tps.Statement(kPostFrom, {Num(0), Num(0), Num(0)}), 0);
   const std::vector<TGpsElement> upright = Tps().ToolImage;
   ASSERT_FALSE(upright.empty());
   // The same tool along the x axis draws another image.
-  ASSERT_EQ(tps.Statement(kGoOn, {Num(4), Num(0), Word(kWordMultAx, 1), Num(0), Num(0)}), 0);
+  ASSERT_EQ(tps.Statement(kPostGoOn, {Num(4), Num(0), Word(kWordMultAx, 1), Num(0), Num(0)}), 0);
   EXPECT_EQ(Tps().ToolAxis[0], 1);
   const std::vector<TGpsElement>& lying = Tps().ToolImage;
   ASSERT_FALSE(lying.empty());

@@ -26,10 +26,10 @@ namespace {
 
 using Record = std::vector<double>;
 
-constexpr int kFrom = tps::kCodeFrom, kGoto = tps::kCodeGoTo, kGoOn = tps::kCodeGoOn, kFedRat = tps::kCodeFedRat, kRapid = tps::kCodeRapid, kLoadTl = tps::kCodeLoadTl, kDrawCld = tps::kCodeDrawCld,
-              kDrawTool = tps::kCodeDrawTool, kTechStrt = tps::kCodeTechStrt, kTechEnd = tps::kCodeTechEnd, kTechCall = tps::kCodeTechCall, kStop = tps::kCodeStop;
-constexpr int kTagX = tps::kX, kTagA = tps::kA, kTagR = tps::kR, kTagD = tps::kD, kTagN = tps::kN, kWordDwell = tps::kWordDwell, kWordNoEcv = tps::kWordNoEcv,
-              kWordCuts = tps::kWordOn, kWordSave = tps::kWordSave, kOff = tps::kOff, kWordLength = tps::kWordLength;
+constexpr int kReplayFrom = tps::kCodeFrom, kReplayGoto = tps::kCodeGoTo, kReplayGoOn = tps::kCodeGoOn, kFedRat = tps::kCodeFedRat, kRapid = tps::kCodeRapid, kReplayLoadTl = tps::kCodeLoadTl, kDrawCld = tps::kCodeDrawCld,
+              kDrawTool = tps::kCodeDrawTool, kTechStrt = tps::kCodeTechStrt, kTechEnd = tps::kCodeTechEnd, kTechCall = tps::kCodeTechCall, kReplayStop = tps::kCodeStop;
+constexpr int kReplayTagX = tps::kX, kReplayTagA = tps::kA, kReplayTagR = tps::kR, kReplayTagD = tps::kD, kReplayTagN = tps::kN, kWordDwell = tps::kWordDwell, kWordNoEcv = tps::kWordNoEcv,
+              kWordCuts = tps::kWordOn, kWordSave = tps::kWordSave, kOff = tps::kOff, kReplayWordLength = tps::kWordLength;
 
 std::string Bytes(const std::vector<double>& words) {
   std::string b(words.size() * 8, '\0');
@@ -128,7 +128,7 @@ TEST_F(TpsDrawCld, TheReplayDrawsThePathInTheColoursOfItsRecords) {
   EXPECT_GT(cut, 40);
   EXPECT_TRUE(MatchesGolden(picture, "tps_drawcld.png"));
   // Nothing was written, and later statements append where the file ended.
-  ASSERT_EQ(run.Statement(kStop), 0);
+  ASSERT_EQ(run.Statement(kReplayStop), 0);
   const auto after = ClRecords(run.ClWords());
   ASSERT_EQ(after.size(), before.size() + 1);
   EXPECT_EQ(after.back(), (Record{2, 2002}));
@@ -165,11 +165,11 @@ TEST_F(TpsDrawCld, NothingHappensInTechnologyMode) {
 
 TEST_F(TpsDrawCld, DrawToolSaveLeavesAnImageAtEveryMoveAndOffErasesTheMovingOne) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kLoadTl, {Word(kTagN, 1), Word(kTagD, 4), Word(kWordLength, 5)}), 0);
+  ASSERT_EQ(run.Statement(kReplayLoadTl, {Word(kReplayTagN, 1), Word(kReplayTagD, 4), Word(kReplayWordLength, 5)}), 0);
   ASSERT_EQ(run.Statement(kDrawTool, {Word(kWordSave)}), 0);
   EXPECT_EQ(Tps().XorTool, 0);
   view.ClearViewport();
-  for (double x : {-8.0, 0.0, 8.0}) ASSERT_EQ(run.Statement(kGoOn, {Num(x), Num(-6)}), 0);
+  for (double x : {-8.0, 0.0, 8.0}) ASSERT_EQ(run.Statement(kReplayGoOn, {Num(x), Num(-6)}), 0);
   const platform::TBitmap& picture = view.BackBuffer().Bitmap();
   const auto count = [&](bool toolColour) {
     int n = 0;
@@ -182,13 +182,13 @@ TEST_F(TpsDrawCld, DrawToolSaveLeavesAnImageAtEveryMoveAndOffErasesTheMovingOne)
   ASSERT_EQ(run.Statement(kDrawTool, {Word(kWordCuts)}), 0);
   EXPECT_EQ(Tps().XorTool, 1);
   view.ClearViewport();
-  ASSERT_EQ(run.Statement(kGoOn, {Num(4), Num(4)}), 0);
+  ASSERT_EQ(run.Statement(kReplayGoOn, {Num(4), Num(4)}), 0);
   const int withTool = count(false);
   ASSERT_EQ(run.Statement(kDrawTool, {Word(kOff)}), 0);
   EXPECT_EQ(Tps().ToolDisplay, 0);
   const int without = count(false);
   EXPECT_LT(without + 50, withTool) << "OFF erases the moving tool";
-  ASSERT_EQ(run.Statement(kGoOn, {Num(-4), Num(4)}), 0);
+  ASSERT_EQ(run.Statement(kReplayGoOn, {Num(-4), Num(4)}), 0);
   EXPECT_GT(count(false), without) << "the path goes on without the tool";
 }
 
@@ -196,20 +196,20 @@ TEST_F(TpsDrawCld, DrawToolSaveLeavesAnImageAtEveryMoveAndOffErasesTheMovingOne)
 void RecordTechnology(TpsRun& run, const char* name) {
   ASSERT_EQ(run.Statement(kTechStrt, {Str(name)}), 0);
   ASSERT_EQ(run.Statement(kFedRat, {Num(100)}), 0);
-  ASSERT_EQ(run.Statement(kGoOn, {Num(5), Num(0)}), 0);
-  ASSERT_EQ(run.Statement(kGoOn, {Num(10), Num(0)}), 0);
-  ASSERT_EQ(run.Statement(kGoOn, {Word(tps::kPoint), Num(0), Num(0), Num(0), Word(tps::kCircle), Num(5), Num(0), Num(5)}), 0);
+  ASSERT_EQ(run.Statement(kReplayGoOn, {Num(5), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(kReplayGoOn, {Num(10), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(kReplayGoOn, {Word(tps::kPoint), Num(0), Num(0), Num(0), Word(tps::kCircle), Num(5), Num(0), Num(5)}), 0);
   ASSERT_EQ(run.Statement(kTechEnd), 0);
 }
 
 TEST(TpsTechnology, TheFilesStayAndTpsDatGoesOnWhereItStopped) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kFrom, {Num(1), Num(1), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(kReplayFrom, {Num(1), Num(1), Num(0)}), 0);
   RecordTechnology(run, "T1");
   EXPECT_TRUE(std::filesystem::exists(run.Path("T1.CLD")));
   EXPECT_TRUE(std::filesystem::exists(run.Path("T1.MCD")));
   EXPECT_EQ(Tps().Current.X.Get(), 1) << "the current point is restored";
-  ASSERT_EQ(run.Statement(kStop), 0);
+  ASSERT_EQ(run.Statement(kReplayStop), 0);
   const auto records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[1], (Record{5, 5003, 1, 1, 0}));
@@ -221,7 +221,7 @@ TEST(TpsTechnology, TechcallPlacesTheClWordsAndTheStoreRecordsAlike) {
   RecordTechnology(run, "T1");
   const size_t before = ClRecords(run.ClWords()).size();
   const int32_t storeBefore = Tps().Store->Count();
-  ASSERT_EQ(run.Statement(kTechCall, {Str("T1"), Word(kTagX, 10), Word(kTagA, 90)}), 0);
+  ASSERT_EQ(run.Statement(kTechCall, {Str("T1"), Word(kReplayTagX, 10), Word(kReplayTagA, 90)}), 0);
   const auto records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), before + 3);
   EXPECT_EQ(records[before], (Record{5, 1009, 100, 0, 315}));

@@ -28,8 +28,8 @@ using test::Num;
 using test::TpsRun;
 using test::Word;
 
-constexpr int kFrom = tps::kCodeFrom, kGoto = tps::kCodeGoOn, kSphere = tps::kCodeSphere, kLoadTl = tps::kCodeLoadTl, kGoIn = tps::kCodeGoIn;
-constexpr int kTagR = tps::kR, kTagD = tps::kD, kTagN = tps::kN, kWordSph = tps::kWordSph, kWordOut = tps::kWordOut, kWordSpindl = tps::kWordSpindl;
+constexpr int kSurfaceFrom = tps::kCodeFrom, kSurfaceGoto = tps::kCodeGoOn, kSurfaceSphere = tps::kCodeSphere, kSurfaceLoadTl = tps::kCodeLoadTl, kGoIn = tps::kCodeGoIn;
+constexpr int kSurfaceTagR = tps::kR, kSurfaceTagD = tps::kD, kSurfaceTagN = tps::kN, kWordSph = tps::kWordSph, kWordOut = tps::kWordOut, kWordSpindl = tps::kWordSpindl;
 
 struct P3 {
   double x, y, z;
@@ -67,12 +67,12 @@ class TpsSphere : public ::testing::TestWithParam<SphereCase> {};
 TEST_P(TpsSphere, ContactPointsLieOnTheSphereAndChordsWithinTolerance) {
   const SphereCase& c = GetParam();
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSphere, {Num(1), Num(0), Num(c.xs), Num(c.ys), Num(c.zs), Word(kTagR, c.rs)}), 0);
-  ASSERT_EQ(run.Statement(kLoadTl, {Word(kTagN, 1), Word(kTagD, 2 * c.R), Word(kTagR, c.r)}), 0);
-  ASSERT_EQ(run.Statement(kFrom, {Num(c.from.x), Num(c.from.y), Num(c.z0)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(c.xs), Num(c.ys), Num(c.zs), Word(kSurfaceTagR, c.rs)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceLoadTl, {Word(kSurfaceTagN, 1), Word(kSurfaceTagD, 2 * c.R), Word(kSurfaceTagR, c.r)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(c.from.x), Num(c.from.y), Num(c.z0)}), 0);
   std::vector<TOperandCell> go{Num(c.to.x), Num(c.to.y), Word(kWordSph, 1)};
   if (c.side > 0) go.push_back(Word(kWordOut));
-  ASSERT_EQ(run.StatementCells(kGoto, go), 0);
+  ASSERT_EQ(run.StatementCells(kSurfaceGoto, go), 0);
   const std::vector<P3> points = PathPoints(run, {c.from.x, c.from.y, c.z0});
   // The contact radius: where the sphere's height meets Z0 (found here by bisection).
   const auto h = [&](double x, double y) { return Height(x, y, c.xs, c.ys, c.zs, c.rs, c.side, c.R, c.r); };
@@ -123,9 +123,9 @@ TEST(TpsSphereMoves, ChordStepForRadiusTenIsAboutFiveDegrees) {
 
 TEST(TpsSphereMoves, AMoveThatPassesTheContactCircleIsOneMoveAtZ0) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kTagR, 10)}), 0);
-  ASSERT_EQ(run.Statement(kFrom, {Num(-30), Num(20), Num(5)}), 0);
-  ASSERT_EQ(run.Statement(kGoto, {Num(30), Num(20), Word(kWordSph, 1), Word(kWordOut)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kSurfaceTagR, 10)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(-30), Num(20), Num(5)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceGoto, {Num(30), Num(20), Word(kWordSph, 1), Word(kWordOut)}), 0);
   const auto points = PathPoints(run, {-30, 20, 5});
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[1].z, 5);
@@ -133,9 +133,9 @@ TEST(TpsSphereMoves, AMoveThatPassesTheContactCircleIsOneMoveAtZ0) {
 
 TEST(TpsSphereMoves, ABowlAboveItsCentreIsOutOfRangeAndTheMoveIsMadeAtZ0) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kTagR, 10)}), 0);
-  ASSERT_EQ(run.Statement(kFrom, {Num(-20), Num(0), Num(2)}), 0);
-  ASSERT_EQ(run.Statement(kGoto, {Num(20), Num(0), Word(kWordSph, 1)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kSurfaceTagR, 10)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(-20), Num(0), Num(2)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceGoto, {Num(20), Num(0), Word(kWordSph, 1)}), 0);
   EXPECT_EQ(Tps().SphereFlag, 0);
   const auto points = PathPoints(run, {-20, 0, 2});
   ASSERT_EQ(points.size(), 2u);
@@ -145,17 +145,17 @@ TEST(TpsSphereMoves, ABowlAboveItsCentreIsOutOfRangeAndTheMoveIsMadeAtZ0) {
 
 TEST(TpsSphereMoves, AZeroLengthMovePlacesTheToolOnTheSphereAtItsPlace) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kTagR, 10)}), 0);
-  ASSERT_EQ(run.Statement(kFrom, {Num(3), Num(4), Num(2)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kSurfaceTagR, 10)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(3), Num(4), Num(2)}), 0);
   ASSERT_EQ(run.Statement(kGoIn, {Word(kWordSph, 1), Word(kWordOut)}), 0);
   EXPECT_NEAR(Tps().Current.Z.Get(), std::sqrt(75.0), 1e-9) << "a ball of radius 0 on the dome over (3, 4)";
 }
 
 TEST(TpsSphereMoves, AnArcOverTheDomeFollowsItInSampledChords) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kTagR, 10)}), 0);
-  ASSERT_EQ(run.Statement(kLoadTl, {Word(kTagN, 1), Word(kTagD, 2), Word(kTagR, 1)}), 0);
-  ASSERT_EQ(run.Statement(kFrom, {Num(15), Num(0), Num(4)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kSurfaceTagR, 10)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceLoadTl, {Word(kSurfaceTagN, 1), Word(kSurfaceTagD, 2), Word(kSurfaceTagR, 1)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(15), Num(0), Num(4)}), 0);
   // A half circle of radius 15 about (0, 5) ... through the dome and out again.
   TTpsState& s = Tps();
   ASSERT_TRUE(tps::TpsLimitModifier(Word(kWordSph, 1)));
@@ -200,9 +200,9 @@ class TpsPlaneMoves : public ::testing::Test {
 
 TEST_F(TpsPlaneMoves, StraightMovesStandOnThePlaneRaisedForTheTorus) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kLoadTl, {Word(kTagN, 1), Word(kTagD, 10), Word(kTagR, 2)}), 0);
-  ASSERT_EQ(run.Statement(kFrom, {Num(0), Num(0), Num(0)}), 0);
-  ASSERT_EQ(run.Statement(kGoto, {Num(10), Num(4), Word(kWordSpindl, 1)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceLoadTl, {Word(kSurfaceTagN, 1), Word(kSurfaceTagD, 10), Word(kSurfaceTagR, 2)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(0), Num(0), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceGoto, {Num(10), Num(4), Word(kWordSpindl, 1)}), 0);
   const auto points = PathPoints(run, {0, 0, 0});
   ASSERT_EQ(points.size(), 3u) << "onto the plane at its place, then the move";
   // The rise of a tilted torus: (R - r) sin + r (1 - cos) along the normal, over the plane.
@@ -214,7 +214,7 @@ TEST_F(TpsPlaneMoves, StraightMovesStandOnThePlaneRaisedForTheTorus) {
 
 TEST_F(TpsPlaneMoves, ArcsBecomeChordsOfThePlaneWithinTolerance) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kFrom, {Num(10), Num(0), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(10), Num(0), Num(0)}), 0);
   TTpsState& s = Tps();
   ASSERT_TRUE(tps::TpsAxisModifier(Word(kWordSpindl, 1)));
   TpsShowMove(10, 0, 0, 10, 0, 0);

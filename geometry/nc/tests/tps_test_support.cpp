@@ -54,6 +54,10 @@ std::vector<double> TpsRun::ClWords() const {
 TOperandCell Num(double v) { return NumCell(v); }
 TOperandCell Word(int t, double v) { return WordCell(static_cast<int16_t>(t), v); }
 TOperandCell Str(const std::string& text) { return StrCell(text); }
+std::vector<TOperandCell> operator+(std::vector<TOperandCell> a, const std::vector<TOperandCell>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 std::vector<TGpsElement> PolylineRecords(const std::vector<TPlanePoint>& p) {
   std::vector<TGpsElement> run;

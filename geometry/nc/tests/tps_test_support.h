@@ -42,6 +42,8 @@ constexpr int16_t StatementWord(int code) { return static_cast<int16_t>(tag::Sta
 TOperandCell Num(double v);
 TOperandCell Word(int tag, double v = 0);
 TOperandCell Str(const std::string& text);  // owns a new heap string
+// The cells of a, then those of b.
+std::vector<TOperandCell> operator+(std::vector<TOperandCell> a, const std::vector<TOperandCell>& b);
 
 // Element records of a run through the points, as the contour statement leaves them: lines
 // in normal form (their left normal), then the end point.

@@ -21,19 +21,19 @@ using test::TpsRun;
 using test::Word;
 
 constexpr int kTie = tps::kCodeTie;
-constexpr int16_t kCoolnt = test::StatementWord(tps::kCodeCoolnt), kPprint = test::StatementWord(tps::kCodePprint),
-                  kGoto = test::StatementWord(tps::kCodeGoTo);
+constexpr int16_t kTieCoolnt = test::StatementWord(tps::kCodeCoolnt), kPprint = test::StatementWord(tps::kCodePprint),
+                  kTieGoto = test::StatementWord(tps::kCodeGoTo);
 
 TEST(TpsTie, SavesTheStatementAtItsPoint) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 10), Word(-tps::kY, 5), Word(kCoolnt, 3)}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 10), Word(-tps::kY, 5), Word(kTieCoolnt, 3)}), 0);
   ASSERT_EQ(Tps().Ties.size(), 1u);
   const TTpsTie& t = Tps().Ties[0];
   EXPECT_EQ(t.X.Get(), 10);
   EXPECT_EQ(t.Y.Get(), -5);
   EXPECT_EQ(t.Pending, 1);
   ASSERT_EQ(t.Cells.size(), 1u);
-  EXPECT_EQ(t.Cells[0].Tag, kCoolnt);
+  EXPECT_EQ(t.Cells[0].Tag, kTieCoolnt);
   EXPECT_EQ(t.Cells[0].Number(), 3);
   EXPECT_EQ(t.LastCell, 0);
 }
@@ -60,11 +60,11 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
     std::initializer_list<TOperandCell> operands;
   };
   const Case cases[] = {
-      {"a number is no position", {Num(10), Num(5), Word(kCoolnt)}},
-      {"GOTO cannot be tied", {Word(tps::kX, 10), Word(kGoto)}},
-      {"no position", {Word(kCoolnt)}},
+      {"a number is no position", {Num(10), Num(5), Word(kTieCoolnt)}},
+      {"GOTO cannot be tied", {Word(tps::kX, 10), Word(kTieGoto)}},
+      {"no position", {Word(kTieCoolnt)}},
       {"no statement", {Word(tps::kX, 1), Word(tps::kY, 2)}},
-      {"three position cells", {Word(tps::kX, 1), Word(tps::kY, 2), Word(tps::kX, 3), Word(kCoolnt)}},
+      {"three position cells", {Word(tps::kX, 1), Word(tps::kY, 2), Word(tps::kX, 3), Word(kTieCoolnt)}},
       {"THREAD is not run on a contour", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeThread), 2)}},
       {"TURN neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTurn))}},
       {"COMMENT neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeComment)), Str("not there")}},
@@ -73,11 +73,11 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
       {"TECHCALL neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTechCall)), Str("t")}},
   };
   // A point beyond the 6-byte reals of the table.
-  EXPECT_EQ(run.Statement(kTie, {Word(tps::kX, 1e300), Word(kCoolnt)}), err::tps::BadOperand);
+  EXPECT_EQ(run.Statement(kTie, {Word(tps::kX, 1e300), Word(kTieCoolnt)}), err::tps::BadOperand);
   for (const Case& c : cases) EXPECT_EQ(run.Statement(kTie, c.operands), err::tps::BadTie) << c.what;
   EXPECT_TRUE(Tps().Ties.empty());
-  for (int i = 0; i < kTpsTieCapacity; ++i) ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, i), Word(kCoolnt)}), 0);
-  EXPECT_EQ(run.Statement(kTie, {Word(tps::kX, 99), Word(kCoolnt)}), err::tps::TieTableFull);
+  for (int i = 0; i < kTpsTieCapacity; ++i) ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, i), Word(kTieCoolnt)}), 0);
+  EXPECT_EQ(run.Statement(kTie, {Word(tps::kX, 99), Word(kTieCoolnt)}), err::tps::TieTableFull);
   EXPECT_EQ(Tps().Ties.size(), static_cast<size_t>(kTpsTieCapacity));
 }
 
@@ -89,7 +89,7 @@ TEST(TpsTie, ATiedStatementRunsAsTheProgramsOwnWould) {
   constexpr int16_t kFedrat = test::StatementWord(tps::kCodeFedRat);
   ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 10), Word(kFedrat, 300)}), 0);
   ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 20), Word(kPprint), Str("at twenty")}), 0);
-  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 30), Word(kCoolnt, 2)}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 30), Word(kTieCoolnt, 2)}), 0);
   ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(0), Num(0), Num(0)}), 0);
   ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(10), Num(0)}), 0);
   Tps().PlaneFlag = 1;

@@ -15,8 +15,6 @@
 namespace kv::test {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 class TpsToolImage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,7 +28,7 @@ class TpsToolImage : public ::testing::Test {
   static void SetTool(double radius, double corner, double degrees, double length) {
     Tps().ToolRadius.Set(radius);
     Tps().ToolCornerRadius.Set(corner);
-    Tps().ToolAngle.Set(degrees * kPi / 180);
+    Tps().ToolAngle.Set(degrees * std::numbers::pi / 180);
     Tps().ToolLength.Set(length);
     TpsComputeToolProfile();
   }

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Kvrun(const std::vector<std::string>& args) {
+int RunKvrun(const std::vector<std::string>& args) {
   std::vector<std::string> argv{KV_KVRUN};
   argv.insert(argv.end(), args.begin(), args.end());
   const int64_t pid = platform::StartProcess(argv);
@@ -37,7 +37,7 @@ TEST(KvrunPageLimit, RecordsPastTheLastPageAreAnErrorTheProgramTests) {
   ASSERT_TRUE(inWork.Moved());
   WriteFileBytes(work / "make.kav", "SYSTEM KGR\r\nSYSTEM VEZ\r\nNEWBASE \"big.dog\"\r\nP1 = 0, 0\r\nP2 = 1, 1\r\n"
                                     "CUT P1 P2\r\nEND\r\n");
-  ASSERT_EQ(Kvrun({"make.kav"}), 0);
+  ASSERT_EQ(RunKvrun({"make.kav"}), 0);
   // The file holds every page a base can have (sparse): the next page would be 32768.
   const auto size = static_cast<uintmax_t>(kDogMaxPage + 1) * kDogPageSize;
   fs::resize_file(work / "big.dog", size);
@@ -45,10 +45,10 @@ TEST(KvrunPageLimit, RecordsPastTheLastPageAreAnErrorTheProgramTests) {
                  "SYSTEM KGR\r\nSYSTEM VEZ\r\nOLDBASE \"big.dog\"\r\nNN = 0\r\nFOR II = 1 TO 300 DO BEGIN\r\n"
                  "  P1 = II, 0\r\n  P2 = II, 5\r\n  CUT P1 P2\r\n  IF ERROR <> 0 THEN NN = NN + 1\r\nEND\r\n"
                  "IF NN > 100 THEN EXPORTXML \"refused.xml\"\r\nEND\r\n");
-  EXPECT_EQ(Kvrun({"fill.kav"}), 2) << "the first error ends the run: a run-time error, not a failed translation";
+  EXPECT_EQ(RunKvrun({"fill.kav"}), 2) << "the first error ends the run: a run-time error, not a failed translation";
   EXPECT_FALSE(fs::exists(work / "refused.xml"));
   EXPECT_EQ(fs::file_size(work / "big.dog"), size);
-  EXPECT_EQ(Kvrun({"-k", "fill.kav"}), 2);
+  EXPECT_EQ(RunKvrun({"-k", "fill.kav"}), 2);
   EXPECT_TRUE(fs::exists(work / "refused.xml")) << "the program saw the errors and went on";
   EXPECT_EQ(fs::file_size(work / "big.dog"), size);
 }

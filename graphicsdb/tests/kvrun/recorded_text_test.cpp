@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Kvrun(const fs::path& program, const std::string& body) {
+int RunProgram(const fs::path& program, const std::string& body) {
   WriteFileBytes(program, "SYSTEM KGR\r\nSYSTEM VEZ\r\n" + body + "END\r\n");
   const int64_t pid = platform::StartProcess({KV_KVRUN, program.string()});
   return pid < 0 ? -1 : platform::WaitProcess(pid, 50, [] {});
@@ -61,12 +61,12 @@ TEST(KvrunRecordedText, TheRecordedProgramOfAGroupAndARadiusDimensionGivesTheSam
       "DEFBLOCK N(7)\r\nCUT P[X(0), Y(0)], P[X(10), Y(0)]\r\nCUT P[X(10), Y(0)], P[X(10), Y(10)]\r\n"
       "SIZER R, C[P[X(20), Y(20)], R(5)], A(30)\r\nDEFBLOCK N(0)\r\nCUT P[X(0), Y(5)], P[X(10), Y(5)]\r\n";
   const fs::path dog = work / "drawn.dog", sgb = work / "recorded.sgb", again = work / "again.dog";
-  ASSERT_EQ(Kvrun(work / "dog.kav", "NEWBASE \"" + dog.string() + "\"\r\n" + drawing), 0);
-  ASSERT_EQ(Kvrun(work / "sgb.kav", "NEWBASE \"" + sgb.string() + "\"\r\n" + drawing), 0);
+  ASSERT_EQ(RunProgram(work / "dog.kav", "NEWBASE \"" + dog.string() + "\"\r\n" + drawing), 0);
+  ASSERT_EQ(RunProgram(work / "sgb.kav", "NEWBASE \"" + sgb.string() + "\"\r\n" + drawing), 0);
   const std::string recorded = RecordedProgram(sgb);
   EXPECT_NE(recorded.find("defBlock n.7\r\n"), std::string::npos) << recorded;
   EXPECT_NE(recorded.find("m(8)"), std::string::npos) << "the shelf the drawer gave the record\n" << recorded;
-  ASSERT_EQ(Kvrun(work / "again.kav", "NEWBASE \"" + again.string() + "\"\r\n" + recorded), 0);
+  ASSERT_EQ(RunProgram(work / "again.kav", "NEWBASE \"" + again.string() + "\"\r\n" + recorded), 0);
   const std::vector<std::string> first = ElementRecords(dog), second = ElementRecords(again);
   ASSERT_EQ(first.size(), 4u);
   EXPECT_EQ(static_cast<uint8_t>(first[0][0]), kDogCut);

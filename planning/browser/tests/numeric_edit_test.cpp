@@ -11,7 +11,7 @@
 namespace kv::planning {
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string NumericText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 // A key as the keyboard types it (through the edit's key handling).
 void Press(TxEdit& edit, char c) {
@@ -70,10 +70,10 @@ TEST(TxEditTyping, KeysLimitsAndLeaving) {
 TEST(TxEditTyping, HintTextsFollowTheLimitsAndCanBeOff) {
   TEditFixture f(xttInteger, "1", "10000");
   f.Type("a");
-  EXPECT_EQ(f.edit.LastHint, U("Введите целое число от 1 до 10000"));
+  EXPECT_EQ(f.edit.LastHint, NumericText("Введите целое число от 1 до 10000"));
   TEditFixture r(xttReal, "0", "2.5");
   r.Type("x");
-  EXPECT_EQ(r.edit.LastHint, U("Введите вещественное число от 0 до 2.5"));
+  EXPECT_EQ(r.edit.LastHint, NumericText("Введите вещественное число от 0 до 2.5"));
   r.edit.ErrHintMode = xmCustom;
   r.edit.ErrHint = "custom";
   r.Type("y");
@@ -86,7 +86,7 @@ TEST(TxEditTyping, HintTextsFollowTheLimitsAndCanBeOff) {
   EXPECT_EQ(off.edit.HintsShown, 0);
   // A default edit builds its hint text from its default limits.
   TxEdit plain;
-  EXPECT_EQ(plain.ErrHint, U("Введите целое число от 0 до 1000"));
+  EXPECT_EQ(plain.ErrHint, NumericText("Введите целое число от 0 до 1000"));
   EXPECT_EQ(plain.TextType(), xttString);
 }
 

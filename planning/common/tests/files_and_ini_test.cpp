@@ -18,6 +18,7 @@ namespace kv::planning {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFileBytes;
 using test::TempDir;
 
 std::string Out(void (*export_)(char**, const char*), const char* arg) {
@@ -27,10 +28,6 @@ std::string Out(void (*export_)(char**, const char*), const char* arg) {
 }
 
 void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The user's folders of the test inside its own folder.
 class UserFolders : public ::testing::Test {
@@ -61,12 +58,12 @@ TEST_F(Files, CopyOverwritesOnlyWhenAskedAndClearsReadOnly) {
   Write(In("b.txt"), "old");
   fs::permissions(In("b.txt"), fs::perms::owner_read);
   EXPECT_EQ(kvCopyFileEX(In("a.txt").c_str(), In("b.txt").c_str(), 0), 0);
-  EXPECT_EQ(Read(In("b.txt")), "old");
+  EXPECT_EQ(ReadFileBytes(In("b.txt")), "old");
   EXPECT_EQ(kvCopyFileEX(In("a.txt").c_str(), In("b.txt").c_str(), 1), 1);
-  EXPECT_EQ(Read(In("b.txt")), "new");
+  EXPECT_EQ(ReadFileBytes(In("b.txt")), "new");
   // A missing target folder is made with its parents.
   EXPECT_EQ(kvCopyFile(In("a.txt").c_str(), In("x/y/c.txt").c_str()), 1);
-  EXPECT_EQ(Read(In("x/y/c.txt")), "new");
+  EXPECT_EQ(ReadFileBytes(In("x/y/c.txt")), "new");
 }
 
 TEST_F(Files, DeletingByMaskGoesIntoSubfoldersAndKeepsTheFolders) {
@@ -112,7 +109,7 @@ TEST_F(Files, ProgramsRunAndAreWaitedFor) {
   Write(script, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(pwd)/seen.txt\"\n");
   fs::permissions(script, fs::perms::owner_all);
   EXPECT_EQ(kvRunAndWait(script.c_str(), "one \"two words\" three"), 1);
-  EXPECT_EQ(Read(In("seen.txt")), "one|two words|three|") << "run in its own folder";
+  EXPECT_EQ(ReadFileBytes(In("seen.txt")), "one|two words|three|") << "run in its own folder";
 }
 
 TEST_F(Files, FileAssociationsComeFromTheClassesRoot) {
@@ -171,7 +168,7 @@ std::map<int32_t, std::string>* IniFile::rows_ = nullptr;
 TEST_F(IniFile, ValuesAreOnDiskAtOnceAndReadBack) {
   kvWriteString("Paths", "Root", "C:\\Plans");
   kvWriteInteger("Paths", "Depth", 3);
-  EXPECT_NE(Read(In("plan.ini")).find("Root=C:\\Plans"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(In("plan.ini")).find("Root=C:\\Plans"), std::string::npos);
   EXPECT_EQ(ReadString("paths", "ROOT", "none"), "C:\\Plans") << "names ignore letter case";
   EXPECT_EQ(kvReadInteger("Paths", "Depth", -1), 3);
   struct Case {

@@ -19,14 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BuildPath;
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadFileBytes;
 
 TEST(KavCommonLibrary, ExportsEveryDeclaredHelper) {
-  const std::string header = Read(BuildPath("KV_COMMON_EXPORTS_HEADER"));
+  const std::string header = ReadFileBytes(BuildPath("KV_COMMON_EXPORTS_HEADER"));
   const std::regex declaration(R"(KV_EXPORT [^(]*?\b(\w+)\()");
   const auto exported = test::ExportedNames(BuildPath("KV_KAVCOMMON_LIBRARY"));
   int declared = 0;
@@ -63,9 +59,9 @@ END
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2) << "the refused pattern is the run's error";
-  EXPECT_EQ(Read(dir.path() / "out"),
+  EXPECT_EQ(ReadFileBytes(dir.path() / "out"),
             "900150983CD24FB0D6963F7D28E17F72\n1\nafter the pattern\nдеталь.kav\n/srv/plans\n");
-  const std::string errors = Read(dir.path() / "err");
+  const std::string errors = ReadFileBytes(dir.path() / "err");
   EXPECT_NE(errors.find("136 MONITOR"), std::string::npos) << errors;
   EXPECT_NE(errors.find("missing terminating ]"), std::string::npos) << errors;
 }

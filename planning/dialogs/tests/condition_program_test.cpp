@@ -9,7 +9,7 @@
 namespace kv::planning {
 namespace {
 
-const char* const kTypical =
+const char* const kConditionTypical =
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('TIPTP', 'Typical process', 4);\n"
     "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('T1', 'TIPTP', 'Turning');\n"
     "insert into DEF_TYPE_ATTR_TIPDET (KOD_TYPE, NAME_TYPE) values ('float', 'Real');\n"
@@ -18,7 +18,7 @@ const char* const kTypical =
     "insert into DEF_ATTR_TIPDET (KOD_OBJ, KOD_CLASS, KOD_ATTR, NAME, KOD_TYPE) values ('T1', 'TIPTP', 'M', 'Mat', 'string');\n"
     "commit;\n";
 
-const char* const kProgram = R"(NN : INTEGER
+const char* const kConditionProgram = R"(NN : INTEGER
 HH : INTEGER
 SYSTEM SETS
 DEFINE STRUCT 3: "ProjectAlias" = STRING 255
@@ -38,10 +38,10 @@ END
 TEST(ConditionProgram, TheEditorOverTheParameters) {
   test::TPlanningDatabase db;
   int code = 0;
-  const std::string out = db.Isql(test::ModelFixture() + kTypical, &code);
+  const std::string out = db.Isql(test::ModelFixture() + kConditionTypical, &code);
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run = test::RunProgram(
-      db.Folder(), "condition.kav", kProgram,
+      db.Folder(), "condition.kav", kConditionProgram,
       "KV_KEYS='{Ctrl+End}{Press И}#M#{Press =}{Press \"Строка\"}steel{Press ОК}"
       "#Q# > 0{Press ОК}'");
   EXPECT_EQ(run.out, "[#D# > 0 И #M# = \"steel\"]\n[]\n1\n") << run.err;
@@ -51,7 +51,7 @@ TEST(ConditionProgram, TheEditorOverTheParameters) {
 TEST(ConditionProgram, AnAnswerIsTheConditionChecked) {
   test::TPlanningDatabase db;
   int code = 0;
-  const std::string out = db.Isql(test::ModelFixture() + kTypical, &code);
+  const std::string out = db.Isql(test::ModelFixture() + kConditionTypical, &code);
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run = test::RunProgram(db.Folder(), "condition.kav", R"(SYSTEM SETS
 DEFINE STRUCT 3: "ProjectAlias" = STRING 255

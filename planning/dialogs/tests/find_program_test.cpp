@@ -12,7 +12,7 @@
 namespace kv::planning {
 namespace {
 
-const char* const kProgram = R"(SYSTEM SETS
+const char* const kFindProgram = R"(SYSTEM SETS
 DEFINE STRUCT 3: "Register" = INTEGER, "WholeWord" = INTEGER, "UpDown" = INTEGER, "Fields" = INTEGER
 STRUCT 3, 1: "Register" = 0
 STRUCT 3, 1: "WholeWord" = 1
@@ -44,7 +44,7 @@ TEST(FindDialogProgram, BothButtonsTheOptionsAndTheHistory) {
       "{Press По всем полям}{Press Отмена}"
       "{Press Найти далее}' TMPDIR='" +
       (dir / "tmp").string() + "'";
-  const test::TProgramRun run = test::RunProgram(dir.path(), "find.kav", kProgram, keys);
+  const test::TProgramRun run = test::RunProgram(dir.path(), "find.kav", kFindProgram, keys);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "1 [болт] [] 1011\n"

@@ -18,7 +18,7 @@ const char* const kWorkplaces =
     "insert into RM_LIST (N_, NAME_RM, KOD_RM, NOTE, RM_TYPE) values (2, 'Store', 'R3', '', 1);\n"
     "commit;\n";
 
-const char* const kProgram = R"(NN : INTEGER
+const char* const kLoginProgram = R"(NN : INTEGER
 HH : INTEGER
 RM : INTEGER
 TY : INTEGER
@@ -62,7 +62,7 @@ TEST(LoginProgram, WrongPasswordThenRightOneAndTheWorkplaces) {
   const std::string out = db.Isql(test::ModelFixture() + kWorkplaces, &code);
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run =
-      test::RunProgram(db.Folder(), "login.kav", kProgram,
+      test::RunProgram(db.Folder(), "login.kav", kLoginProgram,
                        "KV_KEYS='{Press P}wrong{Press ОК}pw{Press ОК}{Esc}{Press Shop 2}{Press ОК}{Press ОК}{Esc}'");
   std::istringstream lines(run.out);
   std::string result, user, name, hash, session, host, second, rm0, rm1;

@@ -14,7 +14,7 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-const char* const kProgram = R"(NN : INTEGER
+const char* const kMessagesProgram = R"(NN : INTEGER
 ZZ : INTEGER
 HH : INTEGER
 ZZ = 0
@@ -50,7 +50,7 @@ TEST(MessagesProgram, SendListDeleteAndCount) {
               &code);
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run = test::RunProgram(
-      db.Folder(), "messages.kav", kProgram,
+      db.Folder(), "messages.kav", kMessagesProgram,
       "KV_KEYS='{Press P}{Press Иванов И.И.}{Press Отправить}{Esc}"
       "{Press P}{Press Отправить}{Esc}"
       "{Press Test}{Press Удалить сообщение}{Esc}"

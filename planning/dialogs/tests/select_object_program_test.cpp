@@ -16,7 +16,7 @@ const char* const kObjects =
     "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('F1', 'FOLDER', 'Box');\n"
     "commit;\n";
 
-const char* const kProgram = R"(NN : INTEGER
+const char* const kSelectObjectProgram = R"(NN : INTEGER
 ZZ : INTEGER
 HH : INTEGER
 CC : INTEGER
@@ -58,7 +58,7 @@ TEST(SelectObjectProgram, OfferedClassesAndFolders) {
   const std::string out = db.Isql(test::ModelFixture() + kObjects, &code);
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run = test::RunProgram(
-      db.Folder(), "objsel.kav", kProgram,
+      db.Folder(), "objsel.kav", kSelectObjectProgram,
       "KV_KEYS='{Press Gear}{Press Pin}{Press ОК}{Press Box}{Press ОК}{Esc}{Press Box}{Press ОК}{Press Gear}{Press ОК}'");
   EXPECT_EQ(run.out,
             "1 X1 PART Pin 0\n"  // SHOW_KOD as the row holds it

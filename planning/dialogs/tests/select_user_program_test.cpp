@@ -13,7 +13,7 @@ const char* const kGroup =
     "insert into STRUCT_USERS (KOD_USER, KOD_SUBUSER) values ('SHOP', 'PL');\n"
     "commit;\n";
 
-const char* const kProgram = R"(NN : INTEGER
+const char* const kSelectUserProgram = R"(NN : INTEGER
 ZZ : INTEGER
 HH : INTEGER
 ZZ = 0
@@ -44,7 +44,7 @@ TEST(SelectUserProgram, GroupPreselectionAndTheFieldsWritten) {
   const std::string out = db.Isql(test::ModelFixture() + kGroup, &code);
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run =
-      test::RunProgram(db.Folder(), "seluser.kav", kProgram, "KV_KEYS='{Press ОК}{Press P}{Press ОК}{Esc}'");
+      test::RunProgram(db.Folder(), "seluser.kav", kSelectUserProgram, "KV_KEYS='{Press ОК}{Press P}{Press ОК}{Esc}'");
   EXPECT_EQ(run.out,
             "1 [] [] SHOP 300x380\n"
             "1 [PL] [P] SHOP\n"

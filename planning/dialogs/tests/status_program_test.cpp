@@ -18,7 +18,7 @@ const char* const kStates =
     "insert into RIGHT_STATUS (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_STATUS, KOD_NEXT_STATUS, RIGHT_CH_STATUS) values ('PL', 'PART', 'DRAW', 'NEW', 'C', 0);\n"
     "commit;\n";
 
-const char* const kProgram = R"(NN : INTEGER
+const char* const kStatusProgram = R"(NN : INTEGER
 ZZ : INTEGER
 HH : INTEGER
 DD : INTEGER
@@ -67,7 +67,7 @@ TEST(StatusProgram, NextStatesWithRightsAndTheRollBack) {
   const std::string out = db.Isql(test::ModelFixture() + kStates, &code);
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run = test::RunProgram(
-      db.Folder(), "status.kav", kProgram,
+      db.Folder(), "status.kav", kStatusProgram,
       "KV_KEYS='{Press ОК}{Press B}{Press ОК}{Press C}{Press ОК}{Press Отмена}{Press OK}{Press C}{Press OK}{Press OK}'");
   EXPECT_EQ(run.out,
             "1 A []\n"         // A, the first allowed state, is selected at first

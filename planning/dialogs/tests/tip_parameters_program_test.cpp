@@ -9,7 +9,7 @@
 namespace kv::planning {
 namespace {
 
-const char* const kTypical =
+const char* const kTipParametersTypical =
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('TIPTP', 'Typical process', 4);\n"
     "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('T1', 'TIPTP', 'Turning');\n"
     "insert into DEF_TYPE_ATTR_TIPDET (KOD_TYPE, NAME_TYPE) values ('float', 'Real');\n"
@@ -22,7 +22,7 @@ const char* const kTypical =
     "insert into DOC_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, ID_ATTR, ISZIPPED, FILE_) values ('T1', 'TIPTP', 'PICTURE', 0, 1, x'0102');\n"
     "commit;\n";
 
-const char* const kProgram = R"(NN : INTEGER
+const char* const kTipParametersProgram = R"(NN : INTEGER
 ZZ : INTEGER
 HH : INTEGER
 ZZ = 0
@@ -47,7 +47,7 @@ END
 TEST(TypicalParametersProgram, CreateDeleteAndTheSketch) {
   test::TPlanningDatabase db;
   int code = 0;
-  const std::string out = db.Isql(test::ModelFixture() + kTypical, &code);
+  const std::string out = db.Isql(test::ModelFixture() + kTipParametersTypical, &code);
   ASSERT_EQ(code, 0) << out;
   platform::TBitmap sketch(40, 30);
   sketch.Canvas().Brush() = {0x00C0FF, platform::TBrushStyle::bsSolid};
@@ -56,7 +56,7 @@ TEST(TypicalParametersProgram, CreateDeleteAndTheSketch) {
   ASSERT_FALSE(bmp.empty());
   kv::test::WriteFileBytes(db.Folder() / "sketch.bmp", bmp);
   const test::TProgramRun run = test::RunProgram(
-      db.Folder(), "tipattr.kav", kProgram,
+      db.Folder(), "tipattr.kav", kTipParametersProgram,
       "KV_KEYS='{Press Создать параметр}L#/{Tab}Length{Press Real}{Press ОК}"
       "{Press Создать параметр}D{Tab}again{Press ОК}"
       "{Press D}{Press Удалить}{Press Загрузить эскиз из файла}{Press Эскиз}{Esc}{Press N}{Press ОК}{Esc}' "

@@ -12,7 +12,7 @@ namespace kv::planning::test {
 namespace {
 
 // The typical part D1 holds the typical process T1; T2 has no parameters.
-const char* const kTypical =
+const char* const kTipProcessesTypical =
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('FOLDER', 'Folder', 0);\n"
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('TIPTP', 'Typical process', 4);\n"
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('TIPDET', 'Typical part', 5);\n"
@@ -32,7 +32,7 @@ const char* const kTypical =
 
 class TypicalProcessChooser : public TBrowserSession {
  protected:
-  void SetUp() override { StartBrowser(kTypical + PartsFixture(1)); }
+  void SetUp() override { StartBrowser(kTipProcessesTypical + PartsFixture(1)); }
   std::unique_ptr<TfrmTip> NewForm() {
     auto form = std::make_unique<TfrmTip>();
     BrowserSettings().ProjectDatabaseName = query_->DatabaseName;
@@ -155,7 +155,7 @@ TEST_F(TypicalProcessChooser, PendingValuesGoToTheLastFocusedProcess) {
 
 class TypicalProcessChooserForAPlanner : public TypicalProcessChooser {
  protected:
-  void SetUp() override { StartBrowser(kTypical + PartsFixture(1), "PL", "pw"); }
+  void SetUp() override { StartBrowser(kTipProcessesTypical + PartsFixture(1), "PL", "pw"); }
 };
 
 // A class the user may not see is not in the class list: neither its items nor its components.

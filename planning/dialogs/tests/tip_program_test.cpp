@@ -9,7 +9,7 @@
 namespace kv::planning {
 namespace {
 
-const char* const kTypical =
+const char* const kTipTypical =
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('TIPTP', 'Typical process', 4);\n"
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('TIPDET', 'Typical part', 5);\n"
     "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('T1', 'TIPTP', 'Turning');\n"
@@ -22,7 +22,7 @@ const char* const kTypical =
     "insert into ATTR_TIPDET (KOD_ATTR, KOD_OBJ, NUM_OCCURRENCE, OBOZN_DET, VALUE_ATTR, KOD_CLASS) values ('N', 'T1', 5, 'A-5', '2', 'TIPTP');\n"
     "commit;\n";
 
-const char* const kProgram = R"(NN : INTEGER
+const char* const kTipProgram = R"(NN : INTEGER
 ZZ : INTEGER
 HH : INTEGER
 ZZ = 0
@@ -49,10 +49,10 @@ END
 TEST(TypicalProcessProgram, ANewRowSavedAndChosen) {
   test::TPlanningDatabase db;
   int code = 0;
-  const std::string out = db.Isql(test::ModelFixture() + kTypical, &code);
+  const std::string out = db.Isql(test::ModelFixture() + kTipTypical, &code);
   ASSERT_EQ(code, 0) << out;
   const test::TProgramRun run = test::RunProgram(
-      db.Folder(), "tiptp.kav", kProgram,
+      db.Folder(), "tiptp.kav", kTipProgram,
       "KV_KEYS='{Press Turning}{Press Добавить строку значений}{Press D  (Diam)}1,5{Enter}"
       "{Press N  (Count)}abc{Enter}{Press Комментарий}B-7{Enter}{Press Вставить}"
       "{Press Turning}{Esc}'");

@@ -30,7 +30,7 @@ namespace {
 
 using test::W;
 
-std::string Fixture() {
+std::string ClassesFixture() {
   return "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('ADMIN', 'A', 'ADMIN', '" +
          StoredDigest(platform::Md5Hex("secret")) + "');\n"
          "insert into DEF_TYPE (KOD_TYPE, NAME_TYPE) values ('STRING', '" + W("Строка") + "');\n"
@@ -98,7 +98,7 @@ class TavikClasses : public ::testing::Test {
  protected:
   void SetUp() override {
     int code = 0;
-    const std::string out = db_.Isql(Fixture() + extra_, &code);
+    const std::string out = db_.Isql(ClassesFixture() + extra_, &code);
     ASSERT_EQ(code, 0) << out;
     Open();
     saved_ = Qel;
@@ -617,7 +617,7 @@ TEST_F(TavikClasses, TheXmlFormReadsBackIntoAFreshRoot) {
 TEST(TavikClassesProgram, AProgramAsksAboutTheLoadedClasses) {
   test::TPlanningDatabase db;
   int code = 0;
-  const std::string out = db.Isql(Fixture(), &code);
+  const std::string out = db.Isql(ClassesFixture(), &code);
   ASSERT_EQ(code, 0) << out;
   const std::string program = R"(! Questions about the loaded classes
 NN : INTEGER

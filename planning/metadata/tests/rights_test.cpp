@@ -91,7 +91,7 @@ TEST(TavikRights, AssignFromCopiesCodesAndOnlyWhenAskedRights) {
 
 // Users PL1 (in TECH and SHOP) and PL2 (in TECH), a class PART with attributes, a document
 // with two states, another class and a link with an attribute, and rights rows for them.
-std::string Fixture() {
+std::string RightsFixture() {
   return "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('ADMIN', 'A', 'ADMIN', '" +
          StoredDigest(platform::Md5Hex("secret")) + "');\n"
          "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PL1', 'One', 'USER', '" +
@@ -150,7 +150,7 @@ class TavikRightsDatabase : public ::testing::Test {
  protected:
   void SetUp() override {
     int code = 0;
-    const std::string out = db_.Isql(Fixture(), &code);
+    const std::string out = db_.Isql(RightsFixture(), &code);
     ASSERT_EQ(code, 0) << out;
     platform::TakeCallFailure();
     ASSERT_EQ(InitTav("Alias=PLANNING"), 1);

@@ -55,7 +55,7 @@ class TOwnFolders {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TPrintRow Row(const char* cls, const char* obj, const char* attr, int id) {
+TPrintRow PrjRow(const char* cls, const char* obj, const char* attr, int id) {
   TPrintRow r;
   r.KodClass = cls;
   r.KodObj = obj;
@@ -65,7 +65,7 @@ TPrintRow Row(const char* cls, const char* obj, const char* attr, int id) {
 }
 
 TEST(PrintRows, EntriesAndDocumentFiles) {
-  TPrintRow r = Row("PART", "A1", "DRAW", 3);
+  TPrintRow r = PrjRow("PART", "A1", "DRAW", 3);
   r.NameObj = "Shaft";
   r.NameAttr = "Drawing";
   EXPECT_EQ(PrintEntryText(r), "A1 Shaft: \"Drawing\"");
@@ -79,7 +79,7 @@ TEST(PrintRows, EntriesAndDocumentFiles) {
 }
 
 TEST(PrintRows, ListEntriesKeepTheirRows) {
-  TfrmPrintPrj w({Row("C", "", "X", 1), Row("C", "A", "D", 2), Row("C", "", "Y", 3), Row("C", "B", "E", 4)});
+  TfrmPrintPrj w({PrjRow("C", "", "X", 1), PrjRow("C", "A", "D", 2), PrjRow("C", "", "Y", 3), PrjRow("C", "B", "E", 4)});
   EXPECT_EQ(w.Listed(), (std::vector<size_t>{1, 3}));
   ASSERT_EQ(w.chlbDocuments().Items.size(), 2u);
   EXPECT_EQ(w.chlbDocuments().Items[1].Text, PrintEntryText(w.Rows()[3]));
@@ -93,22 +93,22 @@ TEST(PrintRows, ListEntriesKeepTheirRows) {
 TEST(SeparatePdfTarget, SafeNamesInsideTheBase) {
   kv::test::TempDir dir;
   const std::string base = dir.path().string() + "/";
-  const auto t = SeparatePdfTarget(base, Row("PART", "A1", "DRAW", 7));
+  const auto t = SeparatePdfTarget(base, PrjRow("PART", "A1", "DRAW", 7));
   ASSERT_TRUE(t);
   EXPECT_EQ(t->Folder, base + "PART_A1\\");
   EXPECT_EQ(t->Name, "DRAW_7");
-  const auto corrected = SeparatePdfTarget(base, Row("P/A|RT", "A\\1:", "D*R?W", 8));
+  const auto corrected = SeparatePdfTarget(base, PrjRow("P/A|RT", "A\\1:", "D*R?W", 8));
   ASSERT_TRUE(corrected);
   EXPECT_EQ(corrected->Folder, base + "PART_A1\\");
   EXPECT_EQ(corrected->Name, "DRW_8");
-  for (const TPrintRow& r : {Row("..", "A1", "DRAW", 1), Row("PART", "../../etc", "DRAW", 1),
-                             Row("PART", "A1", "..", 1), Row("PART", "A1", "", 1), Row("", "", "DRAW", 1)})
+  for (const TPrintRow& r : {PrjRow("..", "A1", "DRAW", 1), PrjRow("PART", "../../etc", "DRAW", 1),
+                             PrjRow("PART", "A1", "..", 1), PrjRow("PART", "A1", "", 1), PrjRow("", "", "DRAW", 1)})
     EXPECT_FALSE(SeparatePdfTarget(base, r)) << r.KodClass << " " << r.KodObj << " " << r.KodAttr;
   // A folder of the base that is a link to elsewhere leads outside it.
   fs::create_directories(dir / "elsewhere");
   fs::create_directories(dir / "base");
   fs::create_directory_symlink(dir / "elsewhere", dir / "base" / "PART_A1");
-  EXPECT_FALSE(SeparatePdfTarget((dir / "base").string() + "/", Row("PART", "A1", "DRAW", 1)));
+  EXPECT_FALSE(SeparatePdfTarget((dir / "base").string() + "/", PrjRow("PART", "A1", "DRAW", 1)));
 }
 
 TEST(SeparatePdfTarget, DeletionStaysInsideTheBaseAndFollowsNoLink) {
@@ -187,8 +187,8 @@ TEST(PdfOptions, ReadModesAndTheChecksOfOk) {
   fs::create_directories(own.Dir() / "docs" / "C_A");
   fs::create_directories(own.Dir() / "docs" / "C_B");
   kv::test::WriteFileBytes(own.Dir() / "docs" / "C_A" / "x.PDF", "x");
-  const std::vector<TPrintRow> rows = {Row("C", "A", "D", 1), Row("C", "A", "E", 2), Row("C", "B", "D", 3),
-                                       Row("C", "N", "D", 4)};
+  const std::vector<TPrintRow> rows = {PrjRow("C", "A", "D", 1), PrjRow("C", "A", "E", 2), PrjRow("C", "B", "D", 3),
+                                       PrjRow("C", "N", "D", 4)};
   asked.clear();
   {
     TfrmPDFOpt w(&rows);
@@ -254,7 +254,7 @@ TEST(PdfRun, BreakDuringAWaitRestoresThePrintersProfile) {
   kv::test::WriteFileBytes(docs / "b.jex", "<Document><Pages><Page>B</Page></Pages></Document>");
   fs::create_directories(own.Dir() / "data" / "PDFCreator");
   kv::test::WriteFileBytes(own.Dir() / "data" / "PDFCreator" / "profiles.ini", "[Printers]\r\nPDFCreator=Mine\r\n");
-  TPrintRow a = Row("C", "A", "D", 1), b = Row("C", "A", "E", 2);
+  TPrintRow a = PrjRow("C", "A", "D", 1), b = PrjRow("C", "A", "E", 2);
   a.FileDoc = "a.jex";
   b.FileDoc = "b.jex";
   TfrmPrintPrj w({a, b});
@@ -285,7 +285,7 @@ TEST(PdfRun, AMissingLastDocumentEndsTheRun) {
   platform::AddLibrarySearchFolder(kv::test::BuildPath("KV_STANDIN_DIR"));
   BindJex();
   kv::test::WriteFileBytes(own.Dir() / "tmp" / "KavroTP" / "a.jex", "<Document><Pages><Page>A</Page></Pages></Document>");
-  TPrintRow a = Row("C", "A", "D", 1), b = Row("C", "A", "E", 2);
+  TPrintRow a = PrjRow("C", "A", "D", 1), b = PrjRow("C", "A", "E", 2);
   a.FileDoc = "a.jex";
   b.FileDoc = "missing.jex";
   TfrmPrintPrj w({a, b});
@@ -314,7 +314,7 @@ TEST(PrintRows, APrinterPathFailureShowsItsMessage) {
     asked.push_back(r);
     return platform::IDOK;
   });
-  TfrmPrintPrj w({Row("C", "A", "D", 1)});
+  TfrmPrintPrj w({PrjRow("C", "A", "D", 1)});
   w.SelectAll(true);
   w.PrintOnPrinter();
   platform::SetMessageBoxResponder(old);

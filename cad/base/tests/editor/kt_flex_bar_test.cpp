@@ -11,8 +11,8 @@ namespace {
 using platform::TCanvasControl;
 
 // A bar with `n` children of preferred width 100 and minimum width 50 in a row.
-struct Bar {
-  Bar(int clientWidth, int n, TCutKind kind, int minimum = 50) {
+struct FlexBarRow {
+  FlexBarRow(int clientWidth, int n, TCutKind kind, int minimum = 50) {
     bar.SetCutKind(kind);
     for (int i = 0; i < n; ++i) {
       children.push_back(std::make_unique<TCanvasControl>());
@@ -34,29 +34,29 @@ struct Bar {
 };
 
 TEST(KtFlexBar, RightmostControlsGiveUpTheirWidthFirst) {
-  Bar wide(260, 3, ckCutRightMost);
+  FlexBarRow wide(260, 3, ckCutRightMost);
   EXPECT_EQ(wide.Widths(), (std::vector<int>{100, 100, 60}));
   EXPECT_EQ(wide.children[2]->Left(), 200);
-  Bar narrow(190, 3, ckCutRightMost);
+  FlexBarRow narrow(190, 3, ckCutRightMost);
   EXPECT_EQ(narrow.Widths(), (std::vector<int>{90, 50, 50}));
   EXPECT_EQ(narrow.children[1]->Left(), 90);
   EXPECT_EQ(narrow.children[2]->Left(), 140);
   for (const auto& c : narrow.children) EXPECT_EQ(c->Top(), 0);
   // One that does not fit even with the row at its minimum starts a new row at the margin.
-  Bar wrapped(120, 3, ckCutRightMost);
+  FlexBarRow wrapped(120, 3, ckCutRightMost);
   EXPECT_EQ(wrapped.Widths(), (std::vector<int>{70, 50, 100}));
   EXPECT_EQ(wrapped.children[2]->Left(), 0);
   EXPECT_EQ(wrapped.children[2]->Top(), 20);
   // A single control wider than the client: the larger of the client and its minimum.
-  Bar single(30, 1, ckCutRightMost);
+  FlexBarRow single(30, 1, ckCutRightMost);
   EXPECT_EQ(single.Widths(), (std::vector<int>{50}));
 }
 
 TEST(KtFlexBar, CutAllSharesTheExcess) {
-  Bar two(150, 2, ckCutAll, 40);
+  FlexBarRow two(150, 2, ckCutAll, 40);
   EXPECT_EQ(two.Widths(), (std::vector<int>{75, 75}));
   EXPECT_EQ(two.children[1]->Left(), 75);
-  Bar single(60, 1, ckCutAll, 10);
+  FlexBarRow single(60, 1, ckCutAll, 10);
   EXPECT_EQ(single.Widths(), (std::vector<int>{60}));
   single.bar.SetLeftInnerMargin(5);
   EXPECT_EQ(single.Widths(), (std::vector<int>{55}));

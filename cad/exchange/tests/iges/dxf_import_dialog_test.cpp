@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string DialogU(const char* utf8) { return platform::FromUtf8(utf8); }
 
 std::string Dxf(const std::vector<std::string>& entities) {
   std::string s = "0\nSECTION\n2\nENTITIES\n";
@@ -38,7 +38,7 @@ std::string Dxf(const std::vector<std::string>& entities) {
 }
 
 struct DxfImportDialog : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   std::vector<std::string> boxes;
   platform::MessageBoxResponder savedBox;
   platform::TFileDialogResponder savedDialog;
@@ -95,7 +95,7 @@ const std::vector<std::string> kSquareAndLine = {
 
 TEST_F(DxfImportDialog, TheDialogsFileIsImportedItsProgramRunAndItsContourDrawnAsRecords) {
   const fs::path file = tmp / "plan.dxf";
-  test::WriteFileBytes(file, Dxf(kSquareAndLine));
+  kv::test::WriteFileBytes(file, Dxf(kSquareAndLine));
   answer = file.string();
   ASSERT_TRUE(KcadImportDxf());
   EXPECT_EQ(KcadDxfImportForm().Caption, "DXFImport (" + file.string() + ")");
@@ -110,7 +110,7 @@ TEST_F(DxfImportDialog, TheDialogsFileIsImportedItsProgramRunAndItsContourDrawnA
   bool sawContour = false;
   for (const std::string& l : KigiDeb()->Lines()) sawContour |= l.rfind("K11=", 0) == 0;
   EXPECT_TRUE(sawContour);
-  EXPECT_EQ(boxes, std::vector<std::string>{U("Импорт завершен.")});
+  EXPECT_EQ(boxes, std::vector<std::string>{DialogU("Импорт завершен.")});
 }
 
 TEST_F(DxfImportDialog, ContourRecordsCarryTheContoursAttributesAndElements) {
@@ -150,12 +150,12 @@ TEST_F(DxfImportDialog, AMissingOrUnreadableFileIsItsMessageAndNothingElse) {
   form.SetFileName((tmp / "none.dxf").string());
   EXPECT_FALSE(form.ImportBtnClick(options));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], U("Файл ") + (tmp / "none.dxf").string() + U(" не найден!"));
-  test::WriteFileBytes(tmp / "bad.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n");
+  EXPECT_EQ(boxes[0], DialogU("Файл ") + (tmp / "none.dxf").string() + DialogU(" не найден!"));
+  kv::test::WriteFileBytes(tmp / "bad.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n");
   form.SetFileName((tmp / "bad.dxf").string());
   EXPECT_FALSE(form.ImportBtnClick(options));
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1], U("Не могу загрузить файл ") + (tmp / "bad.dxf").string());
+  EXPECT_EQ(boxes[1], DialogU("Не могу загрузить файл ") + (tmp / "bad.dxf").string());
   EXPECT_TRUE(KigiDeb()->Lines().empty());
   form.SetFileName("");
   EXPECT_EQ(form.Caption, "DXFImport");
@@ -166,7 +166,7 @@ TEST_F(DxfImportDialog, AMissingOrUnreadableFileIsItsMessageAndNothingElse) {
 
 TEST_F(DxfImportDialog, ContoursOnlyWritesDefinitionsAndNoGraphicsRecords) {
   const fs::path file = tmp / "plan.dxf";
-  test::WriteFileBytes(file, Dxf(kSquareAndLine));
+  kv::test::WriteFileBytes(file, Dxf(kSquareAndLine));
   TFrmDXF_Imp form;
   TExtraOpenDialog options;
   options.Graphics = false;

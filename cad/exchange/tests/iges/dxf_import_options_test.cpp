@@ -14,12 +14,12 @@
 namespace kv::cad {
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string OptionsU(const char* utf8) { return platform::FromUtf8(utf8); }
 
 TExtraOpenDialog ImportDialog() {
   TExtraOpenDialog d;
-  d.GraphicsCaption = U("Импортировать в графические элементы");
-  d.DimsCaption = U("Импортировать размеры как набор элементов");
+  d.GraphicsCaption = OptionsU("Импортировать в графические элементы");
+  d.DimsCaption = OptionsU("Импортировать размеры как набор элементов");
   d.FileName = "/data/plan.dxf";
   return d;
 }
@@ -28,16 +28,16 @@ TEST(DxfImportOptions, TheDialogShowsItsOptionPanelAsItsPicture) {
   TExtraOpenDialog d = ImportDialog();
   d.Encoding = 1;
   TExtraOpenDialogForm form(d);
-  EXPECT_EQ(form.Form.Caption(), U("Импорт DXF"));
+  EXPECT_EQ(form.Form.Caption(), OptionsU("Импорт DXF"));
   EXPECT_EQ(form.EncodingBox.Items(), (std::vector<std::string>{"Windows", "DOS"}));
   EXPECT_EQ(form.EncodingBox.ItemIndex(), 0);
   EXPECT_FALSE(d.DosText());  // "Windows" selected on show
   EXPECT_TRUE(form.GraphicsBox.Checked());
   EXPECT_TRUE(form.DimsBox.Checked());
-  EXPECT_EQ(form.EncodingLabel.Caption(), U("Кодировка:"));
+  EXPECT_EQ(form.EncodingLabel.Caption(), OptionsU("Кодировка:"));
   EXPECT_EQ(form.OptionPanel.BorderWidth(), 6);
   EXPECT_EQ(form.OptionPanel.BevelOuter(), platform::pbNone);
-  EXPECT_TRUE(test::MatchesGolden(form.Form.Picture(), "kcad_dxf_import_dialog.png"));
+  EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_dxf_import_dialog.png"));
 }
 
 TEST(DxfImportOptions, TheChoicesGoIntoTheDialogOnOpen) {
@@ -51,7 +51,7 @@ TEST(DxfImportOptions, TheChoicesGoIntoTheDialogOnOpen) {
       });
   form.NameBtn.DispatchClick();
   platform::SetFileDialogResponder(saved);
-  EXPECT_EQ(asked.Title, U("Импорт DXF"));
+  EXPECT_EQ(asked.Title, OptionsU("Импорт DXF"));
   EXPECT_EQ(asked.Filter, "Drawing Interchange Format (*.dxf)|*.dxf");
   EXPECT_EQ(asked.DefaultExt, "DXF");
   EXPECT_EQ(asked.FileName, "/data/plan.dxf");
@@ -97,7 +97,7 @@ TEST(DxfImportOptions, ExecuteShowsTheWindowAndAnswersByItsButton) {
     });
     EXPECT_EQ(d.Execute(), c.chosen) << c.button << " " << c.name;
     platform::SetModalFormResponder(saved);
-    EXPECT_EQ(caption, U("Импорт DXF"));
+    EXPECT_EQ(caption, OptionsU("Импорт DXF"));
     EXPECT_FALSE(d.DosText());  // the list starts at "Windows"
     if (c.chosen) {
       EXPECT_FALSE(d.Graphics);  // the box showed the dialog's own setting

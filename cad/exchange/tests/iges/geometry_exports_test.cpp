@@ -35,7 +35,7 @@ int16_t W(const uint8_t* p) {
 }
 
 struct GeometryExports : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   void SetUp() override {
     KigiCreateGeometryTables(tmp.path());
     Geo2dCurrentOwnerKey = 0;

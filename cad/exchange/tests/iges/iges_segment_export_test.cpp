@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct IgesSegmentExport : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   TKcadRuntime saved;
   void SetUp() override {
     KigiCreateGeometryTables(tmp.path());
@@ -49,11 +49,11 @@ struct IgesSegmentExport : ::testing::Test {
     const fs::path out = tmp / "check.txt";
     test::CommandOutput(std::string(KV_IGESCHECK) + " '" + file.string() + "' >'" + out.string() + "' 2>/dev/null; exit $?",
                         code);
-    return test::ReadFileBytes(out);
+    return kv::test::ReadFileBytes(out);
   }
   // The directory lines' entity types in order.
   static std::string Types(const fs::path& file) {
-    std::istringstream in(test::ReadFileBytes(file));
+    std::istringstream in(kv::test::ReadFileBytes(file));
     std::string types;
     int k = 0;
     for (std::string l; std::getline(in, l);)
@@ -75,7 +75,7 @@ TEST_F(IgesSegmentExport, TheGeometrysContoursOnTheChosenLayersBecomeCompositeCu
   EXPECT_EQ(r.Arcs, 2);
   EXPECT_EQ(r.Composites, 1);
   EXPECT_EQ(Types(e.File), "110 100 110 124 100 102 ");
-  const std::string text = test::ReadFileBytes(e.File);
+  const std::string text = kv::test::ReadFileBytes(e.File);
   // The colours come through the colour table: indexes 1, 2, 3 are IGES 2, 5, 3.
   EXPECT_NE(text.find("     110       0       2       1"), std::string::npos);
   EXPECT_NE(text.find("     100       0       5       1"), std::string::npos);
@@ -137,7 +137,7 @@ TEST_F(IgesSegmentExport, TheGraphicsContoursOfTheSegmentsPageWhenTheSettingsAsk
   EXPECT_EQ(r.Lines, 2);
   EXPECT_EQ(r.Arcs, 1);
   EXPECT_EQ(r.Composites, 1);
-  const std::string text = test::ReadFileBytes(e.File);
+  const std::string text = kv::test::ReadFileBytes(e.File);
   EXPECT_NE(text.find("110,0.,0.,0.,20.,0.,0.;"), std::string::npos);
   EXPECT_NE(text.find("100,0.,-20.,10.,-20.,0.,-30.,10.;"), std::string::npos);
   EXPECT_NE(text.find("110,30.,10.,0.,30.,30.,0.;"), std::string::npos);

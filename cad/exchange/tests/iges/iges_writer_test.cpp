@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> Lines(const fs::path& file) {
   std::vector<std::string> lines;
-  std::istringstream in(test::ReadFileBytes(file));
+  std::istringstream in(kv::test::ReadFileBytes(file));
   for (std::string line; std::getline(in, line);) {
     EXPECT_TRUE(!line.empty() && line.back() == '\r') << line;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -61,7 +61,7 @@ std::string Joined(const std::vector<std::string>& lines, size_t width) {
 }
 
 struct IgesWriter : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   fs::path file = tmp / "part.igs";
   void SetUp() override { IgesColours() = {2, 5, 3}; }
   void Begin(const fs::path& name) {
@@ -72,7 +72,7 @@ struct IgesWriter : ::testing::Test {
   std::string Check(int& code) {
     const fs::path out = tmp / "check.txt";
     test::CommandOutput(std::string(KV_IGESCHECK) + " '" + file.string() + "' >'" + out.string() + "' 2>/dev/null; exit $?", code);
-    return test::ReadFileBytes(out);
+    return kv::test::ReadFileBytes(out);
   }
 };
 
@@ -209,12 +209,12 @@ TEST_F(IgesWriter, TheCheckerFailsADamagedFile) {
   Begin(file);
   IgesLine({0, 0, 0}, {10, 0, 0}, "00010000");
   ASSERT_EQ(IgesEnd(), 0);
-  std::string bytes = test::ReadFileBytes(file);
+  std::string bytes = kv::test::ReadFileBytes(file);
   // The line loses a coordinate.
   const size_t at = bytes.find("110,0.,0.,0.,10.,0.,0.;");
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, 23, "110,0.,0.,0.,10.,0.;   ");
-  test::WriteFileBytes(file, bytes);
+  kv::test::WriteFileBytes(file, bytes);
   int code = -1;
   const std::string out = Check(code);
   EXPECT_NE(out.find("fails "), std::string::npos);

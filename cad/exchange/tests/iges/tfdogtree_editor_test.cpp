@@ -238,24 +238,24 @@ TEST_F(DogTreeInTheEditor, AnOldBaseOpenedAsAProjectFillsTheTreeAndLoadsItsCurre
   KcadFreeEditor();
 }
 
-TDogSegmentHeader gHeaders[3];
+TDogSegmentHeader gEditorHeaders[3];
 std::vector<std::string> gCalls;
 
 TEST_F(DogTreeInTheEditor, APagedBasesSegmentsAreNavigatedAndTheirBasePointReachesThePanel) {
   KcadInitEditor(nullptr, true, false);
   TKcadEditor* e = KcadEditor();
   ASSERT_TRUE(e && e->Main && e->Dog);
-  for (auto& h : gHeaders) h = {};
-  gHeaders[0].Code = gHeaders[2].Code = kDogSegment;
-  gHeaders[0].Name = "\\";
-  gHeaders[0].Sub[0] = 2;
-  gHeaders[2].Name = "PLATE";
-  gHeaders[2].BaseX = Real48Encode(12.5);
-  gHeaders[2].BaseY = Real48Encode(-4);
+  for (auto& h : gEditorHeaders) h = {};
+  gEditorHeaders[0].Code = gEditorHeaders[2].Code = kDogSegment;
+  gEditorHeaders[0].Name = "\\";
+  gEditorHeaders[0].Sub[0] = 2;
+  gEditorHeaders[2].Name = "PLATE";
+  gEditorHeaders[2].BaseX = Real48Encode(12.5);
+  gEditorHeaders[2].BaseY = Real48Encode(-4);
   gCalls.clear();
   TKcadRuntime& rt = KcadRuntimeTable();
   rt.GetSegmHeader = [](int32_t page, TDogSegmentHeader* h) {
-    if (page >= 0 && page < 3) *h = gHeaders[page];
+    if (page >= 0 && page < 3) *h = gEditorHeaders[page];
   };
   rt.GetData1 = [](int32_t page) { gCalls.push_back("page " + std::to_string(page)); };
   rt.SetSegmEnd = [] { gCalls.push_back("end"); };
@@ -289,17 +289,17 @@ TEST_F(DogTreeInTheEditor, ARunThatLeftThePagedBaseOpensItAgainAndSelectsItsSegm
   TKcadEditor* e = KcadEditor();
   TFViewPanel* view = KcadViewPanel();
   ASSERT_TRUE(e && e->Main && view);
-  for (auto& h : gHeaders) h = {};
-  gHeaders[0].Code = gHeaders[2].Code = kDogSegment;
-  gHeaders[0].Name = "\\";
-  gHeaders[0].Sub[0] = 2;
-  gHeaders[2].Name = "PLATE";
+  for (auto& h : gEditorHeaders) h = {};
+  gEditorHeaders[0].Code = gEditorHeaders[2].Code = kDogSegment;
+  gEditorHeaders[0].Name = "\\";
+  gEditorHeaders[0].Sub[0] = 2;
+  gEditorHeaders[2].Name = "PLATE";
   gCalls.clear();
   const std::string plan = (tmp / "PLAN.DOG").string();
   gOpenBase = plan, gOpenSegment = 0;
   TKcadRuntime& rt = KcadRuntimeTable();
   rt.GetSegmHeader = [](int32_t page, TDogSegmentHeader* h) {
-    if (page >= 0 && page < 3) *h = gHeaders[page];
+    if (page >= 0 && page < 3) *h = gEditorHeaders[page];
   };
   rt.GetData1 = [](int32_t page) {
     gCalls.push_back("page " + std::to_string(page));

@@ -50,7 +50,7 @@ int32_t FakeDxf(const ShortString* file, const ShortString* templ, uint8_t, doub
 }
 
 struct DogTreeExport : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   TFDogTree tree;
   std::string answer;
   std::string proposed;
@@ -209,14 +209,14 @@ TEST_F(DogTreeExport, TheDxfOfTheRunTimeReadsInEzdxf) {
   ASSERT_EQ(tree.ExportSegment(), 0) << (warnings.empty() ? "" : platform::ToUtf8(warnings[0]));
   DogCloseBase(1);
   const fs::path script = tmp / "read.py", out = tmp / "read.txt";
-  test::WriteFileBytes(script,
+  kv::test::WriteFileBytes(script,
                        "import sys, ezdxf\n"
                        "doc = ezdxf.readfile(sys.argv[1])\n"
                        "print('errors', len(doc.audit().errors))\n"
                        "print(' '.join(sorted(e.dxftype() for e in doc.modelspace())))\n");
   ASSERT_EQ(std::system(("/usr/bin/python3 '" + script.string() + "' '" + answer + "' > '" + out.string() + "' 2>&1").c_str()), 0)
-      << test::ReadFileBytes(out);
-  EXPECT_EQ(test::ReadFileBytes(out), "errors 0\nLINE POLYLINE\n");
+      << kv::test::ReadFileBytes(out);
+  EXPECT_EQ(kv::test::ReadFileBytes(out), "errors 0\nLINE POLYLINE\n");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 namespace kv::cad {
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string TreeU(const char* utf8) { return platform::FromUtf8(utf8); }
 
 // Every message box's text, answered by `answer`.
 struct Boxes {
@@ -63,7 +63,7 @@ TEST(DogTree, APagedBaseHidesEmptyNamesWithTheirChildrenAndWalksEachSegmentOnce)
   add(4, "HOLESANDSLOTS", {3, 0, 0});  // its child is its own parent: a damaged base
   add(5, "", {6});                     // hidden, with its child
   add(6, "SIX", {});
-  add(7, platform::AnsiToOem(U("Деталь")), {});
+  add(7, platform::AnsiToOem(TreeU("Деталь")), {});
   TFDogTree tree;
   tree.FillFromPagedBase(
       [&](int32_t n, TDogSegmentHeader& h) {
@@ -74,7 +74,7 @@ TEST(DogTree, APagedBaseHidesEmptyNamesWithTheirChildrenAndWalksEachSegmentOnce)
       },
       "/data/plan.dog");
   ASSERT_EQ(tree.Tree.Items.size(), 1u);
-  EXPECT_EQ(Shape(tree.Tree.First()), "plan(0)[PLATE(3)[HOLESANDSLOTS(4)] " + U("Деталь") + "(7)]");
+  EXPECT_EQ(Shape(tree.Tree.First()), "plan(0)[PLATE(3)[HOLESANDSLOTS(4)] " + TreeU("Деталь") + "(7)]");
   EXPECT_EQ(tree.PagedBaseName, "/data/plan.dog");
   // A chain deeper than 62 levels stops there.
   headers.clear();
@@ -117,10 +117,10 @@ TEST_F(DogTreeProject, TheTreeMirrorsTheBaseAndNewSegmentsAreRefusedWithTheirMes
     bool made;
     std::string message;
   } cases[] = {
-      {"a/b", 1, false, U("Символ \"\\\" недопустим в имени сегмента.")},
-      {"a\\b", 1, false, U("Символ \"\\\" недопустим в имени сегмента.")},
-      {"PLATE", 1, false, U("Сегмент \"\\plan\\PLATE\" уже существует.")},
-      {"HOLES", plate, false, U("Сегмент \"\\plan\\PLATE\\HOLES\" уже существует.")},
+      {"a/b", 1, false, TreeU("Символ \"\\\" недопустим в имени сегмента.")},
+      {"a\\b", 1, false, TreeU("Символ \"\\\" недопустим в имени сегмента.")},
+      {"PLATE", 1, false, TreeU("Сегмент \"\\plan\\PLATE\" уже существует.")},
+      {"HOLES", plate, false, TreeU("Сегмент \"\\plan\\PLATE\\HOLES\" уже существует.")},
       {"SLOTS", plate, true, ""},
   };
   for (const Case& c : cases) {
@@ -160,8 +160,8 @@ TEST_F(DogTreeProject, ARenameRefusedKeepsTheOldNameAndOneTakenChangesTheBase) {
   EXPECT_FALSE(tree.RenameSegment(*base, Node(slots), "x/y"));
   EXPECT_FALSE(tree.RenameSegment(*base, Node(slots), "HOLES"));
   ASSERT_EQ(boxes.texts.size(), 2u);
-  EXPECT_EQ(boxes.texts[0], U("Символ \"\\\" недопустим в имени сегмента."));
-  EXPECT_EQ(boxes.texts[1], U("Сегмент \"HOLES\" на данном уровне уже существует."));
+  EXPECT_EQ(boxes.texts[0], TreeU("Символ \"\\\" недопустим в имени сегмента."));
+  EXPECT_EQ(boxes.texts[1], TreeU("Сегмент \"HOLES\" на данном уровне уже существует."));
   EXPECT_EQ(Node(slots)->Text, "SLOTS");
   EXPECT_EQ(base->GetSegmentPath(slots), "\\plan\\PLATE\\SLOTS");
   EXPECT_TRUE(tree.RenameSegment(*base, Node(slots), "GROOVES"));
@@ -174,12 +174,12 @@ TEST_F(DogTreeProject, TheRootAndAParentAreNotDeletedAndALeafGoesAfterTheQuestio
   EXPECT_FALSE(tree.DeleteSegment(*base, tree.Tree.First()));
   EXPECT_FALSE(tree.DeleteSegment(*base, Node(plate)));
   ASSERT_EQ(boxes.texts.size(), 2u);
-  EXPECT_EQ(boxes.texts[0], U("Корневой сегмент не может быть удален."));
-  EXPECT_EQ(boxes.texts[1], U("Сегмент имеет подуровни, удаление невозможно."));
+  EXPECT_EQ(boxes.texts[0], TreeU("Корневой сегмент не может быть удален."));
+  EXPECT_EQ(boxes.texts[1], TreeU("Сегмент имеет подуровни, удаление невозможно."));
   EXPECT_EQ(base->SegmentCount(), 3);
   boxes.answer = platform::IDNO;
   EXPECT_FALSE(tree.DeleteSegment(*base, Node(holes)));
-  EXPECT_EQ(boxes.texts.back(), U("Удалить сегмент \"HOLES\"?"));
+  EXPECT_EQ(boxes.texts.back(), TreeU("Удалить сегмент \"HOLES\"?"));
   EXPECT_NE(base->FindSegment(holes), nullptr);
   boxes.answer = platform::IDYES;
   EXPECT_TRUE(tree.DeleteSegment(*base, Node(holes)));
@@ -231,7 +231,7 @@ TEST_F(DogTreeProject, OpenAndClosedNodesGoIntoTheBaseAndTheLevelBoxClosesTheDee
   EXPECT_FALSE(Node(plate)->Expanded);
 }
 
-std::map<int32_t, TDogSegmentHeader> gHeaders;
+std::map<int32_t, TDogSegmentHeader> gTreeHeaders;
 int gCloses = 0;
 std::string gOpened;
 int32_t FakeClose(uint8_t, int32_t) { return ++gCloses, 0; }
@@ -247,16 +247,16 @@ TEST(DogTree, CompressingTheBaseReadsItAnewAndSelectsTheSamePath) {
     h.Name = name;
     int k = 0;
     for (int16_t s : subs) h.Sub[k++] = s;
-    gHeaders[n] = h;
+    gTreeHeaders[n] = h;
   };
-  gHeaders.clear();
+  gTreeHeaders.clear();
   gCloses = 0, gOpened.clear();
   add(0, "\\", {3});
   add(3, "PLATE", {4});
   add(4, "HOLES", {});
   const auto reader = [](int32_t n, TDogSegmentHeader& h) {
-    const auto it = gHeaders.find(n);
-    if (it == gHeaders.end()) return false;
+    const auto it = gTreeHeaders.find(n);
+    if (it == gTreeHeaders.end()) return false;
     h = it->second;
     return true;
   };
@@ -264,7 +264,7 @@ TEST(DogTree, CompressingTheBaseReadsItAnewAndSelectsTheSamePath) {
   tree.FillFromPagedBase(reader, "/data/plan.dog");
   tree.Select(tree.FindNode(4));
   // Compaction renumbers the segments.
-  gHeaders.clear();
+  gTreeHeaders.clear();
   add(0, "\\", {1});
   add(1, "PLATE", {2});
   add(2, "HOLES", {});
@@ -282,7 +282,7 @@ TEST(DogTree, CompressingTheBaseReadsItAnewAndSelectsTheSamePath) {
   EXPECT_EQ(tree.Selected, tree.FindNode(2));
   EXPECT_EQ(activated, std::vector<int32_t>{2});
   EXPECT_FALSE(tree.IgnoreChanges);
-  EXPECT_EQ(status, (std::vector<std::string>{U("Сжатие базы..."), ""}));
+  EXPECT_EQ(status, (std::vector<std::string>{TreeU("Сжатие базы..."), ""}));
 }
 
 TEST(DogTree, TheFontTableOfAProjectHoldsItsFirstTenFonts) {
@@ -345,15 +345,15 @@ TEST_F(DogTreeProject, ASegmentsFindFiltersAndSnapButtons) {
   for (int n = 1; n <= 4; ++n) EXPECT_TRUE(has(all.Line, n));
   for (int n = 0; n <= 15; ++n) EXPECT_TRUE(has(all.Colour, n));
   const auto buttons = KcadSegmentSnapButtons(0b1000101);
-  EXPECT_EQ(buttons[0], std::make_pair(U("Привязка к геометрической точке"), true));
+  EXPECT_EQ(buttons[0], std::make_pair(TreeU("Привязка к геометрической точке"), true));
   EXPECT_EQ(buttons[1].second, false);
-  EXPECT_EQ(buttons[2], std::make_pair(U("Привязка к линии объекта"), true));
-  EXPECT_EQ(buttons[5].first, U("Привязка к сетке"));
-  EXPECT_EQ(buttons[6], std::make_pair(U("Динамическая привязка"), true));
+  EXPECT_EQ(buttons[2], std::make_pair(TreeU("Привязка к линии объекта"), true));
+  EXPECT_EQ(buttons[5].first, TreeU("Привязка к сетке"));
+  EXPECT_EQ(buttons[6], std::make_pair(TreeU("Динамическая привязка"), true));
 }
 
 TEST(DogTree, ExportNamesAndTheirExtensions) {
-  EXPECT_EQ(KcadSanitizeFileName(U("Деталь: 1/2")), U("Деталь_ 1_2"));
+  EXPECT_EQ(KcadSanitizeFileName(TreeU("Деталь: 1/2")), TreeU("Деталь_ 1_2"));
   EXPECT_EQ(KcadSanitizeFileName("a\"b*c<d>e?f\\g|h\ti"), "a_b_c_d_e_f_g_h\ti");
   struct Case {
     const char* chosen;
@@ -413,7 +413,7 @@ TEST(DogTreeWindow, TheWindowShowsTheSegmentsAndAClickSelectsOrOpens) {
     return -1;
   };
   ASSERT_GE(index("TreeExpand"), 0);
-  EXPECT_EQ(form.Bar.Buttons[index("SB_ComprBase")].Hint, U("Сжатие базы"));
+  EXPECT_EQ(form.Bar.Buttons[index("SB_ComprBase")].Hint, TreeU("Сжатие базы"));
   form.Bar.ClickButton(index("TreeExpand"));
   EXPECT_EQ(form.View.Rows().size(), 6u);
   form.Bar.ClickButton(index("TreeCollapse"));
@@ -422,7 +422,7 @@ TEST(DogTreeWindow, TheWindowShowsTheSegmentsAndAClickSelectsOrOpens) {
   Boxes boxes;
   tree.Select(tree.FindNode(scene.Slots));
   form.Bar.ClickButton(index("SB_DelSegm"));
-  EXPECT_EQ(boxes.texts, std::vector<std::string>{U("Удалить сегмент \"SLOTS\"?")});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{TreeU("Удалить сегмент \"SLOTS\"?")});
   EXPECT_EQ(scene.Base->FindSegment(scene.Slots), nullptr);
   EXPECT_FALSE(form.Click("NoSuchButton"));
 }
@@ -461,7 +461,7 @@ TEST(DogTreeWindow, ASegmentDraggedWithTheMouseMovesUnderTheNodeItIsDroppedOn) {
   EXPECT_EQ(aborted, 1);
   EXPECT_FALSE(view.Dragging());
   EXPECT_EQ(view.Cursor(), platform::crDefault);
-  EXPECT_EQ(scene.Base->GetSegmentPath(scene.Slots), U("\\plan\\Сборка\\SLOTS"));
+  EXPECT_EQ(scene.Base->GetSegmentPath(scene.Slots), TreeU("\\plan\\Сборка\\SLOTS"));
   ASSERT_NE(tree.Selected, nullptr);
   EXPECT_EQ(TFDogTree::NodeData(tree.Selected), scene.Slots);
   EXPECT_EQ(tree.Selected->Parent, tree.FindNode(scene.Assembly));

@@ -45,11 +45,11 @@ struct TDialogs {
   ~TDialogs() { platform::SetFileDialogResponder(Previous); }
 };
 
-struct TBoxes {
+struct TDocumentBoxes {
   std::vector<int> Answers;
   std::vector<std::string> Texts;
   platform::MessageBoxResponder Previous;
-  TBoxes() {
+  TDocumentBoxes() {
     Previous = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
       Texts.push_back(r.text);
       if (Answers.empty()) return static_cast<int>(platform::IDCANCEL);
@@ -58,7 +58,7 @@ struct TBoxes {
       return a;
     });
   }
-  ~TBoxes() { platform::SetMessageBoxResponder(Previous); }
+  ~TDocumentBoxes() { platform::SetMessageBoxResponder(Previous); }
 };
 
 struct Documents : ViewPanelRun {
@@ -136,7 +136,7 @@ TEST_F(Documents, ACancelledDialogAnswersFalseAndKeepsTheChanges) {
   EXPECT_TRUE(p->Button("saveAllToolButton")->Enabled);
   EXPECT_TRUE(p->MenuItem("miSaveAll")->Enabled);
   // The save question: Cancel keeps the page, No leaves it unsaved.
-  TBoxes boxes;
+  TDocumentBoxes boxes;
   boxes.Answers = {platform::IDCANCEL, platform::IDNO};
   EXPECT_FALSE(QuerySaveCurrent(*p));
   EXPECT_TRUE(QuerySaveCurrent(*p));
@@ -150,7 +150,7 @@ TEST_F(Documents, ClosingTheOtherPagesAsksForTheChangedOnesAndCancelKeepsThem) {
   const std::string aFile = KcadTabs()[static_cast<size_t>(a)].FileName;
   NewProjectPage(*p);  // the current page, unchanged
   ASSERT_EQ(KcadTabs().size(), first + 2);
-  TBoxes boxes;
+  TDocumentBoxes boxes;
   boxes.Answers = {platform::IDCANCEL};
   EXPECT_FALSE(CloseAllButCurrent(*p));
   EXPECT_EQ(KcadTabs().size(), first + 2);  // the changed page is the first one met: nothing closed
@@ -167,7 +167,7 @@ TEST_F(Documents, AReadOnlyFileIsWrittenOnlyAfterYes) {
   const fs::path file = tmp / "ro.sgb";
   kv::test::WriteFileBytes(file, "x");
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
-  TBoxes boxes;
+  TDocumentBoxes boxes;
   boxes.Answers = {platform::IDNO, platform::IDYES};
   EXPECT_FALSE(ClearReadOnly(file.string()));
   EXPECT_EQ(boxes.Texts[0], U("Файл ") + file.string() + U(" имеет атрибут \"Только для чтения\".\r\nСнять атрибут \"Только для чтения\"?"));
@@ -244,7 +244,7 @@ TEST_F(Documents, TheDebuggersProgramGoesIntoTheProjectWhenItIsSavedOrLeft) {
   // Typed or imported: the program is unsaved until the page is saved.
   deb.SetLines({"p11=x(1), y(2)", "cut p11, p[5,5]"});
   EXPECT_TRUE(HasUnsavedData());
-  TBoxes boxes;
+  TDocumentBoxes boxes;
   boxes.Answers = {platform::IDYES};
   ASSERT_TRUE(QuerySaveCurrent(*p));
   ASSERT_EQ(boxes.Texts.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(Documents, ClosedFilesHeadTheReopenListAndOpenOnesLeaveTheSubmenu) {
   // b opened again (the new current project left unsaved): it leaves the submenu when "&Файл"
   // opens.
   {
-    TBoxes no;
+    TDocumentBoxes no;
     no.Answers = {platform::IDNO};
     ASSERT_TRUE(ReopenFile(*p, b));
     EXPECT_EQ(no.Texts, std::vector<std::string>{U("Проект был изменён. Сохранить?")});
@@ -293,7 +293,7 @@ TEST_F(Documents, ClosedFilesHeadTheReopenListAndOpenOnesLeaveTheSubmenu) {
   ASSERT_EQ(reopen->Items.size(), 1u);
   EXPECT_EQ(reopen->Items[0].Caption, "&1.  " + a);
   // A recent file that is gone is said and opens nothing.
-  TBoxes boxes;
+  TDocumentBoxes boxes;
   const size_t pages = KcadTabs().size();
   EXPECT_FALSE(ReopenFile(*p, (tmp / "gone.sgb").string()));
   EXPECT_EQ(KcadTabs().size(), pages);
@@ -306,7 +306,7 @@ TEST_F(Documents, ClosingAllLeavesOneNewProjectAndAnEmptyProgram) {
   NewProjectPage(*p);
   if (!KigiDeb()) KigiCreateDebugger();
   KigiDeb()->SetLines({"p11=x(1),y(2)"});
-  TBoxes no;
+  TDocumentBoxes no;
   no.Answers = {platform::IDNO};  // the new current project is not saved
   ASSERT_TRUE(CloseAllPages(*p));
   ASSERT_EQ(KcadTabs().size(), 1u);
@@ -449,7 +449,7 @@ TEST_F(ModelPage, ANewModelsCancelledDialogKeepsTheChanges) {
   EXPECT_FALSE(SaveCurrentPage(*p));
   EXPECT_TRUE(KigiDeb()->ProgramChanged);
   // The save question: Yes, then the name's dialog cancelled, is a cancel too.
-  TBoxes boxes;
+  TDocumentBoxes boxes;
   boxes.Answers = {platform::IDYES, platform::IDNO};
   dialogs.Answers = {""};
   EXPECT_FALSE(QuerySaveCurrent(*p));
@@ -462,7 +462,7 @@ TEST_F(ModelPage, ClosingTheOtherPagesAsksForAChangedModel) {
   const int32_t modelPage = KcadCurrentPage();
   model->SetModified(true);
   NewProjectPage(*p);  // the current page
-  TBoxes boxes;
+  TDocumentBoxes boxes;
   boxes.Answers = {platform::IDCANCEL, platform::IDNO};
   EXPECT_FALSE(CloseAllButCurrent(*p));
   ASSERT_GT(KcadTabs().size(), static_cast<size_t>(modelPage));
@@ -528,7 +528,7 @@ TEST_F(ModelPage, ASavedModelIsItsProgramUnderTheChosenName) {
   // "Сохранить модель": the model save question without asking.
   KigiDeb()->SetLines({"p11=x(5),y(6)"});
   KigiDeb()->ProgramChanged = true;
-  TBoxes none;
+  TDocumentBoxes none;
   ASSERT_TRUE(ModelSaveQuestion(*p, false));
   EXPECT_TRUE(none.Texts.empty());
   EXPECT_EQ(kv::test::ReadFileBytes(file), "p11=x(5),y(6)\r\n");

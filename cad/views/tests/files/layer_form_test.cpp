@@ -21,16 +21,16 @@ namespace {
 using platform::FromUtf8;
 
 // Message boxes answered with `answer`, their texts kept.
-struct TBoxes {
+struct TLayerBoxes {
   std::vector<std::string> Texts;
   platform::MessageBoxResponder Previous;
-  explicit TBoxes(int answer) {
+  explicit TLayerBoxes(int answer) {
     Previous = platform::SetMessageBoxResponder([this, answer](const platform::MessageBoxRequest& r) {
       Texts.push_back(r.text);
       return answer;
     });
   }
-  ~TBoxes() { platform::SetMessageBoxResponder(Previous); }
+  ~TLayerBoxes() { platform::SetMessageBoxResponder(Previous); }
 };
 
 class LayerForm : public ::testing::Test {
@@ -67,7 +67,7 @@ TEST_F(LayerForm, TheTreeShowsTheDefinedLayersCheckedUnlessFrozen) {
 TEST_F(LayerForm, DeletingTheOnlyLayerClearsItsElementsAndKeepsIt) {
   Load({1});
   form.TreeClick(0);
-  TBoxes boxes(platform::IDYES);
+  TLayerBoxes boxes(platform::IDYES);
   form.LayerClearClick();
   ASSERT_EQ(boxes.Texts.size(), 1u);
   EXPECT_EQ(boxes.Texts[0], FromUtf8(" Все графические объекты из слоя Слой 1 будут удалены. Продолжить?"));
@@ -79,7 +79,7 @@ TEST_F(LayerForm, DeletingTheOnlyLayerClearsItsElementsAndKeepsIt) {
 TEST_F(LayerForm, DeletingLayerOneSelectsTheNextDefinedAboveIt) {
   Load({1, 2, 5});
   form.TreeClick(0);
-  TBoxes boxes(platform::IDYES);
+  TLayerBoxes boxes(platform::IDYES);
   form.LayerClearClick();
   EXPECT_FALSE(Defined(1));
   EXPECT_FALSE(Shown(1));
@@ -92,7 +92,7 @@ TEST_F(LayerForm, DeletingLayerOneSelectsTheNextDefinedAboveIt) {
 TEST_F(LayerForm, ANoToTheDeleteQuestionChangesNothing) {
   Load({1, 2});
   form.TreeClick(1);
-  TBoxes boxes(platform::IDNO);
+  TLayerBoxes boxes(platform::IDNO);
   form.LayerClearClick();
   EXPECT_TRUE(FakeBase().Calls.empty());
   EXPECT_TRUE(Defined(2));
@@ -144,7 +144,7 @@ TEST_F(LayerForm, AddingTakesTheFirstFreeNumberUpToTheLimit) {
   std::vector<int> all;
   for (int n = 1; n <= 255; ++n) all.push_back(n);
   Load(all);
-  TBoxes boxes(platform::IDOK);
+  TLayerBoxes boxes(platform::IDOK);
   form.AddLayerClick();
   ASSERT_EQ(boxes.Texts.size(), 1u);
   EXPECT_EQ(boxes.Texts[0], FromUtf8("Исчерпан лимит слоёв, максимальное допустимое количество 255."));
@@ -155,7 +155,7 @@ TEST_F(LayerForm, ANameOfAnotherDefinedLayerIsRefusedAndAnUndefinedOnesIsTaken) 
   Load({1, 2});
   form.TreeClick(1);
   {
-    TBoxes boxes(platform::IDOK);
+    TLayerBoxes boxes(platform::IDOK);
     form.layersTree.EndEdit(FromUtf8("Слой 1"));
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_EQ(boxes.Texts[0], FromUtf8("Слой с таким именем уже существует!"));
@@ -272,7 +272,7 @@ TEST_F(LayerForm, OnAProjectPageTheSegmentsLayersAreTheTable) {
   form.layersTree.EndEdit(FromUtf8("Размеры"));
   EXPECT_EQ(seg.FindLayer(3)->Name, FromUtf8("Размеры"));
   {
-    TBoxes yes(platform::IDYES);
+    TLayerBoxes yes(platform::IDYES);
     form.LayerClearClick();
   }
   EXPECT_EQ(seg.FindLayer(3), nullptr);
@@ -330,7 +330,7 @@ TEST_F(ViewPanelRun, TheLayersFormFillsTheLayerComboAndTheExportsReachIt) {
   form->TreeClick(2);
   EXPECT_EQ(p->CB_Layer.Text(), U("Слой 3"));
   {
-    TBoxes boxes(platform::IDYES);
+    TLayerBoxes boxes(platform::IDYES);
     form->LayerClearClick();
   }
   EXPECT_EQ(p->CB_Layer.Items(), (std::vector<std::string>{U("Слой 1"), U("Слой 5")}));

@@ -20,14 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunProgram(const std::vector<std::string>& argv) {
+int RunDrawingProgram(const std::vector<std::string>& argv) {
   const int64_t pid = platform::StartProcess(argv);
   return pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;
 }
 
 // The plate drawn by a program into `dog`.
 void MakePlate(const fs::path& dog) {
-  ASSERT_EQ(test::DrawPlate(dog,
+  ASSERT_EQ(kv::test::DrawPlate(dog,
                             "MKSEGM \"\\HOLES\"\n"
                             "MKSEGM \"\\RIBS\"\n"
                             "CGSEGM \"\\HOLES\"\n"
@@ -37,7 +37,7 @@ void MakePlate(const fs::path& dog) {
 }
 
 // The pixels of `colour` inside the rectangle.
-int CountColour(const platform::TBitmap& b, int left, int top, int width, int height, platform::TColor colour) {
+int CountDrawingColour(const platform::TBitmap& b, int left, int top, int width, int height, platform::TColor colour) {
   int n = 0;
   for (int y = top; y < top + height && y < b.Height(); ++y)
     for (int x = left; x < left + width && x < b.Width(); ++x) n += b.Pixel(x, y) == colour;
@@ -45,15 +45,15 @@ int CountColour(const platform::TBitmap& b, int left, int top, int width, int he
 }
 
 TEST(OpenedBaseDrawing, TheOldBasesSegmentFillsThePanelAndTheTreeShowsTheProject) {
-  test::TempDir tmp;
-  test::UseAsUserHome(tmp.path());
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
   const fs::path dog = tmp / "plate.dog";
   MakePlate(dog);
-  const std::string before = test::ReadFileBytes(dog);
+  const std::string before = kv::test::ReadFileBytes(dog);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("KV_KEYS", "{Press Проект}", 1);
   setenv("KV_WINDOW_PICTURE", (tmp / "window.png").c_str(), 1);
-  const int rc = RunProgram({KV_KAVROCAD, "base=" + dog.string()});
+  const int rc = RunDrawingProgram({KV_KAVROCAD, "base=" + dog.string()});
   unsetenv("KV_KEYS");
   unsetenv("KV_WINDOW_PICTURE");
   ASSERT_EQ(rc, 0);
@@ -62,32 +62,32 @@ TEST(OpenedBaseDrawing, TheOldBasesSegmentFillsThePanelAndTheTreeShowsTheProject
   // The plate's white lines across the drawing area, fitted: its left side near the panel's
   // left edge, its top near the panel's top, not a corner of a window of 420 units.
   const platform::TColor white = platform::RGB(255, 255, 255);
-  EXPECT_GT(CountColour(picture, 200, 96, 980, 580, white), 2000);
-  EXPECT_GT(CountColour(picture, 240, 96, 20, 580, white), 400) << "the plate's left side";
-  EXPECT_GT(CountColour(picture, 200, 110, 980, 20, white), 800) << "the plate's top side";
-  EXPECT_TRUE(test::MatchesGolden(picture, "kcad_opened_base.png"));
+  EXPECT_GT(CountDrawingColour(picture, 200, 96, 980, 580, white), 2000);
+  EXPECT_GT(CountDrawingColour(picture, 240, 96, 20, 580, white), 400) << "the plate's left side";
+  EXPECT_GT(CountDrawingColour(picture, 200, 110, 980, 20, white), 800) << "the plate's top side";
+  EXPECT_TRUE(kv::test::MatchesGolden(picture, "kcad_opened_base.png"));
   // Opening it, loading its segment and leaving read the old base, never wrote it.
-  EXPECT_EQ(test::ReadFileBytes(dog), before);
+  EXPECT_EQ(kv::test::ReadFileBytes(dog), before);
 }
 
 TEST(OpenedBaseDrawing, AProjectOpenedInTheDialogIsDrawnByItsSegmentsProgram) {
-  test::TempDir tmp;
-  test::UseAsUserHome(tmp.path());
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
   const fs::path dog = tmp / "plate.dog";
   MakePlate(dog);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // The old base chosen in the open dialog is written as the project beside it ...
   setenv("KV_KEYS", "{Press Открыть}", 1);
   setenv("KV_ANSWERS", dog.c_str(), 1);
-  ASSERT_EQ(RunProgram({KV_KAVROCAD}), 0);
+  ASSERT_EQ(RunDrawingProgram({KV_KAVROCAD}), 0);
   ASSERT_TRUE(fs::exists(tmp / "plate.sgb"));
   // ... which a later run opens: its segment's program draws the plate into the work base.
-  test::UseAsUserHome(tmp.path());
+  kv::test::UseAsUserHome(tmp.path());
   for (const char* d : {"data", "config"}) fs::remove_all(tmp / d), fs::create_directories(tmp / d);
   setenv("KV_KEYS", "{Press Открыть}", 1);
   setenv("KV_ANSWERS", (tmp / "plate.sgb").c_str(), 1);
   setenv("KV_WINDOW_PICTURE", (tmp / "window.png").c_str(), 1);
-  const int rc = RunProgram({KV_KAVROCAD});
+  const int rc = RunDrawingProgram({KV_KAVROCAD});
   unsetenv("KV_KEYS");
   unsetenv("KV_ANSWERS");
   unsetenv("KV_WINDOW_PICTURE");
@@ -95,8 +95,8 @@ TEST(OpenedBaseDrawing, AProjectOpenedInTheDialogIsDrawnByItsSegmentsProgram) {
   platform::TBitmap picture;
   ASSERT_TRUE(picture.LoadFromFile((tmp / "window.png").string()));
   const platform::TColor white = platform::RGB(255, 255, 255);
-  EXPECT_GT(CountColour(picture, 240, 96, 20, 580, white), 400) << "the plate's left side";
-  EXPECT_GT(CountColour(picture, 200, 110, 980, 20, white), 800) << "the plate's top side";
+  EXPECT_GT(CountDrawingColour(picture, 240, 96, 20, 580, white), 400) << "the plate's left side";
+  EXPECT_GT(CountDrawingColour(picture, 200, 110, 980, 20, white), 800) << "the plate's top side";
 }
 
 }  // namespace

@@ -18,12 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunProgram(const std::vector<std::string>& argv) {
+int RunSwitchProgram(const std::vector<std::string>& argv) {
   const int64_t pid = platform::StartProcess(argv);
   return pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;
 }
 
-int CountColour(const platform::TBitmap& b, int left, int top, int width, int height, platform::TColor colour) {
+int CountSwitchColour(const platform::TBitmap& b, int left, int top, int width, int height, platform::TColor colour) {
   int n = 0;
   for (int y = top; y < top + height && y < b.Height(); ++y)
     for (int x = left; x < left + width && x < b.Width(); ++x) n += b.Pixel(x, y) == colour;
@@ -31,17 +31,17 @@ int CountColour(const platform::TBitmap& b, int left, int top, int width, int he
 }
 
 struct PageSwitchRun : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   fs::path project;
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // A plate drawn by a program into an old base, taken into a project by the open dialog.
     const fs::path dog = tmp / "plate.dog";
-    ASSERT_EQ(test::DrawPlate(dog), 0);
+    ASSERT_EQ(kv::test::DrawPlate(dog), 0);
     Fresh();
     setenv("KV_KEYS", "{Press Открыть}", 1);
     setenv("KV_ANSWERS", dog.c_str(), 1);
-    ASSERT_EQ(RunProgram({KV_KAVROCAD}), 0);
+    ASSERT_EQ(RunSwitchProgram({KV_KAVROCAD}), 0);
     project = tmp / "plate.sgb";
     ASSERT_TRUE(fs::exists(project));
   }
@@ -52,7 +52,7 @@ struct PageSwitchRun : ::testing::Test {
   }
   // A user's first run: no settings, no desk file.
   void Fresh() {
-    test::UseAsUserHome(tmp.path());
+    kv::test::UseAsUserHome(tmp.path());
     for (const char* d : {"data", "config"}) fs::remove_all(tmp / d), fs::create_directories(tmp / d);
   }
   // The editor run with the keys; the window as the keys left it.
@@ -62,7 +62,7 @@ struct PageSwitchRun : ::testing::Test {
     setenv("KV_ANSWERS", project.c_str(), 1);
     setenv("KV_WINDOW_PICTURE", (tmp / "window.png").c_str(), 1);
     fs::remove(tmp / "window.png");
-    EXPECT_EQ(RunProgram({KV_KAVROCAD}), 0);
+    EXPECT_EQ(RunSwitchProgram({KV_KAVROCAD}), 0);
     platform::TBitmap picture;
     EXPECT_TRUE(picture.LoadFromFile((tmp / "window.png").string()));
     return picture;
@@ -73,10 +73,10 @@ const platform::TColor kWhite = platform::RGB(255, 255, 255);
 
 // The plate's left side and top across the drawing area, fitted as it is opened.
 bool ShowsPlate(const platform::TBitmap& b) {
-  return CountColour(b, 240, 96, 20, 580, kWhite) > 400 && CountColour(b, 200, 110, 980, 20, kWhite) > 800;
+  return CountSwitchColour(b, 240, 96, 20, 580, kWhite) > 400 && CountSwitchColour(b, 200, 110, 980, 20, kWhite) > 800;
 }
 // Inside the panel's frame.
-int WhiteInPanel(const platform::TBitmap& b) { return CountColour(b, 205, 100, 965, 570, kWhite); }
+int WhiteInPanel(const platform::TBitmap& b) { return CountSwitchColour(b, 205, 100, 965, 570, kWhite); }
 
 TEST_F(PageSwitchRun, CtrlTabShowsTheStartPagesEmptyProjectAndThenTheOpenedPlateAgain) {
   const platform::TBitmap opened = Run("{Press Открыть}");

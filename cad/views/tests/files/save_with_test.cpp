@@ -22,16 +22,16 @@ class SaveWith : public ::testing::Test {
     fs::create_directories(tmp / "lib" / "bolts");
     fs::create_directories(tmp / "tables");
     fs::create_directories(tmp / "out");
-    test::WriteFileBytes(tmp / "base.dog", std::string(1000, 'B'));
-    test::WriteFileBytes(tmp / "tables" / "STEEL.dbf", "dbf");
-    test::WriteFileBytes(tmp / "tables" / "STEEL.mdx", "mdx");
-    test::WriteFileBytes(tmp / "models" / "parts" / "data.txt", "data");
-    test::WriteFileBytes(tmp / "models" / "parts" / "plate.s",
+    kv::test::WriteFileBytes(tmp / "base.dog", std::string(1000, 'B'));
+    kv::test::WriteFileBytes(tmp / "tables" / "STEEL.dbf", "dbf");
+    kv::test::WriteFileBytes(tmp / "tables" / "STEEL.mdx", "mdx");
+    kv::test::WriteFileBytes(tmp / "models" / "parts" / "data.txt", "data");
+    kv::test::WriteFileBytes(tmp / "models" / "parts" / "plate.s",
                          "p11=x(1),y(2)\n  !$R_TABL  work:STEEL\n!$R_FILE data.txt\n!$R_FILE ..\\..\\base.dog\n"
                          "!$R_TABL work:ST*\n!$R_TABL :STEEL\n!$R_TABL work:\n!$R_TABL nowhere:STEEL\n"
                          "!$R_TABL work:MISSING\n!$R_TABL remote:STEEL\n");
-    test::WriteFileBytes(tmp / "models" / "parts" / "rib.s", "!$R_TABL WORK:STEEL\n!$R_FILE data.txt\n");
-    test::WriteFileBytes(tmp / "lib" / "bolts" / "m10.s", "p1=x(0),y(0)\n");
+    kv::test::WriteFileBytes(tmp / "models" / "parts" / "rib.s", "!$R_TABL WORK:STEEL\n!$R_FILE data.txt\n");
+    kv::test::WriteFileBytes(tmp / "lib" / "bolts" / "m10.s", "p1=x(0),y(0)\n");
     p.DocumentName = (tmp / "base.dog").string();
     p.ModelsFolder = (tmp / "models").string();
     p.Libraries = {{"BOLTS", (tmp / "lib").string()}};
@@ -42,7 +42,7 @@ class SaveWith : public ::testing::Test {
     p.Message = [this](const std::string& text, bool) { messages.push_back(text); };
   }
   static std::string Oem(const char* utf8) { return platform::AnsiToOem(FromUtf8(utf8)); }
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   TSaveWithProject p;
   std::vector<std::string> messages;
 };
@@ -51,7 +51,7 @@ TEST_F(SaveWith, ABaseWithoutModelCallsCopiesTheBaseAlone) {
   p.Collect({{"\\", {}}, {"A", {}}});
   EXPECT_TRUE(p.Models.empty() && p.Tables.empty() && p.Files.empty());
   EXPECT_TRUE(p.Copy((tmp / "out" / "copy.dog").string()));
-  EXPECT_EQ(test::ReadFileBytes(tmp / "out" / "copy.dog"), std::string(1000, 'B'));
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "out" / "copy.dog"), std::string(1000, 'B'));
   EXPECT_EQ(messages, std::vector<std::string>{FromUtf8("Готово.")});
   EXPECT_FALSE(fs::exists(tmp / "out" / "Model"));
 }
@@ -106,14 +106,14 @@ TEST_F(SaveWith, EverythingLandsBelowTheDestinationAndASecondCopyStopsAtTheBase)
   ASSERT_TRUE(p.Copy((tmp / "out" / "copy.dog").string()));
   EXPECT_TRUE(fs::exists(tmp / "out" / "Model" / "parts" / "plate.s"));
   EXPECT_TRUE(fs::exists(tmp / "out" / "Model" / "{BOLTS}" / "bolts" / "m10.s"));
-  EXPECT_EQ(test::ReadFileBytes(tmp / "out" / "WORK" / "STEEL.dbf"), "dbf");
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "out" / "WORK" / "STEEL.dbf"), "dbf");
   EXPECT_TRUE(fs::exists(tmp / "out" / "WORK" / "STEEL.mdx"));
-  EXPECT_EQ(test::ReadFileBytes(tmp / "out" / "Model" / "parts" / "data.txt"), "data");
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "out" / "Model" / "parts" / "data.txt"), "data");
   messages.clear();
-  test::WriteFileBytes(tmp / "out" / "copy.dog", "kept");
+  kv::test::WriteFileBytes(tmp / "out" / "copy.dog", "kept");
   EXPECT_FALSE(p.Copy((tmp / "out" / "copy.dog").string()));
   EXPECT_EQ(messages, std::vector<std::string>{FromUtf8("Ошибка копирования файла base.dog!\r\nКопирование прервано.")});
-  EXPECT_EQ(test::ReadFileBytes(tmp / "out" / "copy.dog"), "kept");
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "out" / "copy.dog"), "kept");
 }
 
 TEST_F(SaveWith, TheChecksBeforeACopyRefuseAndCopyNothing) {
@@ -142,7 +142,7 @@ TEST_F(SaveWith, TheChecksBeforeACopyRefuseAndCopyNothing) {
 }
 
 TEST_F(SaveWith, TheAliasTableGivesTheDatabases) {
-  test::WriteFileBytes(tmp / "aliases.ini", "[work]\nDriver=FOLDER\nPath=" + (tmp / "tables").string() +
+  kv::test::WriteFileBytes(tmp / "aliases.ini", "[work]\nDriver=FOLDER\nPath=" + (tmp / "tables").string() +
                                                 "\n[rem]\nDriver=SQLITE\nPath=/x/y.sqlite\n");
   setenv("KV_DB_ALIASES", (tmp / "aliases.ini").c_str(), 1);
   const std::vector<tDb> dbs = KcadListDatabases();

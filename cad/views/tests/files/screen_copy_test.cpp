@@ -56,7 +56,7 @@ TEST_F(ScreenCopy, ThePendingMarksDrawTheLitElementAndRangeAgainOnce) {
   EXPECT_EQ(e->Dog->PendingScreenRestores, 0);
 }
 
-int CountColour(TKGRView& view, uint32_t colour) {
+int CountViewColour(TKGRView& view, uint32_t colour) {
   // The whole drawing surface, whatever its size.
   platform::TBitmap b;
   view.SaveRectToBitmap(&b, 0, 0, 2000, 2000);
@@ -79,18 +79,18 @@ TEST_F(ScreenCopy, AHighlightOfThePanelsCursorComesBackOnAClearedPicture) {
   e->Dog->SetCursor(5, 5 * 0.57735 + 0.1);
   ASSERT_TRUE(e->Dog->Hooks.HighlightFound(e->Dog->CursorX(), e->Dog->CursorY()));
   EXPECT_EQ(e->Dog->PendingScreenRestores, kRestoreHighlightedElement);
-  const int lit = CountColour(view, 0x00FF00);
+  const int lit = CountViewColour(view, 0x00FF00);
   ASSERT_GT(lit, 20);
   // The run-time drew over the panel and left it for the editor to finish.
   view.ClearView();
-  ASSERT_EQ(CountColour(view, 0x00FF00), 0);
+  ASSERT_EQ(CountViewColour(view, 0x00FF00), 0);
   CallDoKcadScreenCopy();
-  EXPECT_EQ(CountColour(view, 0x00FF00), lit);
+  EXPECT_EQ(CountViewColour(view, 0x00FF00), lit);
   EXPECT_EQ(e->Dog->PendingScreenRestores, 0);
   // Once: a second copy over a cleared picture draws nothing.
   view.ClearView();
   CallDoKcadScreenCopy();
-  EXPECT_EQ(CountColour(view, 0x00FF00), 0);
+  EXPECT_EQ(CountViewColour(view, 0x00FF00), 0);
   // The cursor leaves it: nothing is lit, nothing owed.
   e->Dog->SetCursor(60, -50);
   EXPECT_FALSE(e->Dog->Hooks.HighlightFound(e->Dog->CursorX(), e->Dog->CursorY()));

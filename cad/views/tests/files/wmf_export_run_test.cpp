@@ -42,8 +42,8 @@ int Shell(const std::string& command) {
 }
 
 TEST(WmfExportRun, AnOldBaseExportedAsAMetafileAndSavedAsAProject) {
-  test::TempDir tmp;
-  test::UseAsUserHome(tmp.path());
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
   const std::string dir = tmp.path().string();
   MakeFourLines(dir + "/X.dog");
   const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
@@ -52,14 +52,14 @@ TEST(WmfExportRun, AnOldBaseExportedAsAMetafileAndSavedAsAProject) {
   ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
   ASSERT_TRUE(fs::exists(tmp / "X.wmf"));
   ASSERT_EQ(Shell("wmf2svg '" + dir + "/X.wmf' > '" + dir + "/X.svg'"), 0);
-  const std::string svg = test::ReadFileBytes(tmp / "X.svg");
+  const std::string svg = kv::test::ReadFileBytes(tmp / "X.svg");
   // The four lines of the drawing, whatever else the metafile holds.
   const std::regex line("<(line|polyline|path)");
   EXPECT_GE(std::distance(std::sregex_iterator(svg.begin(), svg.end(), line), std::sregex_iterator()), 4) << svg;
   ASSERT_TRUE(fs::exists(tmp / "X.sgb"));
   EXPECT_EQ(Shell("xmllint --noout '" + dir + "/X.sgb'"), 0);
   // The segment as the program of its four lines.
-  EXPECT_NE(test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(100), y(0)], p[x(100), y(50)]"), std::string::npos);
+  EXPECT_NE(kv::test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(100), y(0)], p[x(100), y(50)]"), std::string::npos);
 }
 
 // The stroke width of the metafile's first line.
@@ -71,22 +71,22 @@ double FirstStrokeWidth(const std::string& svg) {
 TEST(WmfExportRun, TheSettingsLineWidthsGoIntoTheMetafile) {
   double widths[2] = {0, 0};
   for (int run = 0; run < 2; ++run) {
-    test::TempDir tmp;
-    test::UseAsUserHome(tmp.path());
+    kv::test::TempDir tmp;
+    kv::test::UseAsUserHome(tmp.path());
     const std::string dir = tmp.path().string();
     MakeFourLines(dir + "/X.dog");
     if (run == 1) {
       // The main line type drawn one unit wide instead of four.
       const fs::path conf = tmp / "d" / "KAVRO Technology" / "KavroCAD" / "Version 3";
       fs::create_directories(conf);
-      test::WriteFileBytes(conf / "kcad33.ini", "[Export]\r\nWMF_Lines_1=1\r\n");
+      kv::test::WriteFileBytes(conf / "kcad33.ini", "[Export]\r\nWMF_Lines_1=1\r\n");
     }
     const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
                             "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Экспорт WMF}' KV_ANSWERS='" + dir +
                             "/X.wmf,1' ";
     ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
     ASSERT_EQ(Shell("wmf2svg '" + dir + "/X.wmf' > '" + dir + "/X.svg'"), 0);
-    widths[run] = FirstStrokeWidth(test::ReadFileBytes(tmp / "X.svg"));
+    widths[run] = FirstStrokeWidth(kv::test::ReadFileBytes(tmp / "X.svg"));
   }
   EXPECT_GT(widths[0], 0);
   EXPECT_GT(widths[1], 0);
@@ -94,15 +94,15 @@ TEST(WmfExportRun, TheSettingsLineWidthsGoIntoTheMetafile) {
 }
 
 TEST(DxfExportRun, TheSegmentOfAnOldBaseGoesOutAsDxf) {
-  test::TempDir tmp;
-  test::UseAsUserHome(tmp.path());
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
   const std::string dir = tmp.path().string();
   MakeFourLines(dir + "/X.dog");
   // The script ends without a close: nobody is asked to save.
   const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
                           "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Экспорт DXF}' KV_ANSWERS='" + dir + "/X.dxf' ";
   ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
-  const std::string dxf = test::ReadFileBytes(tmp / "X.dxf");
+  const std::string dxf = kv::test::ReadFileBytes(tmp / "X.dxf");
   const std::regex line("\\n *LINE\\r?\\n");
   EXPECT_EQ(std::distance(std::sregex_iterator(dxf.begin(), dxf.end(), line), std::sregex_iterator()), 4) << dxf;
 }
@@ -136,8 +136,8 @@ void MakeTriangle(const std::string& file) {
 }
 
 TEST(IgesExportRun, TheContourOfAnOldBaseGoesOutAsACompositeCurveOcctReads) {
-  test::TempDir tmp;
-  test::UseAsUserHome(tmp.path());
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
   const std::string dir = tmp.path().string();
   MakeTriangle(dir + "/T.dog");
   const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
@@ -146,16 +146,16 @@ TEST(IgesExportRun, TheContourOfAnOldBaseGoesOutAsACompositeCurveOcctReads) {
   ASSERT_TRUE(fs::exists(tmp / "T.igs"));
   EXPECT_EQ(Shell(std::string(KV_IGESCHECK) + " '" + dir + "/T.igs' > '" + dir + "/check.txt' 2>/dev/null"), 0);
   // Three lines joined in one composite curve.
-  EXPECT_EQ(test::ReadFileBytes(tmp / "check.txt"), "102 1\n110 3\nfails 0\n") << test::ReadFileBytes(tmp / "T.igs");
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "check.txt"), "102 1\n110 3\nfails 0\n") << kv::test::ReadFileBytes(tmp / "T.igs");
 }
 
 TEST(DxfImportRun, AnImportedDrawingIsKeptInTheProjectSavedOnLeaving) {
-  test::TempDir tmp;
-  test::UseAsUserHome(tmp.path());
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
   const std::string dir = tmp.path().string();
   MakeTriangle(dir + "/T.dog");
   // A closed rectangle of four corners.
-  test::WriteFileBytes(tmp / "plate.dxf",
+  kv::test::WriteFileBytes(tmp / "plate.dxf",
                        "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nSECTION\n2\n"
                        "ENTITIES\n0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n"
                        "10\n0\n20\n60\n0\nENDSEC\n0\nEOF\n");
@@ -165,7 +165,7 @@ TEST(DxfImportRun, AnImportedDrawingIsKeptInTheProjectSavedOnLeaving) {
                           dir + "/plate.dxf,1,6," + dir + "/T.sgb' ";
   ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/T.dog' 2>/dev/null"), 0);
   ASSERT_EQ(Shell("xmllint --noout '" + dir + "/T.sgb'"), 0);
-  const std::string project = test::ReadFileBytes(tmp / "T.sgb");
+  const std::string project = kv::test::ReadFileBytes(tmp / "T.sgb");
   // The base's own contour and, after it, the imported one.
   const size_t own = project.find("outKont k.1"), imported = project.find("=P11,P12,P13,P14,P11");
   EXPECT_NE(own, std::string::npos) << project;
@@ -174,23 +174,23 @@ TEST(DxfImportRun, AnImportedDrawingIsKeptInTheProjectSavedOnLeaving) {
 }
 
 TEST(OldBaseOpenRun, AnOldBaseChosenInTheOpenDialogIsWrittenAsAProjectAtOnce) {
-  test::TempDir tmp;
-  test::UseAsUserHome(tmp.path());
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
   const std::string dir = tmp.path().string();
   MakeFourLines(dir + "/X.dog");
-  test::WriteFileBytes(tmp / "X.sgb", "old");
+  kv::test::WriteFileBytes(tmp / "X.sgb", "old");
   // The project beside it exists: Yes replaces it, keeping its backup.
   const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
                           "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Открыть}' KV_ANSWERS='" + dir + "/X.dog,6' ";
   ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " 2>/dev/null"), 0);
-  EXPECT_EQ(test::ReadFileBytes(tmp / "X.~sgb"), "old");
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "X.~sgb"), "old");
   EXPECT_EQ(Shell("xmllint --noout '" + dir + "/X.sgb'"), 0);
-  EXPECT_NE(test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(0), y(50)], p[x(0), y(0)]"), std::string::npos);
+  EXPECT_NE(kv::test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(0), y(50)], p[x(0), y(0)]"), std::string::npos);
 }
 
 TEST(ProjectTreeRun, AScriptPressesTheTreesNewSegmentButtonByItsHint) {
-  test::TempDir tmp;
-  test::UseAsUserHome(tmp.path());
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
   const std::string dir = tmp.path().string();
   MakeFourLines(dir + "/X.dog");
   // The new segment's name, Yes to the save question on leaving and the project's name.
@@ -199,7 +199,7 @@ TEST(ProjectTreeRun, AScriptPressesTheTreesNewSegmentButtonByItsHint) {
                           "KV_ANSWERS='PLATE,6," + dir + "/X.sgb' ";
   ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
   ASSERT_EQ(Shell("xmllint --noout '" + dir + "/X.sgb'"), 0);
-  const std::string project = test::ReadFileBytes(tmp / "X.sgb");
+  const std::string project = kv::test::ReadFileBytes(tmp / "X.sgb");
   EXPECT_NE(project.find("PLATE"), std::string::npos) << project;
 }
 

@@ -60,7 +60,7 @@ TUndoEntry EntryAt(const std::vector<uint8_t>& bytes, size_t at) {
 }
 
 struct UndoFiles : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   TMemoryBase base;
   std::unique_ptr<ObUndo> undo;
   int redraws = 0;

@@ -35,7 +35,7 @@ platform::TFileDialogRequest OpenRequest(const std::string& folder, const std::s
   return r;
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
+std::string ReadChosenFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -78,7 +78,7 @@ TShown ShowAndOpen(const std::string& test, const std::string& name, const std::
     if (pointer.MoveTo(x + off.AcceptX, y + off.AcceptY) && pointer.Click())
       for (int i = 0; i < waitMs / 100 && shown.Chosen.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shown.Chosen = ReadAll(folder / "chosen");
+        shown.Chosen = ReadChosenFile(folder / "chosen");
       }
     // A box over the dialog hides a part of it.
     platform::TBitmap after;
@@ -88,7 +88,7 @@ TShown ShowAndOpen(const std::string& test, const std::string& name, const std::
   if (const char* keep = std::getenv("KV_KEEP_SCREEN"))
     std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
   EndChild(child);
-  if (shown.Chosen.empty()) shown.Chosen = ReadAll(folder / "chosen");
+  if (shown.Chosen.empty()) shown.Chosen = ReadChosenFile(folder / "chosen");
   if (!shown.Chosen.empty() && shown.Chosen != "(cancelled)")
     shown.Chosen = std::filesystem::path(shown.Chosen).lexically_relative(folder).string();
   return shown;

@@ -56,7 +56,7 @@ platform::TBitmap Item(const platform::TBitmap& b, int left, int top, int i) {
   return PicturePart(b, left + (i % kColumns) * kItemW, top + (i / kColumns) * kItemH, kItemW, kItemH);
 }
 
-std::string ReadAll(const std::string& path) {
+std::string ReadPickedFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -116,7 +116,7 @@ TEST(SpecialSymbolsOnTheScreen, ThePickerShowsTheSignsOfTheSystemFonts) {
       pointer.Click(2);
       for (int i = 0; i < 100 && typed.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        typed = ReadAll(picked);
+        typed = ReadPickedFile(picked);
       }
     }
   }

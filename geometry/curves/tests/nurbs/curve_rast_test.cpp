@@ -52,7 +52,7 @@ void ExpectRuntimeText(F&& f, const char* text) {
 }
 
 // The unit circle of four rational quadratic spans, counter-clockwise from (1, 0).
-Owned<TKTNURBSCurve> Circle(double r = 1, double cx = 0, double cy = 0) {
+Owned<TKTNURBSCurve> RastCircle(double r = 1, double cx = 0, double cy = 0) {
   const double w = std::sqrt(0.5);
   return Nurbs(2,
                {{cx + r, cy},
@@ -117,7 +117,7 @@ TEST(CurveRast, AStraightNurbsSpanGivesOnlyItsEndPoint) {
 }
 
 TEST(CurveRast, WithoutAHandlerTheNurbsPathRaises) {
-  auto c = Circle();
+  auto c = RastCircle();
   TKTCurveRast rast;
   rast.SetCurve(c.get());
   rast.MoveTo(0);
@@ -129,7 +129,7 @@ TEST(CurveRast, WithoutAHandlerTheNurbsPathRaises) {
 }
 
 TEST(CurveRast, StopInAHandlerEndsTheRun) {
-  auto c = Circle();
+  auto c = RastCircle();
   TKTCurveRast rast;
   rast.SetCurve(c.get());
   rast.SetTolerance(0.001);
@@ -162,14 +162,14 @@ TEST(CurveRast, TheTextsOfUnknownCurvesAndOfNoCurve) {
   EXPECT_STREQ(rast_text::kUnknownCurve,
                "TKTCurveRast: \xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xFB\xE9 \xF2\xE8\xEF \xEA\xF0\xE8\xE2\xEE\xE9");
   EXPECT_EQ(std::strlen(rast_text::kNoHandler), 39u);
-  auto c = Circle();
+  auto c = RastCircle();
   rast.SetCurve(c.get());
   rast.SetCurve(nullptr);
   EXPECT_EQ(rast.Kind(), -1);
 }
 
 TEST(CurveRast, TheHandlersInTheirOrderAndTheSpanStarts) {
-  auto c = Circle();
+  auto c = RastCircle();
   TKTCurveRast rast;
   rast.SetCurve(c.get());
   rast.SetTolerance(0.01);
@@ -282,8 +282,8 @@ TEST(CurveRast, RunsDrawnAsAPicture) {
   canvas.FillRect({0, 0, 480, 320});
   // A circle within 0.02 pixel, its emitted points marked; beside it within 8 pixels, where
   // the chords stop at the turn of acos 0.98 (11.5 degrees) a chord.
-  auto fine = Circle(60, 0, 0);
-  auto coarse = Circle(60, 0, 0);
+  auto fine = RastCircle(60, 0, 0);
+  auto coarse = RastCircle(60, 0, 0);
   const int32_t finePoints = Draw(bitmap, *fine, 0.02, platform::RGB(0, 0, 0), 1, 90, 90, true);
   const int32_t coarsePoints = Draw(bitmap, *coarse, 8, platform::RGB(0, 0, 160), 1, 240, 90, true);
   EXPECT_GT(finePoints, coarsePoints);

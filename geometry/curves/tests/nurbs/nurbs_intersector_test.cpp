@@ -40,7 +40,7 @@ Owned<TKTNURBSCurve> Polygon(std::initializer_list<TKTPointD2> pts) {
 }
 
 // The rational circle of radius r about (cx, cy) in four quarters; clockwise when asked.
-Owned<TKTNURBSCurve> Circle(double cx, double cy, double r, bool clockwise = false) {
+Owned<TKTNURBSCurve> IntersectorCircle(double cx, double cy, double r, bool clockwise = false) {
   const double w = std::sqrt(0.5);
   const double s = clockwise ? -1 : 1;
   return Nurbs(2,
@@ -125,7 +125,7 @@ TEST_F(Intersector, ContactsOfTwoCurvesTheirKindsAndCodes) {
                    Nurbs(1, {{0, 4}, {2, 2}, {4, 0}}, {0, 0, 1, 2, 2}), 4, {{{2, 2}, 2}}, 0, 0, 1, 0});
   // B starts on A going right: classified from its first span alone.
   cases.push_back({"B's first point", Line(0, 0, 4, 0), Line(2, 0, 3, -2), 4, {{{2, 0}, 1}}, 0, 1, 0, 0});
-  cases.push_back({"two circles", Circle(0, 0, 2), Circle(2, 0, 2), 4, {{{1, -std::sqrt(3.0)}, 2}, {{1, std::sqrt(3.0)}, 1}},
+  cases.push_back({"two circles", IntersectorCircle(0, 0, 2), IntersectorCircle(2, 0, 2), 4, {{{1, -std::sqrt(3.0)}, 2}, {{1, std::sqrt(3.0)}, 1}},
                    0, 0, 2, 0});
   for (Case& c : cases) {
     x.Clear();
@@ -210,7 +210,7 @@ TEST_F(Intersector, TheSameCurveTwiceGivesEachSelfCrossingTwice) {
 TEST_F(Intersector, TheFailureTexts) {
   // B touches the clockwise circle A from inside, on A's right: one recorded contact of two
   // closed curves.
-  Owned<TKTNURBSCurve> outer = Circle(0, 0, 2, true), inner = Circle(1, 0, 1);
+  Owned<TKTNURBSCurve> outer = IntersectorCircle(0, 0, 2, true), inner = IntersectorCircle(1, 0, 1);
   ExpectText([&] { x.IntersectCurves(outer.get(), inner.get()); }, nurbs_text::kIsecOddCount);
   EXPECT_EQ(x.Count(), 0);
   // A span of A that is one point.
@@ -223,7 +223,7 @@ TEST_F(Intersector, TheFailureTexts) {
   ExpectText([&] { x.InteriorPoint(open.get(), p); }, nurbs_text::kIsecTooFewPoints);
   double t = 0;
   ExpectPlainText([&] { x.DistToCrvPoint(open.get(), t, 1, 1); }, nurbs_text::kIsecDistOpen);
-  Owned<TKTNURBSCurve> circle = Circle(0, 0, 1);
+  Owned<TKTNURBSCurve> circle = IntersectorCircle(0, 0, 1);
   x.SetReversalSide(1);
   ExpectPlainText([&] { x.DistToCrvPoint(circle.get(), t, 0.5f, 0); }, nurbs_text::kIsecDistReversals);
   x.SetReversalSide(0);
@@ -261,7 +261,7 @@ TEST_F(Intersector, LinesCrossingClosedAndOpenCurves) {
   // A line past the box, and a circle's tangent, give nothing; a circle through its centre two.
   x.Clear();
   EXPECT_EQ(x.IntersectLine(square.get(), 0, 1, -9), 0);
-  Owned<TKTNURBSCurve> circle = Circle(0, 0, 2);
+  Owned<TKTNURBSCurve> circle = IntersectorCircle(0, 0, 2);
   EXPECT_EQ(x.IntersectLine(circle.get(), 0, 1, -2), 0);
   EXPECT_EQ(x.IntersectLine(circle.get(), 1, -1, 0), 2);
   for (const TKTIntersection& e : Records()) EXPECT_NEAR(std::hypot(e.x, e.y), 2, 1e-7);  // weights are singles
@@ -320,7 +320,7 @@ TEST_F(Intersector, AContactAtAJointThatTurnsBackIsAnErrorUnlessASideIsGiven) {
 }
 
 TEST_F(Intersector, PointsInsideOnAndOutsideAClosedCurve) {
-  Owned<TKTNURBSCurve> circle = Circle(1, 1, 3);
+  Owned<TKTNURBSCurve> circle = IntersectorCircle(1, 1, 3);
   Owned<TKTNURBSCurve> square = Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
   struct Case {
     TKTNURBSCurve* c;
@@ -335,7 +335,7 @@ TEST_F(Intersector, PointsInsideOnAndOutsideAClosedCurve) {
 }
 
 TEST_F(Intersector, InnerPointsDistancesAndRegions) {
-  Owned<TKTNURBSCurve> circle = Circle(0, 0, 2);
+  Owned<TKTNURBSCurve> circle = IntersectorCircle(0, 0, 2);
   TKTPointD2 p;
   x.InteriorPointNear(circle.get(), p, 0.5);
   EXPECT_EQ(x.PointInCurve(circle.get(), p.x, p.y), 1);
@@ -354,7 +354,7 @@ TEST_F(Intersector, InnerPointsDistancesAndRegions) {
   EXPECT_NEAR(t, 2, 1e-9);
   EXPECT_NEAR(x.DistToCrvPointD(square.get(), t, 1, 2), 1, 1e-9);
   // Regions: inside, outside, around.
-  Owned<TKTNURBSCurve> small = Circle(0.5, 0, 0.5), apart = Circle(10, 0, 1), big = Circle(0, 0, 5);
+  Owned<TKTNURBSCurve> small = IntersectorCircle(0.5, 0, 0.5), apart = IntersectorCircle(10, 0, 1), big = IntersectorCircle(0, 0, 5);
   EXPECT_EQ(x.CurveInside(circle.get(), small.get()), 1);
   EXPECT_EQ(x.CurveInside(circle.get(), apart.get()), -1);
   EXPECT_EQ(x.CurveInside(circle.get(), big.get()), -1);
@@ -363,12 +363,12 @@ TEST_F(Intersector, InnerPointsDistancesAndRegions) {
   EXPECT_EQ(x.CurveInside(circle.get(), big.get()), -1);
   // A crossing ends the early-stopping run inside (its text stays there); the place of B's
   // start (3, 0), outside, decides.
-  Owned<TKTNURBSCurve> across = Circle(2, 0, 1);
+  Owned<TKTNURBSCurve> across = IntersectorCircle(2, 0, 1);
   EXPECT_EQ(x.CurveInside(circle.get(), across.get()), -1);
-  Owned<TKTNURBSCurve> acrossIn = Circle(-1.5, 0, 1);  // starts at (-0.5, 0), inside
+  Owned<TKTNURBSCurve> acrossIn = IntersectorCircle(-1.5, 0, 1);  // starts at (-0.5, 0), inside
   EXPECT_EQ(x.CurveInside(circle.get(), acrossIn.get()), 1);
   // The same circle: along it everywhere, in the same direction a fault, against it outside.
-  Owned<TKTNURBSCurve> same = Circle(0, 0, 2), against = Circle(0, 0, 2, true);
+  Owned<TKTNURBSCurve> same = IntersectorCircle(0, 0, 2), against = IntersectorCircle(0, 0, 2, true);
   ExpectText([&] { x.CurveInside(circle.get(), same.get()); }, nurbs_text::kIsecCoincident);
   EXPECT_EQ(x.CurveInside(circle.get(), against.get()), 1);
   EXPECT_EQ(x.Count(), 0);

@@ -13,7 +13,7 @@
 namespace kv::test {
 namespace {
 
-std::vector<TKTPointD3> Vertices(TKTCurve& c) {
+std::vector<TKTPointD3> ArcsVertices(TKTCurve& c) {
   std::vector<TKTPointD3> out;
   for (int32_t i = 0; i <= c.SpanCount(); ++i) {
     TKTPointD3 p;
@@ -56,7 +56,7 @@ TEST_F(FormerArcs, QuarterCircleByEqualAnglesTakesEighteenStepsOnTheCircle) {
   Start(10, 0);
   f.ArcToRadius({0, 10, 0}, true, 10);
   Owned<TKTCurve> c = Done();
-  const std::vector<TKTPointD3> v = Vertices(*c);
+  const std::vector<TKTPointD3> v = ArcsVertices(*c);
   ASSERT_EQ(v.size(), 19u);
   for (size_t i = 0; i < v.size(); ++i) {
     EXPECT_NEAR(DistTo(v[i], 0, 0), 10, 1e-5) << i;
@@ -76,7 +76,7 @@ TEST_F(FormerArcs, ArcToRadiusOnTheRightSideTurnsThreeQuartersAroundTheOtherCent
   Start(10, 0);
   f.ArcToRadius({0, 10, 0}, false, 10);
   Owned<TKTCurve> c = Done();
-  const std::vector<TKTPointD3> v = Vertices(*c);
+  const std::vector<TKTPointD3> v = ArcsVertices(*c);
   double turned = 0;
   for (size_t i = 0; i < v.size(); ++i) {
     EXPECT_NEAR(DistTo(v[i], 10, 10), 10, 1e-5) << i;
@@ -94,7 +94,7 @@ TEST_F(FormerArcs, ClockwiseRadiusRunsTheOtherWay) {
   Start(0, 10);
   f.ArcAroundCentre({0, 0}, {10, 0, 0}, -10);
   Owned<TKTCurve> c = Done();
-  for (const TKTPointD3& p : Vertices(*c)) {
+  for (const TKTPointD3& p : ArcsVertices(*c)) {
     EXPECT_NEAR(DistTo(p, 0, 0), 10, 1e-5);
     EXPECT_GE(p.x, -1e-6);
     EXPECT_GE(p.y, -1e-6);
@@ -115,7 +115,7 @@ TEST_F(FormerArcs, TangentPolygonLiesJustOutsideAndEndsExactlyAtTheEnd) {
     else
       f.ArcToRadiusTangent({0, 10, 0}, true, k.r);
     Owned<TKTCurve> c = Done();
-    const std::vector<TKTPointD3> v = Vertices(*c);
+    const std::vector<TKTPointD3> v = ArcsVertices(*c);
     ASSERT_GT(v.size(), 3u);
     for (size_t i = 1; i + 1 < v.size(); ++i) {
       const double out = DistTo(v[i], 0, 0) - 10;
@@ -139,7 +139,7 @@ TEST_F(FormerArcs, TangentPolygonTheLongWayAndAHalfCircle) {
   f.ArcToRadiusTangent({0, 10, 0}, true, -10);
   Owned<TKTCurve> c = Done();
   double minX = 1e9;
-  for (const TKTPointD3& p : Vertices(*c)) {
+  for (const TKTPointD3& p : ArcsVertices(*c)) {
     EXPECT_LT(std::fabs(DistTo(p, 0, 0) - 10), 0.01);
     minX = std::min(minX, p.x);
   }
@@ -150,7 +150,7 @@ TEST_F(FormerArcs, TangentPolygonTheLongWayAndAHalfCircle) {
   f.ArcAroundCentreTangent({0, 0}, {-10, 0, 0}, 10);
   Owned<TKTCurve> half = Done();
   double maxY = -1e9;
-  for (const TKTPointD3& p : Vertices(*half)) maxY = std::max(maxY, p.y);
+  for (const TKTPointD3& p : ArcsVertices(*half)) maxY = std::max(maxY, p.y);
   EXPECT_GT(maxY, 9.99);
   EXPECT_GT(half->SignedArea(), 0);
 }
@@ -166,7 +166,7 @@ TEST_F(FormerArcs, SafeArcFallsBackToAHalfCircleOrALine) {
   }
   f.ArcToRadiusSafe({4, 0, 0}, true, 1);
   Owned<TKTCurve> c = Done();
-  const std::vector<TKTPointD3> v = Vertices(*c);
+  const std::vector<TKTPointD3> v = ArcsVertices(*c);
   ASSERT_GT(v.size(), 10u);
   for (const TKTPointD3& p : v) EXPECT_NEAR(DistTo(p, 2, 0), 2, 1e-5);
   // Points that coincide: no circle and no half circle, a line (nothing to add).
@@ -185,7 +185,7 @@ TEST_F(FormerArcs, ArcLeftToRefusesClockwiseArcsAndAddsCounterClockwiseOnes) {
   EXPECT_EQ(f.ArcLeftTo({0, 10, 0}, {0, 0}, false, 10), 1);
   EXPECT_EQ(f.ArcLeftTo({0, -10, 0}, {0, 0}, false, 10), 1);  // a half circle through (-10, 0)
   Owned<TKTCurve> c = Done();
-  const std::vector<TKTPointD3> v = Vertices(*c);
+  const std::vector<TKTPointD3> v = ArcsVertices(*c);
   EXPECT_EQ(v.back().x, 0);
   EXPECT_EQ(v.back().y, -10);
   for (const TKTPointD3& p : v) EXPECT_LT(std::fabs(DistTo(p, 0, 0) - 10), 0.01);
@@ -199,7 +199,7 @@ TEST_F(FormerArcs, DoublePrecisionArcsCarryTheHeightAndCloseFullCircles) {
   Start(10, 0, 0);
   f.ArcTo2({0, 0}, {0, 10, 4}, 10);
   Owned<TKTCurve> c = Done();
-  const std::vector<TKTPointD3> v = Vertices(*c);
+  const std::vector<TKTPointD3> v = ArcsVertices(*c);
   for (size_t i = 1; i < v.size(); ++i) {
     EXPECT_GE(v[i].z, v[i - 1].z);
     EXPECT_LT(std::fabs(DistTo(v[i], 0, 0) - 10), 0.01);
@@ -241,7 +241,7 @@ TEST_F(FormerArcs, VanishingTolerancesStayBounded) {
 }
 
 // The distance from p to the polyline.
-double DistToPolyline(const std::vector<TKTPointD3>& v, const TKTPointD2& p) {
+double ArcsDistToPolyline(const std::vector<TKTPointD3>& v, const TKTPointD2& p) {
   double best = 1e300;
   for (size_t i = 1; i < v.size(); ++i) {
     const TKTPointD2 a{v[i - 1].x, v[i - 1].y}, b{v[i].x, v[i].y};
@@ -267,7 +267,7 @@ TEST_F(FormerArcs, BezierPiecesStayWithinTheTolerance) {
     f.SetTolerance(0.01);
     Start(k.p0.x, k.p0.y);
     f.AddBezier({k.p1.x, k.p1.y, 0}, {k.p2.x, k.p2.y, 0}, {k.p3.x, k.p3.y, 0});
-    std::vector<TKTPointD3> v = Vertices(*f.Curve());
+    std::vector<TKTPointD3> v = ArcsVertices(*f.Curve());
     Owned<TKTCurve> c = Done();
     if (k.vertices)
       EXPECT_EQ(v.size(), k.vertices);
@@ -279,7 +279,7 @@ TEST_F(FormerArcs, BezierPiecesStayWithinTheTolerance) {
       const double t = i / 200.0, u = 1 - t;
       const TKTPointD2 b{u * u * u * k.p0.x + 3 * u * u * t * k.p1.x + 3 * u * t * t * k.p2.x + t * t * t * k.p3.x,
                          u * u * u * k.p0.y + 3 * u * u * t * k.p1.y + 3 * u * t * t * k.p2.y + t * t * t * k.p3.y};
-      EXPECT_LT(DistToPolyline(v, b), 0.0125) << t;
+      EXPECT_LT(ArcsDistToPolyline(v, b), 0.0125) << t;
     }
   }
 }

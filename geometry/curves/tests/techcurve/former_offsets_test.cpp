@@ -26,7 +26,7 @@ double DistToSegment(const TKTPointD2& p, const TKTPointD2& a, const TKTPointD2&
   return PointDist(p, VecAdd(a, VecScale(d, t)));
 }
 
-double DistToPolyline(const std::vector<TKTPointD2>& v, const TKTPointD2& p) {
+double OffsetsDistToPolyline(const std::vector<TKTPointD2>& v, const TKTPointD2& p) {
   double best = 1e300;
   for (size_t i = 1; i < v.size(); ++i) best = std::min(best, DistToSegment(p, v[i - 1], v[i]));
   return best;
@@ -37,11 +37,11 @@ double DistToPolyline(const std::vector<TKTPointD2>& v, const TKTPointD2& p) {
 void ExpectWithinBand(TKTCurve& offset, TKTCurve& source, double d, double tol) {
   const std::vector<TKTPointD2> v = PlanVertices(offset), s = PlanVertices(source);
   for (size_t i = 0; i < v.size(); ++i) {
-    EXPECT_GT(DistToPolyline(s, v[i]), d - 1e-5) << i;
-    EXPECT_LT(DistToPolyline(s, v[i]), d + tol + 1e-5) << i;
+    EXPECT_GT(OffsetsDistToPolyline(s, v[i]), d - 1e-5) << i;
+    EXPECT_LT(OffsetsDistToPolyline(s, v[i]), d + tol + 1e-5) << i;
     if (i == 0) continue;
     const TKTPointD2 mid = VecScale(VecAdd(v[i - 1], v[i]), 0.5);
-    EXPECT_GT(DistToPolyline(s, mid), d - tol - 1e-5) << i;
+    EXPECT_GT(OffsetsDistToPolyline(s, mid), d - tol - 1e-5) << i;
   }
 }
 

@@ -207,7 +207,7 @@ namespace {
 
 // A technology curve from the tech former: a line to (10, 0), a quarter circle about the
 // origin to (0, 10) and a line on to (-5, 10).
-Owned<TKTTechCurve> LineArcLine(TKTTechCurveFormer& f) {
+Owned<TKTTechCurve> FormerLineArcLine(TKTTechCurveFormer& f) {
   f.NewCurve();
   f.AddPoint({10, -5, 0});
   f.LineTo({10, 0, 0});
@@ -243,7 +243,7 @@ TEST(TechFormerOffsetRun, AFullCircleOffsetsToOneCircleOfTheNewRadius) {
   ASSERT_EQ(offset->ArcHigh(), 0);
   EXPECT_EQ(offset->ArcPtr(0).Radius, 11);
   // Nothing to do from the end of an open curve.
-  Owned<TKTTechCurve> path = LineArcLine(f);
+  Owned<TKTTechCurve> path = FormerLineArcLine(f);
   ev->SetCurve(path.get());
   ev->SetParam(path->ParamMax());
   g.NewCurve();
@@ -253,7 +253,7 @@ TEST(TechFormerOffsetRun, AFullCircleOffsetsToOneCircleOfTheNewRadius) {
 TEST(TechFormerOffsetRun, ArcRunsBetweenLinesStayArcsOnEitherSide) {
   TKTTechCurveFormer f;
   f.SetTolerance(0.01);
-  Owned<TKTTechCurve> path = LineArcLine(f);
+  Owned<TKTTechCurve> path = FormerLineArcLine(f);
   ASSERT_TRUE(path->HasExactArcs());
   struct Case {
     double d, radius;

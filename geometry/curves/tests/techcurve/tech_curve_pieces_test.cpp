@@ -27,7 +27,7 @@ void Arc(TKTTechCurveFormer& f, double a, double sweep) {
 
 // (20, 0) to (10, 0), a quarter of the circle to (0, 10), then up to (0, 20): row 0 is
 // (0, -1), (1, 0), (7, -1).
-Owned<TKTTechCurve> LineArcLine() {
+Owned<TKTTechCurve> PiecesLineArcLine() {
   TKTTechCurveFormer f;
   f.SetTolerance(0.01);
   f.NewCurve();
@@ -38,27 +38,27 @@ Owned<TKTTechCurve> LineArcLine() {
   return Owned<TKTTechCurve>(f.FinishCurve(false));
 }
 
-std::vector<std::pair<double, double>> Vertices(TKTTechCurve& c) {
+std::vector<std::pair<double, double>> PieceVertices(TKTTechCurve& c) {
   std::vector<std::pair<double, double>> out;
   for (const TKTPointD2& p : PlanVertices(c)) out.push_back({p.x, p.y});
   return out;
 }
 
 TEST(TechPieces, TheWholeCurveComesOverUnchanged) {
-  Owned<TKTTechCurve> piece = LineArcLine();
+  Owned<TKTTechCurve> piece = PiecesLineArcLine();
   ASSERT_EQ(EntriesOf(*piece, 0), (Entries{{0, -1}, {1, 0}, {7, -1}}));
   TKTTechCurveFormer f;
   f.NewCurve();
   f.AppendPiece(piece.get(), piece->ParamMin(), piece->ParamMax(), nullptr);
   Owned<TKTTechCurve> copy(f.FinishCurve(false));
-  EXPECT_EQ(Vertices(*copy), Vertices(*piece));
+  EXPECT_EQ(PieceVertices(*copy), PieceVertices(*piece));
   EXPECT_EQ(EntriesOf(*copy, 0), EntriesOf(*piece, 0));
   ASSERT_EQ(copy->ArcHigh(), 0);
   EXPECT_EQ(copy->ArcPtr(0).Radius, 10);
 }
 
 TEST(TechPieces, APartStartsAndEndsInsideSpans) {
-  Owned<TKTTechCurve> piece = LineArcLine();
+  Owned<TKTTechCurve> piece = PiecesLineArcLine();
   TKTTechCurveFormer f;
   f.NewCurve();
   f.AddCurvePart(piece.get(), 1.5, 7.5);
@@ -80,14 +80,14 @@ TEST(TechPieces, APartStartsAndEndsInsideSpans) {
 }
 
 TEST(TechPieces, BackwardsThePieceComesReversed) {
-  Owned<TKTTechCurve> piece = LineArcLine();
+  Owned<TKTTechCurve> piece = PiecesLineArcLine();
   TKTTechCurveFormer f;
   f.NewCurve();
   f.AppendPiece(piece.get(), piece->ParamMax(), piece->ParamMin(), nullptr);
   Owned<TKTTechCurve> back(f.FinishCurve(false));
-  auto expected = Vertices(*piece);
+  auto expected = PieceVertices(*piece);
   std::reverse(expected.begin(), expected.end());
-  EXPECT_EQ(Vertices(*back), expected);
+  EXPECT_EQ(PieceVertices(*back), expected);
   EXPECT_EQ(EntriesOf(*back, 0), (Entries{{0, -1}, {1, 0}, {7, -1}}));
   ASSERT_EQ(back->ArcHigh(), 0);
   EXPECT_EQ(back->ArcPtr(0).Radius, -10);
@@ -157,7 +157,7 @@ TEST(TechPieces, RemoveCoincidentPointsKeepsRowsInPlace) {
   ASSERT_TRUE(c.HasCoincidentPoints());
   c.RemoveCoincidentPoints();
   EXPECT_FALSE(c.HasCoincidentPoints());
-  EXPECT_EQ(Vertices(c), (std::vector<std::pair<double, double>>{{0, 0}, {5, 0}, {5, 5}, {0, 5}}));
+  EXPECT_EQ(PieceVertices(c), (std::vector<std::pair<double, double>>{{0, 0}, {5, 0}, {5, 5}, {0, 5}}));
   EXPECT_EQ(EntriesOf(c, 1), (Entries{{0, 7}, {2, 9}}));
   EXPECT_EQ(EntriesOf(c, 0), (Entries{{0, -1}}));
 }

@@ -15,7 +15,7 @@ namespace kv::planning::test {
 
 namespace {
 
-std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+std::string SceneText(const char* utf8) { return platform::FromUtf8(utf8); }
 
 std::string SceneFixture() {
   return ModelFixture() +
@@ -121,12 +121,12 @@ std::unique_ptr<TBrowserScene> NameDialogScene() {
   BrowserSettings().ProjectDatabaseName = scene->call->DM().dbProject.DatabaseName();
   auto d = std::make_unique<TfrmPrjName>();
   TTPClass* part = BrowserSettings().ClassList->ClassByKey("PART");
-  d->Form().SetCaption(U("Новый объект: ") + part->GetName());
-  d->lbKod.SetCaption(U("Обозначение"));
-  d->lbName.SetCaption(U("Наименование"));
+  d->Form().SetCaption(SceneText("Новый объект: ") + part->GetName());
+  d->lbKod.SetCaption(SceneText("Обозначение"));
+  d->lbName.SetCaption(SceneText("Наименование"));
   d->edKod.SetText("N1");
-  d->edName.SetText(U("Новая деталь"));
-  d->CheckBoxLink.SetCaption(U("Создать связь"));
+  d->edName.SetText(SceneText("Новая деталь"));
+  d->CheckBoxLink.SetCaption(SceneText("Создать связь"));
   d->CheckBoxLink.SetEnabled(false);
   static TTPObjectList objects(GetTPMethadata(), true);
   static TTPObject* object = nullptr;

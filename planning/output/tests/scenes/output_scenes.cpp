@@ -21,7 +21,7 @@ std::unique_ptr<TModalWindow> EskizImportScene() {
 namespace kv::planning::test {
 
 namespace {
-TPrintRow Row(int n, const char* obj, const char* name, const char* doc, const char* kod) {
+TPrintRow SceneRow(int n, const char* obj, const char* name, const char* doc, const char* kod) {
   TPrintRow r;
   r.Row = n;
   r.KodObj = obj;
@@ -37,9 +37,9 @@ TPrintRow Row(int n, const char* obj, const char* name, const char* doc, const c
 
 std::unique_ptr<TModalWindow> PrintPrjScene() {
   auto w = std::make_unique<TfrmPrintPrj>(std::vector<TPrintRow>{
-      Row(1, "", "Скрытый", "Нет", "HID"), Row(2, "A1", "Вал", "Чертеж", "DRAW"),
-      Row(3, "A1", "Вал", "Спецификация", "SPEC"), Row(4, "B2", "Ось", "Карта", "CARD"),
-      Row(5, "B2", "Ось", "Без кода", "")});
+      SceneRow(1, "", "Скрытый", "Нет", "HID"), SceneRow(2, "A1", "Вал", "Чертеж", "DRAW"),
+      SceneRow(3, "A1", "Вал", "Спецификация", "SPEC"), SceneRow(4, "B2", "Ось", "Карта", "CARD"),
+      SceneRow(5, "B2", "Ось", "Без кода", "")});
   w->chlbDocuments().Items[0].Checked = true;
   w->chlbDocuments().Items[1].Checked = true;
   w->chlbDocuments().ItemsChanged();
