@@ -23,7 +23,6 @@
 namespace kv::test {
 namespace {
 
-constexpr int kCapture = tps::kCodeCapture, kCaptureTagOff = tps::kOff;
 
 int drawn = 0;
 void CountDrawn(double, double, double, double) { ++drawn; }
@@ -45,10 +44,10 @@ class TpsCapture : public ::testing::Test {
 
 TEST_F(TpsCapture, WithoutTheDrawingBaseNothingIsInstalled) {
   TpsRun run;
-  EXPECT_EQ(run.Statement(kCapture), err::tps::BadOperand);
+  EXPECT_EQ(run.Statement(tps::kCodeCapture), err::tps::BadOperand);
   EXPECT_EQ(LineOutputProc, CountDrawn);
   EXPECT_EQ(Tps().LineCapture, 0);
-  EXPECT_EQ(run.Statement(kCapture, {Word(kCaptureTagOff)}), 0) << "OFF without a capture does nothing";
+  EXPECT_EQ(run.Statement(tps::kCodeCapture, {Word(tps::kOff)}), 0) << "OFF without a capture does nothing";
   EXPECT_EQ(LineOutputProc, CountDrawn);
 }
 
@@ -100,14 +99,14 @@ TEST_F(TpsCapture, DrawnLinesBecomeLineRecordsOfTheSavedBase) {
   ModuleTable[module::Vez].Running = 1;
   {
     TpsRun run;
-    ASSERT_EQ(run.Statement(kCapture), 0);
+    ASSERT_EQ(run.Statement(tps::kCodeCapture), 0);
     EXPECT_EQ(Tps().LineCapture, 1);
     EXPECT_FALSE(TpsLineCaptureBegin()) << "the base capture stays";
     ErrorByte = 0;
     LineOutputProc(1, 2, 3, 4);
     LineOutputProc(3, 4, 5, 6);
     TpsBaseSegment3D(1, 2, 3, 4, 5, 6);
-    ASSERT_EQ(run.Statement(kCapture, {Word(kCaptureTagOff)}), 0);
+    ASSERT_EQ(run.Statement(tps::kCodeCapture, {Word(tps::kOff)}), 0);
     EXPECT_EQ(Tps().LineCapture, 0);
     EXPECT_EQ(LineOutputProc, CountDrawn);
   }

@@ -20,7 +20,6 @@ using test::TpsRun;
 using test::Word;
 using Record = std::vector<double>;
 
-constexpr int kMotionFrom = tps::kCodeFrom, kMotionGoto = tps::kCodeGoTo, kMotionOrigin = tps::kCodeOrigin, kIncr = tps::kCodeIncr, kMotionStop = tps::kCodeStop;
 
 TEST(TpsMotion, ArcsAreReversedByOneMirrorAndByPlanesOneTwoAndFive) {
   struct Case {
@@ -64,9 +63,9 @@ TEST(TpsMotion, OriginIsSubtractedUnlessThePostProcessorHandlesIt) {
   for (const Case& c : cases) {
     TpsRun run;
     // ORIGIN's operands, then a move to x = 15.
-    ASSERT_EQ(run.StatementCells(kMotionOrigin, c.origin), 0);
-    ASSERT_EQ(run.Statement(kMotionGoto, {Num(15), Num(0), Num(0)}), 0);
-    run.Statement(kMotionStop);
+    ASSERT_EQ(run.StatementCells(tps::kCodeOrigin, c.origin), 0);
+    ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(15), Num(0), Num(0)}), 0);
+    run.Statement(tps::kCodeStop);
     const auto records = ClRecords(run.ClWords());
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[1], (Record{6, 1027, 10, 0, 0, c.word5}));
@@ -77,9 +76,9 @@ TEST(TpsMotion, OriginIsSubtractedUnlessThePostProcessorHandlesIt) {
 
 TEST(TpsMotion, FeedsFromTheRapidThresholdOnAreRapid) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kMotionGoto, {Num(10), Num(0), Word(tps::kWordFr, 799.5)}), 0);
-  ASSERT_EQ(run.Statement(kMotionGoto, {Num(20), Num(0), Word(tps::kWordFr, 800)}), 0);
-  run.Statement(kMotionStop);
+  ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(10), Num(0), Word(tps::kWordFr, 799.5)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(20), Num(0), Word(tps::kWordFr, 800)}), 0);
+  run.Statement(tps::kCodeStop);
   const auto records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), 6u);
   EXPECT_EQ(records[1], (Record{5, 1009, 799.5, 0, 315}));
@@ -97,11 +96,11 @@ TEST(TpsMotion, FeedsFromTheRapidThresholdOnAreRapid) {
 
 TEST(TpsMotion, IncrementalPointsAndTheSkipRule) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kMotionFrom, {Num(1), Num(1), Num(0)}), 0);
-  ASSERT_EQ(run.Statement(kIncr), 0);
-  ASSERT_EQ(run.Statement(kMotionGoto, {Num(4), Num(5)}), 0);
-  ASSERT_EQ(run.Statement(kMotionGoto, {Num(4), Num(5)}), 0);  // no move: nothing
-  run.Statement(kMotionStop);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(1), Num(1), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeIncr), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(4), Num(5)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(4), Num(5)}), 0);  // no move: nothing
+  run.Statement(tps::kCodeStop);
   const auto records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), 5u);
   EXPECT_EQ(records[3], (Record{5, 5004.03, 3, 4, 0}));
@@ -111,8 +110,8 @@ TEST(TpsMotion, IncrementalPointsAndTheSkipRule) {
 TEST(TpsMotion, WithTheCycleOptionAStillPointIsEmitted) {
   TpsRun run;
   Tps().OptionCycle = 1;
-  ASSERT_EQ(run.Statement(kMotionGoto, {Num(0), Num(0)}), 0);
-  run.Statement(kMotionStop);
+  ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(0), Num(0)}), 0);
+  run.Statement(tps::kCodeStop);
   const auto records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[1], (Record{5, 5005.03, 0, 0, 0}));

@@ -25,8 +25,6 @@ using test::Word;
 using TCells = std::vector<TOperandCell>;
 using TPt = test::TPlanePoint;
 
-constexpr int kPock = tps::kCodePock, kPocketFrom = tps::kCodeFrom;
-constexpr int kPocketTagP = tps::kPoint, kPocketTagA = tps::kA, kPocketTagZ = tps::kZ, kTagStep = tps::kStep, kFr = tps::kWordFr, kOvt = tps::kWordOvt, kRgt = tps::kWordRgt;
 
 using test::operator+;
 
@@ -39,9 +37,9 @@ class TpsPocket : public ::testing::Test {
   void TearDown() override { GpsCloseStore(); }
   // FROM (x, y, 10), then POCK; the error. The points it stored go to Points().
   int Pock(const TCells& operands, double x = 0, double y = 0) {
-    run_.Statement(kPocketFrom, {Num(x), Num(y), Num(10)});
+    run_.Statement(tps::kCodeFrom, {Num(x), Num(y), Num(10)});
     from_ = Tps().Store->Count();
-    const int error = run_.StatementCells(kPock, operands);
+    const int error = run_.StatementCells(tps::kCodePock, operands);
     EXPECT_EQ(Tps().Pocketing, 0) << "the flag is down after the statement";
     return error;
   }
@@ -82,7 +80,7 @@ TEST_F(TpsPocket, ARectangleIsSweptTenApartAndLinkedAlongItsShortSides) {
   ASSERT_EQ(Pock(Rect(0, 0, 100, 50)), 0);
   ExpectPath(Points(), {{5, 35}, {95, 35}, {95, 25}, {5, 25}, {5, 15}, {95, 15}}, "rectangle");
   // Clockwise, RGT puts the path inside again.
-  ASSERT_EQ(Pock(Rect(0, 0, 100, 50, true) + TCells{Word(kRgt)}), 0);
+  ASSERT_EQ(Pock(Rect(0, 0, 100, 50, true) + TCells{Word(tps::kWordRgt)}), 0);
   ExpectPath(Points(), {{5, 35}, {95, 35}, {95, 25}, {5, 25}, {5, 15}, {95, 15}}, "clockwise, RGT");
   // The tool path stays in the element file.
   EXPECT_GT(GpsHighWater, 12);
@@ -110,8 +108,8 @@ TEST_F(TpsPocket, AnIslandGivesTwoStrokesPerLineThroughIt) {
 }
 
 TEST_F(TpsPocket, AStartOffTheBoundaryLeadsToItsNearestPoint) {
-  ASSERT_EQ(Pock(Rect(0, 0, 100, 50) + TCells{Word(kPocketTagP), Num(-20), Num(25), Num(0), Word(kPocketTagA, 90),
-                                              Word(kTagStep, 30)}),
+  ASSERT_EQ(Pock(Rect(0, 0, 100, 50) + TCells{Word(tps::kPoint), Num(-20), Num(25), Num(0), Word(tps::kA, 90),
+                                              Word(tps::kStep, 30)}),
             0);
   // Over to P, onto the boundary path at (5, 25), down its left side to the stroke at x = 35,
   // up it, over to x = 65 and down.
@@ -119,7 +117,7 @@ TEST_F(TpsPocket, AStartOffTheBoundaryLeadsToItsNearestPoint) {
 }
 
 TEST_F(TpsPocket, TwoDepthsAndTwoFeeds) {
-  ASSERT_EQ(Pock(Rect(0, 0, 100, 50) + TCells{Word(kPocketTagZ, 4), Word(kPocketTagZ, -2), Word(kFr, 300), Word(kFr, 80)}), 0);
+  ASSERT_EQ(Pock(Rect(0, 0, 100, 50) + TCells{Word(tps::kZ, 4), Word(tps::kZ, -2), Word(tps::kWordFr, 300), Word(tps::kWordFr, 80)}), 0);
   const std::vector<std::vector<double>> p = Points();
   ASSERT_GE(p.size(), 4u);
   EXPECT_EQ(p[0], (std::vector<double>{5, 35, 10})) << "over at the height";
@@ -132,7 +130,7 @@ TEST_F(TpsPocket, TwoDepthsAndTwoFeeds) {
 TEST_F(TpsPocket, LinesThroughAVertexThatOnlyTouchesAreNotUsed) {
   // A diamond: its path's bottom and top vertices lie on lines of the sweep.
   const TCells diamond = PutContour(PolylineRecords({{50, 0}, {100, 50}, {50, 100}, {0, 50}, {50, 0}}));
-  ASSERT_EQ(Pock(diamond + TCells{Word(kPocketTagP), Num(50), Num(50), Num(0), Word(kTagStep, 20)}), 0);
+  ASSERT_EQ(Pock(diamond + TCells{Word(tps::kPoint), Num(50), Num(50), Num(0), Word(tps::kStep, 20)}), 0);
   const std::vector<std::vector<double>> p = Points();
   ASSERT_FALSE(p.empty());
   for (const std::vector<double>& q : p) {
@@ -153,17 +151,17 @@ TEST_F(TpsPocket, ErrorsWriteNothing) {
     TCells operands;
     int error;
   } cases[] = {
-      {"no contour", {Word(kPocketTagZ, 5)}, err::tps::NoContour},
-      {"step 0", r + TCells{Word(kTagStep, 0)}, err::tps::StepNotPositive},
-      {"OVT the tool radius", r + TCells{Word(kOvt, 5)}, err::tps::StepNotPositive},
+      {"no contour", {Word(tps::kZ, 5)}, err::tps::NoContour},
+      {"step 0", r + TCells{Word(tps::kStep, 0)}, err::tps::StepNotPositive},
+      {"OVT the tool radius", r + TCells{Word(tps::kWordOvt, 5)}, err::tps::StepNotPositive},
       {"an island across the boundary", r + Rect(90, 20, 120, 30, true), err::tps::ContoursIntersect},
       {"an open contour", PutContour(PolylineRecords({{0, 0}, {10, 0}, {10, 10}})), err::tps::ContourNotClosed},
-      {"a third Z", r + TCells{Word(kPocketTagZ, 1), Word(kPocketTagZ, 2), Word(kPocketTagZ, 3)}, err::tps::ThirdZ},
-      {"a third FR", r + TCells{Word(kFr, 1), Word(kFr, 2), Word(kFr, 3)}, err::tps::ThirdFeed},
-      {"a word POCK does not take", r + TCells{Word(kTagStep + 1, 1)}, err::tps::BadOperand},
+      {"a third Z", r + TCells{Word(tps::kZ, 1), Word(tps::kZ, 2), Word(tps::kZ, 3)}, err::tps::ThirdZ},
+      {"a third FR", r + TCells{Word(tps::kWordFr, 1), Word(tps::kWordFr, 2), Word(tps::kWordFr, 3)}, err::tps::ThirdFeed},
+      {"a word POCK does not take", r + TCells{Word(tps::kStep + 1, 1)}, err::tps::BadOperand},
       {"65 contours", many, err::tps::TooManyContours},
       {"the path comes apart", dumbbell, err::tps::OffsetApart},
-      {"a step of 2000 strokes", r + TCells{Word(kTagStep, 0.02)}, err::tps::TooManyPoints},
+      {"a step of 2000 strokes", r + TCells{Word(tps::kStep, 0.02)}, err::tps::TooManyPoints},
       {"an island outside", r + Rect(200, 20, 220, 30, true), err::tps::StrokeOffContour},
   };
   for (const Case& c : cases) {

@@ -17,7 +17,6 @@ using Record = std::vector<double>;
 
 constexpr int kPositionsFrom = tps::kCodeFrom, kPositionsGoto = tps::kCodeGoTo, kGoHome = tps::kCodeGoHome, kPositionsOrigin = tps::kCodeOrigin, kSafPos = tps::kCodeSafPos, kPositionsSphere = tps::kCodeSphere, kHead = tps::kCodeHead,
               kPositionsCoolnt = tps::kCodeCoolnt, kRotabl = tps::kCodeRotabl, kPositionsStop = tps::kCodeStop, kOpStop = tps::kCodeOpStop, kOpSkip = tps::kCodeOpSkip, kDelay = tps::kCodeDelay;
-constexpr int kPositionsTagP = tps::kPoint, kPositionsTagX = tps::kX, kTagY = tps::kY, kPositionsTagZ = tps::kZ, kPositionsTagA = tps::kA, kPositionsTagR = tps::kR, kPositionsTagN = tps::kN, kPositionsTagOff = tps::kOff;
 
 Record Last(TpsRun& run) { return ClRecords(run.ClWords()).back(); }
 
@@ -46,14 +45,14 @@ TEST(TpsPositions, ThePointGrammarTakesItsNineteenKindCodes) {
     Record point;
   } cases[] = {
       {{Num(1), Num(2), Num(3)}, 0, {1, 2, 3}},
-      {{Word(kPositionsTagZ, 3), Word(kPositionsTagX, 1)}, 0, {1, 0, 3}},
-      {{Word(-kTagY, 2)}, 0, {0, -2, 0}},
-      {{Word(kPositionsTagP), Num(4), Num(5), Num(1e37), Num(6)}, 0, {4, 5, 6}},
-      {{Num(6), Word(kPositionsTagP), Num(4), Num(5), Num(1e37)}, 0, {4, 5, 6}},
-      {{Word(kPositionsTagX, 1), Num(2)}, err::tps::BadOperand, {}},
-      {{Word(kPositionsTagX, 1), Word(kPositionsTagX, 2)}, err::tps::BadOperand, {}},
-      {{Num(1), Num(2), Word(kPositionsTagP), Num(4), Num(5), Num(0)}, err::tps::BadOperand, {}},
-      {{Word(kPositionsTagR, 1)}, err::tps::BadOperand, {}},
+      {{Word(tps::kZ, 3), Word(tps::kX, 1)}, 0, {1, 0, 3}},
+      {{Word(-tps::kY, 2)}, 0, {0, -2, 0}},
+      {{Word(tps::kPoint), Num(4), Num(5), Num(1e37), Num(6)}, 0, {4, 5, 6}},
+      {{Num(6), Word(tps::kPoint), Num(4), Num(5), Num(1e37)}, 0, {4, 5, 6}},
+      {{Word(tps::kX, 1), Num(2)}, err::tps::BadOperand, {}},
+      {{Word(tps::kX, 1), Word(tps::kX, 2)}, err::tps::BadOperand, {}},
+      {{Num(1), Num(2), Word(tps::kPoint), Num(4), Num(5), Num(0)}, err::tps::BadOperand, {}},
+      {{Word(tps::kR, 1)}, err::tps::BadOperand, {}},
   };
   for (const Case& c : cases) {
     TpsRun run;
@@ -75,9 +74,9 @@ TEST(TpsPositions, OriginsAddUpOnTheCurrentPoint) {
 TEST(TpsPositions, SafposFillsFromHomeAndKeepsWhatItWasGiven) {
   TpsRun safe;
   ASSERT_EQ(safe.Statement(kPositionsFrom, {Num(10), Num(20), Num(0)}), 0);
-  ASSERT_EQ(safe.Statement(kSafPos, {Word(kPositionsTagZ, 50)}), 0);
+  ASSERT_EQ(safe.Statement(kSafPos, {Word(tps::kZ, 50)}), 0);
   EXPECT_EQ(Last(safe), (Record{6, 1094, 10, 20, 50, 0}));
-  ASSERT_EQ(safe.Statement(kSafPos, {Word(kPositionsTagZ, 60), Word(kPositionsTagN, 2)}), 0);
+  ASSERT_EQ(safe.Statement(kSafPos, {Word(tps::kZ, 60), Word(tps::kN, 2)}), 0);
   EXPECT_EQ(Last(safe), (Record{6, 1094, 10, 20, 60, 2}));
   EXPECT_EQ(Tps().SafePosNumber, 2);
   EXPECT_EQ(Tps().SafePosWithoutN, 0);
@@ -87,13 +86,13 @@ TEST(TpsPositions, SphereEntries) {
   TpsRun run;
   EXPECT_EQ(run.Statement(kPositionsSphere, {Num(11), Num(0), Num(1), Num(2), Num(3)}), err::tps::SphereNumberRange);
   EXPECT_EQ(run.Statement(kPositionsSphere, {Num(0)}), err::tps::SphereNumberRange);
-  ASSERT_EQ(run.Statement(kPositionsSphere, {Num(2), Num(0), Num(1), Num(2), Num(3), Word(kPositionsTagR, 4)}), 0);
+  ASSERT_EQ(run.Statement(kPositionsSphere, {Num(2), Num(0), Num(1), Num(2), Num(3), Word(tps::kR, 4)}), 0);
   const TTpsSphere& two = Tps().Spheres[1];
   EXPECT_EQ(two.Defined, 1);
   EXPECT_EQ(two.Centre.Z.Get(), 3);
   EXPECT_EQ(two.Radius.Get(), 4);
   // A rejected list keeps what was read.
-  EXPECT_EQ(run.Statement(kPositionsSphere, {Num(3), Num(0), Word(kPositionsTagX, 7), Word(kPositionsTagA, 1)}), err::tps::BadOperand);
+  EXPECT_EQ(run.Statement(kPositionsSphere, {Num(3), Num(0), Word(tps::kX, 7), Word(tps::kA, 1)}), err::tps::BadOperand);
   EXPECT_EQ(Tps().Spheres[2].Defined, 1);
   EXPECT_EQ(Tps().Spheres[2].Centre.X.Get(), 7);
   EXPECT_TRUE(TpsIsUndefined(Tps().Spheres[2].Centre.Y.Get()));
@@ -111,21 +110,21 @@ TEST(TpsMachineWords, RecordsOfTheirOperands) {
       {kHead, {Num(2)}, 0, {3, 1002, 2}},
       {kHead, {Num(2), Num(3)}, 0, {3, 1002, 83}},
       {kHead, {Word(tps::kWordBoth)}, 0, {3, 1002, 83}},
-      {kHead, {Word(kPositionsTagX, 1)}, err::tps::BadOperand, {}},
+      {kHead, {Word(tps::kX, 1)}, err::tps::BadOperand, {}},
       {kPositionsCoolnt, {}, 0, {4, 1030, 71, 0}},
       {kPositionsCoolnt, {Num(3)}, 0, {4, 1030, 71, 3}},
-      {kPositionsCoolnt, {Word(kPositionsTagOff)}, 0, {4, 1030, 72, 0}},
-      {kRotabl, {Word(-kPositionsTagA, 90)}, 0, {6, 1026, 0, -90, 60, 33}},
+      {kPositionsCoolnt, {Word(tps::kOff)}, 0, {4, 1030, 72, 0}},
+      {kRotabl, {Word(-tps::kA, 90)}, 0, {6, 1026, 0, -90, 60, 33}},
       {kRotabl, {Word(tps::kWordIncr, 45)}, 0, {6, 1026, 66, 45, 59, 33}},
       {kRotabl, {Word(tps::kWordXZ)}, 0, {6, 1026, 0, 0, 60, 37}},
       {kRotabl, {Word(tps::kWordYZ), Word(tps::kWordCclw)}, 0, {6, 1026, 0, 0, 59, 41}},
-      {kRotabl, {Word(kPositionsTagA, 1), Word(tps::kWordIncr, 2)}, err::tps::AngleTwice, {}},
+      {kRotabl, {Word(tps::kA, 1), Word(tps::kWordIncr, 2)}, err::tps::AngleTwice, {}},
       {kPositionsStop, {}, 0, {2, 2002}},
       {kPositionsStop, {Num(1)}, err::tps::BadOperand, {}},
       {kOpStop, {}, 0, {2, 2003}},
       {kOpSkip, {}, 0, {3, 1012, 71}},
-      {kOpSkip, {Word(kPositionsTagOff)}, 0, {3, 1012, 72}},
-      {kOpSkip, {Word(kPositionsTagOff), Word(kPositionsTagOff)}, err::tps::BadOperand, {}},
+      {kOpSkip, {Word(tps::kOff)}, 0, {3, 1012, 72}},
+      {kOpSkip, {Word(tps::kOff), Word(tps::kOff)}, err::tps::BadOperand, {}},
       {kDelay, {Num(-2.5)}, 0, {3, 1010, 2.5}},
       {kDelay, {Word(tps::kWordRev, 10)}, err::tps::NoSpindleSpeed, {}},
   };

@@ -24,7 +24,6 @@ using Record = std::vector<double>;
 
 constexpr int kPostLoadTl = tps::kCodeLoadTl, kSpindl = tps::kCodeSpindl, kPpFun = tps::kCodePpFun, kCallSub = tps::kCodeCallSub, kRepStart = tps::kCodeRepStart, kPostStop = tps::kCodeStop, kPostGoOn = tps::kCodeGoOn,
               kPostFrom = tps::kCodeFrom;
-constexpr int kTagK = tps::kContour, kPostTagD = tps::kD, kPostTagN = tps::kN, kPostWordLength = tps::kWordLength, kWordOrient = tps::kWordOrient, kWordMultAx = tps::kWordMultAx;
 
 // A statement of the module called by name, as the 3-D statements call it: the statement word
 // in bus cell 1 and the operands after it.
@@ -70,7 +69,7 @@ TEST(TpsPostStatements, FunctionRecordsHoldNumbersOnlyAndNoMoreThanARecord) {
   numbers.push_back(Num(2));
   EXPECT_EQ(run.StatementCells(kPpFun, numbers), err::tps::BadOperand) << "254 values: past the record";
   EXPECT_EQ(run.Statement(kPpFun, {Num(1), Str("x")}), err::tps::BadOperand) << "a string is no value";
-  std::vector<TOperandCell> call{Word(kPostTagN, 4)};
+  std::vector<TOperandCell> call{Word(tps::kN, 4)};
   for (int k = 0; k < 252; ++k) call.push_back(Num(k));
   EXPECT_EQ(run.StatementCells(kCallSub, call), 0);
   call.push_back(Num(1));
@@ -97,7 +96,7 @@ TEST(TpsPostStatements, RepeatCountsOutsideOneTo256AreRefused) {
 TEST(TpsPostStatements, SpindleOrientationWritesItsRecordAndChangesNothing) {
   TpsRun run;
   ASSERT_EQ(run.Statement(kSpindl, {Num(800)}), 0);
-  ASSERT_EQ(run.Statement(kSpindl, {Word(kWordOrient, 30), Num(999)}), 0);
+  ASSERT_EQ(run.Statement(kSpindl, {Word(tps::kWordOrient, 30), Num(999)}), 0);
   EXPECT_EQ(Tps().SpindleSpeed, 800);
   const auto records = ClRecords(run.ClWords());
   EXPECT_EQ(records.back(), (Record{5, 1031, 246, 30, 0}));
@@ -124,7 +123,7 @@ TEST_F(TpsToolChange, ATriangleContourOutlinesTheTool) {
   for (int i = 0; i < 4; ++i) GpsWriteElement(run[i], i + 1);
   GpsWritePos = 10;
   TpsRun tps;
-  ASSERT_EQ(tps.Statement(kPostLoadTl, {Word(kPostTagN, 1), Word(kPostWordLength, 4), Word(kTagK), Num(1), Num(4), Num(0)}),
+  ASSERT_EQ(tps.Statement(kPostLoadTl, {Word(tps::kN, 1), Word(tps::kWordLength, 4), Word(tps::kContour), Num(1), Num(4), Num(0)}),
             0);
   const TTpsState& s = Tps();
   EXPECT_EQ(s.ToolOutline, 1);
@@ -140,12 +139,12 @@ TEST_F(TpsToolChange, ATriangleContourOutlinesTheTool) {
 
 TEST_F(TpsToolChange, InMultiAxisOutputTheToolStandsOnItsAxis) {
   TpsRun tps;
-  ASSERT_EQ(tps.Statement(kPostLoadTl, {Word(kPostTagN, 1), Word(kPostTagD, 4), Word(kPostWordLength, 6)}), 0);
+  ASSERT_EQ(tps.Statement(kPostLoadTl, {Word(tps::kN, 1), Word(tps::kD, 4), Word(tps::kWordLength, 6)}), 0);
   ASSERT_EQ(tps.Statement(kPostFrom, {Num(0), Num(0), Num(0)}), 0);
   const std::vector<TGpsElement> upright = Tps().ToolImage;
   ASSERT_FALSE(upright.empty());
   // The same tool along the x axis draws another image.
-  ASSERT_EQ(tps.Statement(kPostGoOn, {Num(4), Num(0), Word(kWordMultAx, 1), Num(0), Num(0)}), 0);
+  ASSERT_EQ(tps.Statement(kPostGoOn, {Num(4), Num(0), Word(tps::kWordMultAx, 1), Num(0), Num(0)}), 0);
   EXPECT_EQ(Tps().ToolAxis[0], 1);
   const std::vector<TGpsElement>& lying = Tps().ToolImage;
   ASSERT_FALSE(lying.empty());

@@ -28,8 +28,6 @@ using test::Num;
 using test::TpsRun;
 using test::Word;
 
-constexpr int kSurfaceFrom = tps::kCodeFrom, kSurfaceGoto = tps::kCodeGoOn, kSurfaceSphere = tps::kCodeSphere, kSurfaceLoadTl = tps::kCodeLoadTl, kGoIn = tps::kCodeGoIn;
-constexpr int kSurfaceTagR = tps::kR, kSurfaceTagD = tps::kD, kSurfaceTagN = tps::kN, kWordSph = tps::kWordSph, kWordOut = tps::kWordOut, kWordSpindl = tps::kWordSpindl;
 
 struct P3 {
   double x, y, z;
@@ -67,12 +65,12 @@ class TpsSphere : public ::testing::TestWithParam<SphereCase> {};
 TEST_P(TpsSphere, ContactPointsLieOnTheSphereAndChordsWithinTolerance) {
   const SphereCase& c = GetParam();
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(c.xs), Num(c.ys), Num(c.zs), Word(kSurfaceTagR, c.rs)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceLoadTl, {Word(kSurfaceTagN, 1), Word(kSurfaceTagD, 2 * c.R), Word(kSurfaceTagR, c.r)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(c.from.x), Num(c.from.y), Num(c.z0)}), 0);
-  std::vector<TOperandCell> go{Num(c.to.x), Num(c.to.y), Word(kWordSph, 1)};
-  if (c.side > 0) go.push_back(Word(kWordOut));
-  ASSERT_EQ(run.StatementCells(kSurfaceGoto, go), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeSphere, {Num(1), Num(0), Num(c.xs), Num(c.ys), Num(c.zs), Word(tps::kR, c.rs)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeLoadTl, {Word(tps::kN, 1), Word(tps::kD, 2 * c.R), Word(tps::kR, c.r)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(c.from.x), Num(c.from.y), Num(c.z0)}), 0);
+  std::vector<TOperandCell> go{Num(c.to.x), Num(c.to.y), Word(tps::kWordSph, 1)};
+  if (c.side > 0) go.push_back(Word(tps::kWordOut));
+  ASSERT_EQ(run.StatementCells(tps::kCodeGoOn, go), 0);
   const std::vector<P3> points = PathPoints(run, {c.from.x, c.from.y, c.z0});
   // The contact radius: where the sphere's height meets Z0 (found here by bisection).
   const auto h = [&](double x, double y) { return Height(x, y, c.xs, c.ys, c.zs, c.rs, c.side, c.R, c.r); };
@@ -123,9 +121,9 @@ TEST(TpsSphereMoves, ChordStepForRadiusTenIsAboutFiveDegrees) {
 
 TEST(TpsSphereMoves, AMoveThatPassesTheContactCircleIsOneMoveAtZ0) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kSurfaceTagR, 10)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(-30), Num(20), Num(5)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceGoto, {Num(30), Num(20), Word(kWordSph, 1), Word(kWordOut)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(tps::kR, 10)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(-30), Num(20), Num(5)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoOn, {Num(30), Num(20), Word(tps::kWordSph, 1), Word(tps::kWordOut)}), 0);
   const auto points = PathPoints(run, {-30, 20, 5});
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[1].z, 5);
@@ -133,9 +131,9 @@ TEST(TpsSphereMoves, AMoveThatPassesTheContactCircleIsOneMoveAtZ0) {
 
 TEST(TpsSphereMoves, ABowlAboveItsCentreIsOutOfRangeAndTheMoveIsMadeAtZ0) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kSurfaceTagR, 10)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(-20), Num(0), Num(2)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceGoto, {Num(20), Num(0), Word(kWordSph, 1)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(tps::kR, 10)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(-20), Num(0), Num(2)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoOn, {Num(20), Num(0), Word(tps::kWordSph, 1)}), 0);
   EXPECT_EQ(Tps().SphereFlag, 0);
   const auto points = PathPoints(run, {-20, 0, 2});
   ASSERT_EQ(points.size(), 2u);
@@ -145,20 +143,20 @@ TEST(TpsSphereMoves, ABowlAboveItsCentreIsOutOfRangeAndTheMoveIsMadeAtZ0) {
 
 TEST(TpsSphereMoves, AZeroLengthMovePlacesTheToolOnTheSphereAtItsPlace) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kSurfaceTagR, 10)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(3), Num(4), Num(2)}), 0);
-  ASSERT_EQ(run.Statement(kGoIn, {Word(kWordSph, 1), Word(kWordOut)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(tps::kR, 10)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(3), Num(4), Num(2)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoIn, {Word(tps::kWordSph, 1), Word(tps::kWordOut)}), 0);
   EXPECT_NEAR(Tps().Current.Z.Get(), std::sqrt(75.0), 1e-9) << "a ball of radius 0 on the dome over (3, 4)";
 }
 
 TEST(TpsSphereMoves, AnArcOverTheDomeFollowsItInSampledChords) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSurfaceSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(kSurfaceTagR, 10)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceLoadTl, {Word(kSurfaceTagN, 1), Word(kSurfaceTagD, 2), Word(kSurfaceTagR, 1)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(15), Num(0), Num(4)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeSphere, {Num(1), Num(0), Num(0), Num(0), Num(0), Word(tps::kR, 10)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeLoadTl, {Word(tps::kN, 1), Word(tps::kD, 2), Word(tps::kR, 1)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(15), Num(0), Num(4)}), 0);
   // A half circle of radius 15 about (0, 5) ... through the dome and out again.
   TTpsState& s = Tps();
-  ASSERT_TRUE(tps::TpsLimitModifier(Word(kWordSph, 1)));
+  ASSERT_TRUE(tps::TpsLimitModifier(Word(tps::kWordSph, 1)));
   s.Reg.Sphere.Side = 1;
   TpsShowArc(5, 10, 0, 5, 0);
   TpsArcTo(5, 10, 0, 5, 0);
@@ -200,9 +198,9 @@ class TpsPlaneMoves : public ::testing::Test {
 
 TEST_F(TpsPlaneMoves, StraightMovesStandOnThePlaneRaisedForTheTorus) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSurfaceLoadTl, {Word(kSurfaceTagN, 1), Word(kSurfaceTagD, 10), Word(kSurfaceTagR, 2)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(0), Num(0), Num(0)}), 0);
-  ASSERT_EQ(run.Statement(kSurfaceGoto, {Num(10), Num(4), Word(kWordSpindl, 1)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeLoadTl, {Word(tps::kN, 1), Word(tps::kD, 10), Word(tps::kR, 2)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(0), Num(0), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoOn, {Num(10), Num(4), Word(tps::kWordSpindl, 1)}), 0);
   const auto points = PathPoints(run, {0, 0, 0});
   ASSERT_EQ(points.size(), 3u) << "onto the plane at its place, then the move";
   // The rise of a tilted torus: (R - r) sin + r (1 - cos) along the normal, over the plane.
@@ -214,9 +212,9 @@ TEST_F(TpsPlaneMoves, StraightMovesStandOnThePlaneRaisedForTheTorus) {
 
 TEST_F(TpsPlaneMoves, ArcsBecomeChordsOfThePlaneWithinTolerance) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kSurfaceFrom, {Num(10), Num(0), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(10), Num(0), Num(0)}), 0);
   TTpsState& s = Tps();
-  ASSERT_TRUE(tps::TpsAxisModifier(Word(kWordSpindl, 1)));
+  ASSERT_TRUE(tps::TpsAxisModifier(Word(tps::kWordSpindl, 1)));
   TpsShowMove(10, 0, 0, 10, 0, 0);
   TpsMoveTo(10, 0, 0);
   TpsShowArc(10, 0, 0, -10, 0);

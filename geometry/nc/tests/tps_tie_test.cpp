@@ -20,13 +20,12 @@ using test::Str;
 using test::TpsRun;
 using test::Word;
 
-constexpr int kTie = tps::kCodeTie;
 constexpr int16_t kTieCoolnt = test::StatementWord(tps::kCodeCoolnt), kPprint = test::StatementWord(tps::kCodePprint),
                   kTieGoto = test::StatementWord(tps::kCodeGoTo);
 
 TEST(TpsTie, SavesTheStatementAtItsPoint) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 10), Word(-tps::kY, 5), Word(kTieCoolnt, 3)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 10), Word(-tps::kY, 5), Word(kTieCoolnt, 3)}), 0);
   ASSERT_EQ(Tps().Ties.size(), 1u);
   const TTpsTie& t = Tps().Ties[0];
   EXPECT_EQ(t.X.Get(), 10);
@@ -40,7 +39,7 @@ TEST(TpsTie, SavesTheStatementAtItsPoint) {
 
 TEST(TpsTie, TiedTextIsOwnedByTheTableAndFreedWithIt) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kTie, {Word(tps::kPoint, 1), Num(4), Num(7), Num(0), Word(kPprint), Str("at the hole")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kPoint, 1), Num(4), Num(7), Num(0), Word(kPprint), Str("at the hole")}), 0);
   ASSERT_EQ(Tps().Ties.size(), 1u);
   const TTpsTie& t = Tps().Ties[0];
   EXPECT_EQ(t.X.Get(), 4);
@@ -50,7 +49,7 @@ TEST(TpsTie, TiedTextIsOwnedByTheTableAndFreedWithIt) {
   EXPECT_EQ(HeapStrToStr(t.Cells[1].HeapStr()), "at the hole");
   TpsFreeTieTable();  // the sanitized build tells a leak or a second free
   EXPECT_TRUE(Tps().Ties.empty());
-  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 1), Word(kPprint), Str("kept to the end")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 1), Word(kPprint), Str("kept to the end")}), 0);
 }
 
 TEST(TpsTie, RefusedTiesLeaveTheTable) {
@@ -73,11 +72,11 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
       {"TECHCALL neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTechCall)), Str("t")}},
   };
   // A point beyond the 6-byte reals of the table.
-  EXPECT_EQ(run.Statement(kTie, {Word(tps::kX, 1e300), Word(kTieCoolnt)}), err::tps::BadOperand);
-  for (const Case& c : cases) EXPECT_EQ(run.Statement(kTie, c.operands), err::tps::BadTie) << c.what;
+  EXPECT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 1e300), Word(kTieCoolnt)}), err::tps::BadOperand);
+  for (const Case& c : cases) EXPECT_EQ(run.Statement(tps::kCodeTie, c.operands), err::tps::BadTie) << c.what;
   EXPECT_TRUE(Tps().Ties.empty());
-  for (int i = 0; i < kTpsTieCapacity; ++i) ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, i), Word(kTieCoolnt)}), 0);
-  EXPECT_EQ(run.Statement(kTie, {Word(tps::kX, 99), Word(kTieCoolnt)}), err::tps::TieTableFull);
+  for (int i = 0; i < kTpsTieCapacity; ++i) ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, i), Word(kTieCoolnt)}), 0);
+  EXPECT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 99), Word(kTieCoolnt)}), err::tps::TieTableFull);
   EXPECT_EQ(Tps().Ties.size(), static_cast<size_t>(kTpsTieCapacity));
 }
 
@@ -87,9 +86,9 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
 TEST(TpsTie, ATiedStatementRunsAsTheProgramsOwnWould) {
   TpsRun run;
   constexpr int16_t kFedrat = test::StatementWord(tps::kCodeFedRat);
-  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 10), Word(kFedrat, 300)}), 0);
-  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 20), Word(kPprint), Str("at twenty")}), 0);
-  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 30), Word(kTieCoolnt, 2)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 10), Word(kFedrat, 300)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 20), Word(kPprint), Str("at twenty")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 30), Word(kTieCoolnt, 2)}), 0);
   ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(0), Num(0), Num(0)}), 0);
   ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(10), Num(0)}), 0);
   Tps().PlaneFlag = 1;
