@@ -21,6 +21,7 @@
 #include "cad/base/kt_tool_bar.h"
 #include "cad/editor/kcad_snap_set.h"
 #include "graphicsdb/format/dog_records.h"
+#include "platform/canvas_control.h"
 #include "platform/image_list.h"
 #include "platform/popup_menu.h"
 
@@ -305,6 +306,9 @@ class TFViewPanel {
   int16_t savedCursor_ = -2;
   std::string modeShown_;
   std::function<bool(std::string_view)> panelButtons_;
+  // The drawing panel's hooks Attach put its own over, given back by Detach.
+  std::function<bool(std::string_view)> dogButtonDown_;
+  std::function<void(platform::TMouseButton, unsigned, double, double)> dogRunTimeMouseDown_;
 };
 
 // The editor's view panel; null while there is none.

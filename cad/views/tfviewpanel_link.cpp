@@ -18,13 +18,30 @@
 
 namespace kv::cad {
 
+namespace {
+
+// The debugger's run of a compiled object as the panel hooks it: a busy cursor the program
+// leaves set is cleared whenever KCADCallSub returns. The run it wraps comes back on Detach,
+// so the debugger, which may outlive the panel, never keeps a panel that is gone.
+struct TViewPanelCallSub {
+  TFViewPanel* Panel = nullptr;
+  std::function<int32_t(const std::string&)> Previous;
+  int32_t operator()(const std::string& object) const {
+    const int32_t result = Previous ? Previous(object) : -1;
+    Panel->ClearBusy();
+    return result;
+  }
+};
+
+}  // namespace
+
 void TFViewPanel::Attach() {
   TDogPanel* dog = Dog();
   if (dog) {
-    const auto before = dog->ButtonDown;
-    dog->ButtonDown = [this, before](std::string_view name) {
+    dogButtonDown_ = dog->ButtonDown;
+    dog->ButtonDown = [this](std::string_view name) {
       if (const TKtToolButton* b = Button(name)) return b->Down;
-      return before ? before(name) : false;
+      return dogButtonDown_ ? dogButtonDown_(name) : false;
     };
     dog->Hooks.SetButton = [this](std::string_view name, bool down) {
       SetDown(name, down);
@@ -39,10 +56,10 @@ void TFViewPanel::Attach() {
       PopupMenu("GraphPopupMenu", p.x, p.y);
     };
     dog->Hooks.DrawBasePointMarks = [this] { DrawBasePointMarks(); };
-    const auto down = dog->Hooks.RunTimeMouseDown;
-    dog->Hooks.RunTimeMouseDown = [this, down](platform::TMouseButton button, unsigned shift, double x, double y) {
+    dogRunTimeMouseDown_ = dog->Hooks.RunTimeMouseDown;
+    dog->Hooks.RunTimeMouseDown = [this](platform::TMouseButton button, unsigned shift, double x, double y) {
       if (Down("SB_BasePoint") && button == platform::mbLeft) return SetBasePointFromInput(true);
-      if (down) down(button, shift, x, y);
+      if (dogRunTimeMouseDown_) dogRunTimeMouseDown_(button, shift, x, y);
     };
   }
   // The step buttons follow the store: the debugger's undo and redo are the store's.
@@ -67,13 +84,7 @@ void TFViewPanel::Attach() {
       line.FontRow = static_cast<uint8_t>(FontIndex);
       line.FontSize = FontSize;
     };
-    // A busy cursor the program leaves set is cleared whenever KCADCallSub returns.
-    const auto call = deb->CallSub;
-    deb->CallSub = [this, call](const std::string& object) {
-      const int32_t result = call ? call(object) : -1;
-      ClearBusy();
-      return result;
-    };
+    deb->CallSub = TViewPanelCallSub{this, deb->CallSub};
   }
   if (!HelpAddress)
     HelpAddress = [](const std::string& key) {
@@ -93,14 +104,21 @@ void TFViewPanel::Detach() {
     dog->Hooks.SetButton = nullptr;
     dog->Hooks.Popup = nullptr;
     dog->Hooks.DrawBasePointMarks = nullptr;
-    dog->Hooks.RunTimeMouseDown = nullptr;
-    dog->ButtonDown = nullptr;
+    dog->Hooks.RunTimeMouseDown = std::move(dogRunTimeMouseDown_);
+    dog->ButtonDown = std::move(dogButtonDown_);
   }
+  dogRunTimeMouseDown_ = nullptr;
+  dogButtonDown_ = nullptr;
   KcadUndoHooks().Changed = nullptr;
   KcadDebuggerState() = {};
   if (TFKigiDeb* deb = KigiDeb()) {
     deb->PanelBusy = nullptr;
     deb->CurrentAttributes = nullptr;
+    // Only while the run is still this panel's: one set over it since stays as it is.
+    if (const auto* mine = deb->CallSub.target<TViewPanelCallSub>(); mine && mine->Panel == this) {
+      auto previous = mine->Previous;
+      deb->CallSub = std::move(previous);
+    }
   }
   if (e_.Main) e_.Main->UserToolClick = nullptr;
 }
