@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "cad/base/syn_kavro_editor.h"
 #include "cad/editor/kcad_desktop.h"
@@ -368,6 +369,9 @@ void TFKigiDebForm::EditorChanged() {
 }
 
 void KigiInstallDebugger() {
+  // Once: a second install would make every editor two debuggers.
+  static bool installed = false;
+  if (std::exchange(installed, true)) return;
   TKcadViewHooks hooks;
   hooks.Created = [] {
     KigiBindRunTime();

@@ -89,7 +89,7 @@ bool KigiErrorPosition(const std::string& error, int& line, int& column);
 // The marks of the lines as the gutter shows them (0 none, 1 red, 2 black).
 std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine);
 
-// Registers the debugger with the editor's start and end, and model files opened on its
+// Registers (once) the debugger with the editor's start and end, and model files opened on its
 // command line, which are loaded and run.
 void KigiInstallDebugger();
 

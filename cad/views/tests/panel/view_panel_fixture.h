@@ -14,6 +14,7 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tdogpanel.h"
+#include "cad/views/tfkigideb_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
@@ -33,6 +34,8 @@ struct ViewPanelRun : KcadEditorRun {
   void SetUp() override {
     KcadEditorRun::SetUp();
     RunTimeCalls().clear();
+    // As the editor library does when it loads, whichever of its objects the program took.
+    KigiInstallDebugger();
     KcadInitEditor(nullptr, true, false);
     e = KcadEditor();
     ASSERT_TRUE(e && e->Main && e->Dog);
