@@ -1,7 +1,7 @@
 # Batched compiles: the C++ sources of a target are compiled KV_UNITY_BATCH at a time, each
 # batch one generated source that includes them in turn. The headers, the templates and the
 # inline functions they share are read and compiled once per batch, not once per source: a
-# build from nothing costs less than half. The generated sources name the files they include
+# build from nothing costs about three fifths of the CPU time. The generated sources name the files they include
 # relative to the source root, so that they read the same in every checkout and the compiler
 # cache serves a clone in another folder what the developer's build compiled.
 #
@@ -29,7 +29,7 @@ endfunction()
 # kv_unity_apart(<target> <prefix>...)
 #   For a target whose objects are picked by name (a list filtered from $<TARGET_OBJECTS>):
 #   the sources whose file name starts with one of the prefixes are batched among themselves,
-#   in batches named <prefix><n>.cpp.
+#   in batches named <prefix><n>.cpp; a prefix only one source starts with leaves it alone.
 function(kv_unity_apart target)
   set_target_properties(${target} PROPERTIES KV_UNITY_GROUPS "${ARGN}")
 endfunction()
