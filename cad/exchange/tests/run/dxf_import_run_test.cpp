@@ -159,31 +159,12 @@ struct EditorWithRunTime : KcadEditorRun {
   void Start() {
     KcadInitEditor(nullptr, true, false);
     ASSERT_NE(KcadViewPanel(), nullptr);
-    HostKind = 0;
-    EditorLibrary = platform::ExecutableModule();
-    DogCreateNewBase(1, (tmp / "page.dog").string());
-    DogReadPage(0);
-    Dog.Segment = 0;
-    DogSegmEnd();
-    const TKcadRuntime& rt = KcadBindRuntime();
-    ASSERT_TRUE(rt.OutSegmToKCAD && rt.SetKGRView && rt.SetWindSize && rt.ResetEndWork);
-    KigiBindRunTime();
-    ASSERT_NE(KigiRunTime().KCADCallSub, nullptr);
-    rt.SetKGRView(1);
-    rt.SetWindSize(0, 0);
-    rt.ResetEndWork();
-    StartInterpreter(std::string(KV_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
-    ActionManagerCreate();
-    EditorDebugOn = 1;
-    ApIInsideCad = 1;
-    started = true;
+    started = StartRunTimeForEditor(tmp / "page.dog", KV_DRAWLIB);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(KcadBindRuntime().OutSegmToKCAD);
   }
   void TearDown() override {
-    EditorDebugOn = 0;
-    ApIInsideCad = 0;
-    if (started) StopInterpreter();
-    EditorLibrary = nullptr;
-    if (Dog.Base[1].Open) DogCloseBase(1);
+    StopRunTimeForEditor(started);
     KcadEditorRun::TearDown();
   }
   bool started = false;

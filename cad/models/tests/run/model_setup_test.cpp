@@ -22,6 +22,7 @@
 #include "cad/views/kcad_documents.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
+#include "cad/views/tests/runtime_host.h"
 #include "cad/views/tfviewpanel.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_records.h"
@@ -52,24 +53,8 @@ class ModelSetupInEditor : public KcadEditorRun {
     KcadInitEditor(nullptr, true, false);
     p = KcadViewPanel();
     ASSERT_NE(p, nullptr);
-    HostKind = 0;
-    EditorLibrary = platform::ExecutableModule();
-    DogCreateNewBase(1, (tmp / "page.dog").string());
-    DogReadPage(0);
-    Dog.Segment = 0;
-    DogSegmEnd();
-    const TKcadRuntime& rt = KcadBindRuntime();
-    ASSERT_TRUE(rt.SetKGRView && rt.SetWindSize && rt.ResetEndWork);
-    KigiBindRunTime();
-    ASSERT_NE(KigiRunTime().KCADCallSub, nullptr);
-    rt.SetKGRView(1);
-    rt.SetWindSize(0, 0);
-    rt.ResetEndWork();
-    StartInterpreter(std::string(KV_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
-    ActionManagerCreate();
-    EditorDebugOn = 1;
-    ApIInsideCad = 1;
-    started_ = true;
+    started_ = StartRunTimeForEditor(tmp / "page.dog", KV_DRAWLIB);
+    ASSERT_TRUE(started_);
     if (KigiRunTime().kcadToolsOnGPS) KigiRunTime().kcadToolsOnGPS();
 
     // A project page of its own, its segment the one the editor edits.
@@ -97,11 +82,7 @@ class ModelSetupInEditor : public KcadEditorRun {
     d->SetLines({"cut n.1, p[x(0), y(5)], p[x(10), y(5)]"});
   }
   void TearDown() override {
-    EditorDebugOn = 0;
-    ApIInsideCad = 0;
-    if (started_) StopInterpreter();
-    EditorLibrary = nullptr;
-    if (Dog.Base[1].Open) DogCloseBase(1);
+    StopRunTimeForEditor(started_);
     KcadEditorRun::TearDown();
     platform::SetMessageBoxResponder(savedBox_);
   }
