@@ -7,7 +7,7 @@
 
 #include "core/plane_geometry.h"
 #include "core/real48.h"
-#include "geometry/kernel/intersections.h"
+#include "geometry/kernel/plane/intersections.h"
 
 namespace {
 

@@ -47,7 +47,8 @@ get_property(_qel3_layers GLOBAL PROPERTY KV_LAYERS_Qel3)
 # Layers that the CAD editor and the launcher share with the run-time name the run-time's layers
 # library with kv_part_of(kv_runtime_library ...).
 get_property(_shared_layers GLOBAL PROPERTY KV_LAYERS_kv_runtime_library)
-set(_runtime_layers ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} kv_geometry_kernel ${_shared_layers})
+set(_runtime_layers ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} kv_geometry_kernel_plane kv_geometry_kernel_space
+    kv_geometry_kernel_bspline ${_shared_layers})
 
 # libkv_runtime.so: the run-time's layers and those the CAD editor and the launcher share with
 # it, once in a process. It exports their C++ names, which kvrun, the CAD editor and the launcher

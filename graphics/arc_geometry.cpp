@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/kernel/crossings.h"
+#include "geometry/kernel/plane/crossings.h"
 
 namespace kv {
 

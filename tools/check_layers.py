@@ -19,7 +19,7 @@ import sys
 RANKS = [
     ["platform"],
     ["core"],
-    ["geometry/kernel"],
+    ["geometry/kernel/plane", "geometry/kernel/space", "geometry/kernel/bspline"],
     ["runtime/image"],
     ["runtime/vm"],
     ["runtime/io", "runtime/model", "runtime/sets"],

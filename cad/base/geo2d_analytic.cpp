@@ -7,7 +7,7 @@
 #include "cad/base/geo2d_tables.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
-#include "geometry/kernel/crossings.h"
+#include "geometry/kernel/plane/crossings.h"
 
 namespace kv::cad {
 

@@ -12,7 +12,7 @@
 #include "cad/base/geo2d_primitives.h"
 #include "cad/base/geo2d_stack.h"
 #include "core/plane_geometry.h"
-#include "geometry/kernel/crossings.h"
+#include "geometry/kernel/plane/crossings.h"
 
 namespace kv::cad {
 namespace {

@@ -17,7 +17,7 @@
 #include "cad/base/geo2d_contour.h"
 #include "cad/base/geo2d_primitives.h"
 #include "core/plane_geometry.h"
-#include "geometry/kernel/offsets.h"
+#include "geometry/kernel/plane/offsets.h"
 
 namespace kv::cad {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "cad/base/geo2d_block.h"
 #include "core/plane_geometry.h"
-#include "geometry/kernel/crossings.h"
-#include "geometry/kernel/lines.h"
-#include "geometry/kernel/tangent_circles.h"
+#include "geometry/kernel/plane/crossings.h"
+#include "geometry/kernel/plane/lines.h"
+#include "geometry/kernel/plane/tangent_circles.h"
 
 namespace kv::cad {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "cad/base/geo2d_block.h"
 #include "cad/base/geo2d_primitives.h"
-#include "geometry/kernel/tangent_circles.h"
+#include "geometry/kernel/plane/tangent_circles.h"
 
 namespace kv::cad {
 namespace {

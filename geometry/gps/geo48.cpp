@@ -7,9 +7,9 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
-#include "geometry/kernel/crossings.h"
-#include "geometry/kernel/lines.h"
-#include "geometry/kernel/tangent_circles.h"
+#include "geometry/kernel/plane/crossings.h"
+#include "geometry/kernel/plane/lines.h"
+#include "geometry/kernel/plane/tangent_circles.h"
 
 namespace kv {
 

@@ -17,7 +17,7 @@
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_element_boxes.h"
-#include "geometry/kernel/offsets.h"
+#include "geometry/kernel/plane/offsets.h"
 
 namespace kv {
 

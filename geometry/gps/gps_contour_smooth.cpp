@@ -16,7 +16,7 @@
 #include "core/plane_geometry.h"
 #include "core/real48.h"
 #include "errors/gps.h"
-#include "geometry/kernel/crossings.h"
+#include "geometry/kernel/plane/crossings.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "runtime/vm/operand_bus.h"

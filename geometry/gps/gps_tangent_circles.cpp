@@ -16,7 +16,7 @@
 #include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_handlers.h"
-#include "geometry/kernel/tangent_circles.h"
+#include "geometry/kernel/plane/tangent_circles.h"
 
 namespace kv {
 

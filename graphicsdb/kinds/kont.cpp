@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "geometry/kernel/intersections.h"
+#include "geometry/kernel/plane/intersections.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_drawing.h"
 #include "graphicsdb/kinds/dog_kind_info.h"

@@ -6,7 +6,7 @@
 
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
-#include "geometry/kernel/intersections.h"
+#include "geometry/kernel/plane/intersections.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/search/dog_find_probe.h"

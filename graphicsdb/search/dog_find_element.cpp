@@ -6,7 +6,7 @@
 
 #include "core/short_string.h"
 #include "core/unaligned.h"
-#include "geometry/kernel/intersections.h"
+#include "geometry/kernel/plane/intersections.h"
 #include "graphicsdb/annotations/dog_dimension_layout.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_record_views.h"

@@ -9,7 +9,7 @@
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
 #include "errors/vez.h"
-#include "geometry/kernel/intersections.h"
+#include "geometry/kernel/plane/intersections.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/output/dog_output.h"

@@ -1,4 +1,4 @@
-#include "geometry/kernel/crossings.h"
+#include "geometry/kernel/plane/crossings.h"
 
 #include <gtest/gtest.h>
 

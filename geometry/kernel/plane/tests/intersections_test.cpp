@@ -1,4 +1,4 @@
-#include "geometry/kernel/intersections.h"
+#include "geometry/kernel/plane/intersections.h"
 
 #include <gtest/gtest.h>
 

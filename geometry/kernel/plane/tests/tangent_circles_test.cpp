@@ -1,4 +1,4 @@
-#include "geometry/kernel/tangent_circles.h"
+#include "geometry/kernel/plane/tangent_circles.h"
 
 #include <gtest/gtest.h>
 

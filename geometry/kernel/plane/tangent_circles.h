@@ -2,8 +2,8 @@
 // The steps the constructions of a circle touching three objects (points, lines, circles)
 // share. Put into the equation of its first point or circle, the centre's two linear equations
 // leave a quadratic in the radius; of its roots the constructions pick by their own rules.
-#include "geometry/kernel/crossings.h"
-#include "geometry/kernel/plane_types.h"
+#include "geometry/kernel/plane/crossings.h"
+#include "geometry/kernel/plane/plane_types.h"
 
 namespace kv::plane {
 

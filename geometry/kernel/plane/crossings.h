@@ -9,8 +9,8 @@
 
 #include "core/line_pair.h"
 #include "core/real48.h"
-#include "geometry/kernel/distances.h"
-#include "geometry/kernel/plane_types.h"
+#include "geometry/kernel/plane/distances.h"
+#include "geometry/kernel/plane/plane_types.h"
 
 namespace kv::plane {
 

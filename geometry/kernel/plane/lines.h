@@ -3,8 +3,8 @@
 // inline as the crossings are.
 #include <cmath>
 
-#include "geometry/kernel/crossings.h"
-#include "geometry/kernel/plane_types.h"
+#include "geometry/kernel/plane/crossings.h"
+#include "geometry/kernel/plane/plane_types.h"
 
 namespace kv::plane {
 

@@ -1,10 +1,10 @@
-#include "geometry/kernel/intersections.h"
+#include "geometry/kernel/plane/intersections.h"
 
 #include <cmath>
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
-#include "geometry/kernel/crossings.h"
+#include "geometry/kernel/plane/crossings.h"
 
 namespace kv {
 

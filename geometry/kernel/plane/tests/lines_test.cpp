@@ -1,4 +1,4 @@
-#include "geometry/kernel/lines.h"
+#include "geometry/kernel/plane/lines.h"
 
 #include <gtest/gtest.h>
 

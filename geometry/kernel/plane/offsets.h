@@ -6,8 +6,8 @@
 // normal points to, a counter-clockwise arc towards its centre, a clockwise one away from it.
 #include <cmath>
 
-#include "geometry/kernel/crossings.h"
-#include "geometry/kernel/plane_types.h"
+#include "geometry/kernel/plane/crossings.h"
+#include "geometry/kernel/plane/plane_types.h"
 
 namespace kv::plane {
 

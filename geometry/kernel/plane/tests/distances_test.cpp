@@ -1,4 +1,4 @@
-#include "geometry/kernel/distances.h"
+#include "geometry/kernel/plane/distances.h"
 
 #include <gtest/gtest.h>
 

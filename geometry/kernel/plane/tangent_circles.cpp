@@ -1,10 +1,10 @@
-#include "geometry/kernel/tangent_circles.h"
+#include "geometry/kernel/plane/tangent_circles.h"
 
 #include <cmath>
 
-#include "geometry/kernel/crossings.h"
-#include "geometry/kernel/distances.h"
-#include "geometry/kernel/offsets.h"
+#include "geometry/kernel/plane/crossings.h"
+#include "geometry/kernel/plane/distances.h"
+#include "geometry/kernel/plane/offsets.h"
 
 namespace kv::plane {
 

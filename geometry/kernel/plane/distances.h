@@ -2,7 +2,7 @@
 // Distances and projections (conventions in plane_types.h), small enough to inline.
 #include <cmath>
 
-#include "geometry/kernel/plane_types.h"
+#include "geometry/kernel/plane/plane_types.h"
 
 namespace kv::plane {
 

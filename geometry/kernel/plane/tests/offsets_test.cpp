@@ -1,4 +1,4 @@
-#include "geometry/kernel/offsets.h"
+#include "geometry/kernel/plane/offsets.h"
 
 #include <gtest/gtest.h>
 
