@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "core/stream.h"
+#include "geometry/kernel/bspline/basis.h"
+#include "geometry/kernel/bspline/evaluation.h"
 #include "geometry/curves/int_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
 #include "geometry/curves/nurbs_intersector.h"
@@ -43,6 +45,12 @@ class TExtScratch {
  private:
   long double local_[N];
   std::vector<long double> heap_;
+};
+
+// The knots as the B-spline library reads them.
+struct TKnotReader {
+  const TKTBSpline* spline;
+  long double operator[](int32_t i) const { return spline->GetKnot(i); }
 };
 
 }  // namespace
@@ -95,15 +103,8 @@ int32_t TKTBSpline::FindSpan(double t) const {
     return span;
   }
   if (GetKnot(n + 1) == ts || GetKnot(n) == ts) return n;
-  int32_t low = 0, high = n + 2, mid = (low + high) / 2;
-  while (GetKnot(mid) > ts || GetKnot(mid + 1) <= ts) {
-    if (GetKnot(mid) > ts)
-      high = mid;
-    else
-      low = mid;
-    mid = (low + high) / 2;
-  }
-  return mid;
+  // Here U[p] < ts < U[n + 1]: the one span holding ts.
+  return bspline::FindSpan(p, n, TKnotReader{this}, ts);
 }
 
 void TKTBSpline::FindSpanMult(double t, int32_t& span, int32_t& mult) const {
@@ -123,22 +124,7 @@ void TKTBSpline::FindSpanMult(double t, int32_t& span, int32_t& mult) const {
 }
 
 void TKTBSpline::BasisInto(int32_t span, long double t, long double* n) const {
-  const int32_t p = Degree;
-  TExtScratch<2 * (kStackDegree + 1)> scratch;
-  long double* left = scratch.Get(2 * static_cast<size_t>(p + 1));
-  long double* right = left + p + 1;
-  n[0] = 1;
-  for (int32_t j = 1; j <= p; ++j) {
-    left[j] = t - GetKnot(span + 1 - j);
-    right[j] = GetKnot(span + j) - t;
-    long double saved = 0;
-    for (int32_t r = 0; r < j; ++r) {
-      const long double temp = n[r] / (right[r + 1] + left[j - r]);
-      n[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    n[j] = saved;
-  }
+  bspline::BasisFunctions(span, t, Degree, TKnotReader{this}, n);
 }
 
 void TKTBSpline::BasisFuns(int32_t span, long double t, TKTExtArray& n) const {
@@ -147,62 +133,7 @@ void TKTBSpline::BasisFuns(int32_t span, long double t, TKTExtArray& n) const {
 }
 
 void TKTBSpline::DersInto(int32_t span, int32_t order, long double t, long double* ders) const {
-  const int32_t p = Degree;
-  const auto w = static_cast<size_t>(p + 1);
-  TExtScratch<(kStackDegree + 1) * (kStackDegree + 5)> scratch;
-  long double* ndu = scratch.Get(w * (w + 4));  // ndu[j][r] at ndu[j * w + r]
-  long double* a0 = ndu + w * w;
-  long double* a1 = a0 + w;
-  long double* left = a1 + w;
-  long double* right = left + w;
-  long double* a[2] = {a0, a1};
-  auto at = [&](int32_t j, int32_t r) -> long double& { return ndu[static_cast<size_t>(j) * w + r]; };
-  for (size_t i = 0; i < static_cast<size_t>(order + 1) * w; ++i) ders[i] = 0;
-  at(0, 0) = 1;
-  for (int32_t j = 1; j <= p; ++j) {
-    left[j] = t - GetKnot(span + 1 - j);
-    right[j] = GetKnot(span + j) - t;
-    long double saved = 0;
-    for (int32_t r = 0; r < j; ++r) {
-      // The knot differences below the diagonal are kept as their reciprocals.
-      const long double inverse = 1 / (right[r + 1] + left[j - r]);
-      at(j, r) = inverse;
-      const long double temp = at(r, j - 1) * inverse;
-      at(r, j) = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    at(j, j) = saved;
-  }
-  for (int32_t j = 0; j <= p; ++j) ders[j] = at(j, p);
-  for (int32_t r = 0; r <= p; ++r) {
-    int32_t s1 = 0, s2 = 1;
-    a[0][0] = 1;
-    for (int32_t k = 1; k <= order && k <= p; ++k) {
-      long double d = 0;
-      const int32_t rk = r - k, pk = p - k;
-      if (r >= k) {
-        a[s2][0] = a[s1][0] * at(pk + 1, rk);
-        d = a[s2][0] * at(rk, pk);
-      }
-      const int32_t j1 = rk >= -1 ? 1 : -rk;
-      const int32_t j2 = r - 1 <= pk ? k - 1 : p - r;
-      for (int32_t j = j1; j <= j2; ++j) {
-        a[s2][j] = (a[s1][j] - a[s1][j - 1]) * at(pk + 1, rk + j);
-        d += a[s2][j] * at(rk + j, pk);
-      }
-      if (r <= pk) {
-        a[s2][k] = -a[s1][k - 1] * at(pk + 1, r);
-        d += a[s2][k] * at(r, pk);
-      }
-      ders[static_cast<size_t>(k) * w + r] = d;
-      std::swap(s1, s2);
-    }
-  }
-  long double factor = p;
-  for (int32_t k = 1; k <= order; ++k) {
-    for (int32_t j = 0; j <= p; ++j) ders[static_cast<size_t>(k) * w + j] *= factor;
-    factor *= p - k;
-  }
+  bspline::BasisDerivatives(span, t, Degree, order, TKnotReader{this}, ders);
 }
 
 void TKTBSpline::DersBasisFuns(int32_t span, int32_t order, long double t, TKTPointArray& ders) const {
@@ -374,7 +305,8 @@ void TKTNURBSCurve::GetControlPoint(int32_t i, TKTPointD3& p) {
 
 void TKTNURBSCurve::GetRawControlPoint(int32_t i, TKTPointS3& p) {
   if (i > SpanCount() || i < 0) throw ENurbsException(nurbs_text::kMissingControlPoint);
-  const auto* row = static_cast<const float*>(FPoints->ItemPtr(i));
+  const uint8_t* item = StoredItem(*FPoints, i);
+  const auto* row = reinterpret_cast<const float*>(item ? item : FPoints->ItemPtr(i));
   p = {row[0], row[1], FDim == 3 ? row[2] : 0.0f};
 }
 
@@ -428,7 +360,8 @@ void TKTNURBSCurve::GetWeightedRow(int32_t i, std::vector<double>& row) {
 }
 
 long double* TKTNURBSCurve::Row(int32_t i, long double* out) {
-  const auto* row = static_cast<const float*>(FPoints->ItemPtr(i));
+  const uint8_t* item = StoredItem(*FPoints, i);
+  const auto* row = reinterpret_cast<const float*>(item ? item : FPoints->ItemPtr(i));
   const long double w = FRational ? row[FDim] : 1.0L;
   for (int32_t k = 0; k < FDim; ++k) out[k] = row[k] * w;
   out[FDim] = w;
@@ -498,14 +431,9 @@ void TKTNURBSCurve::PointAt(TKTPointD3& p, double t) {
   }
   if (ParamMax() < t) throw ENurbsException(nurbs_text::kMissingControlPoint);
   const int32_t span = FSpline->FindSpan(t);
-  TExtScratch<kStackDegree + 1> scratch;
-  long double* basis = scratch.Get(static_cast<size_t>(p_ + 1));
-  FSpline->BasisInto(span, t, basis);
-  long double sum[4] = {0, 0, 0, 0}, row[4];
-  for (int32_t j = 0; j <= p_; ++j) {
-    Row(span - p_ + j, row);
-    for (int32_t k = 0; k <= FDim; ++k) sum[k] += basis[j] * row[k];
-  }
+  long double sum[4], row[4];
+  bspline::CurvePoint(span, static_cast<long double>(t), p_, TKnotReader{FSpline.get()},
+                      [&](int32_t i) { return Row(i, row); }, FDim + 1, sum);
   const long double w = FRational ? sum[FDim] : 1.0L;
   p = {static_cast<double>(sum[0] / w), static_cast<double>(sum[1] / w), FDim == 3 ? static_cast<double>(sum[2] / w) : 0};
 }
@@ -534,34 +462,16 @@ void TKTNURBSCurve::DerivativeN(int32_t order, bool right, TKTPointD3& v, double
     span = PrevSpan(span);
     x = Knot(span + 1);
   }
-  const auto w = static_cast<size_t>(p + 1);
-  TExtScratch<(kStackDegree + 1) * (kStackDegree + 1)> scratch;
-  long double* ders = scratch.Get(static_cast<size_t>(order + 1) * w);
-  FSpline->DersInto(span, order, x, ders);
   // a[k]: the k-th derivative of the homogeneous curve, the weight last.
   TExtScratch<4 * (kStackDegree + 1)> homogeneous, quotient;
   long double* a = homogeneous.Get(4 * static_cast<size_t>(order + 1));
-  for (size_t i = 0; i < 4 * static_cast<size_t>(order + 1); ++i) a[i] = 0;
   long double row[4];
-  for (int32_t j = 0; j <= p; ++j) {
-    Row(span - p + j, row);
-    for (int32_t k = 0; k <= order; ++k)
-      for (int32_t c = 0; c <= FDim; ++c) a[4 * k + c] += ders[static_cast<size_t>(k) * w + j] * row[c];
-  }
+  bspline::CurveDerivatives(span, x, p, order, TKnotReader{FSpline.get()}, [&](int32_t i) { return Row(i, row); },
+                            FDim + 1, 4, a);
   const long double* result = a + 4 * order;
   if (FRational) {
     long double* ck = quotient.Get(4 * static_cast<size_t>(order + 1));
-    const long double inverseWeight = 1 / a[FDim];
-    for (int32_t k = 0; k <= order; ++k) {
-      long double binomial = 1;  // Bin(k, i), one row of Pascal's triangle after the other
-      for (int32_t c = 0; c < FDim; ++c) ck[4 * k + c] = a[4 * k + c];
-      for (int32_t i = 1; i <= k; ++i) {
-        binomial = binomial * (k - i + 1) / i;
-        const long double f = binomial * a[4 * i + FDim];
-        for (int32_t c = 0; c < FDim; ++c) ck[4 * k + c] -= f * ck[4 * (k - i) + c];
-      }
-      for (int32_t c = 0; c < FDim; ++c) ck[4 * k + c] *= inverseWeight;
-    }
+    bspline::RationalDerivatives(a, order, FDim, 4, ck);
     result = ck + 4 * order;
   }
   v = {static_cast<double>(result[0]), static_cast<double>(result[1]), FDim == 3 ? static_cast<double>(result[2]) : 0};

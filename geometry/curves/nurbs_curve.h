@@ -27,6 +27,12 @@ namespace kv {
 
 class TKTBezierCurve;
 
+// Item i of a paged array where it is stored (0 <= i <= Last), read in place; null otherwise.
+inline const uint8_t* StoredItem(const TDiMA& a, int32_t i) {
+  if (i < 0 || i > a.Last) return nullptr;
+  return a.Pages[i >> a.Shift] + static_cast<size_t>(i & (a.ItemsPerPage - 1)) * a.ItemSize;
+}
+
 using TKTExtArray = std::vector<long double>;
 using TKTPointArray = std::vector<TKTExtArray>;
 
@@ -38,7 +44,11 @@ class TKTBSpline : public TKTEntity {
   std::string_view ClassName() const override { return StaticClassName; }
   void SaveToStream(TStream& stream) override;
 
-  long double GetKnot(int32_t i) const { return *static_cast<const float*>(Knots->ItemPtr(i)); }
+  // Read in place; an index past the last knot grows the array (TDiMA::ItemPtr) as before.
+  long double GetKnot(int32_t i) const {
+    if (const uint8_t* item = StoredItem(*Knots, i)) return *reinterpret_cast<const float*>(item);
+    return *static_cast<const float*>(Knots->ItemPtr(i));
+  }
   void SetKnot(int32_t i, float value) { *static_cast<float*>(Knots->ItemPtr(i)) = value; }
   void ClearKnots();
   // The degree, and the knots cut to or grown to highKnot.

@@ -26,15 +26,23 @@ void CurveDerivatives(int span, Real u, int p, int order, const Knots& U, const 
   TScratch<Real, (kStackDegree + 1) * (kStackDegree + 1)> scratch;
   Real* ders = scratch.Get(static_cast<size_t>(order + 1) * w);
   BasisDerivatives(span, u, p, order, U, ders);
+  // The sums are kept apart from the rows read, so that they stay in registers.
+  Real sum[4 * 4];
+  const bool small = order < 4 && width <= 4;
+  Real* acc = small ? sum : out;
+  const int accStride = small ? 4 : stride;
   for (int k = 0; k <= order; ++k)
-    for (int c = 0; c < width; ++c) out[k * stride + c] = 0;
+    for (int c = 0; c < width; ++c) acc[k * accStride + c] = 0;
   for (int j = 0; j <= p; ++j) {
     const auto* row = rows(span - p + j);
     for (int k = 0; k <= order; ++k) {
       const Real n = ders[static_cast<size_t>(k) * w + j];
-      for (int c = 0; c < width; ++c) out[k * stride + c] += n * static_cast<Real>(row[c]);
+      for (int c = 0; c < width; ++c) acc[k * accStride + c] += n * static_cast<Real>(row[c]);
     }
   }
+  if (small)
+    for (int k = 0; k <= order; ++k)
+      for (int c = 0; c < width; ++c) out[k * stride + c] = sum[k * 4 + c];
 }
 
 // out[c], c < width: the (homogeneous) curve point at u on `span`.
@@ -56,11 +64,12 @@ template <class Real>
 void RationalDerivatives(const Real* a, int order, int dim, int stride, Real* out) {
   const Real inverseWeight = 1 / a[dim];
   for (int k = 0; k <= order; ++k) {
-    Real binomial = 1;  // Bin(k, i), one row of Pascal's triangle after the other
+    // Bin(k, i) along the row: whole numbers, exact in any Real.
+    long long binomial = 1;
     for (int c = 0; c < dim; ++c) out[stride * k + c] = a[stride * k + c];
     for (int i = 1; i <= k; ++i) {
       binomial = binomial * (k - i + 1) / i;
-      const Real f = binomial * a[stride * i + dim];
+      const Real f = static_cast<Real>(binomial) * a[stride * i + dim];
       for (int c = 0; c < dim; ++c) out[stride * k + c] -= f * out[stride * (k - i) + c];
     }
     for (int c = 0; c < dim; ++c) out[stride * k + c] *= inverseWeight;
