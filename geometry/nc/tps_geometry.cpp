@@ -5,6 +5,7 @@
 
 #include "core/error_byte.h"
 #include "errors/tps.h"
+#include "geometry/kernel/plane/crossings.h"
 #include "geometry/nc/tps_state.h"
 
 namespace kv {
@@ -14,6 +15,8 @@ namespace {
 constexpr double kUndefinedDistance = 1e37;
 // Two circles that do not meet while one of them is a point.
 constexpr uint8_t kPointCircleMissed = 19;
+// A line touches a circle within kTpsEpsilon; the registers hold doubles.
+constexpr plane::TNumberPolicy kTpsPolicy{kTpsEpsilon, false, false};
 
 TTpsRegisters& GeometryReg() { return Tps().Reg; }
 
@@ -187,27 +190,24 @@ void TpsSetLineAtAngle(double theta) {
 void TpsIntersectLines() {
   const TTpsLineRegister& l1 = GeometryReg().L[1];
   const TTpsLineRegister& l2 = GeometryReg().L[2];
-  const double a1 = l1.A, b1 = l1.B, c1 = l1.C, a2 = l2.A, b2 = l2.B, c2 = l2.C;
-  const double det = a1 * b2 - a2 * b1;
-  if (std::abs(det) <= kTpsEpsilon / 100) {
+  plane::TPoint<double> at;
+  if (!plane::CrossLines<double>({l1.A, l1.B, l1.C}, {l2.A, l2.B, l2.C}, kTpsEpsilon / 100, kTpsPolicy, at)) {
     ErrorByte = err::tps::LinesParallel;
     return;
   }
-  SetP2((c2 * b1 - c1 * b2) / det, (c1 * a2 - c2 * a1) / det);
+  SetP2(at.x, at.y);
 }
 
 void TpsIntersectLineCircle() {
   const TTpsLineRegister& l = GeometryReg().L[1];
   const TTpsCircleRegister& k = GeometryReg().K[1];
-  const double a = l.A, b = l.B, c = l.C, x = k.X, y = k.Y, r = k.R;
-  const double d = a * x + b * y + c;
-  const double g = std::abs(r) - std::abs(d);
-  if (g < -kTpsEpsilon) {
-    ErrorByte = r == 0 ? err::tps::LineMissesPoint : err::tps::LineMissesCircle;
+  plane::TPoint<double> at;
+  const int side = GeometryReg().Root;
+  if (!plane::CrossLineCircleSide<double>({l.A, l.B, l.C}, {{k.X, k.Y}, k.R}, side, kTpsPolicy, at)) {
+    ErrorByte = k.R == 0 ? err::tps::LineMissesPoint : err::tps::LineMissesCircle;
     return;
   }
-  const double h = g > kTpsEpsilon ? GeometryReg().Root * std::sqrt(r * r - d * d) : 0;
-  SetP2(x - a * d - b * h, y - b * d + a * h);
+  SetP2(at.x, at.y);
 }
 
 void TpsIntersectCircles() {
