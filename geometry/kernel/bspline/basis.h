@@ -44,13 +44,12 @@ int FindSpan(int p, int n, const Knots& U, Real u) {
     while (span < n && U[span + 1] == U[span]) ++span;
     return span;
   }
-  int low = p, high = n + 1;
-  while (high - low > 1) {
-    const int mid = (low + high) / 2;
-    if (u < U[mid])
-      high = mid;
-    else
-      low = mid;
+  // The last i in p .. n with U[i] <= u, halving without a branch on the knots.
+  int low = p, count = n - p + 1;
+  while (count > 1) {
+    const int half = count / 2;
+    low = U[low + half] <= u ? low + half : low;
+    count -= half;
   }
   return low;
 }

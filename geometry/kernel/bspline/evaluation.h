@@ -26,23 +26,22 @@ void CurveDerivatives(int span, Real u, int p, int order, const Knots& U, const 
   TScratch<Real, (kStackDegree + 1) * (kStackDegree + 1)> scratch;
   Real* ders = scratch.Get(static_cast<size_t>(order + 1) * w);
   BasisDerivatives(span, u, p, order, U, ders);
-  // The sums are kept apart from the rows read, so that they stay in registers.
-  Real sum[4 * 4];
-  const bool small = order < 4 && width <= 4;
-  Real* acc = small ? sum : out;
-  const int accStride = small ? 4 : stride;
-  for (int k = 0; k <= order; ++k)
-    for (int c = 0; c < width; ++c) acc[k * accStride + c] = 0;
+  // The rows first, then each sum over j on its own, so that it stays in a register; every
+  // sum still runs over j upwards.
+  TScratch<Real, 4 * (kStackDegree + 1)> gathered;
+  Real* P = gathered.Get(static_cast<size_t>(p + 1) * width);
   for (int j = 0; j <= p; ++j) {
     const auto* row = rows(span - p + j);
-    for (int k = 0; k <= order; ++k) {
-      const Real n = ders[static_cast<size_t>(k) * w + j];
-      for (int c = 0; c < width; ++c) acc[k * accStride + c] += n * static_cast<Real>(row[c]);
+    for (int c = 0; c < width; ++c) P[j * width + c] = static_cast<Real>(row[c]);
+  }
+  for (int k = 0; k <= order; ++k) {
+    const Real* n = ders + static_cast<size_t>(k) * w;
+    for (int c = 0; c < width; ++c) {
+      Real sum = 0;
+      for (int j = 0; j <= p; ++j) sum += n[j] * P[j * width + c];
+      out[k * stride + c] = sum;
     }
   }
-  if (small)
-    for (int k = 0; k <= order; ++k)
-      for (int c = 0; c < width; ++c) out[k * stride + c] = sum[k * 4 + c];
 }
 
 // out[c], c < width: the (homogeneous) curve point at u on `span`.
