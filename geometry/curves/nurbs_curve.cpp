@@ -53,6 +53,11 @@ struct TKnotReader {
   long double operator[](int32_t i) const { return spline->GetKnot(i); }
 };
 
+struct TDoubleKnotReader {
+  const TKTBSpline* spline;
+  double operator[](int32_t i) const { return static_cast<double>(spline->GetKnot(i)); }
+};
+
 }  // namespace
 
 // ---- TKTBSpline ----
@@ -463,14 +468,15 @@ void TKTNURBSCurve::DerivativeN(int32_t order, bool right, TKTPointD3& v, double
     x = Knot(span + 1);
   }
   // a[k]: the k-th derivative of the homogeneous curve, the weight last.
-  TExtScratch<4 * (kStackDegree + 1)> homogeneous, quotient;
-  long double* a = homogeneous.Get(4 * static_cast<size_t>(order + 1));
+  // In doubles: the singles of the knots and rows, and their products, are exact in them.
+  bspline::TScratch<double, 4 * (kStackDegree + 1)> homogeneous, quotient;
+  double* a = homogeneous.Get(4 * static_cast<size_t>(order + 1));
   long double row[4];
-  bspline::CurveDerivatives(span, x, p, order, TKnotReader{FSpline.get()}, [&](int32_t i) { return Row(i, row); },
-                            FDim + 1, 4, a);
-  const long double* result = a + 4 * order;
+  bspline::CurveDerivatives(span, static_cast<double>(x), p, order, TDoubleKnotReader{FSpline.get()},
+                            [&](int32_t i) { return Row(i, row); }, FDim + 1, 4, a);
+  const double* result = a + 4 * order;
   if (FRational) {
-    long double* ck = quotient.Get(4 * static_cast<size_t>(order + 1));
+    double* ck = quotient.Get(4 * static_cast<size_t>(order + 1));
     bspline::RationalDerivatives(a, order, FDim, 4, ck);
     result = ck + 4 * order;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // TKTBSpline and TKTNURBSCurve: the library's NURBS curve. Control points (x, y, z when 3-D,
 // then the weight when rational) and knots are stored as singles in paged arrays, so large
-// curves stay small; every evaluation widens them to long double. Parameters are rounded to
+// curves stay small; points and the spline's basis are evaluated in long double, derivatives
+// (DerivativeN) in doubles, which hold the singles and their products exactly. The B-spline
+// library (geometry/kernel/bspline) does the arithmetic. Parameters are rounded to
 // single wherever they meet knots. Knot insertion, degree elevation and pieces work on the
 // homogeneous rows (the weighted coordinates, then the weight) and write singles back
 // (nurbs_editing.cpp).
