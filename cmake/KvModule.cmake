@@ -365,3 +365,14 @@ function(kv_bind_inside name)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--dynamic-list=${_list})
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${_list})
 endfunction()
+
+# kv_link_occt(<target> <toolkit>...): OCCT's headers and the named toolkits (TKernel, TKMath,
+# ...) for a test or benchmark that checks its results against OCCT.
+function(kv_link_occt target)
+  find_path(KV_OCCT_INCLUDE_DIR Standard.hxx PATH_SUFFIXES opencascade REQUIRED)
+  target_include_directories(${target} SYSTEM PRIVATE ${KV_OCCT_INCLUDE_DIR})
+  foreach(_occt ${ARGN})
+    find_library(KV_OCCT_${_occt} ${_occt} REQUIRED)
+    target_link_libraries(${target} PRIVATE ${KV_OCCT_${_occt}})
+  endforeach()
+endfunction()
