@@ -55,7 +55,7 @@ class TConnect {
 TGm3Vec3 TConnect::LegNormal(int from, bool atEnd) const {
   const TBasePoint& a = at_[static_cast<size_t>(from)];
   const TBasePoint& b = at_[static_cast<size_t>(from + 1)];
-  return Gm3Unit(Gm3Cross(atEnd ? b.T : a.T, b.P - a.P));
+  return space::Unit(space::Cross(atEnd ? b.T : a.T, b.P - a.P));
 }
 
 double TConnect::LawPosition(int k, double y) const {
@@ -70,7 +70,7 @@ double TConnect::LawPosition(int k, double y) const {
 bool TConnect::Corner(int k, double y, TCorner& c) {
   const TGm3Vec3 v = at_[static_cast<size_t>(k)].P;
   const TGm3Vec3 u1 = at_[static_cast<size_t>(k - 1)].P - v, u2 = at_[static_cast<size_t>(k + 1)].P - v;
-  const double l1 = Gm3Length(u1), l2 = Gm3Length(u2);
+  const double l1 = space::Length(u1), l2 = space::Length(u2);
   if (l1 < 1e-9 || l2 < 1e-9) {
     ErrorByte = err::gm3::CornerNotRounded;
     return false;
@@ -81,7 +81,7 @@ bool TConnect::Corner(int k, double y, TCorner& c) {
   c = TCorner{};
   if (r < 1e-9) return true;
   const TGm3Vec3 e1 = u1 * (1 / l1), e2 = u2 * (1 / l2);
-  const double cs = Gm3Dot(e1, e2);
+  const double cs = space::Dot(e1, e2);
   double alpha;
   if (std::fabs(cs) > 1 - profile_.Header().M / r) alpha = 0;
   else if (std::fabs(cs) < 1e-9) alpha = std::numbers::pi / 2;
@@ -95,7 +95,7 @@ bool TConnect::Corner(int k, double y, TCorner& c) {
   const TGm3Vec3 bis = e1 + e2;
   c.Filleted = true;
   c.R = r;
-  c.C = v + bis * (r / (std::sin(phi) * Gm3Length(bis)));
+  c.C = v + bis * (r / (std::sin(phi) * space::Length(bis)));
   c.T1 = v + e1 * tl;
   c.T2 = v + e2 * tl;
   c.Theta = std::numbers::pi - 2 * phi;
@@ -113,8 +113,8 @@ void TConnect::Segment(int from, double f, bool last) {
   } else {
     // The leg's normal turned from its value at A to its value at B.
     const TGm3Vec3 na = LegNormal(from, false), nb = LegNormal(from, true);
-    const TGm3Vec3 c = Gm3Unit(Gm3Cross(na, leg));
-    double ca = Gm3Dot(nb, na), cb = Gm3Dot(nb, c);
+    const TGm3Vec3 c = space::Unit(space::Cross(na, leg));
+    double ca = space::Dot(nb, na), cb = space::Dot(nb, c);
     const double l = std::hypot(ca, cb);
     if (l > 0) ca /= l, cb /= l;
     const double psi = Gm3PolarAngle(ca, cb);
@@ -166,16 +166,16 @@ bool TConnect::Point(double x, double y, bool last) {
   const double th = c.Theta;
   const double s = std::sin(th * t / 2) / (2 * std::sin(th / 2) * std::cos(th / 2 - th * t / 2));
   const TGm3Vec3 w = (c.T1 - c.C) + (c.T2 - c.T1) * s;
-  const TGm3Vec3 p = c.C + w * (c.R / Gm3Length(w));
+  const TGm3Vec3 p = c.C + w * (c.R / space::Length(w));
   TGm3Vec3 dir;
   if (call_.Shade) {
-    const TGm3Vec3 chord = c.T2 - c.T1, wu = Gm3Unit(w);
-    dir = chord - wu * Gm3Dot(chord, wu);
+    const TGm3Vec3 chord = c.T2 - c.T1, wu = space::Unit(w);
+    dir = chord - wu * space::Dot(chord, wu);
   } else {
     // The normals of both legs at the corner, taken where the rounding meets them.
     const TGm3Vec3 inV = LegNormal(vertex - 1, true), inA = LegNormal(vertex - 1, false);
     const TGm3Vec3 outV = LegNormal(vertex, false), outB = LegNormal(vertex, true);
-    const TGm3Vec3 n1 = Gm3Unit(inV + (inA - inV) * c.DIn), n2 = Gm3Unit(outV + (outB - outV) * c.DOut);
+    const TGm3Vec3 n1 = space::Unit(inV + (inA - inV) * c.DIn), n2 = space::Unit(outV + (outB - outV) * c.DOut);
     dir = n1 + (n2 - n1) * (t / 2);
   }
   Gm3CcWritePoint(p, dir, last, count_);

@@ -92,8 +92,8 @@ void AppendBlended(const TGpsElement& a, const TGpsElement& b, const TGm3Vec3& p
   TGm3Vec3 v;
   Gm3CcBlendVector(a, b, v, t);
   TGpsElement e{};
-  e.Kind = static_cast<int16_t>((last ? 5 : 4) * (v.Z < 0 ? -1 : 1));
-  e.X = p.X, e.Y = p.Y, e.P1 = p.Z, e.P2 = v.X, e.P3 = v.Y;
+  e.Kind = static_cast<int16_t>((last ? 5 : 4) * (v.z < 0 ? -1 : 1));
+  e.X = p.x, e.Y = p.y, e.P1 = p.z, e.P2 = v.x, e.P3 = v.y;
   Append(e);
 }
 
@@ -212,7 +212,7 @@ void Gm3CcElementToPoint(uint16_t n, uint16_t m, int32_t a, const TGm3Vec3& p) {
     AppendBlended(r[span], r[span + 1], p, t, true);
   } else {
     TGpsElement e = run.Empty() ? r[span] : Gm3.ElementBuffer;
-    e.X = p.X, e.Y = p.Y, e.P1 = p.Z;
+    e.X = p.x, e.Y = p.y, e.P1 = p.z;
     Append(e, true);
   }
   run.Store(n, s.Header, 2);
@@ -275,7 +275,7 @@ void Gm3CcTransform(uint16_t n, uint16_t m, const TMat4& t) {
   for (TGpsElement e : s.Records) {
     TVec4 p{{e.X, e.Y, e.P1, 1}};
     const TGm3Vec3 v0 = Gm3CcRecordVector(e);
-    TVec4 v{{v0.X, v0.Y, v0.Z, 0}};
+    TVec4 v{{v0.x, v0.y, v0.z, 0}};
     VecMulMat4(p, t, 4);
     VecMulMat4(v, t, 4);
     const int16_t kind = static_cast<int16_t>(std::abs(e.Kind));

@@ -42,7 +42,7 @@ TDrive DriveAt(const TGm3CurveWalker& w, bool joint) {
   d.Point = w.Point();
   d.Tangent = w.Tangent(joint);
   const TGm3Vec3 t = w.LocalTangent(joint);
-  d.X = w.X(), d.Y = w.Y(), d.Tx = t.X, d.Ty = t.Y;
+  d.X = w.X(), d.Y = w.Y(), d.Tx = t.x, d.Ty = t.y;
   return d;
 }
 
@@ -60,7 +60,7 @@ TDrive Blend(const TDrive& a, const TDrive& b, double w) {
 bool Gm3BaseNormalAt(const TGm3CurveWalker& base, bool joint, TGm3Vec3& n) {
   if (base.Plane()) {
     const TGm3Vec3 lt = base.LocalTangent(joint);
-    n = Gm3Unit(base.ToSpace(-lt.Y, lt.X, 0, 0));
+    n = space::Unit(base.ToSpace(-lt.y, lt.x, 0, 0));
     return true;
   }
   TGpsElement a = base.Record(), b{};
@@ -72,7 +72,7 @@ bool Gm3BaseNormalAt(const TGm3CurveWalker& base, bool joint, TGm3Vec3& n) {
   const double k = span > 1e-12 ? std::fmin(1.0, along / span) : 0;
   const TGm3Vec3 va = Gm3CcRecordVector(a), vb = Gm3CcRecordVector(b);
   const TGm3Vec3 v = va + (vb - va) * k;
-  n = Gm3Length(v) < 1e-9 ? va : Gm3Unit(v);
+  n = space::Length(v) < 1e-9 ? va : space::Unit(v);
   return true;
 }
 
@@ -125,7 +125,7 @@ bool TDriveMember::NormalPoint(const TGm3CurveWalker& base, const TDrive& d, boo
     ErrorByte = err::gm3::BaseOnAxisOrNoNormals;
     return false;
   }
-  const TGm3Vec3 side = Gm3Cross(t, n);
+  const TGm3Vec3 side = space::Cross(t, n);
   g = base.Point() + side * d.X + n * d.Y;
   frameDir = side * d.Tx + n * d.Ty;
   return true;
@@ -136,20 +136,20 @@ bool TDriveMember::Generate(const TGm3CurveWalker& base, const TDrive& d, bool j
   switch (s_.Method) {
     case TMethod::Parall:
       g = pb + d.Point;
-      vec = s_.Shade ? d.Tangent : Gm3Cross(tb, d.Tangent);
+      vec = s_.Shade ? d.Tangent : space::Cross(tb, d.Tangent);
       return true;
     case TMethod::Radial: {
-      const double rho2 = pb.X * pb.X + pb.Y * pb.Y, rho = std::sqrt(rho2);
+      const double rho2 = pb.x * pb.x + pb.y * pb.y, rho = std::sqrt(rho2);
       if (rho < 1e-9) {
         ErrorByte = s_.Several ? err::gm3::RailOnAxis : err::gm3::BaseOnAxisOrNoNormals;
         return false;
       }
-      const double c = pb.X / rho, sn = pb.Y / rho;
-      g = {pb.X + d.X * c, pb.Y + d.X * sn, pb.Z + d.Y};
+      const double c = pb.x / rho, sn = pb.y / rho;
+      g = {pb.x + d.X * c, pb.y + d.X * sn, pb.z + d.Y};
       const TGm3Vec3 driveDir{c * d.Tx, sn * d.Tx, d.Ty};
-      const double dphi = (pb.X * tb.Y - pb.Y * tb.X) / rho2;
+      const double dphi = (pb.x * tb.y - pb.y * tb.x) / rho2;
       const TGm3Vec3 along = tb + TGm3Vec3{-sn, c, 0} * (d.X * dphi);
-      vec = s_.Shade ? driveDir : Gm3Cross(along, driveDir);
+      vec = s_.Shade ? driveDir : space::Cross(along, driveDir);
       return true;
     }
     case TMethod::Normal: {
@@ -170,7 +170,7 @@ bool TDriveMember::Generate(const TGm3CurveWalker& base, const TDrive& d, bool j
       probe.Move(dir * h);
       TGm3Vec3 g2, unused;
       if (!NormalPoint(probe, d, false, g2, unused)) return false;
-      vec = Gm3Cross((g2 - g) * dir, frameDir);
+      vec = space::Cross((g2 - g) * dir, frameDir);
       return true;
     }
   }

@@ -38,13 +38,13 @@ bool Gm3CcReadListPoint(int i, int count, TGm3Vec3& p, double& radius) {
 TGm3Vec3 Rotated(const TGm3Vec3& v, const TGm3Vec3& axis, double angle) {
   TMat4 m;
   Gm3AxisAngleMatrix(axis, m, Real48Encode(angle));
-  return {v.X * m[0][0] + v.Y * m[1][0] + v.Z * m[2][0], v.X * m[0][1] + v.Y * m[1][1] + v.Z * m[2][1],
-          v.X * m[0][2] + v.Y * m[1][2] + v.Z * m[2][2]};
+  return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0], v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
+          v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]};
 }
 
 void Gm3CcEmitArc(const TGm3Vec3& previousNormal, const TGm3Vec3& cornerNormal, const TGm3Vec3& t1, double r,
                   double step, double half, const TGm3Vec3& c, const TGm3Vec3& t2) {
-  const TGm3Vec3 axis = Gm3Unit(Gm3Cross(t1 - c, t2 - c));
+  const TGm3Vec3 axis = space::Unit(space::Cross(t1 - c, t2 - c));
   const double f = std::numbers::pi - 2 * half;
   const int n = static_cast<int>(std::min(step > 0 ? std::trunc(f / step) : 1e5, 1e5)) + 1;
   const double phiStep = f / n, lambdaStep = 1.0 / n;
@@ -52,10 +52,10 @@ void Gm3CcEmitArc(const TGm3Vec3& previousNormal, const TGm3Vec3& cornerNormal, 
   for (double phi = 0; phi <= f + phiStep / 100; phi = ++k * phiStep) {
     const double lambda = k * lambdaStep;
     const double q = std::sin(phi) / (std::cos(f / 2 - phi) * 2 * std::sin(f / 2));
-    const TGm3Vec3 point = c + Gm3Unit((t1 - c) + (t2 - t1) * q) * r;
+    const TGm3Vec3 point = c + space::Unit((t1 - c) + (t2 - t1) * q) * r;
     const TGm3Vec3 normal =
         Rotated(previousNormal, axis, -phi) * (1 - lambda) + Rotated(cornerNormal, axis, f - phi) * lambda;
-    Gm3CcEmitPoint(point, Gm3Unit(normal), false);
+    Gm3CcEmitPoint(point, space::Unit(normal), false);
   }
 }
 
@@ -63,7 +63,7 @@ void Gm3CcEmitArc(const TGm3Vec3& previousNormal, const TGm3Vec3& cornerNormal, 
 bool Gm3CcRoundCorner(TGm3Vec3 u, TGm3Vec3 w, TGm3Vec3& start, double r, double step, const TGm3Vec3& cornerNormal,
                       const TGm3Vec3& previousNormal, const TGm3Vec3& corner) {
   if (r > 0) {
-    const double lu2 = Gm3Dot(u, u), lw2 = Gm3Dot(w, w);
+    const double lu2 = space::Dot(u, u), lw2 = space::Dot(w, w);
     if (lu2 < 1e-7 || lw2 < 1e-7) {
       ErrorByte = err::gm3::CornerNotRounded;
       return false;
@@ -76,7 +76,7 @@ bool Gm3CcRoundCorner(TGm3Vec3 u, TGm3Vec3 w, TGm3Vec3& start, double r, double 
     const double e = angle / 2;
     if (e >= 1e-7) {
       const double m = r / std::sin(e), t = m * std::cos(e);
-      const TGm3Vec3 c = corner + b * (m / Gm3Length(b));
+      const TGm3Vec3 c = corner + b * (m / space::Length(b));
       if (lu - t < 1e-7 || lw - t < 1e-7) {
         ErrorByte = err::gm3::CornerNotRounded;
         return false;
@@ -146,21 +146,21 @@ void Gm3CcPointPolyline(int count, uint16_t number, const TGm3CurveHeader& heade
   double step = 0;
   for (int i = 3; i <= count; ++i) {
     if (!Gm3CcReadListPoint(i, count, next, r)) return;
-    TGm3Vec3 u = start - current, w = next - current, n = Gm3Unit(Gm3Cross(u, w));
+    TGm3Vec3 u = start - current, w = next - current, n = space::Unit(space::Cross(u, w));
     bool exhausted = false;
-    while (Gm3Length(n) == 0) {
+    while (space::Length(n) == 0) {
       current = next;
       if (++i > count) {
         exhausted = true;
         break;
       }
       if (!Gm3CcReadListPoint(i, count, next, r)) return;
-      u = start - current, w = next - current, n = Gm3Unit(Gm3Cross(u, w));
+      u = start - current, w = next - current, n = space::Unit(space::Cross(u, w));
     }
     if (exhausted) break;
     if (r != 0) step = 2 * std::sqrt(2 * M / std::fabs(r));
     if (!haveNormal) previousNormal = n, haveNormal = true;
-    else if (Gm3Dot(n, previousNormal) < -1e-7) n = n * -1;
+    else if (space::Dot(n, previousNormal) < -1e-7) n = n * -1;
     if (!Gm3CcRoundCorner(u, w, start, r, step, n, previousNormal, current)) return;
     previousNormal = n;
     current = next;
@@ -183,7 +183,7 @@ void Gm3CcPointSpline(int count, uint16_t number, const TGm3CurveHeader& header)
     TGm3Vec3 p;
     double r;
     if (!Gm3CcReadListPoint(i, count, p, r)) p = {0, 0, 0};
-    const double c[3] = {p.X, p.Y, p.Z};
+    const double c[3] = {p.x, p.y, p.z};
     for (int k = 0; k < 3; ++k) {
       Gm3SplWrite(s.Points[k], i, c[k]);
       if (i <= 3) pts[i - 1][k] = c[k];

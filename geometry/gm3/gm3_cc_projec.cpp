@@ -20,11 +20,11 @@ class TProjection {
   bool Open(int16_t first, int16_t second) {
     if (!c1_.Open(first) || !c2_.Open(second)) return false;
     x2_ = c2_.ToSpace(1, 0, 0, 0), y2_ = c2_.ToSpace(0, 1, 0, 0);
-    n1_ = Gm3Unit(Gm3Cross(c1_.ToSpace(1, 0, 0, 0), c1_.ToSpace(0, 1, 0, 0)));
-    const TGm3Vec3 n2 = Gm3Unit(Gm3Cross(x2_, y2_));
-    l_ = Gm3Unit(Gm3Cross(n1_, n2));
-    w_ = Gm3Unit(Gm3Cross(n2, l_));
-    if (std::fabs(Gm3Dot(w_, n1_)) < 1e-9) {
+    n1_ = space::Unit(space::Cross(c1_.ToSpace(1, 0, 0, 0), c1_.ToSpace(0, 1, 0, 0)));
+    const TGm3Vec3 n2 = space::Unit(space::Cross(x2_, y2_));
+    l_ = space::Unit(space::Cross(n1_, n2));
+    w_ = space::Unit(space::Cross(n2, l_));
+    if (std::fabs(space::Dot(w_, n1_)) < 1e-9) {
       ErrorByte = err::gm3::BadStretch;
       return false;
     }
@@ -37,11 +37,11 @@ class TProjection {
   // The point above the first curve's current point; false when the second curve has none.
   bool Sample(TGm3Vec3& s) {
     const TGm3Vec3 q = c1_.Point();
-    const double d = Gm3Dot(l_, q - o2_);
-    const double wx = Gm3Dot(w_, x2_), wy = Gm3Dot(w_, y2_);
+    const double d = space::Dot(l_, q - o2_);
+    const double wx = space::Dot(w_, x2_), wy = space::Dot(w_, y2_);
     if (!c2_.CrossLine(-wy, wx, d + wy * x0_ - wx * y0_)) return false;
     const TGm3Vec3 c2 = c2_.Point();
-    s = q + n1_ * (Gm3Dot(c2 - q, w_) / Gm3Dot(w_, n1_));
+    s = q + n1_ * (space::Dot(c2 - q, w_) / space::Dot(w_, n1_));
     return true;
   }
 
@@ -84,7 +84,7 @@ void Gm3CcProjec33(TGm3CcMemberCall& call) {
       c1.MoveInSection(j, at + 2 * h);
       if (!p.Sample(s3)) return stopped();
       const TGm3Vec3 d1 = (s2 - s1) * 30, d2 = (s3 - s2 * 2 + s1) * 900;
-      const TGm3Vec3 dir = call.Shade ? p.Normal() : Gm3Cross(d1, d2);
+      const TGm3Vec3 dir = call.Shade ? p.Normal() : space::Cross(d1, d2);
       Gm3CcWritePoint(i == 1 ? s1 : s3, dir, i == points, count);
       if (i == points) break;
       at += i == 1 ? step - 2 * h : step;

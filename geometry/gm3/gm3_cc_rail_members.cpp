@@ -102,10 +102,10 @@ bool TRailMember::Open() {
   if (!profile_.Open(cc.CurveList[2 + cc.DriveCount])) return false;
   if (plane_ == TPlane::Parall) {
     const TGm3CurveWalker& c = sec1_.Curve;
-    fixedN_ = Gm3Unit(Gm3Cross(c.ToSpace(1, 0, 0, 0), c.ToSpace(0, 1, 0, 0)));
+    fixedN_ = space::Unit(space::Cross(c.ToSpace(1, 0, 0, 0), c.ToSpace(0, 1, 0, 0)));
     if (rail2_.Plane()) {
-      const TGm3Vec3 n2 = Gm3Unit(Gm3Cross(rail2_.ToSpace(1, 0, 0, 0), rail2_.ToSpace(0, 1, 0, 0)));
-      if (std::fabs(Gm3Dot(fixedN_, n2)) > 0.999999999) {
+      const TGm3Vec3 n2 = space::Unit(space::Cross(rail2_.ToSpace(1, 0, 0, 0), rail2_.ToSpace(0, 1, 0, 0)));
+      if (std::fabs(space::Dot(fixedN_, n2)) > 0.999999999) {
         ErrorByte = err::gm3::ConstructionStopped;
         return false;
       }
@@ -125,21 +125,21 @@ bool TRailMember::FrameAt(TGm3CurveWalker& r1, TGm3CurveWalker& r2, double xc, b
     switch (plane_) {
       case TPlane::Parall: f.N = fixedN_; break;
       case TPlane::Radial: {
-        const double rho = std::hypot(f.B1.X, f.B1.Y);
+        const double rho = std::hypot(f.B1.x, f.B1.y);
         if (rho < 1e-9) {
           ErrorByte = err::gm3::RailOnAxis;
           return false;
         }
-        f.N = {-f.B1.Y / rho, f.B1.X / rho, 0};
+        f.N = {-f.B1.y / rho, f.B1.x / rho, 0};
         break;
       }
       default: f.N = r1.Tangent(joint); break;
     }
-    const double e = -Gm3Dot(f.N, f.B1);
+    const double e = -space::Dot(f.N, f.B1);
     bool found;
     if (r2.Plane()) {
       const TGm3Vec3 o = r2.ToSpace(0, 0, 0, 1);
-      found = r2.CrossLine(Gm3Dot(f.N, r2.ToSpace(1, 0, 0, 0)), Gm3Dot(f.N, r2.ToSpace(0, 1, 0, 0)), Gm3Dot(f.N, o) + e);
+      found = r2.CrossLine(space::Dot(f.N, r2.ToSpace(1, 0, 0, 0)), space::Dot(f.N, r2.ToSpace(0, 1, 0, 0)), space::Dot(f.N, o) + e);
     } else {
       found = r2.CrossPlane(f.N, e);
     }
@@ -150,15 +150,15 @@ bool TRailMember::FrameAt(TGm3CurveWalker& r1, TGm3CurveWalker& r2, double xc, b
     b2 = r2.Point();
   }
   const TGm3Vec3 d = b2 - f.B1;
-  f.D = Gm3Length(d);
+  f.D = space::Length(d);
   if (f.D > 1e-12) {
     f.S = d * (1 / f.D);
     if (plane_ == TPlane::Perpen) {
       // The plane across the rails' mean direction.
       const TGm3Vec3 m = r1.Tangent(joint) + r2.Tangent(joint);
-      f.N = Gm3Unit(m - f.S * Gm3Dot(m, f.S));
+      f.N = space::Unit(m - f.S * space::Dot(m, f.S));
     }
-    f.T = Gm3Cross(f.N, f.S);
+    f.T = space::Cross(f.N, f.S);
   } else {
     f.S = f.T = {0, 0, 0};
   }
@@ -212,7 +212,7 @@ bool TRailMember::Point(double x, double y, int node, bool recompute, bool last)
   double a1, b1, ta1, tb1;
   sec1_.Frame(sec1_.Curve.X(), sec1_.Curve.Y(), a1, b1);
   const TGm3Vec3 t1 = sec1_.Curve.LocalTangent(joint);
-  sec1_.Frame(t1.X, t1.Y, ta1, tb1);
+  sec1_.Frame(t1.x, t1.y, ta1, tb1);
   double a = a1, b = b1, ta = ta1, tb = tb1;
   if (blended_) {
     double f = xc;
@@ -227,7 +227,7 @@ bool TRailMember::Point(double x, double y, int node, bool recompute, bool last)
     double a2, b2, ta2, tb2;
     sec2_.Frame(sec2_.Curve.X(), sec2_.Curve.Y(), a2, b2);
     const TGm3Vec3 t2 = sec2_.Curve.LocalTangent(joint);
-    sec2_.Frame(t2.X, t2.Y, ta2, tb2);
+    sec2_.Frame(t2.x, t2.y, ta2, tb2);
     const double q = sec1_.R / sec2_.R;
     a = a1 + (q * a2 - a1) * f, b = b1 + (q * b2 - b1) * f;
     ta = ta1 + (ta2 - ta1) * f, tb = tb1 + (tb2 - tb1) * f;
@@ -239,9 +239,9 @@ bool TRailMember::Point(double x, double y, int node, bool recompute, bool last)
     u = frame_.S * ta + frame_.T * tb;
     v = dB1_ + dS_ * a + dT_ * b;
   } else {
-    u = sec1_.Curve.ToSpace(t1.X, t1.Y, 0, 0);
+    u = sec1_.Curve.ToSpace(t1.x, t1.y, 0, 0);
   }
-  Gm3CcWritePoint(p, call_.Shade ? u : Gm3Cross(v, u), last, count_);
+  Gm3CcWritePoint(p, call_.Shade ? u : space::Cross(v, u), last, count_);
   return true;
 }
 

@@ -13,7 +13,7 @@ namespace kv {
 
 namespace {
 
-bool IsZero(const TGm3Vec3& v) { return std::fabs(v.X) < 1e-7 && std::fabs(v.Y) < 1e-7 && std::fabs(v.Z) < 1e-7; }
+bool IsZero(const TGm3Vec3& v) { return std::fabs(v.x) < 1e-7 && std::fabs(v.y) < 1e-7 && std::fabs(v.z) < 1e-7; }
 
 }  // namespace
 
@@ -29,10 +29,10 @@ TGm3Vec3 Gm3CcRecordVector(const TGpsElement& e) {
 int Gm3CcSign(double x) { return x < -1e-7 ? -1 : (x > 1e-7 ? 1 : 0); }
 
 TGm3Vec3 Gm3CcUpwardNormal(const TGm3Vec3& d) {
-  const double h = std::fabs(d.X) + std::fabs(d.Y);
-  if (!(h > 1e-7 * std::fabs(d.Z))) return {1, 0, 0};
-  const double len = Gm3Length(d), s = std::sqrt(d.X * d.X + d.Y * d.Y);
-  return TGm3Vec3{-d.X * d.Z, -d.Y * d.Z, d.X * d.X + d.Y * d.Y} * (1 / (s * len));
+  const double h = std::fabs(d.x) + std::fabs(d.y);
+  if (!(h > 1e-7 * std::fabs(d.z))) return {1, 0, 0};
+  const double len = space::Length(d), s = std::sqrt(d.x * d.x + d.y * d.y);
+  return TGm3Vec3{-d.x * d.z, -d.y * d.z, d.x * d.x + d.y * d.y} * (1 / (s * len));
 }
 
 namespace {
@@ -42,10 +42,10 @@ const TGpsElement& DrawnPointRecord(const TGm3Vec3& p, const TGm3Vec3& vector, b
   GpsEnsureStore();
   TGpsElement& e = Gm3.ElementBuffer;
   const int16_t kind = last ? 5 : 4;
-  e.Kind = vector.Z < 0 ? static_cast<int16_t>(-kind) : kind;
+  e.Kind = vector.z < 0 ? static_cast<int16_t>(-kind) : kind;
   e.Word2 = 0;
-  e.X = p.X, e.Y = p.Y, e.P1 = p.Z;
-  e.P2 = vector.X, e.P3 = vector.Y;
+  e.X = p.x, e.Y = p.y, e.P1 = p.z;
+  e.P2 = vector.x, e.P3 = vector.y;
   Gm3DrawCurrentPoint();
   return e;
 }
@@ -73,8 +73,8 @@ bool Gm3CollinearParam(const TGm3Vec3& a, const TGm3Vec3& b, const TGm3Vec3& c, 
     t = 0;
     return true;
   }
-  if (IsZero(d1) || !IsZero(Gm3Cross(d1, d2))) return false;
-  const double c1[3] = {d1.X, d1.Y, d1.Z}, c2[3] = {d2.X, d2.Y, d2.Z};
+  if (IsZero(d1) || !IsZero(space::Cross(d1, d2))) return false;
+  const double c1[3] = {d1.x, d1.y, d1.z}, c2[3] = {d2.x, d2.y, d2.z};
   int k = 0;
   for (int i = 1; i < 3; ++i)
     if (std::fabs(c1[i]) > std::fabs(c1[k])) k = i;
@@ -84,14 +84,14 @@ bool Gm3CollinearParam(const TGm3Vec3& a, const TGm3Vec3& b, const TGm3Vec3& c, 
 }
 
 double Gm3MaxCoordDistance(const TGm3Vec3& p, const TGm3Vec3& q) {
-  return std::max({std::fabs(p.X - q.X), std::fabs(p.Y - q.Y), std::fabs(p.Z - q.Z)});
+  return std::max({std::fabs(p.x - q.x), std::fabs(p.y - q.y), std::fabs(p.z - q.z)});
 }
 
 void Gm3CcBlendVector(const TGpsElement& a, const TGpsElement& b, TGm3Vec3& v, double t) {
   const TGm3Vec3 va = Gm3CcRecordVector(a), vb = Gm3CcRecordVector(b);
   v = va + (vb - va) * t;
-  const double len = Gm3Length(v);
-  if (len > 1e-7) v.X /= len, v.Y /= len;
+  const double len = space::Length(v);
+  if (len > 1e-7) v.x /= len, v.y /= len;
 }
 
 }  // namespace kv

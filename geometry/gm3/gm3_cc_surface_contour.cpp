@@ -68,7 +68,7 @@ class TSurfaceWalk {
   bool PointsLeft() const { return next_ <= surface_.LastPoint; }
   // Edges are intersected only where they can reach the contour.
   void Edge(const TGm3Xyz& a, const TGm3Xyz& b) {
-    if (!box_ || Gm3SegmentTouchesPlanBox(*box_, a.X, a.Y, b.X, b.Y)) hits_.IntersectEdge(a, b);
+    if (!box_ || Gm3SegmentTouchesPlanBox(*box_, a.x, a.y, b.x, b.y)) hits_.IntersectEdge(a, b);
   }
   double NearestInPreviousRow(const TGm3Xyz& c);
 
@@ -91,7 +91,7 @@ double TSurfaceWalk::NearestInPreviousRow(const TGm3Xyz& c) {
   double best = 3.8e35;
   for (int32_t k = 0; k < looks; ++k) {
     const TGm3Xyz q = previous_.Get(at);
-    const double d = (q.X - c.X) * (q.X - c.X) + (q.Y - c.Y) * (q.Y - c.Y) + (q.Z - c.Z) * (q.Z - c.Z);
+    const double d = (q.x - c.x) * (q.x - c.x) + (q.y - c.y) * (q.y - c.y) + (q.z - c.z) * (q.z - c.z);
     if (d < best) best = d, j_ = at;
     if (++at > n_) at = 1;
   }
@@ -184,20 +184,20 @@ void Gm3CcProjectContour(int32_t first, int32_t last, int32_t& firstWritten, con
   for (size_t i = 1; i < points.size(); ++i) {
     const TGm3Xyz& p = points[i];
     const TGm3Xyz& w = out.back();
-    if (std::fabs(p.X - w.X) + std::fabs(p.Y - w.Y) + std::fabs(p.Z - w.Z) > kWritten) out.push_back(p);
+    if (std::fabs(p.x - w.x) + std::fabs(p.y - w.y) + std::fabs(p.z - w.z) > kWritten) out.push_back(p);
   }
   if (hits.Closed()) {
     const TGm3Xyz& f = out.front();
     const TGm3Xyz& w = out.back();
     // A closing point already on the first one is not written twice.
-    if (out.size() > 1 && std::fabs(f.X - w.X) + std::fabs(f.Y - w.Y) + std::fabs(f.Z - w.Z) <= kWritten) out.pop_back();
+    if (out.size() > 1 && std::fabs(f.x - w.x) + std::fabs(f.y - w.y) + std::fabs(f.z - w.z) <= kWritten) out.pop_back();
     out.push_back(f);
   }
   const bool reversed = header.Own2[34] != 0;
   for (size_t i = 0; i < out.size(); ++i) {
     TGpsElement& e = Gm3.ElementBuffer;
     const int16_t kind = i + 1 == out.size() ? 5 : 4;
-    e = TGpsElement{reversed ? static_cast<int16_t>(-kind) : kind, 0, out[i].X, out[i].Y, out[i].Z, 0, 0};
+    e = TGpsElement{reversed ? static_cast<int16_t>(-kind) : kind, 0, out[i].x, out[i].y, out[i].z, 0, 0};
     Gm3DrawCurrentPoint();
     GpsWriteElement(e, GpsWritePos);
   }

@@ -134,7 +134,7 @@ TGm3Vec3 TGm3CurveWalker::LocalTangent(bool joint) const {
 
 TGm3Vec3 TGm3CurveWalker::Tangent(bool joint) const {
   const TGm3Vec3 t = LocalTangent(joint);
-  return Gm3Unit(ToSpace(t.X, t.Y, t.Z, 0));
+  return space::Unit(ToSpace(t.x, t.y, t.z, 0));
 }
 
 bool TGm3CurveWalker::CrossLine(double a, double b, double c) {
@@ -154,7 +154,7 @@ bool TGm3CurveWalker::CrossLine(double a, double b, double c) {
 }
 
 bool TGm3CurveWalker::CrossPlane(const TGm3Vec3& n, double e0) {
-  auto f = [&](const TGpsElement& r) { return n.X * r.X + n.Y * r.Y + n.Z * r.P1 + e0; };
+  auto f = [&](const TGpsElement& r) { return n.x * r.X + n.y * r.Y + n.z * r.P1 + e0; };
   for (int round = 0; round < 2; ++round) {
     int32_t i = round == 0 ? Element_ : Header_.First;
     TGpsElement a = WalkerRead(i);
@@ -175,8 +175,8 @@ bool TGm3CurveWalker::CrossPlane(const TGm3Vec3& n, double e0) {
 TGpsElement TGm3CurveWalker::Record() const { return WalkerRead(Element_); }
 
 void Gm3CcWritePoint(const TGm3Vec3& p, const TGm3Vec3& vector, bool last, int32_t& count) {
-  const double l = Gm3Length(vector);
-  const bool zero = std::fabs(vector.X) < 1e-8 && std::fabs(vector.Y) < 1e-8 && std::fabs(vector.Z) < 1e-8;
+  const double l = space::Length(vector);
+  const bool zero = std::fabs(vector.x) < 1e-8 && std::fabs(vector.y) < 1e-8 && std::fabs(vector.z) < 1e-8;
   Gm3CcEmitPoint(p, zero || l == 0 ? TGm3Vec3{100, 0, 0} : vector * (1 / l), last);
   ++count;
 }

@@ -51,7 +51,7 @@ bool TGm3ContourHits::Load(int32_t first, int32_t last) {
   GpsReadElements(records.data(), first, last - first + 1);
   start_ = {records.front().X, records.front().Y, 0};
   end_ = {records.back().X, records.back().Y, 0};
-  closed_ = std::fabs(start_.X - end_.X) + std::fabs(start_.Y - end_.Y) < 1e-9;
+  closed_ = std::fabs(start_.x - end_.x) + std::fabs(start_.y - end_.y) < 1e-9;
   for (size_t i = 0; i + 1 < records.size(); ++i) {
     const TGpsElement r = records[i], next = records[i + 1];
     TElement e;
@@ -129,12 +129,12 @@ void TGm3ContourHits::Candidates(double xMin, double yMin, double xMax, double y
 }
 
 void TGm3ContourHits::IntersectEdge(const TGm3Xyz& a, const TGm3Xyz& b) {
-  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  const double dx = b.x - a.x, dy = b.y - a.y;
   const double length = std::hypot(dx, dy);
   if (length <= kShortEdge) return;
-  const double nx = -dy / length, ny = dx / length, c = -(nx * a.X + ny * a.Y);
-  Candidates(std::min(a.X, b.X) - kReach, std::min(a.Y, b.Y) - kReach, std::max(a.X, b.X) + kReach,
-             std::max(a.Y, b.Y) + kReach);
+  const double nx = -dy / length, ny = dx / length, c = -(nx * a.x + ny * a.y);
+  Candidates(std::min(a.x, b.x) - kReach, std::min(a.y, b.y) - kReach, std::max(a.x, b.x) + kReach,
+             std::max(a.y, b.y) + kReach);
   for (int32_t id : candidates_) {
     const TElement& e = elements_[static_cast<size_t>(id)];
     if (e.Kind == 2) LineHit(id + 1, e, a, b, nx, ny, c, length);
@@ -147,19 +147,19 @@ void TGm3ContourHits::LineHit(int32_t number, const TElement& e, const TGm3Xyz& 
   if (std::fabs(std::fabs(nx) - std::fabs(e.Nx)) <= kParallel && std::fabs(std::fabs(ny) - std::fabs(e.Ny)) <= kParallel &&
       std::fabs(std::fabs(nx + ny) - std::fabs(e.Nx + e.Ny)) <= kParallel)
     return;
-  if (!Crosses(e.Nx * a.X + e.Ny * a.Y + e.C, e.Nx * b.X + e.Ny * b.Y + e.C)) return;
+  if (!Crosses(e.Nx * a.x + e.Ny * a.y + e.C, e.Nx * b.x + e.Ny * b.y + e.C)) return;
   const double s1 = nx * e.Sx + ny * e.Sy + c, s2 = nx * e.Ex + ny * e.Ey + c;
   if (!Crosses(s1, s2)) return;
   TGm3Xyz hit{e.Ex, e.Ey, 0};
   if (std::fabs(s2) > kTouch) {
     const double f = std::fabs(s1) / (std::fabs(s1) + std::fabs(s2));
-    hit.X = e.Sx + f * (e.Ex - e.Sx), hit.Y = e.Sy + f * (e.Ey - e.Sy);
+    hit.x = e.Sx + f * (e.Ex - e.Sx), hit.y = e.Sy + f * (e.Ey - e.Sy);
   }
   // Nearly parallel lines meet far beyond the edge: such a place is no point of the edge.
-  const double along = ((hit.X - a.X) * (b.X - a.X) + (hit.Y - a.Y) * (b.Y - a.Y)) / length;
+  const double along = ((hit.x - a.x) * (b.x - a.x) + (hit.y - a.y) * (b.y - a.y)) / length;
   if (along < -kTouch || along > length + kTouch) return;
-  hit.Z = a.Z + (b.Z - a.Z) * std::hypot(hit.X - a.X, hit.Y - a.Y) / length;
-  Insert(number, std::hypot(hit.X - e.Sx, hit.Y - e.Sy), hit);
+  hit.z = a.z + (b.z - a.z) * std::hypot(hit.x - a.x, hit.y - a.y) / length;
+  Insert(number, std::hypot(hit.x - e.Sx, hit.y - e.Sy), hit);
 }
 
 void TGm3ContourHits::ArcHits(int32_t number, const TElement& e, const TGm3Xyz& a, const TGm3Xyz& b, double nx,
@@ -167,40 +167,40 @@ void TGm3ContourHits::ArcHits(int32_t number, const TElement& e, const TGm3Xyz& 
   const double r = std::fabs(e.R);
   const double d = nx * e.Cx + ny * e.Cy + c;
   if (std::fabs(d) > 0.999999 * r) return;
-  const double ux = (b.X - a.X) / length, uy = (b.Y - a.Y) / length;
+  const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
   const double fx = e.Cx - d * nx, fy = e.Cy - d * ny;
   const bool touching = r - std::fabs(d) < kTouch;
   const double half = touching ? 0 : std::sqrt(r * r - d * d);
   for (int k = 0; k < (touching ? 1 : 2); ++k) {
     const double s = k == 0 ? half : -half;
     TGm3Xyz hit{fx + s * ux, fy + s * uy, 0};
-    const double along = (hit.X - a.X) * ux + (hit.Y - a.Y) * uy;
+    const double along = (hit.x - a.x) * ux + (hit.y - a.y) * uy;
     if (along < -kTouch || along > length + kTouch) continue;
-    const double angle = ArcAngle(e, hit.X, hit.Y);
+    const double angle = ArcAngle(e, hit.x, hit.y);
     if (angle > e.Sweep + kTouch) continue;
-    hit.Z = a.Z + (b.Z - a.Z) * std::hypot(hit.X - a.X, hit.Y - a.Y) / length;
+    hit.z = a.z + (b.z - a.z) * std::hypot(hit.x - a.x, hit.y - a.y) / length;
     Insert(number, angle, hit);
   }
 }
 
 void TGm3ContourHits::TestEnds(const TGm3Xyz& a, const TGm3Xyz& b, const TGm3Xyz& c) {
-  const double xMin = std::min({a.X, b.X, c.X}), xMax = std::max({a.X, b.X, c.X});
-  const double yMin = std::min({a.Y, b.Y, c.Y}), yMax = std::max({a.Y, b.Y, c.Y});
+  const double xMin = std::min({a.x, b.x, c.x}), xMax = std::max({a.x, b.x, c.x});
+  const double yMin = std::min({a.y, b.y, c.y}), yMax = std::max({a.y, b.y, c.y});
   for (int which = 0; which < 2; ++which) {
     const TGm3Xyz q = which == 0 ? start_ : end_;
-    if (q.X < xMin || q.X > xMax || q.Y < yMin || q.Y > yMax) continue;
-    const int s1 = SignOf((b.X - a.X) * (q.Y - a.Y) - (b.Y - a.Y) * (q.X - a.X));
-    const int s2 = SignOf((c.X - b.X) * (q.Y - b.Y) - (c.Y - b.Y) * (q.X - b.X));
-    const int s3 = SignOf((a.X - c.X) * (q.Y - c.Y) - (a.Y - c.Y) * (q.X - c.X));
+    if (q.x < xMin || q.x > xMax || q.y < yMin || q.y > yMax) continue;
+    const int s1 = SignOf((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x));
+    const int s2 = SignOf((c.x - b.x) * (q.y - b.y) - (c.y - b.y) * (q.x - b.x));
+    const int s3 = SignOf((a.x - c.x) * (q.y - c.y) - (a.y - c.y) * (q.x - c.x));
     if ((s1 > 0 || s2 > 0 || s3 > 0) && (s1 < 0 || s2 < 0 || s3 < 0)) continue;
-    const double ux = b.X - a.X, uy = b.Y - a.Y, uz = b.Z - a.Z;
-    const double vx = c.X - a.X, vy = c.Y - a.Y, vz = c.Z - a.Z;
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
     double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
     const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (!(l > 0)) continue;
     for (double& x : n) x /= l;
     if (std::fabs(n[2]) <= kFlat) continue;
-    const TGm3Xyz p{q.X, q.Y, a.Z - (n[0] * (q.X - a.X) + n[1] * (q.Y - a.Y)) / n[2]};
+    const TGm3Xyz p{q.x, q.y, a.z - (n[0] * (q.x - a.x) + n[1] * (q.y - a.y)) / n[2]};
     Insert(which == 0 ? 1 : kLastPoint, 0, p);
   }
 }

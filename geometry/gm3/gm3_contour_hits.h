@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/kernel/space/space_types.h"
+
 namespace kv {
 
-struct TGm3Xyz {
-  double X = 0, Y = 0, Z = 0;
-};
+using TGm3Xyz = space::TPoint;
 
 class TGm3ContourHits {
  public:

@@ -145,14 +145,14 @@ void Gm3MatrixAboutTwoPoints(int at, int32_t target) {
   }
   double degrees;
   if (!AngleAt(at + 2, degrees)) return;
-  TGm3Vec3 axis{q.X - p.X, q.Y - p.Y, q.Z - p.Z};
-  const double len2 = axis.X * axis.X + axis.Y * axis.Y + axis.Z * axis.Z;
+  TGm3Vec3 axis{q.x - p.x, q.y - p.y, q.z - p.z};
+  const double len2 = axis.x * axis.x + axis.y * axis.y + axis.z * axis.z;
   if (len2 <= 1e-7) {
     ErrorByte = err::gm3::WrongOperands;
     return;
   }
   const double len = std::sqrt(len2);
-  if (std::fabs(len - 1) > 1e-7) axis = {axis.X / len, axis.Y / len, axis.Z / len};
+  if (std::fabs(len - 1) > 1e-7) axis = {axis.x / len, axis.y / len, axis.z / len};
   TMat4 m;
   Gm3RotationAboutLine(p, axis, m, Real48Encode(degrees * kRadiansPerDegree));
   Store(target, m);
@@ -224,7 +224,7 @@ void Gm3ObjectMatrix(int32_t number, TMat4& m, bool planeSystem) {
   for (int k = 0; k < 2; ++k) {
     TGm3Vec3 w;
     Gm3PointFromFrame(k == 0 ? TGm3Vec3{1, 0, 0} : TGm3Vec3{0, 1, 0}, w, frame);
-    double v[3] = {w.X - origin.X, w.Y - origin.Y, w.Z - origin.Z};
+    double v[3] = {w.x - origin.x, w.y - origin.y, w.z - origin.z};
     if (ps.RowsSet) VecMulMat3(rows, v);
     for (int i = 0; i < 3; ++i) m[k][i] = axes[k][i] = v[i];
   }
@@ -232,7 +232,7 @@ void Gm3ObjectMatrix(int32_t number, TMat4& m, bool planeSystem) {
                  axes[0][0] * axes[1][1] - axes[0][1] * axes[1][0]};
   const double len = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
   for (int i = 0; i < 3; ++i) m[2][i] = len > 0 ? z[i] / len : 0;
-  m[3][0] = origin.X, m[3][1] = origin.Y, m[3][2] = origin.Z;
+  m[3][0] = origin.x, m[3][1] = origin.y, m[3][2] = origin.z;
 }
 
 void Gm3DrawPlaneSystem(int32_t number, Real48 size) {

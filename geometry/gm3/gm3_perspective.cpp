@@ -106,7 +106,7 @@ void Gm3PerspectStatement(int first) {
     ErrorByte = err::gm3::RecordMissing;  // the view stays as it was
     return;
   }
-  Gm3SetPerspective(Real48Encode(eye.X), Real48Encode(eye.Y), Real48Encode(eye.Z), Real48Encode(a));
+  Gm3SetPerspective(Real48Encode(eye.x), Real48Encode(eye.y), Real48Encode(eye.z), Real48Encode(a));
 }
 
 }  // namespace kv

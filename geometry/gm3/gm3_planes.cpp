@@ -36,7 +36,7 @@ bool PlanesFail(int code) {
 }
 
 TGm3Plane Through(const TGm3Vec3& n, const TGm3Vec3& p) {
-  TGm3Plane plane{n.X, n.Y, n.Z, -Gm3Dot(n, p)};
+  TGm3Plane plane{n.x, n.y, n.z, -space::Dot(n, p)};
   Gm3PlaneFixSign(plane);
   return plane;
 }
@@ -74,9 +74,9 @@ TGm3Vec3 Foot(const TGm3Vec3& p, const TGm3Line& l) {
 }
 
 bool Gm3PlaneThroughPoint(const TGm3Vec3& p, TPlaneResult& r) {
-  const double len = Gm3Length(p);
+  const double len = space::Length(p);
   if (len == 0) return PlanesFail(err::gm3::ZeroVector);
-  TGm3Plane plane{p.X / len, p.Y / len, p.Z / len, -len};
+  TGm3Plane plane{p.x / len, p.y / len, p.z / len, -len};
   Gm3PlaneFixSign(plane);
   r.Plane = plane;
   r.Points[0] = p;
@@ -85,9 +85,9 @@ bool Gm3PlaneThroughPoint(const TGm3Vec3& p, TPlaneResult& r) {
 }
 
 bool Gm3PlaneThreePoints(const TGm3Vec3 (&pts)[3], TPlaneResult& r) {
-  const TGm3Vec3 n = Gm3Cross(pts[1] - pts[0], pts[2] - pts[0]);
-  if (Gm3Length(n) == 0) return PlanesFail(err::gm3::DegeneratePlane);
-  r.Plane = Through(Gm3Unit(n), pts[0]);
+  const TGm3Vec3 n = space::Cross(pts[1] - pts[0], pts[2] - pts[0]);
+  if (space::Length(n) == 0) return PlanesFail(err::gm3::DegeneratePlane);
+  r.Plane = Through(space::Unit(n), pts[0]);
   for (int i = 0; i < 3; ++i) r.Points[i] = pts[i];
   return true;
 }
@@ -108,9 +108,9 @@ bool Gm3PlaneFromIntercepts(int at, TPlaneResult& r) {
   if (!PlanesHas(at + 2) || Gm3CellCode(at + 2) != gm3word::Z) return PlanesFail(err::gm3::ThirdNotZ);
   const double a = Gm3CellValue(at), b = Gm3CellValue(at + 1), c = Gm3CellValue(at + 2);
   const TGm3Vec3 n{-b * c, -a * c, -a * b};
-  const double len = Gm3Length(n);
+  const double len = space::Length(n);
   if (len == 0) return PlanesFail(err::gm3::DegeneratePlane);
-  TGm3Plane plane{n.X / len, n.Y / len, n.Z / len, a * b * c / len};
+  TGm3Plane plane{n.x / len, n.y / len, n.z / len, a * b * c / len};
   Gm3PlaneFixSign(plane);
   r.Plane = plane;
   r.Points[0] = {a, 0, 0}, r.Points[1] = {0, b, 0}, r.Points[2] = {0, 0, c};
@@ -125,7 +125,7 @@ bool Gm3PlaneFromAngles(int at, TPlaneResult& r) {
   if (std::fabs(90 - std::fabs(alpha)) < 0.001) alpha = alpha < 0 ? -89.999 : 89.999;
   const double a = alpha * M_PI / 180, b = Gm3CellValue(at + 1) * M_PI / 180, radius = Gm3CellValue(at + 2);
   const TGm3Vec3 n{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
-  TGm3Plane plane{n.X, n.Y, n.Z, -radius};
+  TGm3Plane plane{n.x, n.y, n.z, -radius};
   Gm3PlaneFixSign(plane);
   r.Plane = plane;
   r.Points[0] = n * radius;
@@ -161,16 +161,16 @@ bool PointForms(int at, TPlaneResult& r) {
     r.Last = at + 1;
     if (Gm3PointLineDistance(l, p) < 1e-7) return PlanesFail(err::gm3::PointOnLine);
     const TGm3Vec3 f = Foot(p, l), d = Gm3LineDirection(l);
-    r.Plane = Through(Gm3Unit(Gm3Cross(d, p - f)), p);
-    r.Points[0] = p, r.Points[1] = p + d, r.Points[2] = f + Gm3Unit(p - f);
+    r.Plane = Through(space::Unit(space::Cross(d, p - f)), p);
+    r.Points[0] = p, r.Points[1] = p + d, r.Points[2] = f + space::Unit(p - f);
     return true;
   }
   TGm3Vec3 q;
   if (!PointAt(at + 1, q)) return false;
   r.Last = at + 1;
   if (!PlanesHas(at + 2) || IsModifier(at + 2)) {
-    if (Gm3Length(q) == 0) return PlanesFail(err::gm3::ZeroVector);
-    r.Plane = Through(Gm3Unit(q), p);
+    if (space::Length(q) == 0) return PlanesFail(err::gm3::ZeroVector);
+    r.Plane = Through(space::Unit(q), p);
     r.Points[0] = p;
     r.FromView = true;
     return true;
@@ -190,8 +190,8 @@ bool ParallelForm(int at, TPlaneResult& r) {
   r.Last = at + 2;
   if (Gm3PointLineDistance(l, p) < 1e-7) return PlanesFail(err::gm3::PointOnLine);
   const TGm3Vec3 f = Foot(p, l), d = Gm3LineDirection(l);
-  r.Plane = Through(Gm3Unit(p - f), p);
-  r.Points[0] = p, r.Points[1] = p + d, r.Points[2] = p + Gm3Unit(Gm3Cross(f - p, d));
+  r.Plane = Through(space::Unit(p - f), p);
+  r.Points[0] = p, r.Points[1] = p + d, r.Points[2] = p + space::Unit(space::Cross(f - p, d));
   return true;
 }
 
@@ -202,10 +202,10 @@ bool PerpendicularForms(int at, TPlaneResult& r) {
     if (!LineAt(at + 1, l, false) || !PointAt(at + 2, p)) return false;
     r.Last = at + 2;
     const TGm3Vec3 f = Foot(p, l), d = Gm3LineDirection(l), off = p - f;
-    const double dist2 = Gm3Dot(off, off);
+    const double dist2 = space::Dot(off, off);
     if (dist2 < 1e-7) return PlanesFail(err::gm3::PointOnLine);
     r.Plane = Through(d, p);
-    r.Points[0] = p, r.Points[1] = p + Gm3Unit(Gm3Cross(off, d)), r.Points[2] = p + off * (1 / dist2);
+    r.Points[0] = p, r.Points[1] = p + space::Unit(space::Cross(off, d)), r.Points[2] = p + off * (1 / dist2);
     return true;
   }
   TGm3Plane e;
@@ -216,8 +216,8 @@ bool PerpendicularForms(int at, TPlaneResult& r) {
     if (!LineAt(at + 2, l, false)) return false;
     r.Last = at + 2;
     const TGm3Vec3 d = Gm3LineDirection(l);
-    if (std::fabs(Gm3Dot(ne, d)) >= 0.9999999) return PlanesFail(err::gm3::WrongOperands);
-    const TGm3Vec3 n = Gm3Unit(Gm3Cross(ne, d));
+    if (std::fabs(space::Dot(ne, d)) >= 0.9999999) return PlanesFail(err::gm3::WrongOperands);
+    const TGm3Vec3 n = space::Unit(space::Cross(ne, d));
     r.Plane = Through(n, Gm3LinePoint(l));
     r.PlaneOnly = true;
     return true;
@@ -226,11 +226,11 @@ bool PerpendicularForms(int at, TPlaneResult& r) {
   TGm3Vec3 p;
   if (!PlaneAt(at + 2, k) || !PointAt(at + 3, p)) return false;
   r.Last = at + 3;
-  const TGm3Vec3 nk{k.A, k.B, k.C}, c = Gm3Cross(ne, nk);
-  if (Gm3Length(c) < 1e-7) return PlanesFail(err::gm3::DegeneratePlane);
-  const TGm3Vec3 n = Gm3Unit(c);
+  const TGm3Vec3 nk{k.A, k.B, k.C}, c = space::Cross(ne, nk);
+  if (space::Length(c) < 1e-7) return PlanesFail(err::gm3::DegeneratePlane);
+  const TGm3Vec3 n = space::Unit(c);
   r.Plane = Through(n, p);
-  r.Points[0] = p, r.Points[1] = p + Gm3Unit(Gm3Cross(ne, n)), r.Points[2] = p + Gm3Unit(Gm3Cross(nk, n));
+  r.Points[0] = p, r.Points[1] = p + space::Unit(space::Cross(ne, n)), r.Points[2] = p + space::Unit(space::Cross(nk, n));
   return true;
 }
 
@@ -241,8 +241,8 @@ bool TwoLineForm(int at, TPlaneResult& r) {
   if (!LineAt(at + 1, m, false)) return false;
   r.Last = at + 1;
   const TGm3Vec3 dl = Gm3LineDirection(l), dm = Gm3LineDirection(m), pl = Gm3LinePoint(l), pm = Gm3LinePoint(m);
-  if (std::fabs(Gm3Dot(dl, dm)) < 0.9999999) {
-    r.Plane = Through(Gm3Unit(Gm3Cross(dl, dm)), pl);
+  if (std::fabs(space::Dot(dl, dm)) < 0.9999999) {
+    r.Plane = Through(space::Unit(space::Cross(dl, dm)), pl);
     double distance, param;
     Gm3LineLineDistance(l, m, distance, param);
     const TGm3Vec3 f = Foot(pm + dm * param, l);
@@ -250,14 +250,14 @@ bool TwoLineForm(int at, TPlaneResult& r) {
       r.Points[0] = f, r.Points[1] = f + dl, r.Points[2] = f + dm;
     } else {
       const TGm3Vec3 f2 = Foot(f, m);
-      r.Points[0] = f, r.Points[1] = f + dm, r.Points[2] = f + Gm3Unit(Gm3Cross(dm, f2 - f));
+      r.Points[0] = f, r.Points[1] = f + dm, r.Points[2] = f + space::Unit(space::Cross(dm, f2 - f));
     }
     return true;
   }
   if (Gm3PointLineDistance(l, pm) < 1e-7) return PlanesFail(err::gm3::LinesCoincide);
-  r.Plane = Through(Gm3Unit(Gm3Cross(dl, pm - pl)), pl);
+  r.Plane = Through(space::Unit(space::Cross(dl, pm - pl)), pl);
   const TGm3Vec3 c = (pl + pm) * 0.5;
-  r.Points[0] = c, r.Points[1] = c + dl, r.Points[2] = c + Gm3Unit(pl - c);
+  r.Points[0] = c, r.Points[1] = c + dl, r.Points[2] = c + space::Unit(pl - c);
   return true;
 }
 
@@ -311,13 +311,13 @@ bool Gm3PlaneByMatrix(TGm3PlaneSystem& ps, int32_t k) {
   TGm3Frame frame = ps.Frame;
   const TGm3Vec3 n{p.A * m[0][0] + p.B * m[1][0] + p.C * m[2][0], p.A * m[0][1] + p.B * m[1][1] + p.C * m[2][1],
                    p.A * m[0][2] + p.B * m[1][2] + p.C * m[2][2]};
-  p = {n.X, n.Y, n.Z, p.D - (n.X * m[3][0] + n.Y * m[3][1] + n.Z * m[3][2])};
+  p = {n.x, n.y, n.z, p.D - (n.x * m[3][0] + n.y * m[3][1] + n.z * m[3][2])};
   TGm3Vec3 origin{frame.Origin[0], frame.Origin[1], frame.Origin[2]};
   TGm3Vec3 rows[3];
   for (int i = 0; i < 3; ++i) rows[i] = {ps.Rows[3 * i], ps.Rows[3 * i + 1], ps.Rows[3 * i + 2]};
   Gm3TransformByMatrix(m, origin, rows, ps.RowsSet != 0);
-  frame.Origin[0] = origin.X, frame.Origin[1] = origin.Y, frame.Origin[2] = origin.Z;
-  for (int i = 0; i < 3; ++i) ps.Rows[3 * i] = rows[i].X, ps.Rows[3 * i + 1] = rows[i].Y, ps.Rows[3 * i + 2] = rows[i].Z;
+  frame.Origin[0] = origin.x, frame.Origin[1] = origin.y, frame.Origin[2] = origin.z;
+  for (int i = 0; i < 3; ++i) ps.Rows[3 * i] = rows[i].x, ps.Rows[3 * i + 1] = rows[i].y, ps.Rows[3 * i + 2] = rows[i].z;
   ps.RowsSet = 1;
   ps.Plane = p;
   ps.Frame = frame;
@@ -355,7 +355,7 @@ void Gm3PlaneAxesFromView(const TGm3Vec3& p0, const TGm3Vec3& normal, TGm3Vec3& 
   View3DState saved;
   View3DGetState(saved);
   const TMat4 matrix = View3DMatrix;
-  View3DSetDirection(saved.EyeX + normal.X, saved.EyeY + normal.Y, saved.EyeZ + normal.Z);
+  View3DSetDirection(saved.EyeX + normal.x, saved.EyeY + normal.y, saved.EyeZ + normal.z);
   const TMat4& m = View3DMatrix;
   p1 = p0 + TGm3Vec3{m[0][0], m[1][0], m[2][0]};
   p2 = p0 + TGm3Vec3{m[0][1], m[1][1], m[2][1]};

@@ -12,28 +12,23 @@ namespace kv {
 
 namespace {
 
-double Dot(const TGm3Vec3& a, const TGm3Vec3& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
-TGm3Vec3 Sub(const TGm3Vec3& a, const TGm3Vec3& b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
-TGm3Vec3 Cross(const TGm3Vec3& a, const TGm3Vec3& b) {
-  return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
-}
 TGm3Vec3 Origin(const TGm3Frame& f) { return {f.Origin[0], f.Origin[1], f.Origin[2]}; }
 
 void FirstReflection(TGm3Vec3& p, const TGm3Frame& f) {
   const double h1 = Real48Decode(f.H1);
   if (h1 <= 1e-14) return;
   const TGm3Vec3 u{f.U[0], f.U[1], f.U[2]};
-  const double k = Dot(u, p) / h1;
-  p = {p.X - k * u.X, p.Y - k * u.Y, p.Z - k * u.Z};
+  const double k = space::Dot(u, p) / h1;
+  p = {p.x - k * u.x, p.y - k * u.y, p.z - k * u.z};
 }
 
 void SecondReflection(TGm3Vec3& p, const TGm3Frame& f) {
   const double h2 = Real48Decode(f.H2);
   if (h2 <= 1e-14) return;
   const double vy = Real48Decode(f.V[0]), vz = Real48Decode(f.V[1]);
-  const double k = (vy * p.Y + vz * p.Z) / h2;
-  p.Y -= k * vy;
-  p.Z -= k * vz;
+  const double k = (vy * p.y + vz * p.z) / h2;
+  p.y -= k * vy;
+  p.z -= k * vz;
 }
 
 void Identity(TMat4& m) { Mat4Identity(m); }
@@ -54,13 +49,13 @@ TMat4 Mul(const TMat4& a, const TMat4& b) {
 TGm3Vec3 Local(const uint8_t* record, int matrixAt, const TGm3Vec3& p) {
   TMat4 m;
   std::memcpy(&m, record + matrixAt, sizeof m);
-  const double x = p.X - m[3][0], y = p.Y - m[3][1], z = p.Z - m[3][2];
+  const double x = p.x - m[3][0], y = p.y - m[3][1], z = p.z - m[3][2];
   return {x * m[0][0] + y * m[1][0] + z * m[2][0], x * m[0][1] + y * m[1][1] + z * m[2][1],
           x * m[0][2] + y * m[1][2] + z * m[2][2]};
 }
 
 double Rho(const TGm3Vec3& q) {
-  const double s = q.X * q.X + q.Y * q.Y;
+  const double s = q.x * q.x + q.y * q.y;
   return s <= 1e-7 ? s : std::sqrt(s);
 }
 
@@ -73,30 +68,30 @@ double Field(const uint8_t* record, int at) {
 }  // namespace
 
 void Gm3FrameFromPoints(const TGm3Vec3 pts[3], TGm3Frame& f) {
-  f.Origin[0] = pts[0].X;
-  f.Origin[1] = pts[0].Y;
-  f.Origin[2] = pts[0].Z;
-  const TGm3Vec3 d1 = Sub(pts[1], pts[0]);
-  TGm3Vec3 w = Sub(pts[2], pts[0]);
-  const double d2 = Dot(d1, d1);
+  f.Origin[0] = pts[0].x;
+  f.Origin[1] = pts[0].y;
+  f.Origin[2] = pts[0].z;
+  const TGm3Vec3 d1 = pts[1] - pts[0];
+  TGm3Vec3 w = pts[2] - pts[0];
+  const double d2 = space::Dot(d1, d1);
   if (d2 < 1e-14) {
     f.L1 = 0;
     return;
   }
   const double l1 = std::sqrt(d2);
   f.L1 = l1;
-  f.U[0] = d1.X - l1;
-  f.U[1] = d1.Y;
-  f.U[2] = d1.Z;
-  const double h1 = d2 - l1 * d1.X;
+  f.U[0] = d1.x - l1;
+  f.U[1] = d1.y;
+  f.U[2] = d1.z;
+  const double h1 = d2 - l1 * d1.x;
   f.H1 = Real48Encode(h1);
   if (h1 > 1e-14) {
     const TGm3Vec3 u{f.U[0], f.U[1], f.U[2]};
-    const double k = Dot(u, w) / h1;
-    w = {w.X - k * u.X, w.Y - k * u.Y, w.Z - k * u.Z};
+    const double k = space::Dot(u, w) / h1;
+    w = {w.x - k * u.x, w.y - k * u.y, w.z - k * u.z};
   }
-  f.X2 = std::fabs(w.X) < 1e-14 ? 0 : w.X;
-  const double s = w.Y * w.Y + w.Z * w.Z;
+  f.X2 = std::fabs(w.x) < 1e-14 ? 0 : w.x;
+  const double s = w.y * w.y + w.z * w.z;
   if (s < 1e-14) {
     f.Q = 0;
     f.H2 = Real48Encode(0);
@@ -104,9 +99,9 @@ void Gm3FrameFromPoints(const TGm3Vec3 pts[3], TGm3Frame& f) {
   }
   const double q = std::sqrt(s);
   f.Q = q;
-  f.V[0] = Real48Encode(w.Y - q);
-  f.V[1] = Real48Encode(w.Z);
-  f.H2 = Real48Encode(s - q * w.Y);
+  f.V[0] = Real48Encode(w.y - q);
+  f.V[1] = Real48Encode(w.z);
+  f.H2 = Real48Encode(s - q * w.y);
 }
 
 void Gm3PointToFrame(const TGm3Vec3& v, TGm3Vec3& out, const TGm3Frame& f) {
@@ -117,25 +112,25 @@ void Gm3PointToFrame(const TGm3Vec3& v, TGm3Vec3& out, const TGm3Frame& f) {
 }
 
 void Gm3PointsToFrame(const TGm3Vec3 points[3], TGm3Vec3 out[3], const TGm3Frame& f) {
-  for (int i = 0; i < 3; ++i) Gm3PointToFrame(Sub(points[i], Origin(f)), out[i], f);
+  for (int i = 0; i < 3; ++i) Gm3PointToFrame(points[i] - Origin(f), out[i], f);
 }
 
 void Gm3PointFromFrame(const TGm3Vec3& p, TGm3Vec3& out, const TGm3Frame& f) {
   TGm3Vec3 q = p;
   SecondReflection(q, f);
   FirstReflection(q, f);
-  out = {q.X + f.Origin[0], q.Y + f.Origin[1], q.Z + f.Origin[2]};
+  out = {q.x + f.Origin[0], q.y + f.Origin[1], q.z + f.Origin[2]};
 }
 
 void Gm3TransformByMatrix(const TMat4& m, TGm3Vec3& p, TGm3Vec3 rows[3], bool rowsByMatrix) {
   const TGm3Vec3 q = p;
-  p = {q.X * m[0][0] + q.Y * m[1][0] + q.Z * m[2][0] + m[3][0], q.X * m[0][1] + q.Y * m[1][1] + q.Z * m[2][1] + m[3][1],
-       q.X * m[0][2] + q.Y * m[1][2] + q.Z * m[2][2] + m[3][2]};
+  p = {q.x * m[0][0] + q.y * m[1][0] + q.z * m[2][0] + m[3][0], q.x * m[0][1] + q.y * m[1][1] + q.z * m[2][1] + m[3][1],
+       q.x * m[0][2] + q.y * m[1][2] + q.z * m[2][2] + m[3][2]};
   for (int i = 0; i < 3; ++i) {
     if (rowsByMatrix) {
       const TGm3Vec3 r = rows[i];
-      rows[i] = {r.X * m[0][0] + r.Y * m[1][0] + r.Z * m[2][0], r.X * m[0][1] + r.Y * m[1][1] + r.Z * m[2][1],
-                 r.X * m[0][2] + r.Y * m[1][2] + r.Z * m[2][2]};
+      rows[i] = {r.x * m[0][0] + r.y * m[1][0] + r.z * m[2][0], r.x * m[0][1] + r.y * m[1][1] + r.z * m[2][1],
+                 r.x * m[0][2] + r.y * m[1][2] + r.z * m[2][2]};
     } else {
       rows[i] = {m[i][0], m[i][1], m[i][2]};
     }
@@ -144,16 +139,16 @@ void Gm3TransformByMatrix(const TMat4& m, TGm3Vec3& p, TGm3Vec3 rows[3], bool ro
 
 void Gm3AxisAngleMatrix(const TGm3Vec3& axis, TMat4& out, Real48 angle48) {
   const double theta = Real48Decode(angle48);
-  double s = std::sqrt(axis.Y * axis.Y + axis.Z * axis.Z), a, b, c;
+  double s = std::sqrt(axis.y * axis.y + axis.z * axis.z), a, b, c;
   if (s <= 1e-7) {
-    a = axis.X < 0 ? -1 : 1;
+    a = axis.x < 0 ? -1 : 1;
     b = 0;
     c = 1;
     s = 0;
   } else {
-    a = axis.X;
-    b = axis.Y / s;
-    c = axis.Z / s;
+    a = axis.x;
+    b = axis.y / s;
+    c = axis.z / s;
   }
   TMat4 A{};
   A[0][0] = s, A[0][1] = -a * b, A[0][2] = -a * c;
@@ -174,8 +169,8 @@ void Gm3RotationAboutLine(const TGm3Vec3& point, const TGm3Vec3& axis, TMat4& ou
   TMat4 to, back, rot;
   Identity(to);
   Identity(back);
-  to[3][0] = -point.X, to[3][1] = -point.Y, to[3][2] = -point.Z;
-  back[3][0] = point.X, back[3][1] = point.Y, back[3][2] = point.Z;
+  to[3][0] = -point.x, to[3][1] = -point.y, to[3][2] = -point.z;
+  back[3][0] = point.x, back[3][1] = point.y, back[3][2] = point.z;
   Gm3AxisAngleMatrix(axis, rot, angle);
   out = Mul(Mul(to, rot), back);
 }
@@ -184,9 +179,9 @@ namespace {
 
 void RotationOntoDirection(const TGm3Vec3& d, TMat4& out) {
   const TGm3Vec3 z{0, 0, 1};
-  TGm3Vec3 axis = Cross(z, d);
-  const double n = std::sqrt(Dot(axis, axis));
-  axis = n > 1e-12 ? TGm3Vec3{axis.X / n, axis.Y / n, axis.Z / n} : TGm3Vec3{1, 0, 0};
+  TGm3Vec3 axis = space::Cross(z, d);
+  const double n = std::sqrt(space::Dot(axis, axis));
+  axis = n > 1e-12 ? TGm3Vec3{axis.x / n, axis.y / n, axis.z / n} : TGm3Vec3{1, 0, 0};
   double theta;
   Gm3AngleBetween(z, d, theta);
   Gm3AxisAngleMatrix(axis, out, Real48EncodeExt(theta));
@@ -195,12 +190,12 @@ void RotationOntoDirection(const TGm3Vec3& d, TMat4& out) {
 }  // namespace
 
 void Gm3FrameFromAxis(const TGm3Vec3& o, const TGm3Vec3& a, TMat4& out) {
-  TGm3Vec3 d = Sub(a, o);
-  const double l2 = Dot(d, d);
+  TGm3Vec3 d = a - o;
+  const double l2 = space::Dot(d, d);
   const double l = l2 <= 1e-7 ? 1 : std::sqrt(l2);
-  d = {d.X / l, d.Y / l, d.Z / l};
+  d = {d.x / l, d.y / l, d.z / l};
   RotationOntoDirection(d, out);
-  out[3][0] = o.X, out[3][1] = o.Y, out[3][2] = o.Z;
+  out[3][0] = o.x, out[3][1] = o.y, out[3][2] = o.z;
 }
 
 void Gm3MatrixFromDirection(const TGm3Vec3& direction, TMat4& out) { RotationOntoDirection(direction, out); }
@@ -224,7 +219,7 @@ void Gm3AxisRotation(TMat4& out, int axis, double angle) {
 }
 
 void Gm3AngleBetween(const TGm3Vec3& u, const TGm3Vec3& v, double& angle) {
-  const double c = Dot(u, v);
+  const double c = space::Dot(u, v);
   if (std::fabs(c) > 1 - 1e-5) angle = c > 0 ? 0 : std::numbers::pi;
   else if (std::fabs(c) < 1e-9) angle = std::numbers::pi / 2;
   else {
@@ -260,52 +255,52 @@ bool Gm3ThreePlanesPoint(const TGm3Plane planes[3], TGm3Vec3& out) {
 
 bool Gm3BasisCoordinates(const TGm3Vec3& a, const TGm3Vec3& b, const TGm3Vec3& c, TGm3Vec3& out,
                          const TGm3Vec3& t) {
-  const TGm3Plane planes[3] = {{a.X, b.X, c.X, -t.X}, {a.Y, b.Y, c.Y, -t.Y}, {a.Z, b.Z, c.Z, -t.Z}};
+  const TGm3Plane planes[3] = {{a.x, b.x, c.x, -t.x}, {a.y, b.y, c.y, -t.y}, {a.z, b.z, c.z, -t.z}};
   return Gm3ThreePlanesPoint(planes, out);
 }
 
 void Gm3LinePlaneIntersection(const TGm3Plane& plane, const TGm3Vec3& d, const TGm3Vec3& p, TGm3Vec3& out) {
   const TGm3Vec3 n{plane.A, plane.B, plane.C};
-  const double nd = Dot(n, d);
+  const double nd = space::Dot(n, d);
   if (std::fabs(nd) <= 1e-7) {
     ErrorByte = err::gm3::LineParallelToPlane;
     return;
   }
-  const double t = (Dot(n, p) + plane.D) / nd;
-  out = {p.X - t * d.X, p.Y - t * d.Y, p.Z - t * d.Z};
+  const double t = (space::Dot(n, p) + plane.D) / nd;
+  out = {p.x - t * d.x, p.y - t * d.y, p.z - t * d.z};
 }
 
 void Gm3ProjectPointOnLine(const TGm3Vec3& p, const TGm3Line& line, TGm3Vec3& out) {
   const TGm3Vec3 o{line.P[0], line.P[1], line.P[2]}, d{line.D[0], line.D[1], line.D[2]};
-  const double t = Dot(Sub(p, o), d);
+  const double t = space::Dot(p - o, d);
   if (std::fabs(t) <= 1e-7) out = o;
-  else out = {o.X + t * d.X, o.Y + t * d.Y, o.Z + t * d.Z};
+  else out = {o.x + t * d.x, o.y + t * d.y, o.z + t * d.z};
 }
 
 double Gm3PointLineDistance(const TGm3Line& line, const TGm3Vec3& p) {
   const TGm3Vec3 o{line.P[0], line.P[1], line.P[2]}, d{line.D[0], line.D[1], line.D[2]};
-  const TGm3Vec3 c = Cross(Sub(p, o), d);
+  const TGm3Vec3 c = space::Cross(p - o, d);
   // The distance, also for points very near the line (their squared distance is no distance).
-  return std::sqrt(Dot(c, c));
+  return std::sqrt(space::Dot(c, c));
 }
 
 void Gm3LineLineDistance(const TGm3Line& a, const TGm3Line& b, double& distance, double& param) {
   const TGm3Vec3 pa{a.P[0], a.P[1], a.P[2]}, da{a.D[0], a.D[1], a.D[2]};
   const TGm3Vec3 pb{b.P[0], b.P[1], b.P[2]}, db{b.D[0], b.D[1], b.D[2]};
-  TGm3Vec3 n = Cross(da, db);
-  const double nn = std::sqrt(Dot(n, n));
-  n = {n.X / nn, n.Y / nn, n.Z / nn};
-  const TGm3Vec3 w = Sub(pb, pa);
-  distance = std::fabs(Dot(w, n));
+  TGm3Vec3 n = space::Cross(da, db);
+  const double nn = std::sqrt(space::Dot(n, n));
+  n = {n.x / nn, n.y / nn, n.z / nn};
+  const TGm3Vec3 w = pb - pa;
+  distance = std::fabs(space::Dot(w, n));
   // pa + s da = pb + t db + k n: t from the component across da within the plane of da and n.
-  const TGm3Vec3 m = Cross(da, n);
-  param = -Dot(w, m) / Dot(db, m);
+  const TGm3Vec3 m = space::Cross(da, n);
+  param = -space::Dot(w, m) / space::Dot(db, m);
 }
 
 double Gm3CylinderDistance(const uint8_t* record, const TGm3Vec3& p) {
   const TGm3Vec3 q = Local(record, 16, p);
   const double radius = Field(record, 0), height = Field(record, 8);
-  if (q.Z <= 0 || q.Z >= height) return 1e20;
+  if (q.z <= 0 || q.z >= height) return 1e20;
   return Rho(q) - radius;
 }
 
@@ -314,16 +309,16 @@ double Gm3ConeDistance(const uint8_t* record, const TGm3Vec3& p) {
   const double r0 = Field(record, 0), r1 = Field(record, 8), h = Field(record, 16);
   const double k = Field(record, 24), f = Field(record, 32);
   const double rho = Rho(q);
-  if (q.Z <= 0) return std::sqrt((rho - r0) * (rho - r0) + q.Z * q.Z);
-  if (q.Z >= h) return std::sqrt((rho - r1) * (rho - r1) + (q.Z - h) * (q.Z - h));
-  return (rho - r0 + k * q.Z / h) * f;
+  if (q.z <= 0) return std::sqrt((rho - r0) * (rho - r0) + q.z * q.z);
+  if (q.z >= h) return std::sqrt((rho - r1) * (rho - r1) + (q.z - h) * (q.z - h));
+  return (rho - r0 + k * q.z / h) * f;
 }
 
 double Gm3TorusDistance(const uint8_t* record, const TGm3Vec3& p) {
   const TGm3Vec3 q = Local(record, 16, p);
   const double R = Field(record, 0), r = Field(record, 8);
   const double rho = Rho(q);
-  return std::sqrt((rho - R) * (rho - R) + q.Z * q.Z) - r;
+  return std::sqrt((rho - R) * (rho - R) + q.z * q.z) - r;
 }
 
 bool Gm3QuadraticRoots(double& t1, double& t2, double c0, double c1, double c2) {
@@ -348,6 +343,6 @@ double Gm3PolarAngle(double x, double y) {
   return a >= 2 * std::numbers::pi ? a - 2 * std::numbers::pi : a;
 }
 
-void Gm3NegateVector(TGm3Vec3& v) { v = {-v.X, -v.Y, -v.Z}; }
+void Gm3NegateVector(TGm3Vec3& v) { v = {-v.x, -v.y, -v.z}; }
 
 }  // namespace kv

@@ -7,12 +7,12 @@
 #include "core/homo_matrix.h"
 #include "core/real48.h"
 #include "geometry/gm3/gm3_records.h"
+#include "geometry/kernel/space/space_types.h"
 
 namespace kv {
 
-struct TGm3Vec3 {
-  double X, Y, Z;
-};
+// The space kernel's vector: GM3 keeps points and directions in it.
+using TGm3Vec3 = space::TVector;
 
 // A 3-D line record (kind 16): a point, a unit direction and one more double.
 #pragma pack(push, 1)

@@ -42,12 +42,12 @@ void ToolFrame(TMat4& m, double depth) {
     return;
   }
   TGm3Vec3 a{s.ToolAxis[0], s.ToolAxis[1], s.ToolAxis[2]};
-  const double n = std::sqrt(a.X * a.X + a.Y * a.Y + a.Z * a.Z);
-  a = n > 1e-12 ? TGm3Vec3{a.X / n, a.Y / n, a.Z / n} : TGm3Vec3{0, 0, 1};
+  const double n = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+  a = n > 1e-12 ? TGm3Vec3{a.x / n, a.y / n, a.z / n} : TGm3Vec3{0, 0, 1};
   Gm3MatrixFromDirection(a, m);
-  m[3][0] = depth * a.X;
-  m[3][1] = depth * a.Y;
-  m[3][2] = depth * a.Z;
+  m[3][0] = depth * a.x;
+  m[3][1] = depth * a.y;
+  m[3][2] = depth * a.z;
 }
 
 void PushToolFrame(double depth) {

@@ -65,7 +65,7 @@ class Gm3Members : public Gm3Fixture {
     const int32_t first = GpsWritePos;
     for (size_t i = 0; i < points.size(); ++i)
       Write(first + static_cast<int32_t>(i),
-            {Space(static_cast<int16_t>(i + 1 == points.size() ? 5 : 4), points[i].X, points[i].Y, points[i].Z)});
+            {Space(static_cast<int16_t>(i + 1 == points.size() ? 5 : 4), points[i].x, points[i].y, points[i].z)});
     TGm3CurveHeader h{};
     h.First = first;
     h.Last = first + static_cast<int32_t>(points.size()) - 1;
@@ -78,7 +78,7 @@ class Gm3Members : public Gm3Fixture {
       if (e.P2 >= 12) continue;
       const TGm3Vec3 v = Gm3CcRecordVector(e);
       EXPECT_LE(e.P2 * e.P2 + e.P3 * e.P3, 1 + 1e-12);
-      EXPECT_NEAR(Gm3Length(v), 1, 1e-6);
+      EXPECT_NEAR(space::Length(v), 1, 1e-6);
     }
   }
 };
@@ -107,7 +107,7 @@ TEST_F(Gm3Members, ADriveMovedAlongABase) {
   ASSERT_EQ(Run(11, Method(Parall, {1}, {2}, 3, {W(Step, 0.1), W(Shade)})), 0);
   EXPECT_EQ(Copy(Records(11)[3].P2), 0);
   EXPECT_EQ(Copy(Records(11)[3].Kind), 4);
-  EXPECT_NEAR(Gm3CcRecordVector(Records(11)[3]).Z, 1, 1e-9);
+  EXPECT_NEAR(Gm3CcRecordVector(Records(11)[3]).z, 1, 1e-9);
   // A profile of length 1 with STEP 0.3: 1 / 0.3 rounds to 3, plus one, plus the end.
   ASSERT_EQ(Run(12, Method(Parall, {1}, {2}, 4, {W(Step, 0.3)})), 0);
   EXPECT_EQ(Records(12).size(), 5u);
@@ -125,8 +125,8 @@ TEST_F(Gm3Members, RadialAndNormalAboutACircle) {
     EXPECT_NEAR(e.P1, 0, 1e-12);
     // The drive turned about z sweeps a cylinder: its normal points across the axis.
     const TGm3Vec3 v = Gm3CcRecordVector(e);
-    EXPECT_NEAR(v.Z, 0, 1e-9);
-    EXPECT_NEAR(std::fabs(v.X * e.X + v.Y * e.Y), 12, 1e-6);
+    EXPECT_NEAR(v.z, 0, 1e-9);
+    EXPECT_NEAR(std::fabs(v.x * e.X + v.y * e.Y), 12, 1e-6);
   }
   EXPECT_NEAR(Header(10).Length, 24 * 21 * std::sin(std::numbers::pi / 21), 1e-6);
   // NORMAL: the drive's x across the base (t x n is z for a counter-clockwise plane base).
@@ -217,7 +217,7 @@ TEST_F(Gm3Rails, OneSectionBetweenTwoRails) {
       EXPECT_NEAR(e.Y, e.X / 2, 1e-3) << word;
       EXPECT_NEAR(e.P1, 0, 1e-9);
       // The surface between the rails is the plane z = 0.
-      EXPECT_NEAR(std::fabs(Gm3CcRecordVector(e).Z), 1, 1e-6);
+      EXPECT_NEAR(std::fabs(Gm3CcRecordVector(e).z), 1, 1e-6);
     }
     ExpectUnitVectors(10);
   }
@@ -259,12 +259,12 @@ TEST_F(Gm3Rails, RadialAndNormalPlanesBetweenTwoCircles) {
     for (size_t i = 0; i < r.size(); ++i) {
       const double f = std::min(static_cast<double>(i) / (r.size() - 1), word == Radial ? 0.99999 : 0.9999999);
       const TGm3Vec3 p = At(r[i]);
-      EXPECT_NEAR(std::hypot(p.X, p.Y), 10 + 5 * f, 1e-6) << word << " " << i;
-      double angle = std::atan2(p.Y, p.X);
+      EXPECT_NEAR(std::hypot(p.x, p.y), 10 + 5 * f, 1e-6) << word << " " << i;
+      double angle = std::atan2(p.y, p.x);
       if (angle < -1e-9) angle += 2 * std::numbers::pi;
       EXPECT_NEAR(angle, 2 * std::numbers::pi * f, 1e-6) << word << " " << i;
-      EXPECT_NEAR(p.Z, 0, 1e-12);
-      EXPECT_NEAR(std::fabs(Gm3CcRecordVector(r[i]).Z), 1, 1e-6) << word << " " << i;
+      EXPECT_NEAR(p.z, 0, 1e-12);
+      EXPECT_NEAR(std::fabs(Gm3CcRecordVector(r[i]).z), 1, 1e-6) << word << " " << i;
     }
     ExpectUnitVectors(22);
   }
@@ -338,7 +338,7 @@ TEST_F(Gm3Members, ConnectingBases) {
   int onArc = 0;
   for (const TGpsElement& e : Records(11)) {
     EXPECT_NEAR(e.X, 5, 1e-9);
-    const double r = Gm3Length(At(e) - centre);
+    const double r = space::Length(At(e) - centre);
     if (e.Y > 3 + 1e-9 && e.P1 < 1 - 1e-9) {
       ++onArc;
       EXPECT_NEAR(r, 1, 1e-9);
@@ -367,8 +367,8 @@ TEST_F(Gm3Members, ProjectionOfACircleAndALine) {
     EXPECT_NEAR(e.P1, e.X / 2, 1e-9);
   }
   // The ellipse's plane z = x / 2: every binormal is its normal.
-  const TGm3Vec3 n = Gm3Unit({-0.5, 0, 1});
-  for (const TGpsElement& e : r) EXPECT_NEAR(std::fabs(Gm3Dot(Gm3CcRecordVector(e), n)), 1, 1e-4);
+  const TGm3Vec3 n = space::Unit({-0.5, 0, 1});
+  for (const TGpsElement& e : r) EXPECT_NEAR(std::fabs(space::Dot(Gm3CcRecordVector(e), n)), 1, 1e-4);
   ExpectUnitVectors(10);
   // A line that covers only x >= 0 stops the curve where the circle leaves it.
   Plane(3, {Line(0, 0), Line(20, 10)}, {W(X), W(Z)});

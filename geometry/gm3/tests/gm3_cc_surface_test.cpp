@@ -49,9 +49,9 @@ class Gm3SurfaceCurves : public Gm3Fixture {
     EXPECT_NEAR(e.P1, e.X * e.Y / 4, 1e-9);
     const TGm3Vec3 n = Gm3CcRecordVector(e);
     const double nx = -e.Y / 4, ny = -e.X / 4, l = std::sqrt(nx * nx + ny * ny + 1);
-    EXPECT_NEAR(n.X, nx / l, 1e-9);
-    EXPECT_NEAR(n.Y, ny / l, 1e-9);
-    EXPECT_NEAR(n.Z, 1 / l, 1e-6);
+    EXPECT_NEAR(n.x, nx / l, 1e-9);
+    EXPECT_NEAR(n.y, ny / l, 1e-9);
+    EXPECT_NEAR(n.z, 1 / l, 1e-6);
   }
   TGridReader reader;
 };
@@ -122,7 +122,7 @@ TEST_F(Gm3SurfaceCurves, ErrorsAndTheReversedSurface) {
   h.Own2[34] = 1;
   Gm3PutSurface(1, h);
   ASSERT_EQ(OnSurface(11, 1, {Line(0.1, 0.1), Line(0.9, 0.1)}), 0);
-  for (const TGpsElement& r : Records(11)) EXPECT_LT(Gm3CcRecordVector(r).Z, 0);
+  for (const TGpsElement& r : Records(11)) EXPECT_LT(Gm3CcRecordVector(r).z, 0);
 }
 
 }  // namespace

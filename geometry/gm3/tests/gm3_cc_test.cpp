@@ -46,7 +46,7 @@ class Gm3Cc : public Gm3Fixture {
   static void SpatialCurve(int n, const std::vector<TGm3Vec3>& points) {
     const int32_t first = GpsWritePos;
     for (size_t i = 0; i < points.size(); ++i) {
-      TGpsElement e{static_cast<int16_t>(i + 1 == points.size() ? 5 : 4), 0, points[i].X, points[i].Y, points[i].Z, 0, 0};
+      TGpsElement e{static_cast<int16_t>(i + 1 == points.size() ? 5 : 4), 0, points[i].x, points[i].y, points[i].z, 0, 0};
       GpsWriteElement(e, GpsWritePos);
     }
     TGm3CurveHeader h{};
@@ -97,16 +97,16 @@ TEST_F(Gm3Cc, AxisPairsPlaceTheContour) {
     ASSERT_EQ(Run(3, CcCat({W(p.First), W(p.Second)}, Contour(1, 5))), 0);
     const TGm3CurveHeader h = Header(3);
     for (int r = 0; r < 3; ++r) {
-      EXPECT_EQ(Copy(h.Matrix[4 * r]), p.Rows[r].X);
-      EXPECT_EQ(Copy(h.Matrix[4 * r + 1]), p.Rows[r].Y);
-      EXPECT_EQ(Copy(h.Matrix[4 * r + 2]), p.Rows[r].Z);
+      EXPECT_EQ(Copy(h.Matrix[4 * r]), p.Rows[r].x);
+      EXPECT_EQ(Copy(h.Matrix[4 * r + 1]), p.Rows[r].y);
+      EXPECT_EQ(Copy(h.Matrix[4 * r + 2]), p.Rows[r].z);
     }
     double lo[3], hi[3];
     Gm3CurveBox(h, false, lo, hi);
     const TGm3Vec3 far = p.Rows[0] * 6 + p.Rows[1] * 4;
-    EXPECT_EQ(hi[0], far.X);
-    EXPECT_EQ(hi[1], far.Y);
-    EXPECT_EQ(hi[2], far.Z);
+    EXPECT_EQ(hi[0], far.x);
+    EXPECT_EQ(hi[1], far.y);
+    EXPECT_EQ(hi[2], far.z);
   }
 }
 
@@ -223,7 +223,7 @@ TEST_F(Gm3Cc, RoundedCornerLiesOnItsCircle) {
   // Start, the first tangent point, the arc's 5 points, the second tangent point again, the end.
   ASSERT_EQ(r.size(), 9u);
   const TGm3Vec3 centre{15, 5, 0};
-  for (size_t i = 2; i <= 6; ++i) EXPECT_NEAR(Gm3Length(TGm3Vec3{r[i].X, r[i].Y, r[i].P1} - centre), 5, 1e-9) << i;
+  for (size_t i = 2; i <= 6; ++i) EXPECT_NEAR(space::Length(TGm3Vec3{r[i].X, r[i].Y, r[i].P1} - centre), 5, 1e-9) << i;
   EXPECT_NEAR(r[1].X, 15, 1e-9);
   EXPECT_NEAR(r[2].X, 15, 1e-9);
   EXPECT_NEAR(r[6].Y, 5, 1e-9);
@@ -246,18 +246,18 @@ TEST_F(Gm3Cc, ArcNormalsTurnFromTheCornerBeforeToTheirOwn) {
   auto point = [&](size_t i) { return TGm3Vec3{r[i].X, r[i].Y, r[i].P1}; };
   auto expectVector = [&](size_t i, const TGm3Vec3& n) {
     const TGm3Vec3 v = Gm3CcRecordVector(r[i]);
-    EXPECT_NEAR(v.X, n.X, 1e-9) << i;
-    EXPECT_NEAR(v.Y, n.Y, 1e-9) << i;
-    EXPECT_NEAR(v.Z, n.Z, 1e-9) << i;
+    EXPECT_NEAR(v.x, n.x, 1e-9) << i;
+    EXPECT_NEAR(v.y, n.y, 1e-9) << i;
+    EXPECT_NEAR(v.z, n.z, 1e-9) << i;
   };
   for (size_t i = 2; i <= 6; ++i) expectVector(i, {0, 0, -1});
   const TGm3Vec3 centre{20, 15, 5};
-  for (size_t i = 9; i <= 13; ++i) EXPECT_NEAR(Gm3Length(point(i) - centre), 5, 1e-9) << i;
+  for (size_t i = 9; i <= 13; ++i) EXPECT_NEAR(space::Length(point(i) - centre), 5, 1e-9) << i;
   expectVector(9, {0, 0, -1});
   expectVector(13, {-1, 0, 0});
   const TGm3Vec3 middle = Gm3CcRecordVector(r[11]);
-  EXPECT_LT(middle.X, -0.1);
-  EXPECT_LT(middle.Z, -0.1);
+  EXPECT_LT(middle.x, -0.1);
+  EXPECT_LT(middle.z, -0.1);
   EXPECT_EQ(std::abs(r.back().Kind), 5);
 }
 
@@ -271,8 +271,8 @@ TEST_F(Gm3Cc, PointListsAndTheirErrors) {
   std::vector<TGpsElement> r = Records(1);
   ASSERT_EQ(r.size(), 2u);
   const TGm3Vec3 up = Gm3CcUpwardNormal({1, 1, 1});
-  EXPECT_NEAR(Gm3CcRecordVector(r[0]).X, up.X, 1e-12);
-  EXPECT_GT(up.Z, 0);
+  EXPECT_NEAR(Gm3CcRecordVector(r[0]).x, up.x, 1e-12);
+  EXPECT_GT(up.z, 0);
   EXPECT_EQ(Run(2, {W(P3D, 1), W(R, 2), W(P3D, 4), W(M, 0.05)}), 0);
   EXPECT_EQ(Records(2).size(), 2u);
   EXPECT_EQ(Run(2, {W(P3D, 1), W(P3D, 4), W(R, 2), W(M, 0.05)}), 73);

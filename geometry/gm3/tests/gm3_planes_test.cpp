@@ -14,9 +14,9 @@ using namespace gm3word;
 constexpr int kMatr = 106, kPl = 122, kPls = 151;
 
 void ExpectPoint(const TGm3Vec3& p, double x, double y, double z) {
-  EXPECT_NEAR(p.X, x, 1e-12);
-  EXPECT_NEAR(p.Y, y, 1e-12);
-  EXPECT_NEAR(p.Z, z, 1e-12);
+  EXPECT_NEAR(p.x, x, 1e-12);
+  EXPECT_NEAR(p.y, y, 1e-12);
+  EXPECT_NEAR(p.z, z, 1e-12);
 }
 
 void ExpectPlane(const TGm3Plane& p, double a, double b, double c, double d) {

@@ -41,7 +41,7 @@ inline void PutPoint(int n, double x, double y, double z) {
   Gm3PutObject(gm3kind::Point, static_cast<uint16_t>(n), &p);
 }
 inline void PutLine(int n, TGm3Vec3 p, TGm3Vec3 d) {
-  const TGm3Line l{{p.X, p.Y, p.Z}, {d.X, d.Y, d.Z}, 0};
+  const TGm3Line l{{p.x, p.y, p.z}, {d.x, d.y, d.z}, 0};
   Gm3PutObject(gm3kind::Line, static_cast<uint16_t>(n), &l);
 }
 inline TMat4 GetMatrix(int n) {
@@ -55,8 +55,8 @@ inline TGm3Plane GetPlane(int n) {
   return p;
 }
 inline TGm3Vec3 Apply(const TMat4& m, TGm3Vec3 p) {
-  return {p.X * m[0][0] + p.Y * m[1][0] + p.Z * m[2][0] + m[3][0], p.X * m[0][1] + p.Y * m[1][1] + p.Z * m[2][1] + m[3][1],
-          p.X * m[0][2] + p.Y * m[1][2] + p.Z * m[2][2] + m[3][2]};
+  return {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0], p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+          p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
 }
 
 }  // namespace kv::test

@@ -55,10 +55,10 @@ TEST(Gm3Vectors, RotationsAboutTheCoordinateAxes) {
   TMat4 quarter;
   Gm3AxisRotation(quarter, 3, std::numbers::pi / 2);
   const TGm3Vec3 turned = Apply(quarter, {1, 0, 0});
-  EXPECT_NEAR(turned.Y, 1, 1e-15) << "x turns towards y about z";
+  EXPECT_NEAR(turned.y, 1, 1e-15) << "x turns towards y about z";
   TMat4 none;
   Gm3AxisRotation(none, 7, 1);
-  EXPECT_EQ(Apply(none, {1, 2, 3}).Z, 3);
+  EXPECT_EQ(Apply(none, {1, 2, 3}).z, 3);
 }
 
 TEST(Gm3Vectors, RotationAboutALineKeepsTheLine) {
@@ -69,15 +69,15 @@ TEST(Gm3Vectors, RotationAboutALineKeepsTheLine) {
   const Real48 angle = Real48EncodeExt(0.7);
   Gm3RotationAboutLine(p, {axis.x(), axis.y(), axis.z()}, m, angle);
   const TGm3Vec3 onLine = Apply(m, {1 + 2 * axis.x(), 2 + 2 * axis.y(), 3 + 2 * axis.z()});
-  EXPECT_NEAR(onLine.X, 1 + 2 * axis.x(), 1e-12);
-  EXPECT_NEAR(onLine.Y, 2 + 2 * axis.y(), 1e-12);
-  EXPECT_NEAR(onLine.Z, 3 + 2 * axis.z(), 1e-12);
+  EXPECT_NEAR(onLine.x, 1 + 2 * axis.x(), 1e-12);
+  EXPECT_NEAR(onLine.y, 2 + 2 * axis.y(), 1e-12);
+  EXPECT_NEAR(onLine.z, 3 + 2 * axis.z(), 1e-12);
   const Eigen::Vector3d q = Eigen::AngleAxisd(Real48Decode(angle), axis) * Eigen::Vector3d(4, 0, 0) +
                             Eigen::Vector3d(1, 2, 3);
   const TGm3Vec3 got = Apply(m, {5, 2, 3});
-  EXPECT_NEAR(got.X, q.x(), 1e-12);
-  EXPECT_NEAR(got.Y, q.y(), 1e-12);
-  EXPECT_NEAR(got.Z, q.z(), 1e-12);
+  EXPECT_NEAR(got.x, q.x(), 1e-12);
+  EXPECT_NEAR(got.y, q.y(), 1e-12);
+  EXPECT_NEAR(got.z, q.z(), 1e-12);
 }
 
 TEST(Gm3Vectors, FrameFromAxisTurnsZOntoTheDirection) {
@@ -88,13 +88,13 @@ TEST(Gm3Vectors, FrameFromAxisTurnsZOntoTheDirection) {
                        Case{{0, 0, 0}, {1, -2, 2}}}) {
     TMat4 m;
     Gm3FrameFromAxis(c.o, c.a, m);
-    const double l = std::sqrt((c.a.X - c.o.X) * (c.a.X - c.o.X) + (c.a.Y - c.o.Y) * (c.a.Y - c.o.Y) +
-                               (c.a.Z - c.o.Z) * (c.a.Z - c.o.Z));
-    EXPECT_NEAR(m[2][0], (c.a.X - c.o.X) / l, 1e-10);
-    EXPECT_NEAR(m[2][1], (c.a.Y - c.o.Y) / l, 1e-10);
-    EXPECT_NEAR(m[2][2], (c.a.Z - c.o.Z) / l, 1e-10);
-    EXPECT_EQ(m[3][0], c.o.X);
-    EXPECT_EQ(m[3][2], c.o.Z);
+    const double l = std::sqrt((c.a.x - c.o.x) * (c.a.x - c.o.x) + (c.a.y - c.o.y) * (c.a.y - c.o.y) +
+                               (c.a.z - c.o.z) * (c.a.z - c.o.z));
+    EXPECT_NEAR(m[2][0], (c.a.x - c.o.x) / l, 1e-10);
+    EXPECT_NEAR(m[2][1], (c.a.y - c.o.y) / l, 1e-10);
+    EXPECT_NEAR(m[2][2], (c.a.z - c.o.z) / l, 1e-10);
+    EXPECT_EQ(m[3][0], c.o.x);
+    EXPECT_EQ(m[3][2], c.o.z);
   }
   TMat4 down;
   Gm3FrameFromAxis({0, 0, 0}, {0, 0, -3}, down);  // a half turn about x
@@ -117,23 +117,23 @@ TEST(Gm3Vectors, AFrameFlattensItsThreePoints) {
     Gm3FrameFromPoints(c.p, f);
     TGm3Vec3 out[3];
     Gm3PointsToFrame(c.p, out, f);
-    const double l1 = std::sqrt((c.p[1].X - c.p[0].X) * (c.p[1].X - c.p[0].X) +
-                                (c.p[1].Y - c.p[0].Y) * (c.p[1].Y - c.p[0].Y) +
-                                (c.p[1].Z - c.p[0].Z) * (c.p[1].Z - c.p[0].Z));
-    EXPECT_NEAR(out[0].X, 0, 1e-12);
-    EXPECT_NEAR(out[1].X, l1, 1e-9);
-    EXPECT_NEAR(out[1].Y, 0, 1e-9);
-    EXPECT_NEAR(out[1].Z, 0, 1e-9);
-    EXPECT_NEAR(out[2].X, f.X2, 1e-9);
-    EXPECT_NEAR(out[2].Y, f.Q, 1e-9);
-    EXPECT_NEAR(out[2].Z, 0, 1e-9);
+    const double l1 = std::sqrt((c.p[1].x - c.p[0].x) * (c.p[1].x - c.p[0].x) +
+                                (c.p[1].y - c.p[0].y) * (c.p[1].y - c.p[0].y) +
+                                (c.p[1].z - c.p[0].z) * (c.p[1].z - c.p[0].z));
+    EXPECT_NEAR(out[0].x, 0, 1e-12);
+    EXPECT_NEAR(out[1].x, l1, 1e-9);
+    EXPECT_NEAR(out[1].y, 0, 1e-9);
+    EXPECT_NEAR(out[1].z, 0, 1e-9);
+    EXPECT_NEAR(out[2].x, f.X2, 1e-9);
+    EXPECT_NEAR(out[2].y, f.Q, 1e-9);
+    EXPECT_NEAR(out[2].z, 0, 1e-9);
     EXPECT_GE(Copy(f.Q), 0);
     for (int k = 0; k < 3; ++k) {
       TGm3Vec3 back;
       Gm3PointFromFrame(out[k], back, f);
-      EXPECT_NEAR(back.X, c.p[k].X, 1e-9);
-      EXPECT_NEAR(back.Y, c.p[k].Y, 1e-9);
-      EXPECT_NEAR(back.Z, c.p[k].Z, 1e-9);
+      EXPECT_NEAR(back.x, c.p[k].x, 1e-9);
+      EXPECT_NEAR(back.y, c.p[k].y, 1e-9);
+      EXPECT_NEAR(back.z, c.p[k].z, 1e-9);
     }
   }
   TGm3Frame along{};
@@ -168,18 +168,18 @@ TEST(Gm3Vectors, PlanesMeetInAPointUnlessDependent) {
   const TGm3Plane planes[3] = {{0, 0, 1, -3}, {1, 0, 0, -1}, {0, 1, 1, -5}};
   TGm3Vec3 p{9, 9, 9};
   ASSERT_TRUE(Gm3ThreePlanesPoint(planes, p));
-  EXPECT_NEAR(p.X, 1, 1e-12);
-  EXPECT_NEAR(p.Y, 2, 1e-12);
-  EXPECT_NEAR(p.Z, 3, 1e-12);
+  EXPECT_NEAR(p.x, 1, 1e-12);
+  EXPECT_NEAR(p.y, 2, 1e-12);
+  EXPECT_NEAR(p.z, 3, 1e-12);
   const TGm3Plane dependent[3] = {{1, 0, 0, -1}, {2, 0, 0, -3}, {0, 1, 0, 0}};
   TGm3Vec3 q{9, 9, 9};
   EXPECT_FALSE(Gm3ThreePlanesPoint(dependent, q));
-  EXPECT_EQ(q.X, 9);
+  EXPECT_EQ(q.x, 9);
   TGm3Vec3 c;
   ASSERT_TRUE(Gm3PointInBasis({1, 0, 0}, {1, 1, 0}, {0, 0, 2}, c, {3, 1, 4}));
-  EXPECT_NEAR(c.X, 2, 1e-12);
-  EXPECT_NEAR(c.Y, 1, 1e-12);
-  EXPECT_NEAR(c.Z, 2, 1e-12);
+  EXPECT_NEAR(c.x, 2, 1e-12);
+  EXPECT_NEAR(c.y, 1, 1e-12);
+  EXPECT_NEAR(c.z, 2, 1e-12);
 }
 
 TEST(Gm3Vectors, ALineParallelToAPlaneIsError91) {
@@ -188,12 +188,12 @@ TEST(Gm3Vectors, ALineParallelToAPlaneIsError91) {
   ErrorByte = 0;
   Gm3LinePlanePoint(z0, {1, 2, 5}, {0, 0, 1}, out);
   EXPECT_EQ(ErrorByte, 0);
-  EXPECT_NEAR(out.X, 1, 1e-12);
-  EXPECT_NEAR(out.Z, 0, 1e-12);
+  EXPECT_NEAR(out.x, 1, 1e-12);
+  EXPECT_NEAR(out.z, 0, 1e-12);
   out = {7, 7, 7};
   Gm3LinePlanePoint(z0, {1, 2, 5}, {1, 0, 0}, out);
   EXPECT_EQ(ErrorByte, err::gm3::LineParallelToPlane);
-  EXPECT_EQ(out.X, 7);
+  EXPECT_EQ(out.x, 7);
   ErrorByte = 0;
 }
 
@@ -204,8 +204,8 @@ TEST(Gm3Vectors, DistancesToLines) {
   EXPECT_NEAR(Gm3PointLineDistance(x, {2, 1e-4, 0}), 1e-4, 1e-15);
   TGm3Vec3 foot;
   Gm3ProjectPointOnLine({3, 2, 1}, x, foot);
-  EXPECT_EQ(foot.X, 3);
-  EXPECT_EQ(foot.Y, 0);
+  EXPECT_EQ(foot.x, 3);
+  EXPECT_EQ(foot.y, 0);
   const TGm3Line y{{0, 7, 5}, {0, 1, 0}, 0};
   double d, t;
   Gm3LineLineDistance(x, y, d, t);
@@ -260,15 +260,15 @@ TEST(Gm3Vectors, RowVectorsGoThroughTheMatrixOrBecomeItsRows) {
   m[3][0] = 5;
   TGm3Vec3 p{1, 0, 0}, rows[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 2}};
   Gm3TransformByMatrix(m, p, rows, true);
-  EXPECT_EQ(p.X, 5);
-  EXPECT_EQ(p.Y, 1);
-  EXPECT_EQ(rows[0].Y, 1);  // directions turn, without the translation
-  EXPECT_EQ(rows[1].X, -1);
-  EXPECT_EQ(rows[2].Z, 2);
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 1);
+  EXPECT_EQ(rows[0].y, 1);  // directions turn, without the translation
+  EXPECT_EQ(rows[1].x, -1);
+  EXPECT_EQ(rows[2].z, 2);
   Gm3TransformByMatrix(m, p, rows, false);
-  EXPECT_EQ(rows[1].X, -1);
-  EXPECT_EQ(rows[1].Y, 0);
-  EXPECT_EQ(rows[0].Y, 1);
+  EXPECT_EQ(rows[1].x, -1);
+  EXPECT_EQ(rows[1].y, 0);
+  EXPECT_EQ(rows[0].y, 1);
 }
 
 TEST(Gm3Vectors, PairListsWalkBothWays) {

@@ -66,7 +66,7 @@ TEST_F(Gm3MembersOcct, RadialLiesOnTheSurfaceOfRevolution) {
     ASSERT_TRUE(props.IsNormalDefined());
     const TGm3Vec3 n = Gm3CcRecordVector(e);
     const gp_Dir m = props.Normal();
-    EXPECT_NEAR(std::fabs(n.X * m.X() + n.Y * m.Y() + n.Z * m.Z()), 1, 1e-6);
+    EXPECT_NEAR(std::fabs(n.x * m.X() + n.y * m.Y() + n.z * m.Z()), 1, 1e-6);
   }
 }
 
