@@ -27,7 +27,7 @@ constexpr uint8_t kScanPgDn = 81, kScanPgUp = 73;
 TTpsXyz ToView(double x, double y, double z) {
   TTpsXyz p{x, y, z};
   TpsApplyMirrorOrigin(p);
-  TpsPermuteAxes(p.X, p.Y, p.Z);
+  TpsPermuteAxes(p.x, p.y, p.z);
   return p;
 }
 
@@ -113,7 +113,7 @@ TTpsXyz TpsToolViewPoint() {
 
 void TpsShowToolAt(int32_t colour, const TTpsXyz& view) {
   if (!Tps().ToolDisplay || !TpsGraphicsBegin()) return;
-  TpsDrawTool(colour, view.X, view.Y, view.Z);
+  TpsDrawTool(colour, view.x, view.y, view.z);
   TpsGraphicsEnd();
 }
 
@@ -127,10 +127,10 @@ void TpsShowMove(double ax, double ay, double az, double bx, double by, double b
   if (s.PlaneFlag) bz = DisplayPlaneHeight(bx, by);
   if (!TpsGraphicsBegin()) return;
   const TTpsXyz a = ToView(ax, ay, az), b = ToView(bx, by, bz);
-  TpsDrawTool(s.SecondToolColour, a.X, a.Y, a.Z);
-  View3DMoveTo(a.X, a.Y, a.Z);
-  View3DLineTo(b.X, b.Y, b.Z);
-  TpsDrawTool(s.ToolColour, b.X, b.Y, b.Z);
+  TpsDrawTool(s.SecondToolColour, a.x, a.y, a.z);
+  View3DMoveTo(a.x, a.y, a.z);
+  View3DLineTo(b.x, b.y, b.z);
+  TpsDrawTool(s.ToolColour, b.x, b.y, b.z);
   TpsAnimationPause();
   TpsGraphicsEnd();
 }
@@ -153,16 +153,16 @@ void TpsShowArc(double r, double cx, double cy, double ex, double ey) {
   // The arc lies in the base plane of the standard view of the axis order, at height z.
   static constexpr uint8_t kStandardView[] = {0, 0, 0, 4, 3, 0};
   TMat4 m;
-  Mat4StandardView(m, kStandardView[s.AxisOrder % 6], start.Z);
+  Mat4StandardView(m, kStandardView[s.AxisOrder % 6], start.z);
   TTpsXyz viewStart = start, viewEnd = end;
-  TpsPermuteAxes(viewStart.X, viewStart.Y, viewStart.Z);
-  TpsPermuteAxes(viewEnd.X, viewEnd.Y, viewEnd.Z);
-  TpsDrawTool(s.SecondToolColour, viewStart.X, viewStart.Y, viewStart.Z);
-  View3DMoveTo(viewStart.X, viewStart.Y, viewStart.Z);
+  TpsPermuteAxes(viewStart.x, viewStart.y, viewStart.z);
+  TpsPermuteAxes(viewEnd.x, viewEnd.y, viewEnd.z);
+  TpsDrawTool(s.SecondToolColour, viewStart.x, viewStart.y, viewStart.z);
+  View3DMoveTo(viewStart.x, viewStart.y, viewStart.z);
   View3DPushMatrix(m);
-  View3DArc(centre.X, centre.Y, start.X, start.Y, end.X, end.Y, radius);
+  View3DArc(centre.x, centre.y, start.x, start.y, end.x, end.y, radius);
   View3DPopMatrix();
-  TpsDrawTool(s.ToolColour, viewEnd.X, viewEnd.Y, viewEnd.Z);
+  TpsDrawTool(s.ToolColour, viewEnd.x, viewEnd.y, viewEnd.z);
   TpsAnimationPause();
   TpsGraphicsEnd();
 }

@@ -43,22 +43,22 @@ void AppendWords(double a, double b, double c) {
 void TpsApplyMirrorOrigin(TTpsXyz& p) {
   const TTpsState& s = Tps();
   if (!s.OriginByPost) {
-    p.X -= s.Origin.X.Get();
-    p.Y -= s.Origin.Y.Get();
-    p.Z -= s.Origin.Z.Get();
+    p.x -= s.Origin.X.Get();
+    p.y -= s.Origin.Y.Get();
+    p.z -= s.Origin.Z.Get();
   }
-  p.X *= s.MirrorX;
-  p.Y *= s.MirrorY;
+  p.x *= s.MirrorX;
+  p.y *= s.MirrorY;
 }
 
 void TpsPlaneOrder(TTpsXyz& p) {
   const TTpsXyz q = p;
   switch (Tps().WorkingPlane) {
-    case 1: p = {q.X, q.Z, q.Y}; break;
-    case 2: p = {q.Y, q.X, q.Z}; break;
-    case 3: p = {q.Z, q.X, q.Y}; break;
-    case 4: p = {q.Y, q.Z, q.X}; break;
-    case 5: p = {q.Z, q.Y, q.X}; break;
+    case 1: p = {q.x, q.z, q.y}; break;
+    case 2: p = {q.y, q.x, q.z}; break;
+    case 3: p = {q.z, q.x, q.y}; break;
+    case 4: p = {q.y, q.z, q.x}; break;
+    case 5: p = {q.z, q.y, q.x}; break;
     default: break;
   }
 }
@@ -70,8 +70,8 @@ bool TpsPlaneReversesCircles() {
 
 void TpsPlaneSwap(TTpsXyz& p) {
   const TTpsState& s = Tps();
-  p.X *= s.MirrorX;
-  p.Y *= s.MirrorY;
+  p.x *= s.MirrorX;
+  p.y *= s.MirrorY;
   TpsPlaneOrder(p);
 }
 
@@ -91,17 +91,17 @@ void TpsMoveTo(double x, double y, double z) {
 
 void TpsEmitPoint(const TTpsXyz& previous, const TTpsXyz& next) {
   TTpsState& s = Tps();
-  const bool still = std::abs(next.X - previous.X) < kTpsEpsilon && std::abs(next.Y - previous.Y) < kTpsEpsilon &&
-                     std::abs(next.Z - previous.Z) < kTpsEpsilon;
+  const bool still = std::abs(next.x - previous.x) < kTpsEpsilon && std::abs(next.y - previous.y) < kTpsEpsilon &&
+                     std::abs(next.z - previous.z) < kTpsEpsilon;
   if (still && !s.MultiAxis && !s.OptionCycle) return;
   const bool absolute = s.Absolute != 0;
-  const TTpsXyz w = absolute ? next : TTpsXyz{next.X - previous.X, next.Y - previous.Y, next.Z - previous.Z};
+  const TTpsXyz w = absolute ? next : TTpsXyz{next.x - previous.x, next.y - previous.y, next.z - previous.z};
   if (s.MultiAxis) {
     if (s.NextFree == 3) s.Buffer.W[1] = absolute ? 9005 : 9004;
-    AppendWords(w.X, w.Y, w.Z);
+    AppendWords(w.x, w.y, w.z);
     // The store record follows with the axis.
   } else {
-    TpsAppendPoint(w.X, w.Y, w.Z, !absolute);
+    TpsAppendPoint(w.x, w.y, w.z, !absolute);
   }
   if (s.MultiAxis) TpsFlushMotion(kTpsMotionLimit);
   TpsCallCycle();
@@ -144,7 +144,7 @@ void TpsArcTo(double r, double cx, double cy, double ex, double ey) {
   TpsPlaneOrder(centre);
   TpsPlaneOrder(end);
   if (TpsPlaneReversesCircles()) radius = -radius;
-  TpsEmitCircle(centre.X, centre.Y, centre.Z, radius, end.X, end.Y, end.Z);
+  TpsEmitCircle(centre.x, centre.y, centre.z, radius, end.x, end.y, end.z);
 }
 
 void TpsEmitCircle(double cx, double cy, double cz, double r, double ex, double ey, double ez) {

@@ -6,11 +6,12 @@
 // post-processor handles the origin; then the working plane orders them:
 //   plane 0: x y z   1: x z y   2: y x z   3: z x y   4: y z x   5: z y x
 // and planes 1, 2 and 5 reverse the direction of circles.
+#include "geometry/kernel/space/space_types.h"
+
 namespace kv {
 
-struct TTpsXyz {
-  double X = 0, Y = 0, Z = 0;
-};
+// A point of the tool path: the space kernel's point.
+using TTpsXyz = space::TPoint;
 
 // The output transformation without the plane order.
 void TpsApplyMirrorOrigin(TTpsXyz& p);

@@ -28,14 +28,14 @@ void PointToOutput(bool subtractOrigin) {
   double* w = Tps().Buffer.W;
   TTpsXyz p{w[2], w[3], w[4]};
   if (subtractOrigin && !Tps().OriginByPost) {
-    p.X -= Tps().Origin.X.Get();
-    p.Y -= Tps().Origin.Y.Get();
-    p.Z -= Tps().Origin.Z.Get();
+    p.x -= Tps().Origin.X.Get();
+    p.y -= Tps().Origin.Y.Get();
+    p.z -= Tps().Origin.Z.Get();
   }
   TpsPlaneSwap(p);
-  w[2] = p.X;
-  w[3] = p.Y;
-  w[4] = p.Z;
+  w[2] = p.x;
+  w[3] = p.y;
+  w[4] = p.z;
 }
 
 void StoreWords() {

@@ -215,7 +215,7 @@ void TpsPlane(TTpsStatement& st) {
   for (const TPlaneRow& r : kRows)
     if (r.First == std::abs(first) && r.Last == std::abs(last)) row = &r;
   if (!row) return PostFail();
-  const double a = abc.X, b = abc.Y, c = abc.Z;
+  const double a = abc.x, b = abc.y, c = abc.z;
   TTpsXyz now;
   switch (row->Plane) {
     case 2: now = {b, a, c}; break;
@@ -227,7 +227,7 @@ void TpsPlane(TTpsStatement& st) {
   }
   s.WorkingPlane = row->Plane;
   s.AxisOrder = row->Order;
-  s.Current.Set(now.X, now.Y, now.Z);
+  s.Current.Set(now.x, now.y, now.z);
   TpsShowToolAt(s.SecondToolColour, before);
   TpsShowToolAt(s.ToolColour, TpsToolViewPoint());
   PostSetRecord({3, 99, row->Word});

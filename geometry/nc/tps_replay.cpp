@@ -43,8 +43,8 @@ TTpsXyz ReplayCurrent() {
 
 void MoveTo(const TTpsXyz& p, bool draw) {
   const TTpsXyz c = ReplayCurrent();
-  if (draw) TpsShowMove(c.X, c.Y, c.Z, p.X, p.Y, p.Z);
-  Tps().Current.Set(p.X, p.Y, p.Z);
+  if (draw) TpsShowMove(c.x, c.y, c.z, p.x, p.y, p.z);
+  Tps().Current.Set(p.x, p.y, p.z);
 }
 
 // 5004, 5005, 9004, 9005: the points of the record, one after another.
@@ -70,7 +70,7 @@ void ReplayPoints(double* w, int32_t type, bool draw, const TTpsPlacement* place
     TTpsXyz to{p[0], p[1], p[2]};
     if (increments) {
       const TTpsXyz c = ReplayCurrent();
-      to = {c.X + p[0], c.Y + p[1], c.Z + p[2]};
+      to = {c.x + p[0], c.y + p[1], c.z + p[2]};
     }
     MoveTo(to, draw);
   }

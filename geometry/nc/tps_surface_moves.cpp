@@ -110,7 +110,7 @@ void Emit(double x, double y, double z) {
   const uint8_t flag = s.SphereFlag;
   s.SphereFlag = 0;
   const TTpsXyz c = SurfaceCurrent();
-  TpsShowMove(c.X, c.Y, c.Z, x, y, z);
+  TpsShowMove(c.x, c.y, c.z, x, y, z);
   TpsMoveTo(x, y, z);
   s.SphereFlag = flag;
 }
@@ -139,9 +139,9 @@ double ChordDeviation(const TSphere& s, double ax, double ay, double az, double 
 void EmitOnSphere(const TSphere& s, double x, double y, int depth = 0) {
   const TTpsXyz c = SurfaceCurrent();
   const double z = s.Height(x, y);
-  if (depth < kMostHalvings && ChordDeviation(s, c.X, c.Y, c.Z, x, y, z) > kTpsChordTolerance &&
-      Distance2D(c.X, c.Y, x, y) > kTpsEpsilon) {
-    EmitOnSphere(s, (c.X + x) / 2, (c.Y + y) / 2, depth + 1);
+  if (depth < kMostHalvings && ChordDeviation(s, c.x, c.y, c.z, x, y, z) > kTpsChordTolerance &&
+      Distance2D(c.x, c.y, x, y) > kTpsEpsilon) {
+    EmitOnSphere(s, (c.x + x) / 2, (c.y + y) / 2, depth + 1);
     EmitOnSphere(s, x, y, depth + 1);
     return;
   }
@@ -213,29 +213,29 @@ void TpsSphereMove(double xt, double yt) {
   if (!ContactRadius(s)) return;
   const TTpsXyz c = SurfaceCurrent();
   // At its place: onto the sphere, or back to Z0 off it.
-  if (Distance2D(c.X, c.Y, xt, yt) < kTpsEpsilon) {
-    if (s.Outside(c.X, c.Y)) {
-      if (std::abs(c.Z - s.Z0) >= kTpsEpsilon) Emit(c.X, c.Y, s.Z0);
+  if (Distance2D(c.x, c.y, xt, yt) < kTpsEpsilon) {
+    if (s.Outside(c.x, c.y)) {
+      if (std::abs(c.z - s.Z0) >= kTpsEpsilon) Emit(c.x, c.y, s.Z0);
     } else {
-      Emit(c.X, c.Y, s.Height(c.X, c.Y));
+      Emit(c.x, c.y, s.Height(c.x, c.y));
     }
     return;
   }
   // The move's line against the contact circle: its foot F from the axis, I1 and I2 the
   // entry and the exit along the move.
-  const double len = Distance2D(c.X, c.Y, xt, yt);
-  const double ux = (xt - c.X) / len, uy = (yt - c.Y) / len;
-  const double tf = (s.Xs - c.X) * ux + (s.Ys - c.Y) * uy;
-  const double fx = c.X + tf * ux, fy = c.Y + tf * uy;
+  const double len = Distance2D(c.x, c.y, xt, yt);
+  const double ux = (xt - c.x) / len, uy = (yt - c.y) / len;
+  const double tf = (s.Xs - c.x) * ux + (s.Ys - c.y) * uy;
+  const double fx = c.x + tf * ux, fy = c.y + tf * uy;
   const double df = s.AxisDistance(fx, fy);
   if (df > s.D + kTpsEpsilon) return Emit(xt, yt, s.Z0);
   const double half = std::sqrt(std::max(0.0, s.D * s.D - df * df));
   const double i1x = fx - half * ux, i1y = fy - half * uy, i2x = fx + half * ux, i2y = fy + half * uy;
-  const bool startOut = s.Outside(c.X, c.Y), endOut = s.Outside(xt, yt);
-  if (startOut && endOut && !SurfaceBetween(c.X, c.Y, xt, yt, i1x, i1y) && !SurfaceBetween(c.X, c.Y, xt, yt, i2x, i2y))
+  const bool startOut = s.Outside(c.x, c.y), endOut = s.Outside(xt, yt);
+  if (startOut && endOut && !SurfaceBetween(c.x, c.y, xt, yt, i1x, i1y) && !SurfaceBetween(c.x, c.y, xt, yt, i2x, i2y))
     return Emit(xt, yt, s.Z0);
   // The contact part from S to E.
-  double sx = c.X, sy = c.Y;
+  double sx = c.x, sy = c.y;
   if (startOut) {
     Emit(i1x, i1y, s.Z0);
     if (s.E > 0) Emit(i1x, i1y, s.Z0 - s.E);
@@ -265,7 +265,7 @@ void TpsSphereMove(double xt, double yt) {
   if (endOut) {
     if (s.E > 0) {
       const TTpsXyz at = SurfaceCurrent();
-      Emit(at.X, at.Y, s.Z0);
+      Emit(at.x, at.y, s.Z0);
     }
     Emit(xt, yt, s.Z0);
   }
@@ -275,7 +275,7 @@ void TpsSphereArc(double a, double cx, double cy, double ex, double ey) {
   TTpsState& st = Tps();
   TSphere s = CurrentSphere();
   const TTpsXyz c = SurfaceCurrent();
-  const double sx = c.X, sy = c.Y;
+  const double sx = c.x, sy = c.y;
   if (!InActiveRange(s)) {
     st.SphereFlag = 0;
     TpsShowArc(a, cx, cy, ex, ey);
@@ -330,10 +330,10 @@ void TpsSphereArc(double a, double cx, double cy, double ex, double ey) {
 
 void TpsPlaneArc(double r, double cx, double cy, double ex, double ey) {
   const TTpsXyz c = SurfaceCurrent();
-  ArcChords(r, cx, cy, c.X, c.Y, ex, ey, [&](double x, double y) {
+  ArcChords(r, cx, cy, c.x, c.y, ex, ey, [&](double x, double y) {
     const TTpsXyz at = SurfaceCurrent();
-    TpsShowMove(at.X, at.Y, at.Z, x, y, at.Z);
-    TpsMoveTo(x, y, at.Z);
+    TpsShowMove(at.x, at.y, at.z, x, y, at.z);
+    TpsMoveTo(x, y, at.z);
   });
 }
 
