@@ -7,10 +7,16 @@
 
 #include "core/error_byte.h"
 #include "errors/gm3.h"
+#include "geometry/kernel/space/crossings.h"
+#include "geometry/kernel/space/distances.h"
 
 namespace kv {
 
 namespace {
+
+// A line is parallel to a plane when the dot product of its direction and the normal is
+// within this.
+constexpr space::TTolerance kGm3Parallel{1e-7, 1e-7};
 
 TGm3Vec3 Origin(const TGm3Frame& f) { return {f.Origin[0], f.Origin[1], f.Origin[2]}; }
 
@@ -260,14 +266,13 @@ bool Gm3BasisCoordinates(const TGm3Vec3& a, const TGm3Vec3& b, const TGm3Vec3& c
 }
 
 void Gm3LinePlaneIntersection(const TGm3Plane& plane, const TGm3Vec3& d, const TGm3Vec3& p, TGm3Vec3& out) {
-  const TGm3Vec3 n{plane.A, plane.B, plane.C};
-  const double nd = space::Dot(n, d);
-  if (std::fabs(nd) <= 1e-7) {
+  const auto at = space::Crossing(space::TLine{space::AsPoint(p), d}, space::TPlane{{plane.A, plane.B, plane.C}, plane.D},
+                                  kGm3Parallel);
+  if (!at) {
     ErrorByte = err::gm3::LineParallelToPlane;
     return;
   }
-  const double t = (space::Dot(n, p) + plane.D) / nd;
-  out = {p.x - t * d.x, p.y - t * d.y, p.z - t * d.z};
+  out = space::AsVector(at->point);
 }
 
 void Gm3ProjectPointOnLine(const TGm3Vec3& p, const TGm3Line& line, TGm3Vec3& out) {
@@ -278,10 +283,8 @@ void Gm3ProjectPointOnLine(const TGm3Vec3& p, const TGm3Line& line, TGm3Vec3& ou
 }
 
 double Gm3PointLineDistance(const TGm3Line& line, const TGm3Vec3& p) {
-  const TGm3Vec3 o{line.P[0], line.P[1], line.P[2]}, d{line.D[0], line.D[1], line.D[2]};
-  const TGm3Vec3 c = space::Cross(p - o, d);
-  // The distance, also for points very near the line (their squared distance is no distance).
-  return std::sqrt(space::Dot(c, c));
+  const space::TLine l{{line.P[0], line.P[1], line.P[2]}, {line.D[0], line.D[1], line.D[2]}};
+  return space::Distance(l, space::AsPoint(p));
 }
 
 void Gm3LineLineDistance(const TGm3Line& a, const TGm3Line& b, double& distance, double& param) {
