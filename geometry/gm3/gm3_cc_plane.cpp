@@ -54,9 +54,9 @@ bool PlaneFail(TPlaneCurveForm& form, int code) {
 
 // A point item: a cell of code 1, its x and y cells and one more.
 bool PointItem(TPlaneCurveForm& form, int& at, double& x, double& y) {
-  if (at + 2 > Gm3.Count) return PlaneFail(form, err::gm3::UnexpectedOperand);
-  x = Gm3CellValue(at + 1);
-  y = Gm3CellValue(at + 2);
+  if (at + 2 > Gm3.Args.Count) return PlaneFail(form, err::gm3::UnexpectedOperand);
+  x = Gm3.Args.NumberAt(at + 1);
+  y = Gm3.Args.NumberAt(at + 2);
   if (x == UndefinedValue || y == UndefinedValue) return PlaneFail(form, err::gm3::PointValueUndefined);
   at += 4;
   return true;
@@ -64,19 +64,19 @@ bool PointItem(TPlaneCurveForm& form, int& at, double& x, double& y) {
 
 bool ReadItems(TPlaneCurveForm& form) {
   TGm3CurveHeader& h = form.Header;
-  int at = Gm3.Position + 3;
-  while (at <= Gm3.Count) {
-    const int16_t code = Gm3CellCode(at);
+  int at = Gm3.Args.Word + 3;
+  while (at <= Gm3.Args.Count) {
+    const int16_t code = Gm3.Args.TagAt(at);
     const int16_t word = static_cast<int16_t>(std::abs(code));
     if (PlaneIsAxis(code)) {
-      const int16_t second = at + 1 <= Gm3.Count ? Gm3CellCode(at + 1) : 0;
+      const int16_t second = at + 1 <= Gm3.Args.Count ? Gm3.Args.TagAt(at + 1) : 0;
       if (!PlaneIsAxis(second) || second == code) return PlaneFail(form, err::gm3::BadAxisPair);
       form.Axes[0] = code, form.Axes[1] = second;
       at += 2;
     } else if (code == gm3word::K) {
-      if (at + 2 > Gm3.Count || Gm3CellValue(at) >= UndefinedValue) return PlaneFail(form, err::gm3::ContourUndefined);
-      h.First = static_cast<int32_t>(Gm3CellValue(at + 1));
-      h.Last = static_cast<int32_t>(Gm3CellValue(at + 2));
+      if (at + 2 > Gm3.Args.Count || Gm3.Args.NumberAt(at) >= UndefinedValue) return PlaneFail(form, err::gm3::ContourUndefined);
+      h.First = static_cast<int32_t>(Gm3.Args.NumberAt(at + 1));
+      h.Last = static_cast<int32_t>(Gm3.Args.NumberAt(at + 2));
       GpsReadElement(form.Ends[0], h.First);
       GpsReadElement(form.Ends[1], h.Last);
       form.HaveContour = true;
@@ -87,7 +87,7 @@ bool ReadItems(TPlaneCurveForm& form) {
       form.AddPoint(x, y);
     } else if (word == gm3word::Contr) {
       ++at;
-      while (at <= Gm3.Count && Gm3CellCode(at) == 1) {
+      while (at <= Gm3.Args.Count && Gm3.Args.TagAt(at) == 1) {
         double x, y;
         if (!PointItem(form, at, x, y)) return false;
         const int slot = h.ContrCount == 0 ? 0 : 1;
@@ -95,7 +95,7 @@ bool ReadItems(TPlaneCurveForm& form) {
         h.ContrCount = static_cast<uint8_t>(slot + 1);
       }
     } else if (word == gm3word::Matr) {
-      if (!Gm3ReadAffineMatrix(Gm3CellRounded(at), form.Matrix)) return PlaneFail(form, err::gm3::MatrixOperandInvalid);
+      if (!Gm3ReadAffineMatrix(Gm3RoundedAt(at), form.Matrix)) return PlaneFail(form, err::gm3::MatrixOperandInvalid);
       form.HaveMatrix = true;
       ++at;
     } else if (word == gm3word::Rgt) {
@@ -132,12 +132,12 @@ void Gm3CcPrepareHeader(uint16_t number, TGm3CurveHeader& header) {
 }
 
 void Gm3CcPlaneCurve() {
-  const int targetCell = Gm3.Position + 1;
-  if (targetCell > Gm3.Count || !Gm3CellIsNumber(targetCell) || Gm3CellValue(targetCell) <= 0) {
+  const int targetCell = Gm3.Args.Word + 1;
+  if (targetCell > Gm3.Args.Count || !Gm3.Args.IsNumberAt(targetCell) || Gm3.Args.NumberAt(targetCell) <= 0) {
     ErrorByte = err::gm3::CurveNumberNotPositive;
     return;
   }
-  const auto target = static_cast<uint16_t>(Gm3CellRounded(targetCell));
+  const auto target = static_cast<uint16_t>(Gm3RoundedAt(targetCell));
   TGm3CurveHeader header;
   Gm3CcPrepareHeader(target, header);
   TPlaneCurveForm form{header};

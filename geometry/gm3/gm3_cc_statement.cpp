@@ -16,8 +16,8 @@ namespace kv {
 namespace {
 
 TGm3CcState& Cc() { return Gm3.Cc; }
-bool StatementHas(int i) { return i <= Gm3.Count; }
-int16_t Word(int i) { return static_cast<int16_t>(std::abs(Gm3CellCode(i))); }
+bool StatementHas(int i) { return i <= Gm3.Args.Count; }
+int16_t Word(int i) { return static_cast<int16_t>(std::abs(Gm3.Args.TagAt(i))); }
 void StatementFail(int code) { ErrorByte = static_cast<uint8_t>(code); }
 
 bool CurveDefined(int32_t n) {
@@ -29,7 +29,7 @@ bool CurveDefined(int32_t n) {
 
 // A point reference: 1..250, error 86 otherwise; the point itself must be stored (52).
 bool ListPoint(int at, TGm3Vec3& p) {
-  const int32_t n = Gm3CellRounded(at);
+  const int32_t n = Gm3RoundedAt(at);
   if (n <= 0 || n > 250) {
     StatementFail(err::gm3::NumberNotPositive);
     return false;
@@ -42,25 +42,25 @@ bool ListPoint(int at, TGm3Vec3& p) {
 }
 
 void DerivedForms(uint16_t n, int at) {
-  const int32_t m = Gm3CellRounded(at);
+  const int32_t m = Gm3RoundedAt(at);
   if (!CurveDefined(m)) return StatementFail(err::gm3::CurveUndefined);
   const auto mm = static_cast<uint16_t>(m);
-  if (at == Gm3.Count) {
-    if (Gm3CellCode(at) < 0) return Gm3CcReverse(n, mm);
+  if (at == Gm3.Args.Count) {
+    if (Gm3.Args.TagAt(at) < 0) return Gm3CcReverse(n, mm);
     return StatementFail(err::gm3::CurveUndefined);
   }
   const int next = at + 1;
   switch (Word(next)) {
     case gm3word::M: {
-      const double v = Gm3CellValue(next);
+      const double v = Gm3.Args.NumberAt(next);
       if (!(v > 1e-4)) return StatementFail(err::gm3::AllowanceTooSmall);
       return Gm3CcPlaneToSpatial(n, mm, v);
     }
     case gm3word::N: {
-      const int32_t a = Gm3CellRounded(next);
+      const int32_t a = Gm3RoundedAt(next);
       if (!StatementHas(next + 1)) return;
       if (Word(next + 1) == gm3word::N) {
-        const int32_t b = Gm3CellRounded(next + 1);
+        const int32_t b = Gm3RoundedAt(next + 1);
         if (a <= 0 || b <= 0) return StatementFail(err::gm3::NumberNotPositive);
         return Gm3CcElementRange(n, mm, a - 1, b - 1);
       }
@@ -73,26 +73,26 @@ void DerivedForms(uint16_t n, int at) {
       return;
     }
     case gm3word::CC: {
-      const int32_t f = Gm3CellRounded(next);
+      const int32_t f = Gm3RoundedAt(next);
       if (!CurveDefined(f)) return StatementFail(err::gm3::CurveUndefined);
       return Gm3CcJoin(n, mm, static_cast<uint16_t>(f));
     }
     case gm3word::Matr: {
       TMat4 t;
-      if (Gm3CellRounded(next) <= 0 || !Gm3ReadAffineMatrix(Gm3CellRounded(next), t))
+      if (Gm3RoundedAt(next) <= 0 || !Gm3ReadAffineMatrix(Gm3RoundedAt(next), t))
         return StatementFail(err::gm3::MatrixOperandInvalid);
       return Gm3CcTransform(n, mm, t);
     }
     case gm3word::PL: {
-      if (Gm3CellRounded(next) <= 0) return StatementFail(err::gm3::CurveUndefined);
-      return Gm3CcPlanePoints(n, mm, Gm3CellRounded(next));
+      if (Gm3RoundedAt(next) <= 0) return StatementFail(err::gm3::CurveUndefined);
+      return Gm3CcPlanePoints(n, mm, Gm3RoundedAt(next));
     }
     case gm3word::P3D: {
       TGm3Vec3 p;
       if (!StatementHas(next + 1)) return;
       if (Word(next + 1) == gm3word::N) {
         if (!ListPoint(next, p)) return;
-        const int32_t b = Gm3CellRounded(next + 1);
+        const int32_t b = Gm3RoundedAt(next + 1);
         if (b <= 0) return StatementFail(err::gm3::NumberNotPositive);
         return Gm3CcPointToElement(n, mm, p, b - 1);
       }
@@ -112,11 +112,11 @@ void SplineForm(uint16_t n, TGm3CurveHeader& header, int at) {
   TGm3CcState& cc = Cc();
   int count = 0;
   while (StatementHas(at) && Word(at) == gm3word::P3D) {
-    if (Gm3CellRounded(at) <= 0) return StatementFail(err::gm3::NumberNotPositive);
-    if (count < 250) cc.CurveList[count++] = static_cast<int16_t>(Gm3CellRounded(at));
+    if (Gm3RoundedAt(at) <= 0) return StatementFail(err::gm3::NumberNotPositive);
+    if (count < 250) cc.CurveList[count++] = static_cast<int16_t>(Gm3RoundedAt(at));
     ++at;
   }
-  if (StatementHas(at) && Word(at) == gm3word::M) header.M = Gm3CellValue(at);
+  if (StatementHas(at) && Word(at) == gm3word::M) header.M = Gm3.Args.NumberAt(at);
   cc.LawCount = static_cast<uint8_t>(count);
   if (count < 2) return StatementFail(err::gm3::PointOrLineUndefined);
   Gm3BeginDraw();
@@ -130,12 +130,12 @@ void PolylineForm(uint16_t n, TGm3CurveHeader& header, int at) {
   TGm3CcState& cc = Cc();
   int count = 0;
   while (StatementHas(at) && Word(at) == gm3word::P3D) {
-    if (Gm3CellRounded(at) <= 0) return StatementFail(err::gm3::NumberNotPositive);
+    if (Gm3RoundedAt(at) <= 0) return StatementFail(err::gm3::NumberNotPositive);
     if (count >= 250) break;
-    cc.CurveList[count++] = static_cast<int16_t>(Gm3CellRounded(at));
+    cc.CurveList[count++] = static_cast<int16_t>(Gm3RoundedAt(at));
     ++at;
     if (StatementHas(at) && Word(at) == gm3word::R) {
-      Gm3CcSetLaw(0, 0, count, true, Gm3CellValue(at));
+      Gm3CcSetLaw(0, 0, count, true, Gm3.Args.NumberAt(at));
       ++at;
     } else {
       Gm3CcSetLaw(0, 0, count, true, 0);
@@ -145,7 +145,7 @@ void PolylineForm(uint16_t n, TGm3CurveHeader& header, int at) {
   }
   if ((ErrorByte == err::gm3::WrongOperands || ErrorByte == 0) && StatementHas(at) && Word(at) == gm3word::M) {
     ErrorByte = 0;
-    header.M = Gm3CellValue(at);
+    header.M = Gm3.Args.NumberAt(at);
   }
   if (ErrorByte != 0) return;
   cc.LawCount = static_cast<uint8_t>(count);
@@ -167,11 +167,11 @@ bool CountLaw() {
 
 // K cell, first record, last record, the undefined marker: a contour law.
 bool ContourLaw(int& at) {
-  if (!StatementHas(at + 3) || Gm3CellValue(at + 3) >= UndefinedValue || Gm3CellValue(at) >= UndefinedValue) {
+  if (!StatementHas(at + 3) || Gm3.Args.NumberAt(at + 3) >= UndefinedValue || Gm3.Args.NumberAt(at) >= UndefinedValue) {
     StatementFail(err::gm3::ContourUndefined);
     return false;
   }
-  Gm3CcSetLaw(static_cast<int32_t>(Gm3CellValue(at + 1)), static_cast<int32_t>(Gm3CellValue(at + 2)), Cc().LawCount,
+  Gm3CcSetLaw(static_cast<int32_t>(Gm3.Args.NumberAt(at + 1)), static_cast<int32_t>(Gm3.Args.NumberAt(at + 2)), Cc().LawCount,
               false, 0);
   at += 4;
   return ErrorByte == 0 && CountLaw();
@@ -187,33 +187,33 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
   ++at;
   while (StatementHas(at) && ErrorByte == 0) {
     switch (Word(at)) {
-      case gm3word::M: header.M = Gm3CellValue(at), cc.MGiven = true, ++at; break;
-      case gm3word::Step: header.Step = Gm3CellValue(at), cc.StepGiven = true, ++at; break;
+      case gm3word::M: header.M = Gm3.Args.NumberAt(at), cc.MGiven = true, ++at; break;
+      case gm3word::Step: header.Step = Gm3.Args.NumberAt(at), cc.StepGiven = true, ++at; break;
       case gm3word::Bases:
         at += 2;
         cc.BasesGiven = true;
         while (StatementHas(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
-          Gm3.Cursor = static_cast<int16_t>(at);
+          Gm3.Args.Pos = static_cast<int16_t>(at);
           Gm3CcAddListCurve(true);
-          at = Gm3.Cursor;
+          at = Gm3.Args.Pos;
         }
         break;
       case gm3word::Drives:
         if (cc.BaseCount == 0) return StatementFail(err::gm3::NoBases);
         at += 2;
         while (StatementHas(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
-          Gm3.Cursor = static_cast<int16_t>(at);
+          Gm3.Args.Pos = static_cast<int16_t>(at);
           Gm3CcAddListCurve(false);
-          at = Gm3.Cursor;
+          at = Gm3.Args.Pos;
         }
         break;
       case gm3word::Profile:
         if (cc.BaseCount == 0) return StatementFail(err::gm3::NoBases);
         at += 2;
         if (!StatementHas(at) || Word(at) != gm3word::CC) return StatementFail(err::gm3::RecordMissing);
-        Gm3.Cursor = static_cast<int16_t>(at);
+        Gm3.Args.Pos = static_cast<int16_t>(at);
         Gm3CcAddListCurve(false);
-        at = Gm3.Cursor;
+        at = Gm3.Args.Pos;
         cc.ProfileGiven = true;
         break;
       case gm3word::Rounding:
@@ -221,7 +221,7 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
         at += 2;
         while (StatementHas(at) && ErrorByte == 0 && (Word(at) == gm3word::R || Word(at) == gm3word::K)) {
           if (Word(at) == gm3word::R) {
-            Gm3CcSetLaw(0, 0, cc.LawCount, true, Gm3CellValue(at));
+            Gm3CcSetLaw(0, 0, cc.LawCount, true, Gm3.Args.NumberAt(at));
             ++at;
             CountLaw();
           } else {
@@ -232,7 +232,7 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
       case gm3word::Fillet:
         cc.FilletMode = 1;
         ++at;
-        if (StatementHas(at) && Gm3CellCode(at) == gm3word::Semicolon) {
+        if (StatementHas(at) && Gm3.Args.TagAt(at) == gm3word::Semicolon) {
           cc.FilletMode = 2;
           cc.LawsGiven = true;
           cc.LawCount = 1;
@@ -271,9 +271,9 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
 
 void Gm3CcAddListCurve(bool isBase) {
   TGm3CcState& cc = Cc();
-  const int at = Gm3.Cursor;
-  const int32_t n = Gm3CellRounded(at);
-  if (Gm3CellValue(at) <= 0 || !CurveDefined(n)) return StatementFail(err::gm3::CurveUndefined);
+  const int at = Gm3.Args.Pos;
+  const int32_t n = Gm3RoundedAt(at);
+  if (Gm3.Args.NumberAt(at) <= 0 || !CurveDefined(n)) return StatementFail(err::gm3::CurveUndefined);
   const int position = isBase ? cc.BaseCount : cc.BaseCount + cc.DriveCount;
   if (position >= 250) return StatementFail(err::gm3::CurveUndefined);
   if (isBase) {
@@ -284,21 +284,21 @@ void Gm3CcAddListCurve(bool isBase) {
     ++cc.DriveCount;
   }
   cc.CurveList[position] = static_cast<int16_t>(n);
-  Gm3.Cursor = static_cast<int16_t>(at + 1);
+  Gm3.Args.Pos = static_cast<int16_t>(at + 1);
 }
 
 void Gm3CcStatement() {
   TGm3CcState& cc = Cc();
   cc.LawCount = 1;
-  const int targetCell = Gm3.Position + 1;
-  if (!StatementHas(targetCell) || !Gm3CellIsNumber(targetCell) || Gm3CellValue(targetCell) <= 0)
+  const int targetCell = Gm3.Args.Word + 1;
+  if (!StatementHas(targetCell) || !Gm3.Args.IsNumberAt(targetCell) || Gm3.Args.NumberAt(targetCell) <= 0)
     return StatementFail(err::gm3::CurveNumberNotPositive);
-  const auto n = static_cast<uint16_t>(Gm3CellRounded(targetCell));
+  const auto n = static_cast<uint16_t>(Gm3RoundedAt(targetCell));
   TGm3CurveHeader header;
   Gm3CcPrepareHeader(n, header);
   cc.ShadeFlag = 0;
   cc.FilletMode = 0;
-  const int at = Gm3.Position + 3;
+  const int at = Gm3.Args.Word + 3;
   if (!StatementHas(at)) return;
   switch (Word(at)) {
     case gm3word::CC: return DerivedForms(n, at);
@@ -309,24 +309,24 @@ void Gm3CcStatement() {
     case gm3word::Connec:
     case gm3word::Projec: return MethodStatement(n, header, at);
     case gm3word::SS: {
-      const int32_t s = Gm3CellRounded(at);
+      const int32_t s = Gm3RoundedAt(at);
       TGm3IndexEntry e{};
       if (s > 0 && s <= 250) Gm3GetObject(gm3kind::SurfaceIndex, static_cast<uint16_t>(s), &e);
       if (s <= 0 || s > 250 || e.State == 0) return StatementFail(err::gm3::SurfaceUndefined);
       // SS s, K: the contour projected onto the surface.
       if (StatementHas(at + 1) && Word(at + 1) == gm3word::K) {
         const int k = at + 1;
-        if (!StatementHas(k + 3) || Gm3CellValue(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
-        return Gm3CcSurfaceContour(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3CellValue(k + 1)), header,
-                                   static_cast<int32_t>(Gm3CellValue(k + 2)));
+        if (!StatementHas(k + 3) || Gm3.Args.NumberAt(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
+        return Gm3CcSurfaceContour(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3.Args.NumberAt(k + 1)), header,
+                                   static_cast<int32_t>(Gm3.Args.NumberAt(k + 2)));
       }
       // SS s, PROFILE, K: the contour in the surface's parameter square.
       if (!StatementHas(at + 1) || Word(at + 1) != gm3word::Profile) return;
       const int k = at + 3;
       if (!StatementHas(k) || Word(k) != gm3word::K) return StatementFail(err::gm3::WrongOperands);
-      if (!StatementHas(k + 3) || Gm3CellValue(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
-      return Gm3CcSurfaceProfile(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3CellValue(k + 1)), header,
-                                 static_cast<int32_t>(Gm3CellValue(k + 2)));
+      if (!StatementHas(k + 3) || Gm3.Args.NumberAt(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
+      return Gm3CcSurfaceProfile(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3.Args.NumberAt(k + 1)), header,
+                                 static_cast<int32_t>(Gm3.Args.NumberAt(k + 2)));
     }
     case gm3word::Spline: return SplineForm(n, header, at + 1);
     case gm3word::P3D: return PolylineForm(n, header, at);

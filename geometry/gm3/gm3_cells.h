@@ -1,13 +1,15 @@
 #pragma once
-// The cells of a GM3 statement on the operand bus, as its handlers read them: the codes of the
-// words they meet, a cell's code and value, and the objects that references name.
+// What GM3's handlers read besides the statement's cells (which they read through the
+// statement's TStatementArgs, Gm3.Args): the codes of the words they meet, object numbers,
+// and the objects that references name.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "geometry/gm3/gm3_records.h"
 #include "geometry/gm3/gm3_vectors.h"
-#include "runtime/vm/operand_bus.h"
+#include "geometry/gm3/gm3_state.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 
@@ -25,13 +27,12 @@ inline constexpr int16_t Info = 118, Show = 120, Slide = 179, Perspect = 186;
 inline constexpr int16_t FirstVariable = 1501;
 }  // namespace gm3word
 
-inline int16_t Gm3CellCode(int i) { return OperandBus.Cells[i].Tag; }
-inline double Gm3CellValue(int i) { return OperandBus.Cells[i].Number(); }
-inline int32_t Gm3CellRounded(int i) {
-  const double v = Gm3CellValue(i);
+// The number in cell i rounded to a whole number, halves away from zero, held within
+// +-2e9 (an object number, a count).
+inline int32_t Gm3RoundedAt(int i) {
+  const double v = Gm3.Args.NumberAt(i);
   return std::fabs(v) < 2e9 ? static_cast<int32_t>(std::lround(v)) : (v < 0 ? -2000000000 : 2000000000);
 }
-inline bool Gm3CellIsNumber(int i) { return BusCellIsNumber(i); }
 
 // An object of the kind stored under `number` (1 up to the kind's count).
 bool Gm3ObjectExists(int32_t kind, int32_t number);

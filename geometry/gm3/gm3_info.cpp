@@ -65,13 +65,13 @@ void AddArc(TBox& box, const TGm3CurveHeader& h, const TGpsElement& arc, const T
 void Gm3InfoStoreResults(int first, const std::vector<double>& values) {
   for (size_t k = 0; k < values.size(); ++k) {
     const int cell = first + 1 + static_cast<int>(k);
-    if (Gm3CellCode(cell) < gm3word::FirstVariable || !Gm3CellIsNumber(cell)) {
+    if (Gm3.Args.TagAt(cell) < gm3word::FirstVariable || !Gm3.Args.IsNumberAt(cell)) {
       ErrorByte = err::gm3::NotVariable;
       return;
     }
     Real48 r48;
     const double v = Real48TryEncode(values[k], r48) ? Real48Decode(r48) : values[k];
-    QelStoreNumber(Gm3CellCode(cell), OperandBus.BusAddress[cell], OperandBus.BusElementType[cell], v);
+    QelStoreNumber(Gm3.Args.TagAt(cell), OperandBus.BusAddress[cell], OperandBus.BusElementType[cell], v);
   }
 }
 
@@ -80,7 +80,7 @@ void CurveInfo(int first, int k, int objectCell) {
     ErrorByte = err::gm3::WrongOperands;
     return;
   }
-  const int32_t n = Gm3CellRounded(objectCell);
+  const int32_t n = Gm3RoundedAt(objectCell);
   TGm3IndexEntry e{};
   if (n >= 1 && n <= 250) Gm3GetObject(gm3kind::CurveIndex, static_cast<uint16_t>(n), &e);
   if (n < 1 || n > 250 || e.State == 0) {
@@ -100,7 +100,7 @@ void CurveInfo(int first, int k, int objectCell) {
 }
 
 void SurfaceInfo(int first, int k, int objectCell) {
-  const int32_t n = Gm3CellRounded(objectCell);
+  const int32_t n = Gm3RoundedAt(objectCell);
   TGm3IndexEntry e{};
   if (n >= 1 && n <= 250) Gm3GetObject(gm3kind::SurfaceIndex, static_cast<uint16_t>(n), &e);
   if (n < 1 || n > 250 || e.State < 2) {
@@ -171,14 +171,14 @@ void Gm3SurfaceBox(uint8_t surface, double minimum[3], double maximum[3]) {
 
 void Gm3InfoStatement(int first, int last) {
   int semicolon = first + 1;
-  while (semicolon <= last && Gm3CellCode(semicolon) != gm3word::Semicolon) ++semicolon;
+  while (semicolon <= last && Gm3.Args.TagAt(semicolon) != gm3word::Semicolon) ++semicolon;
   const int objectCell = semicolon + 1;
   const int k = semicolon - first - 1;
   if (objectCell > last) {
     ErrorByte = err::gm3::UnexpectedOperand;
     return;
   }
-  switch (std::abs(Gm3CellCode(objectCell))) {
+  switch (std::abs(Gm3.Args.TagAt(objectCell))) {
     case gm3word::CC: return CurveInfo(first, k, objectCell);
     case gm3word::SS: return SurfaceInfo(first, k, objectCell);
     default: ErrorByte = err::gm3::UnexpectedOperand;

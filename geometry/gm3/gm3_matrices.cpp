@@ -24,28 +24,28 @@ bool MatrixIsAxis(int16_t code) { return code == gm3word::X || code == gm3word::
 // The items ROT axis A angle and TRANS dx, dy, dz from `at` to the last cell, each applied
 // after the matrix so far and stored after every item.
 void Gm3MatrixSequence(TMat4 current, int at, int32_t target) {
-  const int last = Gm3.Count;
+  const int last = Gm3.Args.Count;
   while (at <= last) {
-    const int16_t code = static_cast<int16_t>(std::abs(Gm3CellCode(at)));
+    const int16_t code = static_cast<int16_t>(std::abs(Gm3.Args.TagAt(at)));
     TMat4 item;
     Mat4Identity(item);
     if (code == gm3word::Rot) {
-      if (at + 1 > last || !MatrixIsAxis(Gm3CellCode(at + 1))) {
+      if (at + 1 > last || !MatrixIsAxis(Gm3.Args.TagAt(at + 1))) {
         ErrorByte = err::gm3::BadRotationAxis;
         return;
       }
-      if (at + 2 > last || Gm3CellCode(at + 2) != gm3word::A) {
+      if (at + 2 > last || Gm3.Args.TagAt(at + 2) != gm3word::A) {
         ErrorByte = err::gm3::NoAngle;
         return;
       }
-      Gm3AxisRotation(item, Gm3CellCode(at + 1), Gm3CellValue(at + 2) * kRadiansPerDegree);
+      Gm3AxisRotation(item, Gm3.Args.TagAt(at + 1), Gm3.Args.NumberAt(at + 2) * kRadiansPerDegree);
       at += 3;
     } else if (code == gm3word::Trans) {
-      if (at + 2 > last || !Gm3CellIsNumber(at + 1) || !Gm3CellIsNumber(at + 2)) {
+      if (at + 2 > last || !Gm3.Args.IsNumberAt(at + 1) || !Gm3.Args.IsNumberAt(at + 2)) {
         ErrorByte = err::gm3::NotNumberOperand;
         return;
       }
-      for (int i = 0; i < 3; ++i) item[3][i] = Gm3CellValue(at + i);
+      for (int i = 0; i < 3; ++i) item[3][i] = Gm3.Args.NumberAt(at + i);
       at += 3;
     } else {
       ErrorByte = err::gm3::WrongOperands;
@@ -57,22 +57,22 @@ void Gm3MatrixSequence(TMat4 current, int at, int32_t target) {
 }
 
 bool IsSequenceItem(int at) {
-  const int16_t code = static_cast<int16_t>(std::abs(Gm3CellCode(at)));
+  const int16_t code = static_cast<int16_t>(std::abs(Gm3.Args.TagAt(at)));
   return code == gm3word::Rot || code == gm3word::Trans;
 }
 
 void MatrixForms(int at, int32_t target) {
-  const int last = Gm3.Count;
+  const int last = Gm3.Args.Count;
   TMat4 m;
-  if (!Gm3ReadAffineMatrix(Gm3CellRounded(at), m)) {
+  if (!Gm3ReadAffineMatrix(Gm3RoundedAt(at), m)) {
     ErrorByte = err::gm3::MatrixInvalid;
     return;
   }
   const int next = at + 1;
   if (next <= last && IsSequenceItem(next)) return Gm3MatrixSequence(m, next, target);
-  if (next <= last && std::abs(Gm3CellCode(next)) == gm3word::Matr) {
+  if (next <= last && std::abs(Gm3.Args.TagAt(next)) == gm3word::Matr) {
     TMat4 k;
-    if (!Gm3ReadAffineMatrix(Gm3CellRounded(next), k)) {
+    if (!Gm3ReadAffineMatrix(Gm3RoundedAt(next), k)) {
       ErrorByte = err::gm3::MatrixInvalid;
       return;
     }
@@ -83,12 +83,12 @@ void MatrixForms(int at, int32_t target) {
 }
 
 void MirrorForm(int at, int32_t target) {
-  if (at + 1 > Gm3.Count || std::abs(Gm3CellCode(at + 1)) != gm3word::PL) {
+  if (at + 1 > Gm3.Args.Count || std::abs(Gm3.Args.TagAt(at + 1)) != gm3word::PL) {
     ErrorByte = err::gm3::UnexpectedOperand;
     return;
   }
   TGm3Plane plane;
-  if (!Gm3ReadPlane(Gm3CellRounded(at + 1), plane)) {
+  if (!Gm3ReadPlane(Gm3RoundedAt(at + 1), plane)) {
     ErrorByte = err::gm3::PlaneUndefined;
     return;
   }
@@ -98,7 +98,7 @@ void MirrorForm(int at, int32_t target) {
 }
 
 void Gm3MatrixFromPlaneSystem(int at, int32_t target) {
-  const int32_t s = Gm3CellRounded(at);
+  const int32_t s = Gm3RoundedAt(at);
   TGm3PlaneSystem ps{};
   if (s < 1 || s > 250 || !Gm3ObjectExists(gm3kind::PlaneSystem, s)) {
     ErrorByte = err::gm3::PlaneUndefined;
@@ -117,11 +117,11 @@ void Gm3MatrixFromPlaneSystem(int at, int32_t target) {
 
 // The angle cell after a rotation axis; false with error 7 when it is not A.
 bool AngleAt(int at, double& degrees) {
-  if (at > Gm3.Count || Gm3CellCode(at) != gm3word::A) {
+  if (at > Gm3.Args.Count || Gm3.Args.TagAt(at) != gm3word::A) {
     ErrorByte = err::gm3::NoAngle;
     return false;
   }
-  degrees = Gm3CellValue(at);
+  degrees = Gm3.Args.NumberAt(at);
   return true;
 }
 
@@ -129,11 +129,11 @@ void Gm3MatrixAboutTwoPoints(int at, int32_t target) {
   TGm3Vec3 p, q;
   for (int i = 0; i < 2; ++i) {
     const int cell = at + i;
-    if (cell > Gm3.Count || (i == 1 && std::abs(Gm3CellCode(cell)) != gm3word::P3D)) {
+    if (cell > Gm3.Args.Count || (i == 1 && std::abs(Gm3.Args.TagAt(cell)) != gm3word::P3D)) {
       ErrorByte = err::gm3::MatrixFormUnknown;
       return;
     }
-    const int32_t n = Gm3CellRounded(cell);
+    const int32_t n = Gm3RoundedAt(cell);
     if (n <= 0) {
       ErrorByte = err::gm3::NumberNotPositive;
       return;
@@ -159,7 +159,7 @@ void Gm3MatrixAboutTwoPoints(int at, int32_t target) {
 }
 
 void LineForm(int at, int32_t target) {
-  const int32_t n = Gm3CellRounded(at);
+  const int32_t n = Gm3RoundedAt(at);
   if (n <= 0) {
     ErrorByte = err::gm3::NumberNotPositive;
     return;
@@ -261,20 +261,20 @@ void Gm3DrawPlaneSystem(int32_t number, Real48 size) {
 }
 
 void Gm3MatrStatement() {
-  const int targetCell = Gm3.Position + 1;
-  if (targetCell > Gm3.Count || !Gm3CellIsNumber(targetCell) || Gm3CellValue(targetCell) <= 0) {
+  const int targetCell = Gm3.Args.Word + 1;
+  if (targetCell > Gm3.Args.Count || !Gm3.Args.IsNumberAt(targetCell) || Gm3.Args.NumberAt(targetCell) <= 0) {
     ErrorByte = err::gm3::TargetNotPositive;
     return;
   }
-  const int32_t target = Gm3CellRounded(targetCell);
-  const int at = Gm3.Position + 3;
-  if (at > Gm3.Count) {
+  const int32_t target = Gm3RoundedAt(targetCell);
+  const int at = Gm3.Args.Word + 3;
+  if (at > Gm3.Args.Count) {
     ErrorByte = err::gm3::MatrixFormUnknown;
     return;
   }
   TMat4 identity;
   Mat4Identity(identity);
-  switch (std::abs(Gm3CellCode(at))) {
+  switch (std::abs(Gm3.Args.TagAt(at))) {
     case gm3word::Rot:
     case gm3word::Trans: return Gm3MatrixSequence(identity, at, target);
     case gm3word::Matr: return MatrixForms(at, target);

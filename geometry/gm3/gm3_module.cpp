@@ -65,8 +65,8 @@ void RunStatement(int op) {
     case module::StartWord: Gm3ModuleStart(); break;
     case module::StopWord: Gm3ModuleEnd(); break;
     case gm3word::CC: {
-      const int at = Gm3.Position + 3;
-      const int first = at <= Gm3.Count ? std::abs(OperandBus.Cells[at].Tag) : 0;
+      const int at = Gm3.Args.Word + 3;
+      const int first = at <= Gm3.Args.Count ? Gm3.Args.KindAt(at) : 0;
       // CC, PARALL .. CONNEC, SS, PROJEC, SPLINE and P3D start a construction.
       const bool construction = first == gm3word::CC || (first >= gm3word::Parall && first <= gm3word::Connec) ||
                                 first == gm3word::SS || first == gm3word::Projec || first == gm3word::Spline ||
@@ -76,10 +76,10 @@ void RunStatement(int op) {
       break;
     }
     case gm3word::Matr: Gm3MatrStatement(); break;
-    case gm3word::Info: Gm3InfoStatement(Gm3.Position, Gm3.Count); break;
+    case gm3word::Info: Gm3InfoStatement(Gm3.Args.Word, Gm3.Args.Count); break;
     case gm3word::PL: Gm3PlStatement(false); break;
     case gm3word::PLS: Gm3PlStatement(true); break;
-    case gm3word::Perspect: Gm3PerspectStatement(Gm3.Position + 1); break;
+    case gm3word::Perspect: Gm3PerspectStatement(Gm3.Args.Word + 1); break;
     // The other statements of the module come with the subsystems that build them; until
     // then a word without its handler does nothing and reports nothing.
     default: break;
@@ -134,9 +134,9 @@ void Gm3Dispatch() {
     bus.SetArgEnd(1);
     return;
   }
-  Gm3.Position = static_cast<int16_t>(position);
-  Gm3.Count = static_cast<int16_t>(std::min<int>(bus.ArgEnd(), BusCells - 1));
-  Gm3.Cursor = Gm3.Position;
+  Gm3.Args.Word = static_cast<int16_t>(position);
+  Gm3.Args.Count = static_cast<int16_t>(std::min<int>(bus.ArgEnd(), BusCells - 1));
+  Gm3.Args.Pos = Gm3.Args.Word;
   Gm3.WalkStepBack = false;
   const int op = std::abs(bus.Cells[position].Tag);
   TStatementFrame frame;

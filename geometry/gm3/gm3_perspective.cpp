@@ -89,20 +89,20 @@ void Gm3PerspectiveOff() {
 void Gm3PerspectiveRelease() { ReplaceViewport(nullptr); }
 
 void Gm3PerspectStatement(int first) {
-  if (first > Gm3.Count) {
+  if (first > Gm3.Args.Count) {
     ErrorByte = err::gm3::PointOrLineUndefined;
     return;
   }
-  if (std::abs(Gm3CellCode(first)) == gm3word::Off) return Gm3PerspectiveOff();
-  const bool point = std::abs(Gm3CellCode(first)) == gm3word::P3D && Gm3CellValue(first) > 0;
-  const bool angle = first + 1 <= Gm3.Count && Gm3CellCode(first + 1) == gm3word::A;
-  const double a = angle ? std::fabs(Gm3CellValue(first + 1)) : 0;
+  if (std::abs(Gm3.Args.TagAt(first)) == gm3word::Off) return Gm3PerspectiveOff();
+  const bool point = std::abs(Gm3.Args.TagAt(first)) == gm3word::P3D && Gm3.Args.NumberAt(first) > 0;
+  const bool angle = first + 1 <= Gm3.Args.Count && Gm3.Args.TagAt(first + 1) == gm3word::A;
+  const double a = angle ? std::fabs(Gm3.Args.NumberAt(first + 1)) : 0;
   if (!point || !angle || !(a >= 1 && a <= 179)) {
     ErrorByte = err::gm3::PointOrLineUndefined;
     return;
   }
   TGm3Vec3 eye;
-  if (!Gm3ReadPoint(Gm3CellRounded(first), eye)) {
+  if (!Gm3ReadPoint(Gm3RoundedAt(first), eye)) {
     ErrorByte = err::gm3::RecordMissing;  // the view stays as it was
     return;
   }

@@ -28,8 +28,8 @@ struct TPlaneResult {
   int Last = 0;            // the last cell the form consumed
 };
 
-int16_t Code(int i) { return static_cast<int16_t>(std::abs(Gm3CellCode(i))); }
-bool PlanesHas(int i) { return i <= Gm3.Count; }
+int16_t Code(int i) { return static_cast<int16_t>(std::abs(Gm3.Args.TagAt(i))); }
+bool PlanesHas(int i) { return i <= Gm3.Args.Count; }
 bool PlanesFail(int code) {
   ErrorByte = static_cast<uint8_t>(code);
   return false;
@@ -44,7 +44,7 @@ TGm3Plane Through(const TGm3Vec3& n, const TGm3Vec3& p) {
 // A point reference: 0 is the first point, a negative one or a missing one is error 87.
 bool PointAt(int i, TGm3Vec3& p) {
   if (!PlanesHas(i) || Code(i) != gm3word::P3D) return PlanesFail(err::gm3::WrongOperands);
-  int32_t n = Gm3CellRounded(i);
+  int32_t n = Gm3RoundedAt(i);
   if (n == 0) n = 1;
   if (n < 0 || !Gm3ReadPoint(n, p)) return PlanesFail(err::gm3::PointOrLineUndefined);
   return true;
@@ -52,7 +52,7 @@ bool PointAt(int i, TGm3Vec3& p) {
 
 bool LineAt(int i, TGm3Line& l, bool zeroAllowed) {
   if (!PlanesHas(i) || Code(i) != gm3word::L3D) return PlanesFail(err::gm3::WrongOperands);
-  int32_t n = Gm3CellRounded(i);
+  int32_t n = Gm3RoundedAt(i);
   if (n == 0 && zeroAllowed) n = 1;
   if (n <= 0 && !zeroAllowed) return PlanesFail(err::gm3::NumberNotPositive);
   if (n < 0 || !Gm3ReadLine(n, l)) return PlanesFail(err::gm3::PointOrLineUndefined);
@@ -61,7 +61,7 @@ bool LineAt(int i, TGm3Line& l, bool zeroAllowed) {
 
 bool PlaneAt(int i, TGm3Plane& plane) {
   if (!PlanesHas(i) || Code(i) != gm3word::PL) return PlanesFail(err::gm3::PlaneUndefined);
-  const int32_t n = Gm3CellRounded(i);
+  const int32_t n = Gm3RoundedAt(i);
   if (n <= 0) return PlanesFail(err::gm3::NumberNotPositive);
   if (!Gm3ReadPlane(n, plane)) return PlanesFail(err::gm3::PlaneUndefined);
   return true;
@@ -95,8 +95,8 @@ bool Gm3PlaneThreePoints(const TGm3Vec3 (&pts)[3], TPlaneResult& r) {
 bool NumberForms(int at, TPlaneResult& r) {
   double v[9];
   int count = 0;
-  while (count < 9 && PlanesHas(at + count) && Gm3CellIsNumber(at + count))
-    v[count] = Gm3CellValue(at + count), ++count;
+  while (count < 9 && PlanesHas(at + count) && Gm3.Args.IsNumberAt(at + count))
+    v[count] = Gm3.Args.NumberAt(at + count), ++count;
   r.Last = at + count - 1;
   if (count == 3) return Gm3PlaneThroughPoint({v[0], v[1], v[2]}, r);
   if (count == 9) return Gm3PlaneThreePoints({{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}}, r);
@@ -104,9 +104,9 @@ bool NumberForms(int at, TPlaneResult& r) {
 }
 
 bool Gm3PlaneFromIntercepts(int at, TPlaneResult& r) {
-  if (!PlanesHas(at + 1) || Gm3CellCode(at + 1) != gm3word::Y) return PlanesFail(err::gm3::SecondNotY);
-  if (!PlanesHas(at + 2) || Gm3CellCode(at + 2) != gm3word::Z) return PlanesFail(err::gm3::ThirdNotZ);
-  const double a = Gm3CellValue(at), b = Gm3CellValue(at + 1), c = Gm3CellValue(at + 2);
+  if (!PlanesHas(at + 1) || Gm3.Args.TagAt(at + 1) != gm3word::Y) return PlanesFail(err::gm3::SecondNotY);
+  if (!PlanesHas(at + 2) || Gm3.Args.TagAt(at + 2) != gm3word::Z) return PlanesFail(err::gm3::ThirdNotZ);
+  const double a = Gm3.Args.NumberAt(at), b = Gm3.Args.NumberAt(at + 1), c = Gm3.Args.NumberAt(at + 2);
   const TGm3Vec3 n{-b * c, -a * c, -a * b};
   const double len = space::Length(n);
   if (len == 0) return PlanesFail(err::gm3::DegeneratePlane);
@@ -119,11 +119,11 @@ bool Gm3PlaneFromIntercepts(int at, TPlaneResult& r) {
 }
 
 bool Gm3PlaneFromAngles(int at, TPlaneResult& r) {
-  if (!PlanesHas(at + 1) || Gm3CellCode(at + 1) != gm3word::A) return PlanesFail(err::gm3::SecondNotA);
-  if (!PlanesHas(at + 2) || Gm3CellCode(at + 2) != gm3word::R) return PlanesFail(err::gm3::ThirdNotR);
-  double alpha = Gm3CellValue(at);
+  if (!PlanesHas(at + 1) || Gm3.Args.TagAt(at + 1) != gm3word::A) return PlanesFail(err::gm3::SecondNotA);
+  if (!PlanesHas(at + 2) || Gm3.Args.TagAt(at + 2) != gm3word::R) return PlanesFail(err::gm3::ThirdNotR);
+  double alpha = Gm3.Args.NumberAt(at);
   if (std::fabs(90 - std::fabs(alpha)) < 0.001) alpha = alpha < 0 ? -89.999 : 89.999;
-  const double a = alpha * M_PI / 180, b = Gm3CellValue(at + 1) * M_PI / 180, radius = Gm3CellValue(at + 2);
+  const double a = alpha * M_PI / 180, b = Gm3.Args.NumberAt(at + 1) * M_PI / 180, radius = Gm3.Args.NumberAt(at + 2);
   const TGm3Vec3 n{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
   TGm3Plane plane{n.x, n.y, n.z, -radius};
   Gm3PlaneFixSign(plane);
@@ -262,7 +262,7 @@ bool TwoLineForm(int at, TPlaneResult& r) {
 }
 
 bool ReferenceForm(int at, TPlaneResult& r) {
-  const int32_t n = Gm3CellRounded(at);
+  const int32_t n = Gm3RoundedAt(at);
   if (n <= 0) return PlanesFail(err::gm3::NumberNotPositive);
   const int32_t kind = Code(at) == gm3word::PL ? gm3kind::Plane : gm3kind::PlaneSystem;
   if (!Gm3ObjectExists(kind, n)) return PlanesFail(err::gm3::PlaneUndefined);
@@ -275,7 +275,7 @@ bool ReferenceForm(int at, TPlaneResult& r) {
 bool SelectForm(int at, TPlaneResult& r) {
   if (!PlanesHas(at)) return PlanesFail(err::gm3::WrongOperands);
   const int16_t code = Code(at);
-  if (Gm3CellIsNumber(at)) return NumberForms(at, r);
+  if (Gm3.Args.IsNumberAt(at)) return NumberForms(at, r);
   switch (code) {
     case gm3word::X: return Gm3PlaneFromIntercepts(at, r);
     case gm3word::A: return Gm3PlaneFromAngles(at, r);
@@ -330,9 +330,9 @@ void Modify(int at, bool planeSystem, int32_t base, int32_t target) {
   TGm3PlaneSystem ps{};
   Gm3GetObject(kind, static_cast<uint16_t>(base), &ps);
   if (Code(at) == gm3word::Trans) {
-    Gm3PlaneShift(ps, Gm3CellValue(at));
+    Gm3PlaneShift(ps, Gm3.Args.NumberAt(at));
   } else if (Code(at) == gm3word::Matr) {
-    if (!Gm3PlaneByMatrix(ps, Gm3CellRounded(at))) {
+    if (!Gm3PlaneByMatrix(ps, Gm3RoundedAt(at))) {
       ErrorByte = err::gm3::MatrixInvalid;
       return;
     }
@@ -365,14 +365,14 @@ void Gm3PlaneAxesFromView(const TGm3Vec3& p0, const TGm3Vec3& normal, TGm3Vec3& 
 }
 
 void Gm3PlStatement(bool planeSystem) {
-  const int targetCell = Gm3.Position + 1;
-  if (!PlanesHas(targetCell) || !Gm3CellIsNumber(targetCell) || Gm3CellValue(targetCell) <= 0) {
+  const int targetCell = Gm3.Args.Word + 1;
+  if (!PlanesHas(targetCell) || !Gm3.Args.IsNumberAt(targetCell) || Gm3.Args.NumberAt(targetCell) <= 0) {
     ErrorByte = err::gm3::TargetNotNumber;
     return;
   }
-  const int32_t target = Gm3CellRounded(targetCell);
+  const int32_t target = Gm3RoundedAt(targetCell);
   TPlaneResult r;
-  if (!SelectForm(Gm3.Position + 3, r)) return;
+  if (!SelectForm(Gm3.Args.Word + 3, r)) return;
   if (r.Write) {
     if (!planeSystem || r.PlaneOnly) {
       Gm3PutObject(gm3kind::Plane, static_cast<uint16_t>(target), &r.Plane);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/io/gps_file.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 
@@ -26,11 +27,10 @@ struct TGm3CcState {
 };
 
 struct TGm3State {
-  // The running statement: its word's cell, its last cell, the working cursor; a handler
-  // that leaves its value on the bus raises ResultKept and sets the bus count itself.
-  int16_t Position = 0;
-  int16_t Count = 0;
-  int16_t Cursor = 0;
+  // The running statement's operands: its word's cell (Word), its last cell (Count) and the
+  // working cursor (Pos, at the word when the statement starts); a handler that leaves its
+  // value on the bus raises ResultKept and sets the bus count itself.
+  TStatementArgs Args;
   bool ResultKept = false;
 
   // Stored-curve walk.
