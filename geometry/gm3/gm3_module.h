@@ -4,9 +4,8 @@
 // The dispatcher drops an input/output failure still pending from an earlier statement, takes
 // the statement from the bus (cell ArgBase the word, ArgEnd its last cell) into the module
 // state (Gm3.Args: its word, last cell and cursor, read through TStatementArgs), shows the
-// hourglass while the statement runs
-// and, also when a handler throws, puts the cursor back and sets the bus count to the
-// statement's position unless the handler kept a result there.
+// hourglass while the statement runs and, also when a handler throws, puts the cursor back
+// and sets the bus count to the statement's position unless the handler kept a result there.
 //
 // Start (word 0): display file "GM3.SHD" and "gm3.con" rewritten empty, the object store
 // "GM3.Prm" and the point stream "gm3.ssd" made, the spline store marked absent. End (word 44):
