@@ -6,6 +6,7 @@
 
 #include "core/float_error.h"
 #include "core/kt_box.h"
+#include "geometry/kernel/space/space_types.h"
 
 namespace kv {
 
@@ -39,6 +40,10 @@ void WidenBox2(Box& box, const Point& p) {
   box.cache = 0;
 }
 
+// The curve library's points are core's; their 3-D arithmetic is the space kernel's.
+space::TVector Space(const TKTPointD3& p) { return {p.x, p.y, p.z}; }
+TKTPointD3 FromSpace(const space::TVector& v) { return {v.x, v.y, v.z}; }
+
 }  // namespace
 
 void PointD2ToS3(const TKTPointD2& src, TKTPointS3& dst) {
@@ -51,13 +56,11 @@ TKTPointD2 Perp(const TKTPointD2& v, bool left) { return left ? PerpLeft(v) : Pe
 
 double Cross(const TKTPointD2& a, const TKTPointD2& b) { return a.x * b.y - a.y * b.x; }
 double Cross(const TKTPointS2& a, const TKTPointS2& b) { return double{a.x} * b.y - double{a.y} * b.x; }
-TKTPointD3 Cross(const TKTPointD3& a, const TKTPointD3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+TKTPointD3 Cross(const TKTPointD3& a, const TKTPointD3& b) { return FromSpace(space::Cross(Space(a), Space(b))); }
 
 double Dot(const TKTPointD2& a, const TKTPointD2& b) { return a.x * b.x + a.y * b.y; }
 double Dot(const TKTPointS2& a, const TKTPointS2& b) { return double{a.x} * b.x + double{a.y} * b.y; }
-double Dot(const TKTPointD3& a, const TKTPointD3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Dot(const TKTPointD3& a, const TKTPointD3& b) { return space::Dot(Space(a), Space(b)); }
 
 double VecLength(const TKTPointD2& v) { return ScaledLength({v.x, v.y}); }
 double VecLength(const TKTPointS2& v) { return ScaledLength({double{v.x}, double{v.y}}); }
@@ -68,10 +71,7 @@ double PointDist(const TKTPointS2& a, const TKTPointS2& b) {
   const double dx = double{a.x} - b.x, dy = double{a.y} - b.y;
   return std::sqrt(dx * dx + dy * dy);
 }
-double PointDist(const TKTPointD3& a, const TKTPointD3& b) {
-  const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+double PointDist(const TKTPointD3& a, const TKTPointD3& b) { return space::Length(Space(a) - Space(b)); }
 double PointDistSq(const TKTPointD2& a, const TKTPointD2& b) {
   const double dx = a.x - b.x, dy = a.y - b.y;
   return dx * dx + dy * dy;
@@ -105,13 +105,13 @@ TKTPointD3 VecNormalizeScaled(const TKTPointD3& v) {
 
 TKTPointD2 VecAdd(const TKTPointD2& a, const TKTPointD2& b) { return {a.x + b.x, a.y + b.y}; }
 TKTPointS2 VecAdd(const TKTPointS2& a, const TKTPointS2& b) { return {a.x + b.x, a.y + b.y}; }
-TKTPointD3 VecAdd(const TKTPointD3& a, const TKTPointD3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+TKTPointD3 VecAdd(const TKTPointD3& a, const TKTPointD3& b) { return FromSpace(Space(a) + Space(b)); }
 TKTPointD2 VecSub(const TKTPointD2& a, const TKTPointD2& b) { return {a.x - b.x, a.y - b.y}; }
 TKTPointS2 VecSub(const TKTPointS2& a, const TKTPointS2& b) { return {a.x - b.x, a.y - b.y}; }
-TKTPointD3 VecSub(const TKTPointD3& a, const TKTPointD3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+TKTPointD3 VecSub(const TKTPointD3& a, const TKTPointD3& b) { return FromSpace(Space(a) - Space(b)); }
 TKTPointD2 VecScale(const TKTPointD2& v, double k) { return {v.x * k, v.y * k}; }
 TKTPointS2 VecScale(const TKTPointS2& v, float k) { return {v.x * k, v.y * k}; }
-TKTPointD3 VecScale(const TKTPointD3& v, double k) { return {v.x * k, v.y * k, v.z * k}; }
+TKTPointD3 VecScale(const TKTPointD3& v, double k) { return FromSpace(Space(v) * k); }
 TKTPointD2 VecNegate(const TKTPointD2& v) { return {-v.x, -v.y}; }
 
 bool PointsEqual(const TKTPointD2& a, const TKTPointD2& b) { return a.x == b.x && a.y == b.y; }

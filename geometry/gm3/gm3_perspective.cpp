@@ -8,6 +8,7 @@
 #include "errors/gm3.h"
 #include "geometry/gm3/gm3_cells.h"
 #include "geometry/gm3/gm3_object_store.h"
+#include "geometry/kernel/space/space_types.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 
@@ -26,9 +27,10 @@ void ReplaceViewport(TGm3Viewport* viewport) {
 void Gm3PlaneThroughThreePoints48(TGm3ViewPlane& plane, const double p1[3], const double p2[3], const double p3[3]) {
   const double a[3] = {p3[0] - p2[0], p3[1] - p2[1], p3[2] - p2[2]};
   const double b[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
-  plane.Normal[0] = a[1] * b[2] - a[2] * b[1];
-  plane.Normal[1] = a[2] * b[0] - a[0] * b[2];
-  plane.Normal[2] = a[0] * b[1] - a[1] * b[0];
+  const space::TVector n = space::Cross({a[0], a[1], a[2]}, {b[0], b[1], b[2]});
+  plane.Normal[0] = n.x;
+  plane.Normal[1] = n.y;
+  plane.Normal[2] = n.z;
   plane.Offset = -(plane.Normal[0] * p3[0] + plane.Normal[1] * p3[1] + plane.Normal[2] * p3[2]);
 }
 

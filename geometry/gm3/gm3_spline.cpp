@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/gm3/gm3_spline_store.h"
+#include "geometry/kernel/space/space_types.h"
 
 namespace kv {
 
@@ -218,10 +219,10 @@ void Gm3SplineStepBound(double tolerance, TGm3Spline& s) {
 }
 
 void Gm3Cross3(const double a[3], const double b[3], double c[3]) {
-  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-  c[0] = x;
-  c[1] = y;
-  c[2] = z;
+  const space::TVector v = space::Cross({a[0], a[1], a[2]}, {b[0], b[1], b[2]});
+  c[0] = v.x;
+  c[1] = v.y;
+  c[2] = v.z;
 }
 
 void Gm3SplineCurvature(double second[3], TGm3Spline& s, double& speed, double& curvature, double& largestA2,
