@@ -16,7 +16,6 @@ namespace kv {
 namespace {
 
 TGm3CcState& Cc() { return Gm3.Cc; }
-bool StatementHas(int i) { return i <= Gm3.Args.Count; }
 int16_t Word(int i) { return static_cast<int16_t>(std::abs(Gm3.Args.TagAt(i))); }
 void StatementFail(int code) { ErrorByte = static_cast<uint8_t>(code); }
 
@@ -58,7 +57,7 @@ void DerivedForms(uint16_t n, int at) {
     }
     case gm3word::N: {
       const int32_t a = Gm3RoundedAt(next);
-      if (!StatementHas(next + 1)) return;
+      if (!Gm3.Args.HasAt(next + 1)) return;
       if (Word(next + 1) == gm3word::N) {
         const int32_t b = Gm3RoundedAt(next + 1);
         if (a <= 0 || b <= 0) return StatementFail(err::gm3::NumberNotPositive);
@@ -89,7 +88,7 @@ void DerivedForms(uint16_t n, int at) {
     }
     case gm3word::P3D: {
       TGm3Vec3 p;
-      if (!StatementHas(next + 1)) return;
+      if (!Gm3.Args.HasAt(next + 1)) return;
       if (Word(next + 1) == gm3word::N) {
         if (!ListPoint(next, p)) return;
         const int32_t b = Gm3RoundedAt(next + 1);
@@ -111,12 +110,12 @@ void DerivedForms(uint16_t n, int at) {
 void SplineForm(uint16_t n, TGm3CurveHeader& header, int at) {
   TGm3CcState& cc = Cc();
   int count = 0;
-  while (StatementHas(at) && Word(at) == gm3word::P3D) {
+  while (Gm3.Args.HasAt(at) && Word(at) == gm3word::P3D) {
     if (Gm3RoundedAt(at) <= 0) return StatementFail(err::gm3::NumberNotPositive);
     if (count < 250) cc.CurveList[count++] = static_cast<int16_t>(Gm3RoundedAt(at));
     ++at;
   }
-  if (StatementHas(at) && Word(at) == gm3word::M) header.M = Gm3.Args.NumberAt(at);
+  if (Gm3.Args.HasAt(at) && Word(at) == gm3word::M) header.M = Gm3.Args.NumberAt(at);
   cc.LawCount = static_cast<uint8_t>(count);
   if (count < 2) return StatementFail(err::gm3::PointOrLineUndefined);
   Gm3BeginDraw();
@@ -129,21 +128,21 @@ void SplineForm(uint16_t n, TGm3CurveHeader& header, int at) {
 void PolylineForm(uint16_t n, TGm3CurveHeader& header, int at) {
   TGm3CcState& cc = Cc();
   int count = 0;
-  while (StatementHas(at) && Word(at) == gm3word::P3D) {
+  while (Gm3.Args.HasAt(at) && Word(at) == gm3word::P3D) {
     if (Gm3RoundedAt(at) <= 0) return StatementFail(err::gm3::NumberNotPositive);
     if (count >= 250) break;
     cc.CurveList[count++] = static_cast<int16_t>(Gm3RoundedAt(at));
     ++at;
-    if (StatementHas(at) && Word(at) == gm3word::R) {
+    if (Gm3.Args.HasAt(at) && Word(at) == gm3word::R) {
       Gm3CcSetLaw(0, 0, count, true, Gm3.Args.NumberAt(at));
       ++at;
     } else {
       Gm3CcSetLaw(0, 0, count, true, 0);
-      if (StatementHas(at)) ErrorByte = err::gm3::WrongOperands;
+      if (Gm3.Args.HasAt(at)) ErrorByte = err::gm3::WrongOperands;
       break;
     }
   }
-  if ((ErrorByte == err::gm3::WrongOperands || ErrorByte == 0) && StatementHas(at) && Word(at) == gm3word::M) {
+  if ((ErrorByte == err::gm3::WrongOperands || ErrorByte == 0) && Gm3.Args.HasAt(at) && Word(at) == gm3word::M) {
     ErrorByte = 0;
     header.M = Gm3.Args.NumberAt(at);
   }
@@ -167,7 +166,7 @@ bool CountLaw() {
 
 // K cell, first record, last record, the undefined marker: a contour law.
 bool ContourLaw(int& at) {
-  if (!StatementHas(at + 3) || Gm3.Args.NumberAt(at + 3) >= UndefinedValue || Gm3.Args.NumberAt(at) >= UndefinedValue) {
+  if (!Gm3.Args.HasAt(at + 3) || Gm3.Args.NumberAt(at + 3) >= UndefinedValue || Gm3.Args.NumberAt(at) >= UndefinedValue) {
     StatementFail(err::gm3::ContourUndefined);
     return false;
   }
@@ -185,14 +184,14 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
   const int method = Word(at) - 106;
   header.Method = static_cast<uint8_t>(method);
   ++at;
-  while (StatementHas(at) && ErrorByte == 0) {
+  while (Gm3.Args.HasAt(at) && ErrorByte == 0) {
     switch (Word(at)) {
       case gm3word::M: header.M = Gm3.Args.NumberAt(at), cc.MGiven = true, ++at; break;
       case gm3word::Step: header.Step = Gm3.Args.NumberAt(at), cc.StepGiven = true, ++at; break;
       case gm3word::Bases:
         at += 2;
         cc.BasesGiven = true;
-        while (StatementHas(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
+        while (Gm3.Args.HasAt(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
           Gm3.Args.Pos = static_cast<int16_t>(at);
           Gm3CcAddListCurve(true);
           at = Gm3.Args.Pos;
@@ -201,7 +200,7 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
       case gm3word::Drives:
         if (cc.BaseCount == 0) return StatementFail(err::gm3::NoBases);
         at += 2;
-        while (StatementHas(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
+        while (Gm3.Args.HasAt(at) && Word(at) == gm3word::CC && ErrorByte == 0) {
           Gm3.Args.Pos = static_cast<int16_t>(at);
           Gm3CcAddListCurve(false);
           at = Gm3.Args.Pos;
@@ -210,7 +209,7 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
       case gm3word::Profile:
         if (cc.BaseCount == 0) return StatementFail(err::gm3::NoBases);
         at += 2;
-        if (!StatementHas(at) || Word(at) != gm3word::CC) return StatementFail(err::gm3::RecordMissing);
+        if (!Gm3.Args.HasAt(at) || Word(at) != gm3word::CC) return StatementFail(err::gm3::RecordMissing);
         Gm3.Args.Pos = static_cast<int16_t>(at);
         Gm3CcAddListCurve(false);
         at = Gm3.Args.Pos;
@@ -219,7 +218,7 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
       case gm3word::Rounding:
         cc.LawsGiven = true;
         at += 2;
-        while (StatementHas(at) && ErrorByte == 0 && (Word(at) == gm3word::R || Word(at) == gm3word::K)) {
+        while (Gm3.Args.HasAt(at) && ErrorByte == 0 && (Word(at) == gm3word::R || Word(at) == gm3word::K)) {
           if (Word(at) == gm3word::R) {
             Gm3CcSetLaw(0, 0, cc.LawCount, true, Gm3.Args.NumberAt(at));
             ++at;
@@ -232,12 +231,12 @@ void MethodStatement(uint16_t n, TGm3CurveHeader& header, int at) {
       case gm3word::Fillet:
         cc.FilletMode = 1;
         ++at;
-        if (StatementHas(at) && Gm3.Args.TagAt(at) == gm3word::Semicolon) {
+        if (Gm3.Args.HasAt(at) && Gm3.Args.TagAt(at) == gm3word::Semicolon) {
           cc.FilletMode = 2;
           cc.LawsGiven = true;
           cc.LawCount = 1;
           ++at;
-          while (StatementHas(at) && ErrorByte == 0 && (Word(at) == gm3word::K || Word(at) == gm3word::Tang)) {
+          while (Gm3.Args.HasAt(at) && ErrorByte == 0 && (Word(at) == gm3word::K || Word(at) == gm3word::Tang)) {
             if (Word(at) == gm3word::Tang) {
               Gm3CcSetLaw(0, 0, cc.LawCount, true, 0);
               ++at;
@@ -291,7 +290,7 @@ void Gm3CcStatement() {
   TGm3CcState& cc = Cc();
   cc.LawCount = 1;
   const int targetCell = Gm3.Args.Word + 1;
-  if (!StatementHas(targetCell) || !Gm3.Args.IsNumberAt(targetCell) || Gm3.Args.NumberAt(targetCell) <= 0)
+  if (!Gm3.Args.HasAt(targetCell) || !Gm3.Args.IsNumberAt(targetCell) || Gm3.Args.NumberAt(targetCell) <= 0)
     return StatementFail(err::gm3::CurveNumberNotPositive);
   const auto n = static_cast<uint16_t>(Gm3RoundedAt(targetCell));
   TGm3CurveHeader header;
@@ -299,7 +298,7 @@ void Gm3CcStatement() {
   cc.ShadeFlag = 0;
   cc.FilletMode = 0;
   const int at = Gm3.Args.Word + 3;
-  if (!StatementHas(at)) return;
+  if (!Gm3.Args.HasAt(at)) return;
   switch (Word(at)) {
     case gm3word::CC: return DerivedForms(n, at);
     case gm3word::Parall:
@@ -314,17 +313,17 @@ void Gm3CcStatement() {
       if (s > 0 && s <= 250) Gm3GetObject(gm3kind::SurfaceIndex, static_cast<uint16_t>(s), &e);
       if (s <= 0 || s > 250 || e.State == 0) return StatementFail(err::gm3::SurfaceUndefined);
       // SS s, K: the contour projected onto the surface.
-      if (StatementHas(at + 1) && Word(at + 1) == gm3word::K) {
+      if (Gm3.Args.HasAt(at + 1) && Word(at + 1) == gm3word::K) {
         const int k = at + 1;
-        if (!StatementHas(k + 3) || Gm3.Args.NumberAt(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
+        if (!Gm3.Args.HasAt(k + 3) || Gm3.Args.NumberAt(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
         return Gm3CcSurfaceContour(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3.Args.NumberAt(k + 1)), header,
                                    static_cast<int32_t>(Gm3.Args.NumberAt(k + 2)));
       }
       // SS s, PROFILE, K: the contour in the surface's parameter square.
-      if (!StatementHas(at + 1) || Word(at + 1) != gm3word::Profile) return;
+      if (!Gm3.Args.HasAt(at + 1) || Word(at + 1) != gm3word::Profile) return;
       const int k = at + 3;
-      if (!StatementHas(k) || Word(k) != gm3word::K) return StatementFail(err::gm3::WrongOperands);
-      if (!StatementHas(k + 3) || Gm3.Args.NumberAt(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
+      if (!Gm3.Args.HasAt(k) || Word(k) != gm3word::K) return StatementFail(err::gm3::WrongOperands);
+      if (!Gm3.Args.HasAt(k + 3) || Gm3.Args.NumberAt(k + 3) >= UndefinedValue) return StatementFail(err::gm3::ContourUndefined);
       return Gm3CcSurfaceProfile(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3.Args.NumberAt(k + 1)), header,
                                  static_cast<int32_t>(Gm3.Args.NumberAt(k + 2)));
     }

@@ -29,7 +29,6 @@ struct TPlaneResult {
 };
 
 int16_t Code(int i) { return static_cast<int16_t>(std::abs(Gm3.Args.TagAt(i))); }
-bool PlanesHas(int i) { return i <= Gm3.Args.Count; }
 bool PlanesFail(int code) {
   ErrorByte = static_cast<uint8_t>(code);
   return false;
@@ -43,7 +42,7 @@ TGm3Plane Through(const TGm3Vec3& n, const TGm3Vec3& p) {
 
 // A point reference: 0 is the first point, a negative one or a missing one is error 87.
 bool PointAt(int i, TGm3Vec3& p) {
-  if (!PlanesHas(i) || Code(i) != gm3word::P3D) return PlanesFail(err::gm3::WrongOperands);
+  if (!Gm3.Args.HasAt(i) || Code(i) != gm3word::P3D) return PlanesFail(err::gm3::WrongOperands);
   int32_t n = Gm3RoundedAt(i);
   if (n == 0) n = 1;
   if (n < 0 || !Gm3ReadPoint(n, p)) return PlanesFail(err::gm3::PointOrLineUndefined);
@@ -51,7 +50,7 @@ bool PointAt(int i, TGm3Vec3& p) {
 }
 
 bool LineAt(int i, TGm3Line& l, bool zeroAllowed) {
-  if (!PlanesHas(i) || Code(i) != gm3word::L3D) return PlanesFail(err::gm3::WrongOperands);
+  if (!Gm3.Args.HasAt(i) || Code(i) != gm3word::L3D) return PlanesFail(err::gm3::WrongOperands);
   int32_t n = Gm3RoundedAt(i);
   if (n == 0 && zeroAllowed) n = 1;
   if (n <= 0 && !zeroAllowed) return PlanesFail(err::gm3::NumberNotPositive);
@@ -60,7 +59,7 @@ bool LineAt(int i, TGm3Line& l, bool zeroAllowed) {
 }
 
 bool PlaneAt(int i, TGm3Plane& plane) {
-  if (!PlanesHas(i) || Code(i) != gm3word::PL) return PlanesFail(err::gm3::PlaneUndefined);
+  if (!Gm3.Args.HasAt(i) || Code(i) != gm3word::PL) return PlanesFail(err::gm3::PlaneUndefined);
   const int32_t n = Gm3RoundedAt(i);
   if (n <= 0) return PlanesFail(err::gm3::NumberNotPositive);
   if (!Gm3ReadPlane(n, plane)) return PlanesFail(err::gm3::PlaneUndefined);
@@ -95,7 +94,7 @@ bool Gm3PlaneThreePoints(const TGm3Vec3 (&pts)[3], TPlaneResult& r) {
 bool NumberForms(int at, TPlaneResult& r) {
   double v[9];
   int count = 0;
-  while (count < 9 && PlanesHas(at + count) && Gm3.Args.IsNumberAt(at + count))
+  while (count < 9 && Gm3.Args.HasAt(at + count) && Gm3.Args.IsNumberAt(at + count))
     v[count] = Gm3.Args.NumberAt(at + count), ++count;
   r.Last = at + count - 1;
   if (count == 3) return Gm3PlaneThroughPoint({v[0], v[1], v[2]}, r);
@@ -104,8 +103,8 @@ bool NumberForms(int at, TPlaneResult& r) {
 }
 
 bool Gm3PlaneFromIntercepts(int at, TPlaneResult& r) {
-  if (!PlanesHas(at + 1) || Gm3.Args.TagAt(at + 1) != gm3word::Y) return PlanesFail(err::gm3::SecondNotY);
-  if (!PlanesHas(at + 2) || Gm3.Args.TagAt(at + 2) != gm3word::Z) return PlanesFail(err::gm3::ThirdNotZ);
+  if (!Gm3.Args.HasAt(at + 1) || Gm3.Args.TagAt(at + 1) != gm3word::Y) return PlanesFail(err::gm3::SecondNotY);
+  if (!Gm3.Args.HasAt(at + 2) || Gm3.Args.TagAt(at + 2) != gm3word::Z) return PlanesFail(err::gm3::ThirdNotZ);
   const double a = Gm3.Args.NumberAt(at), b = Gm3.Args.NumberAt(at + 1), c = Gm3.Args.NumberAt(at + 2);
   const TGm3Vec3 n{-b * c, -a * c, -a * b};
   const double len = space::Length(n);
@@ -119,8 +118,8 @@ bool Gm3PlaneFromIntercepts(int at, TPlaneResult& r) {
 }
 
 bool Gm3PlaneFromAngles(int at, TPlaneResult& r) {
-  if (!PlanesHas(at + 1) || Gm3.Args.TagAt(at + 1) != gm3word::A) return PlanesFail(err::gm3::SecondNotA);
-  if (!PlanesHas(at + 2) || Gm3.Args.TagAt(at + 2) != gm3word::R) return PlanesFail(err::gm3::ThirdNotR);
+  if (!Gm3.Args.HasAt(at + 1) || Gm3.Args.TagAt(at + 1) != gm3word::A) return PlanesFail(err::gm3::SecondNotA);
+  if (!Gm3.Args.HasAt(at + 2) || Gm3.Args.TagAt(at + 2) != gm3word::R) return PlanesFail(err::gm3::ThirdNotR);
   double alpha = Gm3.Args.NumberAt(at);
   if (std::fabs(90 - std::fabs(alpha)) < 0.001) alpha = alpha < 0 ? -89.999 : 89.999;
   const double a = alpha * M_PI / 180, b = Gm3.Args.NumberAt(at + 1) * M_PI / 180, radius = Gm3.Args.NumberAt(at + 2);
@@ -148,13 +147,13 @@ void Gm3CoordinatePlane(int16_t code, TPlaneResult& r) {
   }
 }
 
-bool IsModifier(int i) { return PlanesHas(i) && (Code(i) == gm3word::Trans || Code(i) == gm3word::Matr); }
+bool IsModifier(int i) { return Gm3.Args.HasAt(i) && (Code(i) == gm3word::Trans || Code(i) == gm3word::Matr); }
 
 bool PointForms(int at, TPlaneResult& r) {
   TGm3Vec3 p;
   if (!PointAt(at, p)) return false;
   r.Last = at;
-  if (!PlanesHas(at + 1) || IsModifier(at + 1)) return Gm3PlaneThroughPoint(p, r);
+  if (!Gm3.Args.HasAt(at + 1) || IsModifier(at + 1)) return Gm3PlaneThroughPoint(p, r);
   if (Code(at + 1) == gm3word::L3D) {
     TGm3Line l;
     if (!LineAt(at + 1, l, true)) return false;
@@ -168,7 +167,7 @@ bool PointForms(int at, TPlaneResult& r) {
   TGm3Vec3 q;
   if (!PointAt(at + 1, q)) return false;
   r.Last = at + 1;
-  if (!PlanesHas(at + 2) || IsModifier(at + 2)) {
+  if (!Gm3.Args.HasAt(at + 2) || IsModifier(at + 2)) {
     if (space::Length(q) == 0) return PlanesFail(err::gm3::ZeroVector);
     r.Plane = Through(space::Unit(q), p);
     r.Points[0] = p;
@@ -184,7 +183,7 @@ bool PointForms(int at, TPlaneResult& r) {
 bool ParallelForm(int at, TPlaneResult& r) {
   TGm3Line l;
   TGm3Vec3 p;
-  if (!PlanesHas(at + 2) || Code(at + 1) != gm3word::L3D || Code(at + 2) != gm3word::P3D)
+  if (!Gm3.Args.HasAt(at + 2) || Code(at + 1) != gm3word::L3D || Code(at + 2) != gm3word::P3D)
     return PlanesFail(err::gm3::WrongOperands);
   if (!LineAt(at + 1, l, false) || !PointAt(at + 2, p)) return false;
   r.Last = at + 2;
@@ -196,7 +195,7 @@ bool ParallelForm(int at, TPlaneResult& r) {
 }
 
 bool PerpendicularForms(int at, TPlaneResult& r) {
-  if (PlanesHas(at + 1) && Code(at + 1) == gm3word::L3D) {
+  if (Gm3.Args.HasAt(at + 1) && Code(at + 1) == gm3word::L3D) {
     TGm3Line l;
     TGm3Vec3 p;
     if (!LineAt(at + 1, l, false) || !PointAt(at + 2, p)) return false;
@@ -211,7 +210,7 @@ bool PerpendicularForms(int at, TPlaneResult& r) {
   TGm3Plane e;
   if (!PlaneAt(at + 1, e)) return false;
   const TGm3Vec3 ne{e.A, e.B, e.C};
-  if (PlanesHas(at + 2) && Code(at + 2) == gm3word::L3D) {
+  if (Gm3.Args.HasAt(at + 2) && Code(at + 2) == gm3word::L3D) {
     TGm3Line l;
     if (!LineAt(at + 2, l, false)) return false;
     r.Last = at + 2;
@@ -237,7 +236,7 @@ bool PerpendicularForms(int at, TPlaneResult& r) {
 bool TwoLineForm(int at, TPlaneResult& r) {
   TGm3Line l, m;
   if (!LineAt(at, l, false)) return false;
-  if (!PlanesHas(at + 1) || Code(at + 1) != gm3word::L3D) return PlanesFail(err::gm3::WrongOperands);
+  if (!Gm3.Args.HasAt(at + 1) || Code(at + 1) != gm3word::L3D) return PlanesFail(err::gm3::WrongOperands);
   if (!LineAt(at + 1, m, false)) return false;
   r.Last = at + 1;
   const TGm3Vec3 dl = Gm3LineDirection(l), dm = Gm3LineDirection(m), pl = Gm3LinePoint(l), pm = Gm3LinePoint(m);
@@ -273,7 +272,7 @@ bool ReferenceForm(int at, TPlaneResult& r) {
 }
 
 bool SelectForm(int at, TPlaneResult& r) {
-  if (!PlanesHas(at)) return PlanesFail(err::gm3::WrongOperands);
+  if (!Gm3.Args.HasAt(at)) return PlanesFail(err::gm3::WrongOperands);
   const int16_t code = Code(at);
   if (Gm3.Args.IsNumberAt(at)) return NumberForms(at, r);
   switch (code) {
@@ -366,7 +365,7 @@ void Gm3PlaneAxesFromView(const TGm3Vec3& p0, const TGm3Vec3& normal, TGm3Vec3& 
 
 void Gm3PlStatement(bool planeSystem) {
   const int targetCell = Gm3.Args.Word + 1;
-  if (!PlanesHas(targetCell) || !Gm3.Args.IsNumberAt(targetCell) || Gm3.Args.NumberAt(targetCell) <= 0) {
+  if (!Gm3.Args.HasAt(targetCell) || !Gm3.Args.IsNumberAt(targetCell) || Gm3.Args.NumberAt(targetCell) <= 0) {
     ErrorByte = err::gm3::TargetNotNumber;
     return;
   }
@@ -390,7 +389,7 @@ void Gm3PlStatement(bool planeSystem) {
     }
   }
   const int next = r.Last + 1;
-  if (!PlanesHas(next)) return;
+  if (!Gm3.Args.HasAt(next)) return;
   if (!IsModifier(next)) {
     ErrorByte = err::gm3::WrongOperands;
     return;
