@@ -169,8 +169,8 @@ void IgesWriteGlobal() {
 
 int32_t IgesLine(const TIgesPoint& p1, const TIgesPoint& p2, std::string_view status) {
   return WriteEntity(110,
-                     {"110", IgesReal(p1.X), IgesReal(p1.Y), IgesReal(p1.Z), IgesReal(p2.X), IgesReal(p2.Y),
-                      IgesReal(p2.Z)},
+                     {"110", IgesReal(p1.x), IgesReal(p1.y), IgesReal(p1.z), IgesReal(p2.x), IgesReal(p2.y),
+                      IgesReal(p2.z)},
                      1, 1, 0, status, IgesColours().Line, "Line", State().Lines);
 }
 
@@ -188,8 +188,8 @@ int32_t IgesArc(int direction, const TIgesPoint& centre, const TIgesPoint& start
   if (direction == -1)
     matrix = IgesTransformMatrix({{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
   return WriteEntity(100,
-                     {"100", IgesReal(z), IgesReal(d * centre.X), IgesReal(centre.Y), IgesReal(d * start.X),
-                      IgesReal(start.Y), IgesReal(d * end.X), IgesReal(end.Y)},
+                     {"100", IgesReal(z), IgesReal(d * centre.x), IgesReal(centre.y), IgesReal(d * start.x),
+                      IgesReal(start.y), IgesReal(d * end.x), IgesReal(end.y)},
                      1, 1, matrix, status, IgesColours().Arc, "Arc", State().Arcs);
 }
 

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/kernel/space/space_types.h"
+
 namespace kv::cad {
 
-struct TIgesPoint {
-  double X = 0, Y = 0, Z = 0;
-};
+using TIgesPoint = space::TPoint;
 
 // The IGES colour of each colour index 0..9 of the export settings.
 inline constexpr std::array<int32_t, 10> IgesColourTable = {1, 2, 5, 3, 7, 4, 6, 8, 1, 1};
