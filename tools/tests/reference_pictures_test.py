@@ -3,14 +3,19 @@
 
     reference_pictures_test.py SOURCE_DIR BUILD_DIR
 
-Runs the reference's example that places a KGR text and the one that writes a drawing into a
-picture file (found by the picture they save), and reads the BMP files they write.
+Runs the reference's example that places a KGR text, the one that writes a drawing into a
+picture file and the pocket example (found by the picture they save), and reads the BMP files
+they write. The pocket's picture is docs/pocket.png: the run must draw it pixel for pixel, and
+its CL file, replayed, must be what the picture shows. With --update the pocket's picture is
+written into docs/ again.
 """
+import math
 import os
 import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 
 def example_saving(lines, picture):
@@ -61,12 +66,123 @@ class Bmp:
                 if self.pixel(x, y) != ground}
 
 
+def png_pixels(path):
+    """(width, height, rows of RGB bytes) of an 8-bit RGB PNG without interlace."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert (depth, colour, interlace) == (8, 2, 0), "8-bit RGB without interlace expected"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, prior = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = prior[i]
+            c = prior[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prior = line
+    return width, height, rows
+
+
+def write_png(path, bmp):
+    rows = b"".join(b"\0" + b"".join(bytes(reversed(bmp.pixel(x, y))) for x in range(bmp.width))
+                    for y in range(bmp.height))
+    chunk = lambda kind, body: (struct.pack(">I", len(body)) + kind + body +
+                                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", bmp.width, bmp.height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def cl_points(path):
+    """The tool positions of a CL file's motion records (5003, 5004, 5005), in order."""
+    data, pos, points = open(path, "rb").read(), 0, []
+    while pos + 16 <= len(data):
+        count = int(struct.unpack_from("<d", data, pos)[0])
+        words = struct.unpack_from(f"<{count}d", data, pos)
+        kind = int(words[1])
+        if kind in (5003, 5005):
+            points += [words[i:i + 3] for i in range(2, count - 2, 3)]
+        elif kind == 5004:
+            x, y, z = points[-1]
+            for i in range(2, count - 2, 3):
+                x, y, z = x + words[i], y + words[i + 1], z + words[i + 2]
+                points.append((x, y, z))
+        pos += 8 * count
+    return points
+
+
+def check_pocket(kvrun, lines, folder, update):
+    """Faults of the pocket example: its picture against docs/pocket.png and its CL file."""
+    faults = []
+    done = run(kvrun, example_saving(lines, "pocket.bmp"), folder)
+    if done.returncode != 0:
+        return [f"the pocket example failed: {done.stderr}"]
+    picture = Bmp(os.path.join(folder, "pocket.bmp"))
+    kept = os.path.join(SOURCE, "docs", "pocket.png")
+    if update:
+        write_png(kept, picture)
+    width, height, rows = png_pixels(kept)
+    if (width, height) != (picture.width, picture.height) or any(
+            rows[y][3 * x:3 * x + 3] != bytes(reversed(picture.pixel(x, y)))
+            for y in range(height) for x in range(width)):
+        faults.append("the pocket example no longer draws docs/pocket.png "
+                      "(tools/tests/reference_pictures_test.py SOURCE BUILD --update writes it)")
+    # The window -10..70 x -10..50 kept in aspect on 800 x 600: 10 pixels a unit, (0, 0) at
+    # pixel (100, 500). The path is drawn in cyan, the boundary in white.
+    pixel = lambda x, y: (round((x + 10) * 10), round((50 - y) * 10))
+    points = cl_points(os.path.join(folder, "TPS.DAT"))
+    if len(points) < 8:
+        return faults + [f"the pocket's CL file holds {len(points)} points"]
+    cyan = {p for p in picture.ink() if picture.pixel(*p)[0] > 0 and picture.pixel(*p)[2] == 0}
+    drawn = set()
+    for (x1, y1, _), (x2, y2, _) in zip(points, points[1:]):
+        (a, b), (c, d) = pixel(x1, y1), pixel(x2, y2)
+        steps = max(abs(c - a), abs(d - b), 1)
+        for k in range(steps + 1):
+            p = (round(a + (c - a) * k / steps), round(b + (d - b) * k / steps))
+            drawn.add(p)
+            if not near(cyan, *p, 1):
+                faults.append(f"the pocket picture misses the move {(x1, y1)} to {(x2, y2)} at pixel {p}")
+                break
+    # The rest of the cyan is the tool (diameter 10) where the path ends.
+    ex, ey = pixel(points[-1][0], points[-1][1])
+    stray = [p for p in cyan if not near(drawn, *p, 1) and abs(math.hypot(p[0] - ex, p[1] - ey) - 50) > 2]
+    if stray:
+        faults.append(f"the pocket picture shows {len(stray)} pixels of path no CL move holds, e.g. {stray[0]}")
+    return faults
+
+
 def near(ink, x, y, d=2):
     return any((x + i, y + j) in ink for i in range(-d, d + 1) for j in range(-d, d + 1))
 
 
+SOURCE = "."
+
+
 def main():
+    global SOURCE
     source, build = sys.argv[1], sys.argv[2]
+    SOURCE = source
+    update = "--update" in sys.argv[3:]
     kvrun = os.path.abspath(os.path.join(build, "bin", "kvrun"))
     lines = open(os.path.join(source, "docs", "language.md"), encoding="utf-8").read().split("\n")
     faults = []
@@ -111,6 +227,8 @@ def main():
         done = run(kvrun, body, folder)
         if done.returncode != 2 or " 118 VEZ " not in done.stderr:
             faults.append(f"OUTBMP of a missing file ended {done.returncode}: {done.stderr!r}")
+    with tempfile.TemporaryDirectory(prefix="kv-refpic-") as folder:
+        faults += check_pocket(kvrun, lines, folder, update)
     for fault in faults:
         print(fault)
     return 1 if faults else 0
