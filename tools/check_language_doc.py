@@ -13,7 +13,8 @@
   sample elements, variables and objects (PREAMBLE), or only translated for the modules in
   TRANSLATE_ONLY. A form the translator refuses, or one the module refuses as a wrong operand
   or a wrong number of operands (REFUSALS), is a fault.
-- Examples: every fenced ```kavro block is a whole program. It is translated and run by
+- Examples: every module section holds one at least, and every fenced ```kavro block is a
+  whole program. It is translated and run by
   `kvrun` in a fresh folder; a block marked ```kavro translate is only translated (it needs a
   window, a database or a library the test run does not have). A ```text block that follows
   after a line "It prints:" is what the run must print, line for line; a ```input block right
@@ -259,6 +260,10 @@ def check_examples(build, lines):
             faults.append(f"language.md line {line}: the example printed\n{done.stdout}")
     if not ran:
         faults.append("language.md holds no example")
+    # Every module shows at least one whole program of its own.
+    for module, section in module_lines(lines).items():
+        if not any(line.startswith("```kavro") for _, line in section):
+            faults.append(f"language.md: the section `SYSTEM {module}` holds no example")
     return faults
 
 
