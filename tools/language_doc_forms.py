@@ -7,7 +7,8 @@ operand cell is written in the reference's notation, which this file reads:
 - *name* is an operand of a kind the name gives: *P*, *C*, *K* elements, *var* (or a name
   ending in "var") a variable that receives a number, *var$* one that receives a text, the names
   in STRING_NAMES texts, every other name a number;
-- [ ... ] may be left out, ` / ` separates alternative forms, `...` repeats what goes before;
+- [ ... ] may be left out, ` / ` separates alternative forms (inside brackets each alternative
+  carries its own comma), `...` repeats what goes before;
 - a note in plain parentheses, "(0 off, 1, 2 on)", is no part of the form.
 
 Anything else in a cell (a word of prose) is a fault: the row does not show its form. Each row
