@@ -508,6 +508,8 @@ bool SaveProjectAs(TFViewPanel& p) {
   if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return false;
   tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
   if (tab.Kind == 2) return SaveModelPageAs(p, tab, page);
+  // The page's program goes with it whatever the name.
+  StoreProgramIntoPage(true);
   tOpenedBase* opened = CurrentBase();
   if (tab.Kind != 3 || !opened) return false;
   const auto name = AskBaseName(tab.FileName);

@@ -270,6 +270,35 @@ class TContourDistance {
       }
     return best;
   }
+  // Whether an element nearest to p, of those within `reach`, sees p on the side of d (+ its
+  // left); true when none is within reach.
+  bool OnSide(TXY p, double reach, double d) const {
+    std::vector<int> near;
+    double best = reach + kTpsEpsilon;
+    const int64_t x0 = CellOf(p.X - best - origin_.X), x1 = CellOf(p.X + best - origin_.X);
+    const int64_t y0 = CellOf(p.Y - best - origin_.Y), y1 = CellOf(p.Y + best - origin_.Y);
+    for (int64_t cx = x0; cx <= x1; ++cx)
+      for (int64_t cy = y0; cy <= y1; ++cy) {
+        const auto it = cells_.find(Key(cx, cy));
+        if (it == cells_.end()) continue;
+        for (int i : it->second) {
+          const double dist = Distance(segs_[static_cast<size_t>(i)], p);
+          if (dist > best + 1e-9) continue;
+          if (dist < best - 1e-9) near.clear(), best = dist;
+          near.push_back(i);
+        }
+      }
+    if (near.empty()) return true;
+    for (int i : near)
+      if (SideOf(segs_[static_cast<size_t>(i)], p) * d > 0) return true;
+    return false;
+  }
+  // Above 0 when p lies left of the element (inside a counter-clockwise arc), below 0 right.
+  static double SideOf(const TSeg& s, TXY p) {
+    if (s.Arc) return s.Dir * (s.R - Length(p - s.C));
+    const double t = std::clamp(s.Param(p), 0.0, 1.0);
+    return Cross(s.StartTangent(), p - s.At(t));
+  }
   static double Distance(const TSeg& s, TXY p) {
     if (s.Arc) {
       const double t = s.Param(p);
@@ -428,6 +457,44 @@ bool OffsetAll(const std::vector<TSeg>& prog, double d, bool closed, std::vector
   return true;
 }
 
+// A valid tool position at the offset d: at least |d| from the programmed contour, its nearest
+// element seen on the side of d (or nothing of the contour within reach).
+bool ValidToolPosition(const std::vector<TSeg>& prog, TXY p, double d) {
+  const double reach = std::abs(d);
+  const TContourDistance distance(prog, reach);
+  return distance.Within(p, reach + 2 * kTpsEpsilon) >= reach - kTpsEpsilon && distance.OnSide(p, reach, d);
+}
+
+// The arcs that take an open working contour round the programmed start and end point where
+// its own start or end is no tool position. Each arc has radius |d| about the programmed point
+// and turns as a corner link does; it spans the quarter circle from the point |d| behind the
+// contour's start (along its start tangent) to the offset start, and from the offset end to the
+// point |d| beyond the end: the whole of the circle whose points keep the distance |d| from
+// the end element and lie on the offset side, so the tool stays at its radius all round it.
+// Whether an arc was added.
+bool AddEndArcs(const std::vector<TSeg>& prog, double d, std::vector<TSeg>& raw) {
+  if (raw.empty()) return false;
+  const double reach = std::abs(d);
+  bool added = false;
+  if (!ValidToolPosition(prog, raw.front().S, d)) {
+    const TSeg& first = prog.front();
+    TSeg arc = LinkArc(first.S - reach * first.StartTangent(), raw.front().S, first.S, d);
+    arc.Link = false;
+    arc.Source = first.Source;
+    raw.insert(raw.begin(), arc);
+    added = true;
+  }
+  if (!ValidToolPosition(prog, raw.back().E, d)) {
+    const TSeg& last = prog.back();
+    TSeg arc = LinkArc(raw.back().E, last.E + reach * last.EndTangent(), last.E, d);
+    arc.Link = false;
+    arc.Source = last.Source;
+    raw.push_back(arc);
+    added = true;
+  }
+  return added;
+}
+
 // The crossings of the working contour with itself, as split parameters of each element.
 bool SplitAtCrossings(const std::vector<TSeg>& segs, bool closed, std::vector<std::vector<double>>& cuts) {
   cuts.assign(segs.size(), {});
@@ -487,7 +554,7 @@ bool CleanUp(const std::vector<TSeg>& prog, const std::vector<TSeg>& raw, double
       const TSeg p = Piece(raw[i], t[k], t[k + 1]);
       if (!p.Arc && OffsetNear(p.S, p.E, 1e-9)) continue;
       const TXY mid = p.At(0.5);
-      bool keep = !p.Reversed && distance.Within(mid, reach) >= reach - kTpsEpsilon;
+      bool keep = !p.Reversed && distance.Within(mid, reach) >= reach - kTpsEpsilon && distance.OnSide(mid, reach, d);
       if (keep && progClosed) keep = (winding.At(mid) != 0) == wantInside;
       if (!keep) {
         if (!dropping) ++loops;
@@ -638,10 +705,12 @@ bool OffsetBuild(int32_t first, int32_t last, double d, std::vector<TGpsElement>
     ErrorByte = err::tps::OffsetOffSide;
     return false;
   }
+  // An open contour whose offset starts or ends too near the contour goes round its end point.
+  const bool endArcs = !closed && AddEndArcs(prog, d, raw);
   std::vector<std::vector<double>> cuts;
   const bool crossing = SplitAtCrossings(raw, closed, cuts);
   std::vector<std::vector<TSeg>> runs;
-  if (s.NoLoop || reversed || cutFailed || crossing) {
+  if (s.NoLoop || reversed || cutFailed || crossing || endArcs) {
     if (!CleanUp(prog, raw, d, closed, runs)) return false;
     if (runs.empty()) {
       ErrorByte = err::tps::OffsetOffSide;

@@ -254,6 +254,24 @@ TEST_F(Documents, TheDebuggersProgramGoesIntoTheProjectWhenItIsSavedOrLeft) {
   EXPECT_FALSE(HasUnsavedData());
 }
 
+TEST_F(Documents, SaveAsWritesTheDebuggersProgram) {
+  NewProjectPage(*p);
+  if (!KigiDeb()) KigiCreateDebugger();
+  struct TDrop {
+    ~TDrop() { KigiDestroyDebugger(); }
+  } drop;
+  KigiDeb()->SetLines({"Layer N.1", "P11=X(0),Y(0)", "P12=X(3),Y(4)", "C11=P11,R(M[P11,P12])"});
+  KigiDeb()->ProgramChanged = true;
+  TDialogs dialogs;
+  const std::string file = (tmp / "drawn.sgb").string();
+  dialogs.Answers = {file};
+  ASSERT_TRUE(SaveProjectAs(*p));
+  EXPECT_NE(kv::test::ReadFileBytes(file).find("Layer N.1\nP11=X(0),Y(0)\nP12=X(3),Y(4)\nC11=P11,R(M[P11,P12])"),
+            std::string::npos);
+  EXPECT_FALSE(KigiDeb()->ProgramChanged);
+  EXPECT_FALSE(HasUnsavedData());
+}
+
 TEST_F(Documents, ClosingTheOnlyPageLeavesANewEmptyProject) {
   while (KcadTabs().size() > 1) {
     KcadCurrentPage() = static_cast<int32_t>(KcadTabs().size()) - 1;
