@@ -104,6 +104,75 @@ void Gm3MeshTidyShape(TGm3MeshShape& shape) {
   l.swap(kept);
 }
 
+bool Gm3MeshShapeAnd(const TGm3MeshShape& na, const TGm3MeshShape& nb, TGm3MeshShape& out) {
+    if (na.ULow() > nb.UHigh() || nb.ULow() > na.UHigh() || na.VLow() > nb.VHigh() || nb.VLow() > na.VHigh()) return false;
+    const TGm3MeshShape& a = na.VLow() <= nb.VLow() ? na : nb;
+    const TGm3MeshShape& b = na.VLow() <= nb.VLow() ? nb : na;
+    const double low = std::max(a.VLow(), b.VLow()), high = std::min(a.VHigh(), b.VHigh());
+    if (high - low < gm3mesh::kEqual) return false;
+    std::vector<double> vs{low, high};
+    for (const auto* s : {&a, &b})
+      for (const TGm3MeshLevel& l : s->Levels)
+        if (l.V > low && l.V < high) vs.push_back(l.V);
+    std::sort(vs.begin(), vs.end());
+    vs.erase(std::unique(vs.begin(), vs.end()), vs.end());
+    struct Sides {
+      double la, lb, ra, rb;
+    };
+    auto at = [&](double v) {
+      Sides s;
+      Gm3MeshShapeAt(a, v, s.la, s.ra);
+      Gm3MeshShapeAt(b, v, s.lb, s.rb);
+      return s;
+    };
+    // Where the left sides or the right sides cross inside a band.
+    std::vector<double> more;
+    for (size_t k = 0; k + 1 < vs.size(); ++k) {
+      const Sides s0 = at(vs[k]), s1 = at(vs[k + 1]);
+      const double dl0 = s0.la - s0.lb, dl1 = s1.la - s1.lb, dr0 = s0.ra - s0.rb, dr1 = s1.ra - s1.rb;
+      if (dl0 * dl1 < 0) more.push_back(vs[k] + (vs[k + 1] - vs[k]) * dl0 / (dl0 - dl1));
+      if (dr0 * dr1 < 0) more.push_back(vs[k] + (vs[k + 1] - vs[k]) * dr0 / (dr0 - dr1));
+    }
+    vs.insert(vs.end(), more.begin(), more.end());
+    std::sort(vs.begin(), vs.end());
+    // The clipped interval at each level, and where its ends meet inside a band.
+    std::vector<TGm3MeshLevel> levels;
+    for (const double v : vs) {
+      const Sides s = at(v);
+      levels.push_back({v, std::max(s.la, s.lb), std::min(s.ra, s.rb)});
+    }
+    std::vector<TGm3MeshLevel> all;
+    for (size_t k = 0; k < levels.size(); ++k) {
+      if (k > 0) {
+        const double w0 = levels[k - 1].Right - levels[k - 1].Left, w1 = levels[k].Right - levels[k].Left;
+        if ((w0 > 0 && w1 < 0) || (w0 < 0 && w1 > 0)) {
+          const double f = w0 / (w0 - w1), v = levels[k - 1].V + f * (levels[k].V - levels[k - 1].V);
+          const double u = levels[k - 1].Left + f * (levels[k].Left - levels[k - 1].Left);
+          all.push_back({v, u, u});
+        }
+      }
+      all.push_back(levels[k]);
+    }
+    TGm3MeshShape& x = out;
+    x = {};
+    double widest = 0;
+    for (const TGm3MeshLevel& l : all) {
+      if (l.Right - l.Left < -1e-12) continue;
+      TGm3MeshLevel kept = l;
+      if (kept.Right < kept.Left) kept.Left = kept.Right = 0.5 * (l.Left + l.Right);
+      widest = std::max(widest, kept.Right - kept.Left);
+      if (!x.Levels.empty() && kept.V - x.Levels.back().V < gm3mesh::kEqual) {
+        if (x.Levels.size() >= 2 && &l == &all.back()) x.Levels.back() = kept;
+        continue;
+      }
+      x.Levels.push_back(kept);
+    }
+    if (x.Levels.size() < 2 || widest <= 1e-12) return false;
+    Gm3MeshTidyShape(x);
+    x.SpansFromLevels();
+    return true;
+}
+
 void Gm3MeshShapeAt(const TGm3MeshShape& shape, double v, double& left, double& right) {
   const auto& l = shape.Levels;
   if (v <= l.front().V) {

@@ -37,4 +37,8 @@ void Gm3MeshTidyShape(TGm3MeshShape& shape);
 // The left and right u of the shape at level v (v within the shape's range).
 void Gm3MeshShapeAt(const TGm3MeshShape& shape, double v, double& left, double& right);
 
+// The intersection of two convex shapes, tidied, one span each at bottom and top; false when
+// it has no height or no width (the shapes only touch).
+bool Gm3MeshShapeAnd(const TGm3MeshShape& a, const TGm3MeshShape& b, TGm3MeshShape& out);
+
 }  // namespace kv

@@ -11,7 +11,6 @@
 namespace kv::test {
 namespace {
 
-template <class T> T Copy(T value) { return value; }
 
 using MeshCells = MeshTest;
 

@@ -16,6 +16,9 @@ struct UV {
 };
 using Polygon = std::vector<UV>;
 
+// A packed record's field by value.
+template <class T> T Copy(T value) { return value; }
+
 class MeshTest : public ::testing::Test {
  protected:
   void SetUp() override { Gm3MeshCreate(); }

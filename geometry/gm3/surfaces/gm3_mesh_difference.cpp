@@ -1,0 +1,219 @@
+// A minus B: the nodes of A are copied into a scratch store of their own ("GM3.PLP"), each
+// node of B cuts every piece it meets into the convex pieces around it, the pieces are tidied
+// after each node of B, and the last list becomes a new cell of the mesh store.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "geometry/gm3/surfaces/gm3_mesh.h"
+#include "geometry/gm3/surfaces/gm3_mesh_shape.h"
+#include "runtime/sets/set_heap.h"
+
+namespace kv {
+
+namespace {
+
+using gm3mesh::kBorder;
+using gm3mesh::kEqual;
+using Pieces = std::vector<TGm3MeshShape>;
+
+constexpr TGm3MeshKinds kScratchKinds{1, 2, 3, 4};
+
+// The scratch store of one difference; its swap file goes with it.
+struct TScratch {
+  std::unique_ptr<SetHeap> Heap;
+  std::unique_ptr<TGm3MeshHeap> Typed;
+  TScratch() : Heap(std::make_unique<SetHeap>(gm3mesh::kPageBytes, ShortString("GM3.PLP"))) {
+    Heap->NewSet(kScratchKinds.Node, sizeof(TGm3MeshNode));
+    Heap->NewSet(kScratchKinds.Row, sizeof(TGm3MeshRow));
+    Heap->NewSet(kScratchKinds.Span, sizeof(TGm3MeshSpan));
+    Heap->NewSet(kScratchKinds.Cell, sizeof(TGm3MeshCell));
+    Typed = std::make_unique<TGm3MeshHeap>(*Heap);
+  }
+};
+
+// Part of p between levels v0 and v1 (inside p's range).
+TGm3MeshShape Clip(const TGm3MeshShape& p, double v0, double v1) {
+  TGm3MeshShape s;
+  double l, r;
+  Gm3MeshShapeAt(p, v0, l, r);
+  s.Levels.push_back({v0, l, r});
+  for (const TGm3MeshLevel& level : p.Levels)
+    if (level.V > v0 + kEqual && level.V < v1 - kEqual) s.Levels.push_back(level);
+  Gm3MeshShapeAt(p, v1, l, r);
+  s.Levels.push_back({v1, l, r});
+  s.SpansFromLevels();
+  return s;
+}
+
+void AddIfWide(Pieces& out, TGm3MeshShape&& s) {
+  bool wide = false;
+  for (TGm3MeshLevel& l : s.Levels) {
+    if (l.Right < l.Left) l.Right = l.Left;
+    wide |= l.Right - l.Left > kEqual;
+  }
+  if (!wide) return;
+  s.SpansFromLevels();
+  out.push_back(std::move(s));
+}
+
+// The pieces of p outside the convex q, which lies inside p: below, beside each band of q
+// (left, then right), above.
+void Outside(const TGm3MeshShape& p, const TGm3MeshShape& q, Pieces& out) {
+  if (q.VLow() > p.VLow() + kEqual) AddIfWide(out, Clip(p, p.VLow(), q.VLow()));
+  const auto& ql = q.Levels;
+  for (size_t k = 0; k + 1 < ql.size(); ++k) {
+    const TGm3MeshLevel &a = ql[k], &b = ql[k + 1];
+    if (b.V - a.V < kEqual) continue;
+    std::vector<double> vs{a.V};
+    for (const TGm3MeshLevel& level : p.Levels)
+      if (level.V > a.V + kEqual && level.V < b.V - kEqual) vs.push_back(level.V);
+    vs.push_back(b.V);
+    TGm3MeshShape left, right;
+    for (const double v : vs) {
+      double pl, pr;
+      Gm3MeshShapeAt(p, v, pl, pr);
+      const double f = (v - a.V) / (b.V - a.V);
+      const double qlu = a.Left + f * (b.Left - a.Left), qru = a.Right + f * (b.Right - a.Right);
+      left.Levels.push_back({v, pl, qlu});
+      right.Levels.push_back({v, qru, pr});
+    }
+    AddIfWide(out, std::move(left));
+    AddIfWide(out, std::move(right));
+  }
+  if (p.VHigh() > q.VHigh() + kEqual) AddIfWide(out, Clip(p, q.VHigh(), p.VHigh()));
+}
+
+bool BoxInside(const TGm3MeshShape& b, double ulow, double uhigh, const TGm3MeshShape& p) {
+  return !(b.VHigh() - p.VHigh() >= kBorder || p.VLow() - b.VLow() >= kBorder || uhigh - p.UHigh() >= kBorder ||
+           p.ULow() - ulow >= kBorder);
+}
+
+}  // namespace
+
+// Copies the nodes of cell A into the scratch store, renumbered from 1.
+void Gm3MeshToScratch(TGm3MeshHeap& mesh, TGm3MeshHeap& scratch, const TGm3MeshCell& a) {
+  for (int32_t i = a.FirstNode; i <= a.LastNode; ++i) {
+    const TGm3MeshShape s = Gm3MeshReadShape(mesh, kGm3MeshKinds, mesh.Get<TGm3MeshNode>(gm3mesh::Node, i));
+    scratch.Add(kScratchKinds.Node, Gm3MeshWriteShape(scratch, kScratchKinds, s));
+  }
+}
+
+// The upper piece joined onto the lower, which sits directly below it.
+TGm3MeshShape Gm3MeshScratchMerge(const TGm3MeshShape& lower, const TGm3MeshShape& upper) {
+  TGm3MeshShape s;
+  s.Levels = lower.Levels;
+  s.Levels.insert(s.Levels.end(), upper.Levels.begin() + 1, upper.Levels.end());
+  s.Bottom = lower.Bottom;
+  s.Top = upper.Top;
+  return s;
+}
+
+// One pass of neighbour swaps by height, then every piece sitting directly on another with the
+// same shared edge and convex sides through it is merged into it.
+void Gm3MeshScratchTidy(Pieces& list) {
+  for (size_t k = 0; k + 1 < list.size(); ++k) {
+    const TGm3MeshShape &a = list[k], &b = list[k + 1];
+    if (a.VLow() - b.VLow() > kBorder || (std::fabs(a.VLow() - b.VLow()) <= kBorder && b.VHigh() - a.VHigh() > kBorder))
+      std::swap(list[k], list[k + 1]);
+  }
+  auto joins = [](const TGm3MeshShape& lower, const TGm3MeshShape& upper) {
+    if (std::fabs(lower.VHigh() - upper.VLow()) > kBorder) return false;
+    const TGm3MeshLevel &top = lower.Levels.back(), &bottom = upper.Levels.front();
+    if (std::fabs(top.Left - bottom.Left) > kEqual || std::fabs(top.Right - bottom.Right) > kEqual) return false;
+    const TGm3MeshLevel &before = lower.Levels[lower.Levels.size() - 2], &after = upper.Levels[1];
+    return Gm3MeshTurnKeepsConvex(before, top, after, true) && Gm3MeshTurnKeepsConvex(before, top, after, false);
+  };
+  for (size_t g = 0; g < list.size(); ++g) {
+    for (size_t i = g + 1; i < list.size();) {
+      if (list[i].VLow() > list[g].VHigh() + kEqual) break;
+      if (joins(list[g], list[i])) {
+        list[g] = Gm3MeshScratchMerge(list[g], list[i]);
+      } else if (joins(list[i], list[g])) {
+        list[g] = Gm3MeshScratchMerge(list[i], list[g]);
+      } else {
+        ++i;
+        continue;
+      }
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+// The scratch store's nodes 1..count as a new cell of the mesh store.
+int32_t Gm3MeshFromScratch(TGm3MeshHeap& mesh, TGm3MeshHeap& scratch) {
+  TGm3MeshCell cell{mesh.Count(gm3mesh::Node) + 1, 0, 0, 0, 0, 0};
+  cell.LastNode = cell.FirstNode - 1;
+  const int32_t count = scratch.Count(kScratchKinds.Node);
+  for (int32_t i = 1; i <= count; ++i) {
+    const TGm3MeshShape s = Gm3MeshReadShape(scratch, kScratchKinds, scratch.Get<TGm3MeshNode>(kScratchKinds.Node, i));
+    const TGm3MeshNode n = Gm3MeshWriteShape(mesh, kGm3MeshKinds, s);
+    cell.LastNode = mesh.Add(gm3mesh::Node, n);
+    if (i == 1) {
+      cell.VMin = n.VLow, cell.VMax = n.VHigh, cell.UMin = n.ULow, cell.UMax = n.UHigh;
+    } else {
+      cell.VMin = std::min(cell.VMin, n.VLow), cell.VMax = std::max(cell.VMax, n.VHigh);
+      cell.UMin = std::min(cell.UMin, n.ULow), cell.UMax = std::max(cell.UMax, n.UHigh);
+    }
+  }
+  const int32_t number = mesh.Add(gm3mesh::Cell, cell);
+  if (!Gm3MeshLinkNodes(number)) throw TGm3MeshFault{Gm3MeshError()};
+  return number;
+}
+
+int32_t Gm3MeshIntersect(int32_t a, int32_t b) {
+  return Gm3MeshGuard(0, [&] {
+    TGm3MeshHeap& m = Gm3Mesh();
+    const TGm3MeshCell ca = m.Get<TGm3MeshCell>(gm3mesh::Cell, a), cb = m.Get<TGm3MeshCell>(gm3mesh::Cell, b);
+    for (const TGm3MeshCell* c : {&ca, &cb})
+      if (c->LastNode >= c->FirstNode && (c->FirstNode < 1 || c->LastNode > m.Count(gm3mesh::Node)))
+        Gm3MeshFail(SetHeap::kErrElement);
+    auto within = [](double x, double lo, double hi) { return x >= lo - kEqual && x <= hi + kEqual; };
+    const double cu = 0.5 * (cb.UMin + cb.UMax), cv = 0.5 * (cb.VMin + cb.VMax);
+    if (!within(cb.UMin, ca.UMin, ca.UMax) || !within(cb.UMax, ca.UMin, ca.UMax) || !within(cb.VMin, ca.VMin, ca.VMax) ||
+        !within(cb.VMax, ca.VMin, ca.VMax) || !(cu >= ca.UMin && cu <= ca.UMax && cv >= ca.VMin && cv <= ca.VMax))
+      return 0;
+    TScratch scratch;
+    TGm3MeshHeap& s = *scratch.Typed;
+    Gm3MeshToScratch(m, s, ca);
+    Pieces current;
+    for (int32_t i = 1; i <= s.Count(kScratchKinds.Node); ++i)
+      current.push_back(Gm3MeshReadShape(s, kScratchKinds, s.Get<TGm3MeshNode>(kScratchKinds.Node, i)));
+    Pieces next, cut;
+    for (int32_t j = cb.FirstNode; j <= cb.LastNode; ++j) {
+      const TGm3MeshNode bn = m.Get<TGm3MeshNode>(gm3mesh::Node, j);
+      const TGm3MeshShape hole = Gm3MeshReadShape(m, kGm3MeshKinds, bn);
+      const double hu0 = hole.ULow(), hu1 = hole.UHigh();
+      next.clear();
+      bool changed = false;
+      for (TGm3MeshShape& p : current) {
+        const double pu0 = p.ULow(), pu1 = p.UHigh();
+        if (!BoxInside(hole, hu0, hu1, p) &&
+            (p.VHigh() - hole.VLow() < kEqual || hole.VHigh() - p.VLow() < kEqual || pu1 - hu0 < kEqual ||
+             hu1 - pu0 < kEqual)) {
+          next.push_back(std::move(p));
+          continue;
+        }
+        // Also where the hole lies inside p's box: it need not lie inside p itself.
+        TGm3MeshShape x;
+        if (!Gm3MeshShapeAnd(p, hole, x)) {
+          next.push_back(std::move(p));
+          continue;
+        }
+        cut.clear();
+        Outside(p, x, cut);
+        for (TGm3MeshShape& piece : cut) next.push_back(std::move(piece));
+        changed = true;
+      }
+      if (changed) Gm3MeshScratchTidy(next);
+      current.swap(next);
+    }
+    // The last list in the scratch store, from there into the mesh store.
+    for (const int32_t kind : {kScratchKinds.Node, kScratchKinds.Row, kScratchKinds.Span}) s.Truncate(kind, 0);
+    for (const TGm3MeshShape& p : current) s.Add(kScratchKinds.Node, Gm3MeshWriteShape(s, kScratchKinds, p));
+    return Gm3MeshFromScratch(m, s);
+  });
+}
+
+}  // namespace kv
