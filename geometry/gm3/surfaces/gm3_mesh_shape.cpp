@@ -69,7 +69,10 @@ TGm3MeshNode Gm3MeshWriteShape(TGm3MeshHeap& heap, const TGm3MeshKinds& kinds, c
 bool Gm3MeshTurnKeepsConvex(const TGm3MeshLevel& a, const TGm3MeshLevel& b, const TGm3MeshLevel& c, bool left) {
   const double au = left ? a.Left : a.Right, bu = left ? b.Left : b.Right, cu = left ? c.Left : c.Right;
   const double turn = (bu - au) * (c.V - b.V) - (cu - bu) * (b.V - a.V);
-  return std::fabs(turn) <= gm3mesh::kEqual || (left ? turn < 0 : turn > 0);
+  // Straight within 1e-7 of the angle: a bound on the product itself would let short
+  // segments bend far.
+  const double lengths = std::hypot(bu - au, b.V - a.V) * std::hypot(cu - bu, c.V - b.V);
+  return std::fabs(turn) <= gm3mesh::kEqual * lengths || (left ? turn < 0 : turn > 0);
 }
 
 void Gm3MeshTidyShape(TGm3MeshShape& shape) {
