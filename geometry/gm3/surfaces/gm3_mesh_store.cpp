@@ -6,6 +6,7 @@
 
 #include "core/error_byte.h"
 #include "geometry/gm3/gm3_scratch.h"
+#include "geometry/gm3/surfaces/gm3_raster.h"
 #include "runtime/sets/set_heap.h"
 
 namespace kv {
@@ -78,6 +79,8 @@ void Gm3MeshCreate() {
 }
 
 void Gm3MeshFree() {
+  // A raster a failed statement left open goes with the module.
+  Gm3RasterDestroy();
   typed.reset();
   if (store) {
     const std::string path = store->FileName;
