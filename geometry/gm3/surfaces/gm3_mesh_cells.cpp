@@ -104,38 +104,59 @@ bool Gm3MeshLinkNodes(int32_t number) {
     const TGm3MeshCell cell = m.Get<TGm3MeshCell>(gm3mesh::Cell, number);
     if (cell.LastNode < cell.FirstNode) return true;
     if (cell.FirstNode < 1 || cell.LastNode > m.Count(gm3mesh::Node)) Gm3MeshFail(SetHeap::kErrElement);
-    std::vector<TGm3MeshNode> nodes;
-    for (int32_t i = cell.FirstNode; i <= cell.LastNode; ++i) nodes.push_back(m.Get<TGm3MeshNode>(gm3mesh::Node, i));
-    std::vector<int32_t> byLow(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) byLow[i] = static_cast<int32_t>(i);
-    std::sort(byLow.begin(), byLow.end(), [&](int32_t a, int32_t b) { return nodes[a].VLow < nodes[b].VLow; });
     const int32_t spans = m.Count(gm3mesh::Span);
-    auto check = [&](int32_t first, int32_t last) {
-      if (first < 1 || last < first || last > spans) Gm3MeshFail(SetHeap::kErrElement);
+    // The spans of every node read once: a top or bottom edge and its node.
+    struct TEdge {
+      double Level, From, To;
+      int32_t Span, Node;
     };
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      const TGm3MeshNode& lower = nodes[i];
-      auto from = std::lower_bound(byLow.begin(), byLow.end(), lower.VHigh - gm3mesh::kBorder,
-                                   [&](int32_t a, double v) { return nodes[a].VLow <= v; });
-      for (auto it = from; it != byLow.end() && nodes[*it].VLow < lower.VHigh + gm3mesh::kBorder; ++it) {
-        const size_t j = static_cast<size_t>(*it);
-        if (j == i || !(std::fabs(lower.VHigh - nodes[j].VLow) < gm3mesh::kBorder)) continue;
-        const TGm3MeshNode& upper = nodes[j];
-        check(lower.TopFirst, lower.TopLast);
-        check(upper.BottomFirst, upper.BottomLast);
-        for (int32_t a = lower.TopFirst; a <= lower.TopLast; ++a) {
-          TGm3MeshSpan top = m.Get<TGm3MeshSpan>(gm3mesh::Span, a);
-          for (int32_t b = upper.BottomFirst; b <= upper.BottomLast; ++b) {
-            TGm3MeshSpan bottom = m.Get<TGm3MeshSpan>(gm3mesh::Span, b);
-            if (top.UTo > bottom.UFrom && bottom.UTo > top.UFrom) {
-              top.Link = static_cast<int16_t>(static_cast<uint16_t>(cell.FirstNode + static_cast<int32_t>(j)));
-              bottom.Link = static_cast<int16_t>(static_cast<uint16_t>(cell.FirstNode + static_cast<int32_t>(i)));
-              m.Put(gm3mesh::Span, a, top);
-              m.Put(gm3mesh::Span, b, bottom);
-            }
-          }
+    std::vector<TEdge> tops, bottoms;
+    for (int32_t i = cell.FirstNode; i <= cell.LastNode; ++i) {
+      const TGm3MeshNode n = m.Get<TGm3MeshNode>(gm3mesh::Node, i);
+      if (n.BottomFirst < 1 || n.BottomLast < n.BottomFirst || n.BottomLast > spans || n.TopFirst < 1 ||
+          n.TopLast < n.TopFirst || n.TopLast > spans)
+        Gm3MeshFail(SetHeap::kErrElement);
+      for (int32_t k = n.BottomFirst; k <= n.BottomLast; ++k) {
+        const TGm3MeshSpan sp = m.Get<TGm3MeshSpan>(gm3mesh::Span, k);
+        bottoms.push_back({n.VLow, sp.UFrom, sp.UTo, k, i});
+      }
+      for (int32_t k = n.TopFirst; k <= n.TopLast; ++k) {
+        const TGm3MeshSpan sp = m.Get<TGm3MeshSpan>(gm3mesh::Span, k);
+        tops.push_back({n.VHigh, sp.UFrom, sp.UTo, k, i});
+      }
+    }
+    auto byLevel = [](const TEdge& a, const TEdge& b) { return a.Level < b.Level || (a.Level == b.Level && a.From < b.From); };
+    std::sort(tops.begin(), tops.end(), byLevel);
+    std::sort(bottoms.begin(), bottoms.end(), byLevel);
+    std::vector<std::pair<int32_t, int32_t>> links;  // span, node it names
+    // Both lists run by level, then by u; on one level the edges of either side are apart, so
+    // a bottom left of one top is left of every later top of that level.
+    size_t first = 0, cursor = 0;
+    double level = 0;
+    bool started = false;
+    for (const TEdge& t : tops) {
+      if (!started || t.Level != level) {
+        while (first < bottoms.size() && bottoms[first].Level <= t.Level - gm3mesh::kBorder) ++first;
+        cursor = first;
+        level = t.Level;
+        started = true;
+      }
+      while (cursor < bottoms.size() && bottoms[cursor].Level < t.Level + gm3mesh::kBorder && bottoms[cursor].To <= t.From)
+        ++cursor;
+      for (size_t k = cursor; k < bottoms.size() && bottoms[k].Level < t.Level + gm3mesh::kBorder; ++k) {
+        const TEdge& b = bottoms[k];
+        if (b.From >= t.To && b.Level == bottoms[cursor].Level) break;
+        if (b.Node == t.Node || !(std::fabs(t.Level - b.Level) < gm3mesh::kBorder)) continue;
+        if (t.To > b.From && b.To > t.From) {
+          links.emplace_back(t.Span, b.Node);
+          links.emplace_back(b.Span, t.Node);
         }
       }
+    }
+    for (const auto& [span, node] : links) {
+      TGm3MeshSpan sp = m.Get<TGm3MeshSpan>(gm3mesh::Span, span);
+      sp.Link = static_cast<int16_t>(static_cast<uint16_t>(node));
+      m.Put(gm3mesh::Span, span, sp);
     }
     return true;
   });

@@ -1,6 +1,6 @@
 // A minus B: the nodes of A are copied into a scratch store of their own ("GM3.PLP"), each
-// node of B cuts every piece it meets into the convex pieces around it, the pieces are tidied
-// after each node of B, and the last list becomes a new cell of the mesh store.
+// node of B cuts every piece it meets into the convex pieces around it, the pieces it cut are
+// tidied among themselves, and the last list becomes a new cell of the mesh store.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -85,9 +85,9 @@ void Outside(const TGm3MeshShape& p, const TGm3MeshShape& q, Pieces& out) {
   if (p.VHigh() > q.VHigh() + kEqual) AddIfWide(out, Clip(p, q.VHigh(), p.VHigh()));
 }
 
-bool BoxInside(const TGm3MeshShape& b, double ulow, double uhigh, const TGm3MeshShape& p) {
-  return !(b.VHigh() - p.VHigh() >= kBorder || p.VLow() - b.VLow() >= kBorder || uhigh - p.UHigh() >= kBorder ||
-           p.ULow() - ulow >= kBorder);
+bool BoxInside(const TGm3MeshShape& b, double ulow, double uhigh, const TGm3MeshShape& p, double pu0, double pu1) {
+  return !(b.VHigh() - p.VHigh() >= kBorder || p.VLow() - b.VLow() >= kBorder || uhigh - pu1 >= kBorder ||
+           pu0 - ulow >= kBorder);
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ TGm3MeshShape Gm3MeshScratchMerge(const TGm3MeshShape& lower, const TGm3MeshShap
 }
 
 // One pass of neighbour swaps by height, then every piece sitting directly on another with the
-// same shared edge and convex sides through it is merged into it.
+// same shared edge and convex sides through it is merged into the lower one.
 void Gm3MeshScratchTidy(Pieces& list) {
   for (size_t k = 0; k + 1 < list.size(); ++k) {
     const TGm3MeshShape &a = list[k], &b = list[k + 1];
@@ -125,20 +125,46 @@ void Gm3MeshScratchTidy(Pieces& list) {
     const TGm3MeshLevel &before = lower.Levels[lower.Levels.size() - 2], &after = upper.Levels[1];
     return Gm3MeshTurnKeepsConvex(before, top, after, true) && Gm3MeshTurnKeepsConvex(before, top, after, false);
   };
-  for (size_t g = 0; g < list.size(); ++g) {
-    for (size_t i = g + 1; i < list.size();) {
-      if (list[i].VLow() > list[g].VHigh() + kEqual) break;
-      if (joins(list[g], list[i])) {
-        list[g] = Gm3MeshScratchMerge(list[g], list[i]);
-      } else if (joins(list[i], list[g])) {
-        list[g] = Gm3MeshScratchMerge(list[i], list[g]);
-      } else {
-        ++i;
-        continue;
+  // From the lowest piece up, each absorbs the pieces sitting on its top edge one after the
+  // other; they are found by their bottom level and left end.
+  const size_t n = list.size();
+  std::vector<int32_t> order(n);
+  for (size_t k = 0; k < n; ++k) order[k] = static_cast<int32_t>(k);
+  auto key = [&](int32_t k) { return std::make_pair(list[k].VLow(), list[k].Levels.front().Left); };
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
+  std::vector<char> gone(n, 0);
+  for (const int32_t g : order) {
+    if (gone[g]) continue;
+    for (bool merged = true; merged;) {
+      merged = false;
+      const double top = list[g].VHigh(), left = list[g].Levels.back().Left;
+      auto at = std::lower_bound(order.begin(), order.end(), top - kBorder,
+                                 [&](int32_t k, double v) { return list[k].VLow() < v; });
+      while (at != order.end() && list[*at].VLow() <= top + kBorder) {
+        // Within one bottom level the pieces run by their left end.
+        const double level = list[*at].VLow();
+        auto end = std::upper_bound(at, order.end(), level, [&](double v, int32_t k) { return v < list[k].VLow(); });
+        auto c = std::lower_bound(at, end, left - kEqual,
+                                  [&](int32_t k, double u) { return list[k].Levels.front().Left < u; });
+        for (; c != end && list[*c].Levels.front().Left <= left + kEqual; ++c) {
+          if (*c == g || gone[*c] || !joins(list[g], list[*c])) continue;
+          list[g] = Gm3MeshScratchMerge(list[g], list[*c]);
+          gone[*c] = 1;
+          merged = true;
+          break;
+        }
+        if (merged) break;
+        at = end;
       }
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+  size_t kept = 0;
+  for (size_t k = 0; k < n; ++k)
+    if (!gone[k]) {
+      if (kept != k) list[kept] = std::move(list[k]);
+      ++kept;
+    }
+  list.resize(kept);
 }
 
 // The scratch store's nodes 1..count as a new cell of the mesh store.
@@ -177,41 +203,65 @@ int32_t Gm3MeshIntersect(int32_t a, int32_t b) {
     TScratch scratch;
     TGm3MeshHeap& s = *scratch.Typed;
     Gm3MeshToScratch(m, s, ca);
-    Pieces current;
+    // The pieces with their u extents, found by the nodes of B through buckets of A's height.
+    struct TPiece {
+      TGm3MeshShape Shape;
+      double U0, U1;
+      bool Alive;
+    };
+    std::vector<TPiece> pieces;
+    const double v0 = ca.VMin, height = std::max(ca.VMax - ca.VMin, 1e-300);
+    const int32_t buckets = std::clamp((ca.LastNode - ca.FirstNode + 1) / 2, 16, 4096);
+    std::vector<std::vector<int32_t>> bucket(static_cast<size_t>(buckets));
+    auto bucketOf = [&](double v) {
+      return std::clamp(static_cast<int32_t>(std::floor((v - v0) / height * buckets)), 0, buckets - 1);
+    };
+    auto add = [&](TGm3MeshShape&& p) {
+      const double u0 = p.ULow(), u1 = p.UHigh();
+      const int32_t index = static_cast<int32_t>(pieces.size());
+      const int32_t from = bucketOf(p.VLow() - kEqual), to = bucketOf(p.VHigh() + kEqual);
+      pieces.push_back({std::move(p), u0, u1, true});
+      for (int32_t k = from; k <= to; ++k) bucket[k].push_back(index);
+    };
     for (int32_t i = 1; i <= s.Count(kScratchKinds.Node); ++i)
-      current.push_back(Gm3MeshReadShape(s, kScratchKinds, s.Get<TGm3MeshNode>(kScratchKinds.Node, i)));
-    Pieces next, cut;
+      add(Gm3MeshReadShape(s, kScratchKinds, s.Get<TGm3MeshNode>(kScratchKinds.Node, i)));
+    std::vector<int32_t> seen;
+    Pieces fresh;
     for (int32_t j = cb.FirstNode; j <= cb.LastNode; ++j) {
       const TGm3MeshNode bn = m.Get<TGm3MeshNode>(gm3mesh::Node, j);
       const TGm3MeshShape hole = Gm3MeshReadShape(m, kGm3MeshKinds, bn);
       const double hu0 = hole.ULow(), hu1 = hole.UHigh();
-      next.clear();
-      bool changed = false;
-      for (TGm3MeshShape& p : current) {
-        const double pu0 = p.ULow(), pu1 = p.UHigh();
-        if (!BoxInside(hole, hu0, hu1, p) &&
-            (p.VHigh() - hole.VLow() < kEqual || hole.VHigh() - p.VLow() < kEqual || pu1 - hu0 < kEqual ||
-             hu1 - pu0 < kEqual)) {
-          next.push_back(std::move(p));
-          continue;
+      fresh.clear();
+      seen.resize(pieces.size(), -1);
+      for (int32_t k = bucketOf(hole.VLow() - kEqual); k <= bucketOf(hole.VHigh() + kEqual); ++k) {
+        // Pieces cut by earlier nodes leave the bucket as it is walked.
+        std::vector<int32_t>& in = bucket[k];
+        in.erase(std::remove_if(in.begin(), in.end(), [&](int32_t index) { return !pieces[index].Alive; }), in.end());
+        for (const int32_t index : in) {
+          TPiece& piece = pieces[index];
+          if (!piece.Alive || seen[index] == j) continue;
+          seen[index] = j;
+          const TGm3MeshShape& p = piece.Shape;
+          // A piece the node's box misses is kept as it is.
+          if (!BoxInside(hole, hu0, hu1, p, piece.U0, piece.U1) &&
+              (p.VHigh() - hole.VLow() < kEqual || hole.VHigh() - p.VLow() < kEqual || piece.U1 - hu0 < kEqual ||
+               hu1 - piece.U0 < kEqual))
+            continue;
+          // Also where the hole lies inside p's box: it need not lie inside p itself.
+          TGm3MeshShape x;
+          if (!Gm3MeshShapeAnd(p, hole, x)) continue;
+          Outside(p, x, fresh);
+          piece.Alive = false;
         }
-        // Also where the hole lies inside p's box: it need not lie inside p itself.
-        TGm3MeshShape x;
-        if (!Gm3MeshShapeAnd(p, hole, x)) {
-          next.push_back(std::move(p));
-          continue;
-        }
-        cut.clear();
-        Outside(p, x, cut);
-        for (TGm3MeshShape& piece : cut) next.push_back(std::move(piece));
-        changed = true;
       }
-      if (changed) Gm3MeshScratchTidy(next);
-      current.swap(next);
+      // The pieces cut by this node are tidied among themselves; the others were before.
+      Gm3MeshScratchTidy(fresh);
+      for (TGm3MeshShape& p : fresh) add(std::move(p));
     }
     // The last list in the scratch store, from there into the mesh store.
     for (const int32_t kind : {kScratchKinds.Node, kScratchKinds.Row, kScratchKinds.Span}) s.Truncate(kind, 0);
-    for (const TGm3MeshShape& p : current) s.Add(kScratchKinds.Node, Gm3MeshWriteShape(s, kScratchKinds, p));
+    for (const TPiece& p : pieces)
+      if (p.Alive) s.Add(kScratchKinds.Node, Gm3MeshWriteShape(s, kScratchKinds, p.Shape));
     return Gm3MeshFromScratch(m, s);
   });
 }
