@@ -168,32 +168,7 @@ void HandPolygon(const std::vector<Point>& p) {
   HandInPieces(q.data(), static_cast<int>(q.size()));
 }
 
-}  // namespace
-
-SetHeap* Gm3Raster() { return raster.Heap.get(); }
-
-void Gm3RasterDestroy() {
-  raster.Typed.reset();
-  raster.Heap.reset();
-  raster.Columns = 0;
-}
-
-bool Gm3RasterCreate(int32_t columns, double width) {
-  Gm3RasterDestroy();
-  return Gm3MeshGuard(false, [&] {
-    if (columns < 1 || columns > 65000 || !(width > 0)) Gm3MeshFail(SetHeap::kErrElement);
-    raster.Heap = std::make_unique<SetHeap>(400, ShortString("GM3.Shw"));
-    raster.Heap->NewSet(kHeads, 4);
-    raster.Heap->NewSet(kIntervals, sizeof(TGm3RasterInterval));
-    raster.Typed = std::make_unique<TGm3MeshHeap>(*raster.Heap);
-    raster.Columns = columns;
-    raster.Width = width;
-    for (int32_t i = 1; i <= columns + 2; ++i) SetHead(i, 0);
-    return true;
-  });
-}
-
-TGm3RasterMerge Gm3RasterInsertInterval(int32_t column, TGm3RasterInterval& interval, double t) {
+TGm3RasterMerge InsertInterval(int32_t column, TGm3RasterInterval& interval, double t) {
   CheckColumn(column);
   TGm3MeshHeap& s = Store();
   interval.Next = 0;
@@ -226,7 +201,7 @@ TGm3RasterMerge Gm3RasterInsertInterval(int32_t column, TGm3RasterInterval& inte
   return TGm3RasterMerge::None;
 }
 
-TGm3RasterMerge Gm3RasterMergeInterval(int32_t column, TGm3RasterInterval& interval, double t) {
+TGm3RasterMerge MergeInterval(int32_t column, TGm3RasterInterval& interval, double t) {
   CheckColumn(column);
   TGm3MeshHeap& s = Store();
   TWalk walk;
@@ -249,7 +224,7 @@ TGm3RasterMerge Gm3RasterMergeInterval(int32_t column, TGm3RasterInterval& inter
   return TGm3RasterMerge::None;
 }
 
-void Gm3RasterPutPiece(int32_t count, int mode, const TGm3RasterPoint* corners, double t) {
+void PutPiece(int32_t count, int mode, const TGm3RasterPoint* corners, double t) {
   const double w = raster.Width;
   int32_t column = static_cast<int32_t>(std::floor(corners[0].U / w)) + 1;
   if (corners[2].U > column * w + kEqual) ++column;
@@ -261,11 +236,51 @@ void Gm3RasterPutPiece(int32_t count, int mode, const TGm3RasterPoint* corners, 
   TGm3RasterInterval interval{corners[1].V, corners[0].V, 0};
   const double u0 = (column - 1) * w, u1 = u0 + w;
   const TGm3RasterMerge r =
-      mode == 0 ? Gm3RasterInsertInterval(column, interval, t) : Gm3RasterMergeInterval(column, interval, t);
+      mode == 0 ? InsertInterval(column, interval, t) : MergeInterval(column, interval, t);
   if (r == TGm3RasterMerge::Full)
     HandCell(u0, u1, interval.Low, interval.High);
   else if (r == TGm3RasterMerge::None && mode == 1)
     Hand(count, corners);
+}
+
+void FlushPolygon(TGm3RasterPolygon& polygon, bool closing, double t) {
+  Point* p = polygon.Points;
+  int n = polygon.Count;
+  polygon.Count = 0;
+  if (closing && n == 4) {
+    std::vector<Point> four(p, p + 4);
+    Point r[4];
+    if (AsRectangle(four, r)) {
+      PutPiece(4, r[0].V - r[1].V >= t ? 1 : 0, r, t);
+      return;
+    }
+  }
+  if (n >= 3) HandInPieces(p, n);
+}
+
+}  // namespace
+
+SetHeap* Gm3Raster() { return raster.Heap.get(); }
+
+void Gm3RasterDestroy() {
+  raster.Typed.reset();
+  raster.Heap.reset();
+  raster.Columns = 0;
+}
+
+bool Gm3RasterCreate(int32_t columns, double width) {
+  Gm3RasterDestroy();
+  return Gm3MeshGuard(false, [&] {
+    if (columns < 1 || columns > 65000 || !(width > 0)) Gm3MeshFail(SetHeap::kErrElement);
+    raster.Heap = std::make_unique<SetHeap>(400, ShortString("GM3.Shw"));
+    raster.Heap->NewSet(kHeads, 4);
+    raster.Heap->NewSet(kIntervals, sizeof(TGm3RasterInterval));
+    raster.Typed = std::make_unique<TGm3MeshHeap>(*raster.Heap);
+    raster.Columns = columns;
+    raster.Width = width;
+    for (int32_t i = 1; i <= columns + 2; ++i) SetHead(i, 0);
+    return true;
+  });
 }
 
 bool Gm3RasterAddVertex(TGm3RasterPolygon& polygon, TGm3RasterPoint point) {
@@ -287,19 +302,26 @@ bool Gm3RasterAddVertex(TGm3RasterPolygon& polygon, TGm3RasterPoint point) {
   return polygon.Count < 15;
 }
 
-void Gm3RasterFlushPolygon(TGm3RasterPolygon& polygon, bool closing, double t) {
-  Point* p = polygon.Points;
-  int n = polygon.Count;
-  polygon.Count = 0;
-  if (closing && n == 4) {
-    std::vector<Point> four(p, p + 4);
-    Point r[4];
-    if (AsRectangle(four, r)) {
-      Gm3RasterPutPiece(4, r[0].V - r[1].V >= t ? 1 : 0, r, t);
-      return;
-    }
-  }
-  if (n >= 3) HandInPieces(p, n);
+TGm3RasterMerge Gm3RasterInsertInterval(int32_t column, TGm3RasterInterval& interval, double t) {
+  return Gm3MeshGuard(TGm3RasterMerge::Fault, [&] { return InsertInterval(column, interval, t); });
+}
+
+TGm3RasterMerge Gm3RasterMergeInterval(int32_t column, TGm3RasterInterval& interval, double t) {
+  return Gm3MeshGuard(TGm3RasterMerge::Fault, [&] { return MergeInterval(column, interval, t); });
+}
+
+bool Gm3RasterPutPiece(int32_t count, int mode, const TGm3RasterPoint* corners, double t) {
+  return Gm3MeshGuard(false, [&] {
+    PutPiece(count, mode, corners, t);
+    return true;
+  });
+}
+
+bool Gm3RasterFlushPolygon(TGm3RasterPolygon& polygon, bool closing, double t) {
+  return Gm3MeshGuard(false, [&] {
+    FlushPolygon(polygon, closing, t);
+    return true;
+  });
 }
 
 bool Gm3RasterFillCell(int32_t number, double vStep, double width) {
@@ -333,7 +355,7 @@ bool Gm3RasterFillCell(int32_t number, double vStep, double width) {
         const std::vector<Point> piece = Clip(Clip(strip, false, cuts[b], true), false, cuts[b + 1], false);
         Point r[4];
         if (AsRectangle(piece, r) && std::fabs(r[0].U - u0) <= kEqual && std::fabs(r[2].U - u1) <= kEqual)
-          Gm3RasterPutPiece(4, 0, r, t);
+          PutPiece(4, 0, r, t);
         else
           HandPolygon(piece);
       }

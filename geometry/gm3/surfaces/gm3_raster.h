@@ -51,8 +51,10 @@ bool Gm3RasterEmit(int32_t columns, double width);
 // Destroys the store (and its swap file) without handing anything over.
 void Gm3RasterDestroy();
 
-// The steps the cutting is made of.
-enum class TGm3RasterMerge { None, Extended, Full };
+// The steps the cutting is made of; each ends with false (Fault) and the store's error where
+// the store fails.
+// Fault: the store refused a read or write, or a list runs in a loop (the store's error).
+enum class TGm3RasterMerge { None, Extended, Full, Fault };
 // Appends [low, high] to the column, merging it into the column's last interval when it sits on
 // it; Full (with the merged interval in `interval`, removed from the column) once that is
 // taller than t.
@@ -61,12 +63,12 @@ TGm3RasterMerge Gm3RasterInsertInterval(int32_t column, TGm3RasterInterval& inte
 TGm3RasterMerge Gm3RasterMergeInterval(int32_t column, TGm3RasterInterval& interval, double t);
 // A rectangle (u0, high), (u0, low), (u1, low), (u1, high): mode 0 kept, mode 1 merged or
 // handed over, mode 2 handed over.
-void Gm3RasterPutPiece(int32_t count, int mode, const TGm3RasterPoint* corners, double t);
+bool Gm3RasterPutPiece(int32_t count, int mode, const TGm3RasterPoint* corners, double t);
 // Adds a corner, extending the last edge where it goes on along u or v; false when the
 // polygon holds 15 corners.
 bool Gm3RasterAddVertex(TGm3RasterPolygon& polygon, TGm3RasterPoint point);
 // Hands the polygon over in pieces of at most the piece limit sharing their cut edges; a
 // closing rectangle goes to the column store. The polygon is empty afterwards.
-void Gm3RasterFlushPolygon(TGm3RasterPolygon& polygon, bool closing, double t);
+bool Gm3RasterFlushPolygon(TGm3RasterPolygon& polygon, bool closing, double t);
 
 }  // namespace kv

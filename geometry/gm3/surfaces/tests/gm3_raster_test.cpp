@@ -161,6 +161,24 @@ TEST_F(Raster, EveryPartOfARegionIsHandedOverOnceWithinOneColumn) {
   }
 }
 
+TEST_F(Raster, AColumnListRunningInALoopEndsWithTheStoresError) {
+  ASSERT_TRUE(Gm3RasterCreate(2, 0.5));
+  TGm3RasterInterval low{0, 0.1, 0}, high{0.5, 0.6, 0};
+  ASSERT_EQ(Gm3RasterInsertInterval(1, low, 1), TGm3RasterMerge::None);
+  ASSERT_EQ(Gm3RasterInsertInterval(1, high, 1), TGm3RasterMerge::None);
+  // The second record names itself as the next.
+  TGm3RasterInterval looped{0.5, 0.6, 2};
+  Gm3Raster()->PutElement(2, 2, &looped);
+  TGm3RasterInterval more{0.9, 1.0, 0};
+  EXPECT_EQ(Gm3RasterInsertInterval(1, more, 1), TGm3RasterMerge::Fault);
+  EXPECT_EQ(Gm3MeshError(), 52);
+  TGm3RasterInterval none{0.95, 1.0, 0};
+  EXPECT_EQ(Gm3RasterMergeInterval(1, none, 1), TGm3RasterMerge::Fault);
+  EXPECT_EQ(Gm3RasterInsertInterval(9, none, 1), TGm3RasterMerge::Fault);
+  EXPECT_FALSE(Gm3RasterEmit(2, 0.5));
+  EXPECT_EQ(Gm3Raster(), nullptr);
+}
+
 TEST_F(Raster, AMissingNodeEndsTheFillWithTheStoresError) {
   ASSERT_TRUE(Gm3RasterCreate(3, 0.3));
   EXPECT_FALSE(Gm3RasterFillCell(77, 0.1, 0.3));
