@@ -2,6 +2,7 @@
 // convex and do not overlap; differences and intersections of cells have GEOS's areas.
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -100,7 +101,10 @@ TEST_F(MeshBesideGeos, TheNodesOfAnOutlineCoverItsPolygonConvexAndApart) {
   for (int seed = 1; seed <= 25; ++seed) {
     std::mt19937 rng(seed);
     ExpectCover(ConvexOutline(rng, 3 + seed), "convex", seed);
-    ExpectCover(StarOutline(rng, 5 + 4 * seed), "star", seed);
+    Polygon star = StarOutline(rng, 5 + 4 * seed);
+    ExpectCover(star, "star", seed);
+    std::reverse(star.begin(), star.end());
+    ExpectCover(star, "clockwise star", seed);
     ExpectCover(CombOutline(rng, 1 + seed % 7, false), "comb", seed);
     ExpectCover(CombOutline(rng, 1 + seed % 5, true), "slanted comb", seed);
     ExpectCover(LevelledOutline(rng, 10 + 3 * seed, 4 + seed % 5), "levelled", seed);
