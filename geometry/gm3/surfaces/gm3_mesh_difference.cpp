@@ -1,6 +1,7 @@
-// A minus B: the nodes of A are copied into a scratch store of their own ("GM3.PLP"), each
-// node of B cuts every piece it meets into the convex pieces around it, the pieces it cut are
-// tidied among themselves, and the last list becomes a new cell of the mesh store.
+// A minus B: the nodes of A are copied into a scratch store of their own ("GM3.PLP") and
+// held as the piece list; each node of B cuts every piece it meets into the convex pieces
+// around it, the pieces it cut are tidied among themselves, and the last list becomes a new
+// cell of the mesh store.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -92,12 +93,15 @@ bool BoxInside(const TGm3MeshShape& b, double ulow, double uhigh, const TGm3Mesh
 
 }  // namespace
 
-// Copies the nodes of cell A into the scratch store, renumbered from 1.
-void Gm3MeshToScratch(TGm3MeshHeap& mesh, TGm3MeshHeap& scratch, const TGm3MeshCell& a) {
+// Copies the nodes of cell A into the scratch store, renumbered from 1; their shapes are the
+// first piece list.
+Pieces Gm3MeshToScratch(TGm3MeshHeap& mesh, TGm3MeshHeap& scratch, const TGm3MeshCell& a) {
+  Pieces list;
   for (int32_t i = a.FirstNode; i <= a.LastNode; ++i) {
-    const TGm3MeshShape s = Gm3MeshReadShape(mesh, kGm3MeshKinds, mesh.Get<TGm3MeshNode>(gm3mesh::Node, i));
-    scratch.Add(kScratchKinds.Node, Gm3MeshWriteShape(scratch, kScratchKinds, s));
+    list.push_back(Gm3MeshReadShape(mesh, kGm3MeshKinds, mesh.Get<TGm3MeshNode>(gm3mesh::Node, i)));
+    scratch.Add(kScratchKinds.Node, Gm3MeshWriteShape(scratch, kScratchKinds, list.back()));
   }
+  return list;
 }
 
 // The upper piece joined onto the lower, which sits directly below it.
@@ -167,16 +171,15 @@ void Gm3MeshScratchTidy(Pieces& list) {
   list.resize(kept);
 }
 
-// The scratch store's nodes 1..count as a new cell of the mesh store.
-int32_t Gm3MeshFromScratch(TGm3MeshHeap& mesh, TGm3MeshHeap& scratch) {
+// The last piece list as a new cell of the mesh store.
+int32_t Gm3MeshFromScratch(TGm3MeshHeap& mesh, const std::vector<const TGm3MeshShape*>& list) {
   TGm3MeshCell cell{mesh.Count(gm3mesh::Node) + 1, 0, 0, 0, 0, 0};
   cell.LastNode = cell.FirstNode - 1;
-  const int32_t count = scratch.Count(kScratchKinds.Node);
-  for (int32_t i = 1; i <= count; ++i) {
-    const TGm3MeshShape s = Gm3MeshReadShape(scratch, kScratchKinds, scratch.Get<TGm3MeshNode>(kScratchKinds.Node, i));
-    const TGm3MeshNode n = Gm3MeshWriteShape(mesh, kGm3MeshKinds, s);
+  for (const TGm3MeshShape* s : list) {
+    const TGm3MeshNode n = Gm3MeshWriteShape(mesh, kGm3MeshKinds, *s);
+    const bool first = cell.LastNode < cell.FirstNode;
     cell.LastNode = mesh.Add(gm3mesh::Node, n);
-    if (i == 1) {
+    if (first) {
       cell.VMin = n.VLow, cell.VMax = n.VHigh, cell.UMin = n.ULow, cell.UMax = n.UHigh;
     } else {
       cell.VMin = std::min(cell.VMin, n.VLow), cell.VMax = std::max(cell.VMax, n.VHigh);
@@ -202,7 +205,7 @@ int32_t Gm3MeshIntersect(int32_t a, int32_t b) {
       return 0;
     TScratch scratch;
     TGm3MeshHeap& s = *scratch.Typed;
-    Gm3MeshToScratch(m, s, ca);
+    Pieces first = Gm3MeshToScratch(m, s, ca);
     // The pieces with their u extents, found by the nodes of B through buckets of A's height.
     struct TPiece {
       TGm3MeshShape Shape;
@@ -223,8 +226,7 @@ int32_t Gm3MeshIntersect(int32_t a, int32_t b) {
       pieces.push_back({std::move(p), u0, u1, true});
       for (int32_t k = from; k <= to; ++k) bucket[k].push_back(index);
     };
-    for (int32_t i = 1; i <= s.Count(kScratchKinds.Node); ++i)
-      add(Gm3MeshReadShape(s, kScratchKinds, s.Get<TGm3MeshNode>(kScratchKinds.Node, i)));
+    for (TGm3MeshShape& p : first) add(std::move(p));
     std::vector<int32_t> seen;
     Pieces fresh;
     for (int32_t j = cb.FirstNode; j <= cb.LastNode; ++j) {
@@ -258,11 +260,10 @@ int32_t Gm3MeshIntersect(int32_t a, int32_t b) {
       Gm3MeshScratchTidy(fresh);
       for (TGm3MeshShape& p : fresh) add(std::move(p));
     }
-    // The last list in the scratch store, from there into the mesh store.
-    for (const int32_t kind : {kScratchKinds.Node, kScratchKinds.Row, kScratchKinds.Span}) s.Truncate(kind, 0);
+    std::vector<const TGm3MeshShape*> last;
     for (const TPiece& p : pieces)
-      if (p.Alive) s.Add(kScratchKinds.Node, Gm3MeshWriteShape(s, kScratchKinds, p.Shape));
-    return Gm3MeshFromScratch(m, s);
+      if (p.Alive) last.push_back(&p.Shape);
+    return Gm3MeshFromScratch(m, last);
   });
 }
 
