@@ -25,7 +25,7 @@ constexpr TGm3MeshKinds kScratchKinds{1, 2, 3, 4};
 struct TScratch {
   std::unique_ptr<SetHeap> Heap;
   std::unique_ptr<TGm3MeshHeap> Typed;
-  TScratch() : Heap(std::make_unique<SetHeap>(gm3mesh::kPageBytes, ShortString("GM3.PLP"))) {
+  TScratch() : Heap(std::make_unique<SetHeap>(gm3mesh::kPageBytes, ShortString("GM3.PLP"), gm3mesh::kPagesInMemory)) {
     Heap->NewSet(kScratchKinds.Node, sizeof(TGm3MeshNode));
     Heap->NewSet(kScratchKinds.Row, sizeof(TGm3MeshRow));
     Heap->NewSet(kScratchKinds.Span, sizeof(TGm3MeshSpan));

@@ -20,6 +20,9 @@ enum : int32_t {
   Row = 11,
 };
 inline constexpr uint16_t kPageBytes = 1400;
+// Pages of the mesh and scratch stores held in memory (about 2.8 MB each): a region of some
+// thousand nodes is worked on without going to the swap file.
+inline constexpr int32_t kPagesInMemory = 2048;
 // Equal points, parallel directions, sign tests; points on a border, levels that meet.
 inline constexpr double kEqual = 1e-7;
 inline constexpr double kBorder = 1e-8;

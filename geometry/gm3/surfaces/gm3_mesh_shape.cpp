@@ -71,7 +71,8 @@ bool Gm3MeshTurnKeepsConvex(const TGm3MeshLevel& a, const TGm3MeshLevel& b, cons
   const double turn = (bu - au) * (c.V - b.V) - (cu - bu) * (b.V - a.V);
   // Straight within 1e-7 of the angle: a bound on the product itself would let short
   // segments bend far.
-  const double lengths = std::hypot(bu - au, b.V - a.V) * std::hypot(cu - bu, c.V - b.V);
+  const double lengths = std::sqrt(((bu - au) * (bu - au) + (b.V - a.V) * (b.V - a.V)) *
+                                   ((cu - bu) * (cu - bu) + (c.V - b.V) * (c.V - b.V)));
   return std::fabs(turn) <= gm3mesh::kEqual * lengths || (left ? turn < 0 : turn > 0);
 }
 

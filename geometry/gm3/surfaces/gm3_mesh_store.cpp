@@ -57,7 +57,7 @@ void TGm3MeshHeap::Truncate(int32_t kind, int32_t keep) {
 
 void Gm3MeshCreate() {
   Gm3MeshFree();
-  store = std::make_unique<SetHeap>(gm3mesh::kPageBytes, ShortString("GM3.PLG"));
+  store = std::make_unique<SetHeap>(gm3mesh::kPageBytes, ShortString("GM3.PLG"), gm3mesh::kPagesInMemory);
   struct TKind {
     int32_t Kind;
     uint16_t Size;
