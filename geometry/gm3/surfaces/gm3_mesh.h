@@ -30,6 +30,9 @@ bool Gm3MeshLinkNodes(int32_t cell);
 // --- Node geometry ---
 // The point of a node at fractions s (across) and t (upwards); false on a fault.
 bool Gm3MeshNodePoint(int32_t node, double& u, double& v, double s, double t, bool byHeight);
+// The node of a cell that holds (u, v), a point within 1e-8 of a node's border counting as
+// inside it (the first such node); 0 when none does.
+int32_t Gm3MeshCellNodeAt(int32_t cell, double u, double v);
 // The u interval of a node at level v; the v interval along the line of constant u (low >
 // high when the line misses the node).
 bool Gm3MeshNodeSpanU(const TGm3MeshNode& node, double& low, double& high, double v);

@@ -80,6 +80,23 @@ bool Gm3MeshNodePoint(int32_t number, double& u, double& v, double s, double t, 
   });
 }
 
+int32_t Gm3MeshCellNodeAt(int32_t number, double u, double v) {
+  return Gm3MeshGuard(0, [&] {
+    TGm3MeshHeap& m = Gm3Mesh();
+    const TGm3MeshCell c = m.Get<TGm3MeshCell>(gm3mesh::Cell, number);
+    CheckNodes(m, c);
+    constexpr double border = gm3mesh::kBorder;
+    for (int32_t i = c.FirstNode; i <= c.LastNode; ++i) {
+      const TGm3MeshNode n = m.Get<TGm3MeshNode>(gm3mesh::Node, i);
+      if (v < n.VLow - border || v > n.VHigh + border || u < n.ULow - border || u > n.UHigh + border) continue;
+      double left, right;
+      Gm3MeshShapeAt(ShapeOf(m, n), std::clamp(v, n.VLow, n.VHigh), left, right);
+      if (u >= left - border && u <= right + border) return i;
+    }
+    return 0;
+  });
+}
+
 bool Gm3MeshNodeSpanU(const TGm3MeshNode& node, double& low, double& high, double v) {
   return Gm3MeshGuard(false, [&] {
     const TGm3MeshShape shape = ShapeOf(Gm3Mesh(), node);

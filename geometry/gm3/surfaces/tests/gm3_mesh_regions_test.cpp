@@ -51,6 +51,27 @@ TEST_F(MeshRegions, NodePointsFollowTheRowsOfATriangle) {
   EXPECT_GT(low, high);
 }
 
+TEST_F(MeshRegions, ThePointOfACellIsInTheNodeThatHoldsItBorderIncluded) {
+  const int32_t cell = CellOf({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+  struct Case {
+    double u, v;
+    bool inside;
+  };
+  const Case cases[] = {{0.5, 1.5, true}, {1.5, 0.5, true}, {1.5, 1.5, false}, {2 + 5e-9, 0.5, true},
+                        {2 + 5e-8, 0.5, false}, {1, 2 + 5e-9, true}, {-1, 0, false}};
+  for (const Case& c : cases) {
+    const int32_t node = Gm3MeshCellNodeAt(cell, c.u, c.v);
+    EXPECT_EQ(node != 0, c.inside) << c.u << " " << c.v;
+    if (node == 0) continue;
+    double low, high;
+    ASSERT_TRUE(Gm3MeshNodeSpanU(Node(node), low, high, c.v));
+    EXPECT_GE(c.u, low - 1e-8);
+    EXPECT_LE(c.u, high + 1e-8);
+  }
+  EXPECT_EQ(Gm3MeshCellNodeAt(cell + 5, 0.5, 0.5), 0);
+  EXPECT_EQ(Gm3MeshError(), 52);
+}
+
 TEST_F(MeshRegions, JoinsKeepOrRewriteTheirCells) {
   const int32_t a = CellOf(Box(0, 0, 0.5, 1));
   const int32_t b = CellOf(Box(0.5, 0, 1, 1));
