@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "core/error_byte.h"
 #include "geometry/gm3/gm3_scratch.h"
 #include "geometry/gm3/surfaces/gm3_raster.h"
 #include "runtime/sets/set_heap.h"
@@ -22,7 +21,7 @@ uint8_t lastError = 0;
 }  // namespace
 
 void Gm3MeshFail(uint8_t error) {
-  ErrorByte = error;
+  lastError = error;
   throw TGm3MeshFault{error};
 }
 

@@ -5,7 +5,7 @@
 // A read of a record that is not there (a number outside 1..count, or beyond the store's
 // 65535 records of a kind) and a write the store refuses end the operation: the access throws
 // TGm3MeshFault, which each public routine catches; the routine then returns its empty result,
-// the store's error (51 no such kind, 52 no such record) stays in ErrorByte and in
+// the store's error (51 no such kind, 52 no such record) stays readable through
 // Gm3MeshError(). No fault escapes a public routine.
 #include <cstdint>
 #include <vector>

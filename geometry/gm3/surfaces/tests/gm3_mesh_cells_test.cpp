@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/error_byte.h"
 #include "geometry/gm3/surfaces/gm3_mesh_sort.h"
 #include "geometry/gm3/surfaces/tests/gm3_mesh_fixture.h"
 
@@ -142,17 +141,14 @@ TEST_F(MeshCells, ALinkToAMissingRecordEndsWithTheStoresError) {
   TGm3MeshNode n = Node(node);
   n.TopLast = 60000;
   Gm3Mesh().Put(gm3mesh::Node, node, n);
-  ErrorByte = 0;
   EXPECT_FALSE(Gm3MeshNodeTidy(node));
   EXPECT_EQ(Gm3MeshError(), 52);
-  EXPECT_EQ(ErrorByte, 52);
   EXPECT_FALSE(Gm3MeshNodeTidy(999));
   TGm3MeshCell c = Cell(cell);
   c.LastNode = 40000;
   Gm3Mesh().Put(gm3mesh::Cell, cell, c);
   EXPECT_FALSE(Gm3MeshLinkNodes(cell));
   EXPECT_FALSE(Gm3MeshLinkNodes(cell + 1));
-  ErrorByte = 0;
 }
 
 // Keys that make the middle element the least of every range: each split leaves one element.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <random>
 
-#include "core/error_byte.h"
 #include "geometry/gm3/surfaces/gm3_raster.h"
 #include "geometry/gm3/surfaces/tests/gm3_mesh_fixture.h"
 
@@ -91,7 +90,6 @@ TEST_F(MeshFuzz, DamagedRecordsEndWithTheStoresError) {
       c.LastNode = number(rng);
       Gm3Mesh().Put(gm3mesh::Cell, b, c);
     }
-    ErrorByte = 0;
     const int32_t results[] = {Gm3MeshCellPair(a, b), Gm3MeshIntersect(a, b), Gm3MeshCopyCell(a), Gm3MeshJoinCells(b, a)};
     const bool links = Gm3MeshLinkNodes(a), tidy = Gm3MeshNodeTidy(victim);
     ASSERT_TRUE(Gm3RasterCreate(4, 0.5));
@@ -101,12 +99,10 @@ TEST_F(MeshFuzz, DamagedRecordsEndWithTheStoresError) {
     const bool failed = !links || !tidy || !fill;
     if (failed) {
       EXPECT_TRUE(Gm3MeshError() == 51 || Gm3MeshError() == 52);
-      EXPECT_EQ(ErrorByte, Gm3MeshError());
     }
     (void)results;
   }
   Gm3PolygonProc = nullptr;
-  ErrorByte = 0;
 }
 
 }  // namespace
