@@ -73,7 +73,7 @@ void KbdeDestroyDataSet(TKind kind, int32_t number, int32_t code) {
   });
 }
 
-int32_t NavigationCode(const std::string& name) {
+int32_t NavigationCode(std::string_view name) {
   if (name == "first" || name == "findfirst") return -30;
   if (name == "last" || name == "findlast") return -31;
   if (name == "next" || name == "findnext") return -32;
@@ -190,7 +190,7 @@ bool KbdeNavigate(TKind kind, int32_t number, const std::string& nameText) {
   ClearLast();
   db::TDataset* ds = KbdeDataSet(kind, number);
   if (!ds) return true;
-  Guarded(NavigationCode(nameText), [&] {
+  Guarded(NavigationCode(name), [&] {
     if (name == "first") ds->First();
     else if (name == "last") ds->Last();
     else if (name == "next") ds->Next();

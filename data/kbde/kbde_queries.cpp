@@ -191,7 +191,8 @@ void KbdeQueryStringStatement(TStatement& st) {
   if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
   if (st.IsStringAt(i)) {
     const std::string written = st.TakeStringAt(i);
-    const std::string name = platform::AnsiLowerCase(written);
+    const std::string lowered = platform::AnsiLowerCase(written);
+    const std::string_view name = lowered;  // compared as a view: a length, then bytes
     if (name == "fieldname" || name == "fieldtype") {
       if (!st.HasAt(i + 1)) Fail(err::kbde::OperandMissing);
       if (!st.IsNumberAt(i + 1)) Fail(err::kbde::ExpectedNumber);
