@@ -133,6 +133,22 @@ bool OffsetElement(const TSeg& e, double d, TSeg& out) {
 }
 
 // The crossings of two elements' carriers that lie on both (within the tolerance).
+// Whether the direction w from an arc's centre lies within its sweep from S to E: the angle
+// from S to w in the arc's direction no greater than the angle from S to E, told by the half
+// turn each lies in and, within one, by their cross product (no angles computed).
+bool InSweep(const TSeg& s, TXY w) {
+  if (OffsetNear(s.S, s.E, 1e-12)) return true;
+  const TXY u = s.S - s.C, v = s.E - s.C;
+  const double dir = s.Dir;
+  const double uv = dir * Cross(u, v), uw = dir * Cross(u, w);
+  // E in the direction of S: the sweep is a whole turn.
+  if (uv == 0 && Dot(u, v) > 0) return true;
+  const bool wSecond = uw < 0 || (uw == 0 && Dot(u, w) < 0);
+  const bool vSecond = uv < 0 || (uv == 0 && Dot(u, v) < 0);
+  if (wSecond != vSecond) return vSecond;
+  return dir * Cross(w, v) >= 0;
+}
+
 int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
   TXY cand[2];
   int n = 0;
@@ -169,6 +185,13 @@ int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
   }
   int found = 0;
   const auto within = [](const TSeg& s, TXY p) {
+    // On an arc's circle, a point the cross products put inside the sweep is on it, and one
+    // they put outside and well away from both ends is off it, whatever the slack: only a point
+    // near an end needs the angles.
+    if (s.Arc && s.R > 1e-3 && !OffsetNear(s.S, s.E, 1e-12)) {
+      if (InSweep(s, p - s.C)) return true;
+      if (std::min(Norm(p - s.S), Norm(p - s.E)) > 1e-6 * (1 + s.R)) return false;
+    }
     const double t = s.Param(p);
     const double slack = 1e-9 / std::max(s.Size(), 1e-9) + 1e-12;
     return t >= -slack && t <= 1 + slack;
@@ -236,22 +259,6 @@ void OverlappingPairs(const std::vector<TSeg>& segs, double grow, F pair) {
       pair(std::min(order[a], order[b]), std::max(order[a], order[b]));
     }
   }
-}
-
-// Whether the direction w from an arc's centre lies within its sweep from S to E: the angle
-// from S to w in the arc's direction no greater than the angle from S to E, told by the half
-// turn each lies in and, within one, by their cross product (no angles computed).
-bool InSweep(const TSeg& s, TXY w) {
-  if (OffsetNear(s.S, s.E, 1e-12)) return true;
-  const TXY u = s.S - s.C, v = s.E - s.C;
-  const double dir = s.Dir;
-  const double uv = dir * Cross(u, v), uw = dir * Cross(u, w);
-  // E in the direction of S: the sweep is a whole turn.
-  if (uv == 0 && Dot(u, v) > 0) return true;
-  const bool wSecond = uw < 0 || (uw == 0 && Dot(u, w) < 0);
-  const bool vSecond = uv < 0 || (uv == 0 && Dot(u, v) < 0);
-  if (wSecond != vSecond) return vSecond;
-  return dir * Cross(w, v) >= 0;
 }
 
 // The distance of points from the programmed contour, through a grid of its elements.
