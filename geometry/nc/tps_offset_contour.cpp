@@ -32,6 +32,8 @@ TXY operator*(double k, TXY a) { return {k * a.X, k * a.Y}; }
 double Cross(TXY a, TXY b) { return a.X * b.Y - a.Y * b.X; }
 double Dot(TXY a, TXY b) { return a.X * b.X + a.Y * b.Y; }
 double Length(TXY a) { return std::hypot(a.X, a.Y); }
+// The length where only comparisons read it: without hypot's care for overflow.
+double Norm(TXY a) { return std::sqrt(a.X * a.X + a.Y * a.Y); }
 bool OffsetNear(TXY a, TXY b, double tol = kOffsetJoin) { return std::abs(a.X - b.X) <= tol && std::abs(a.Y - b.Y) <= tol; }
 
 // An element of the programmed or the working contour.
@@ -131,6 +133,22 @@ bool OffsetElement(const TSeg& e, double d, TSeg& out) {
 }
 
 // The crossings of two elements' carriers that lie on both (within the tolerance).
+// Whether the direction w from an arc's centre lies within its sweep from S to E: the angle
+// from S to w in the arc's direction no greater than the angle from S to E, told by the half
+// turn each lies in and, within one, by their cross product (no angles computed).
+bool InSweep(const TSeg& s, TXY w) {
+  if (OffsetNear(s.S, s.E, 1e-12)) return true;
+  const TXY u = s.S - s.C, v = s.E - s.C;
+  const double dir = s.Dir;
+  const double uv = dir * Cross(u, v), uw = dir * Cross(u, w);
+  // E in the direction of S: the sweep is a whole turn.
+  if (uv == 0 && Dot(u, v) > 0) return true;
+  const bool wSecond = uw < 0 || (uw == 0 && Dot(u, w) < 0);
+  const bool vSecond = uv < 0 || (uv == 0 && Dot(u, v) < 0);
+  if (wSecond != vSecond) return vSecond;
+  return dir * Cross(w, v) >= 0;
+}
+
 int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
   TXY cand[2];
   int n = 0;
@@ -167,6 +185,13 @@ int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
   }
   int found = 0;
   const auto within = [](const TSeg& s, TXY p) {
+    // On an arc's circle, a point the cross products put inside the sweep is on it, and one
+    // they put outside and well away from both ends is off it, whatever the slack: only a point
+    // near an end needs the angles.
+    if (s.Arc && s.R > 1e-3 && !OffsetNear(s.S, s.E, 1e-12)) {
+      if (InSweep(s, p - s.C)) return true;
+      if (std::min(Norm(p - s.S), Norm(p - s.E)) > 1e-6 * (1 + s.R)) return false;
+    }
     const double t = s.Param(p);
     const double slack = 1e-9 / std::max(s.Size(), 1e-9) + 1e-12;
     return t >= -slack && t <= 1 + slack;
@@ -266,7 +291,15 @@ class TContourDistance {
       for (int64_t cy = y0; cy <= y1; ++cy) {
         const auto it = cells_.find(Key(cx, cy));
         if (it == cells_.end()) continue;
-        for (int i : it->second) best = std::min(best, Distance(segs_[static_cast<size_t>(i)], p));
+        for (int i : it->second) {
+          // An element whose box lies farther than the nearest found cannot be nearer (the
+          // margin covers the rounding of an arc's box).
+          const TBox& b = boxes_[static_cast<size_t>(i)];
+          const double bx = std::max({b.X0 - p.X, 0.0, p.X - b.X1}), by = std::max({b.Y0 - p.Y, 0.0, p.Y - b.Y1});
+          const double margin = best * (1 + 1e-9) + 1e-9;
+          if (bx * bx + by * by > margin * margin) continue;
+          best = std::min(best, Distance(segs_[static_cast<size_t>(i)], p));
+        }
       }
     return best;
   }
@@ -301,12 +334,15 @@ class TContourDistance {
   }
   static double Distance(const TSeg& s, TXY p) {
     if (s.Arc) {
-      const double t = s.Param(p);
-      if (t >= 0 && t <= 1 && Length(p - s.C) > 1e-300) return std::abs(Length(p - s.C) - s.R);
-      return std::min(Length(p - s.S), Length(p - s.E));
+      const TXY w = p - s.C;
+      const double radial = Norm(w);
+      if (radial > 1e-300 && InSweep(s, w)) return std::abs(radial - s.R);
+      return std::min(Norm(p - s.S), Norm(p - s.E));
     }
-    const double t = std::clamp(s.Param(p), 0.0, 1.0);
-    return Length(p - s.At(t));
+    const TXY v = s.E - s.S;
+    const double l2 = Dot(v, v);
+    const double t = std::clamp(l2 > 0 ? Dot(p - s.S, v) / l2 : 0.0, 0.0, 1.0);
+    return Norm(p - (s.S + t * v));
   }
 
  private:
