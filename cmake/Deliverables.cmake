@@ -152,11 +152,10 @@ if(KV_BUILD_TESTS)
 endif()
 
 if(KV_BUILD_TESTS)
-  # No layer library is linked into two of the shared objects a process loads (libkv_qt.so
-  # holds the platform's Qt objects, which libkv_base.so leaves out, and libkv_editors.so
-  # carries its own copy of the pure text code by design).
+  # Each layer's code is in one shared object or program of a process, over every shared object
+  # and program the build makes (tools/check_layer_archives.py finds them). Pending: the layers
+  # folded into more than one deliverable until those link the library that holds them.
   add_test(NAME deliverables.layer_archives
-           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py
-                   ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY} $<TARGET_FILE:kv_base> $<TARGET_FILE:kv_runtime_library>
-                   $<TARGET_FILE:Qel3> $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD>)
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py ${CMAKE_BINARY_DIR}
+                   --pending kv_planning_common,kv_planning_metadata,kv_launcher,kv_platform_full,kv_core_objects)
 endif()
