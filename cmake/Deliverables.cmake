@@ -137,12 +137,12 @@ endif()
 
 if(KV_BUILD_TESTS)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
-  # One process that loads the run-time, the launcher and the CAD editor, as the host and the
-  # launcher do, has one scratch folder, answer cursor, key queue, terminate hook and
-  # application object.
+  # One process that loads the host's body, the run-time, the launcher and the CAD editor, as
+  # the host and the launcher do, has one scratch folder, answer cursor, key queue, terminate
+  # hook and application object.
   add_test(NAME deliverables.one_platform
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_process_services.py
-                   $<TARGET_FILE:Qel3> $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD>)
+                   $<TARGET_FILE:kv_host_library> $<TARGET_FILE:Qel3> $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD>)
   set_tests_properties(deliverables.one_platform PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
   # GetVersion answers the version packed into libQel3.so, whose code is libkv_runtime.so's.
   add_test(NAME deliverables.runtime_version
@@ -157,5 +157,5 @@ if(KV_BUILD_TESTS)
   # folded into more than one deliverable until those link the library that holds them.
   add_test(NAME deliverables.layer_archives
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py ${CMAKE_BINARY_DIR}
-                   --pending kv_planning_common,kv_planning_metadata,kv_launcher,kv_platform_full,kv_core_objects)
+                   --pending kv_planning_common,kv_planning_metadata,kv_launcher)
 endif()
