@@ -4,8 +4,10 @@
 # (cmake/runtime_library.map). LINKS are shared libraries it stands on; they come first on its
 # link line, so that what they export is taken from them and never folded in again from a
 # layer's archive.
+#   With C_AND_CXX_EXPORTS (the process-planning libraries the ones above them link) both: the C
+#   exports of its layers and their C++ names (cmake/layer_library.map).
 function(kv_shared_library name)
-  cmake_parse_arguments(KV "CXX_EXPORTS" "" "LAYERS;LINKS" ${ARGN})
+  cmake_parse_arguments(KV "CXX_EXPORTS;C_AND_CXX_EXPORTS" "" "LAYERS;LINKS" ${ARGN})
   set(_stub ${CMAKE_BINARY_DIR}/generated/${name}_module.cpp)
   if(NOT EXISTS ${_stub})
     file(WRITE ${_stub} "// ${name}: made of its layer libraries.\n")
@@ -30,8 +32,11 @@ function(kv_shared_library name)
   # Nothing that comes from an archive (a layer another deliverable is made of, a static
   # library of the system) is exported.
   set(_map ${PROJECT_SOURCE_DIR}/cmake/shared_library.map)
-  if(KV_CXX_EXPORTS)
+  if(KV_CXX_EXPORTS OR KV_C_AND_CXX_EXPORTS)
     set(_map ${PROJECT_SOURCE_DIR}/cmake/runtime_library.map)
+    if(KV_C_AND_CXX_EXPORTS)
+      set(_map ${PROJECT_SOURCE_DIR}/cmake/layer_library.map)
+    endif()
     kv_exported_layer(${KV_LAYERS})
     kv_bind_inside(${name} ${_objects})
   endif()
@@ -157,5 +162,5 @@ if(KV_BUILD_TESTS)
   # folded into more than one deliverable until those link the library that holds them.
   add_test(NAME deliverables.layer_archives
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py ${CMAKE_BINARY_DIR}
-                   --pending kv_planning_common,kv_planning_metadata,kv_launcher)
+                   --pending kv_launcher)
 endif()
