@@ -130,7 +130,12 @@ endif()
 # layers use are libkv_runtime.so's.
 get_property(_x3_layers GLOBAL PROPERTY KV_LAYERS_KavroX3)
 if(_x3_layers)
-  kv_shared_library(KavroX3 LAYERS ${_x3_layers} LINKS kv_runtime_library)
+  # libkv_launcher_binding.so: the launcher's binding of the run-time library, once in a
+  # process; the launcher library and the drafting extension link it.
+  kv_shared_library(kv_launcher_binding_library C_AND_CXX_EXPORTS LAYERS kv_launcher_binding
+                    LINKS kv_runtime_library kv_base)
+  set_target_properties(kv_launcher_binding_library PROPERTIES OUTPUT_NAME kv_launcher_binding)
+  kv_shared_library(KavroX3 LAYERS ${_x3_layers} LINKS kv_launcher_binding_library kv_runtime_library)
   get_property(_x3_load GLOBAL PROPERTY KV_LOAD_SOURCES_KavroX3)
   target_sources(KavroX3 PRIVATE ${_x3_load})
   add_dependencies(KavroX3 Qel3)
@@ -158,9 +163,7 @@ endif()
 
 if(KV_BUILD_TESTS)
   # Each layer's code is in one shared object or program of a process, over every shared object
-  # and program the build makes (tools/check_layer_archives.py finds them). Pending: the layers
-  # folded into more than one deliverable until those link the library that holds them.
+  # and program the build makes (tools/check_layer_archives.py finds them).
   add_test(NAME deliverables.layer_archives
-           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py ${CMAKE_BINARY_DIR}
-                   --pending kv_launcher)
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py ${CMAKE_BINARY_DIR})
 endif()
