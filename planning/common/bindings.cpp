@@ -1,6 +1,7 @@
 #include "planning/common/bindings.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "platform/library.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 platform::HMODULE qelLibrary = nullptr;
 platform::HMODULE jexLibrary = nullptr;
+// The holders of each binding: the libraries that bound it and have not let it go.
+int qelHolders = 0;
+int jexHolders = 0;
 
 template <class F>
 void BindOne(platform::HMODULE library, const char* name, F& entry) {
@@ -29,6 +33,7 @@ platform::HMODULE Reload(platform::HMODULE& held, const char* name) {
 }  // namespace
 
 void BindQel() {
+  ++qelHolders;
   platform::HMODULE library = Reload(qelLibrary, "qel3.dll");
   if (!library) return;
   BindOne(library, "GetStructFldStr", Qel.GetStructFldStr);
@@ -45,6 +50,7 @@ void BindQel() {
 }
 
 void BindJex() {
+  ++jexHolders;
   platform::HMODULE library = Reload(jexLibrary, "jex3r.dll");
   if (!library) return;
   BindOne(library, "PrintDocWithConfig", Jex.PrintDocWithConfig);
@@ -62,11 +68,13 @@ void BindJex() {
 }
 
 void FreeBindings() {
-  for (platform::HMODULE* held : {&jexLibrary, &qelLibrary})
+  for (auto [held, holders] : {std::pair{&jexLibrary, &jexHolders}, std::pair{&qelLibrary, &qelHolders}}) {
+    if (*holders > 0 && --*holders > 0) continue;
     if (*held) {
       platform::FreeLibrary(*held);
       *held = nullptr;
     }
+  }
 }
 
 int32_t CallGetStructFldStr(int32_t handle, int32_t row, std::string_view field, std::string& text,
