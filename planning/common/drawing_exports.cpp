@@ -1,5 +1,7 @@
 // Marking up a bitmap file: a text or a filled rectangle drawn onto it, saved under a second
 // name (which may be the first). A failure answers 0 and leaves the target as it was.
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -58,7 +60,11 @@ KV_EXPORT int32_t kvBMPDrawRect(const char* bitmapFile, const char* targetFile, 
     platform::TCanvas& canvas = bitmap.Canvas();
     canvas.Pen() = {ColourOf(colour), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
     canvas.Brush() = {ColourOf(colour), platform::TBrushStyle::bsSolid};
-    canvas.Rectangle(x, y, x + width, y + height);
+    // The far corner from the program's numbers, kept to what a coordinate holds.
+    const auto far = [](int32_t from, int32_t extent) {
+      return static_cast<int32_t>(std::clamp<int64_t>(int64_t{from} + extent, INT32_MIN, INT32_MAX));
+    };
+    canvas.Rectangle(x, y, far(x, width), far(y, height));
     return SaveBitmapFile(bitmap, targetFile) ? 1 : 0;
   });
 }
