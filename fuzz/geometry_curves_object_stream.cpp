@@ -1,18 +1,18 @@
-// Object streams of the curve library from outside bytes: the class table, then records of any
-// of its classes (reference, interpolated and technology curves, their properties, NURBS,
-// Bezier and B-spline curves), references among them resolved. Whatever the bytes, a stream is
-// read or refused with StreamError; every curve read evaluates at its ends and middle, and the
-// objects write back to a stream.
+// Curve stream bodies of every class of the curve library from outside bytes (the first byte
+// picks the class: reference, interpolated and technology curves, their properties, NURBS,
+// Bezier and B-spline curves), read by the class's loading constructor as a stream's record
+// is, with no other record to refer to. Whatever the bytes, a body is read or refused with
+// StreamError; every curve read evaluates at its ends and middle and writes back to a stream.
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "core/obj_mapper.h"
 #include "core/stream.h"
 #include "geometry/curves/curve.h"
 #include "geometry/curves/curve_library.h"
+#include "geometry/curves/entity.h"
 #include "geometry/curves/object_manager.h"
 
 namespace {
@@ -36,31 +36,29 @@ void Evaluate(kv::TKTCurve& c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = (kv::CurveLibraryInitialize(), true);
   static_cast<void>(started);
+  if (size < 1) return 0;
   kv::TKTObjectManager& manager = *kv::ObjectManager;
-  kv::TMemoryStream in(std::string(reinterpret_cast<const char*>(data), size));
-  std::vector<kv::TKTEntity*> objects;
+  const kv::TKTEntityClass& entry = manager.GetClass(data[0] % manager.ClassCount());
+  kv::TMemoryStream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  manager.ClearObjects();
+  kv::TKTEntity* object = nullptr;
   try {
-    int32_t tableSize = 0;
-    if (!manager.ReadClassTable(in, tableSize)) return 0;
-    manager.ReadObjects(in);
+    object = entry.CreateLoaded(in);
+    object->AfterRead();
   } catch (const kv::StreamError&) {
+    kv::FreeMapper(object);
+    return 0;
   }
-  for (int32_t i = 0; i < manager.ObjectCount(); ++i)
-    if (kv::TKTEntity* o = manager.GetObject(i)) objects.push_back(o);
-  manager.ClearObjects();
-  for (kv::TKTEntity* o : objects)
-    if (auto* curve = dynamic_cast<kv::TKTCurve*>(o)) Evaluate(*curve);
-  // Back to a stream, as a document saves them.
+  try {
+    object->ResolveReferences();
+    object->AfterLoad();
+  } catch (const std::exception&) {
+    // as a stream's reader, the object stays
+  }
+  if (auto* curve = dynamic_cast<kv::TKTCurve*>(object)) Evaluate(*curve);
   kv::TMemoryStream out;
-  int32_t tableSize = 0;
-  if (manager.WriteClassTable(out, tableSize)) {
-    for (kv::TKTEntity* o : objects) manager.AddObject(o, true);
-    try {
-      manager.WriteObjects(out);
-    } catch (const kv::StreamError&) {
-    }
-  }
+  object->SaveToStream(out);
   manager.ClearObjects();
-  for (kv::TKTEntity* o : objects) kv::FreeMapper(o);
+  kv::FreeMapper(object);
   return 0;
 }

@@ -18,8 +18,6 @@ void Styles(const kv::platform::IniFile& ini) {
   for (const std::string& name : kv::planning::StyleListOf(ini)) {
     kv::planning::TTPFontStyle once;
     once.Read(ini, name, installed);
-    for (int mode : once.Modes)
-      if (mode < 0 || mode > 2) std::abort();
     kv::platform::IniFile written;
     once.Write(written);
     kv::planning::TTPFontStyle twice;

@@ -60,11 +60,13 @@ KV_EXPORT int32_t kvBMPDrawRect(const char* bitmapFile, const char* targetFile, 
     platform::TCanvas& canvas = bitmap.Canvas();
     canvas.Pen() = {ColourOf(colour), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
     canvas.Brush() = {ColourOf(colour), platform::TBrushStyle::bsSolid};
-    // The far corner from the program's numbers, kept to what a coordinate holds.
-    const auto far = [](int32_t from, int32_t extent) {
-      return static_cast<int32_t>(std::clamp<int64_t>(int64_t{from} + extent, INT32_MIN, INT32_MAX));
+    // The program's corners kept to the picture and a pixel round it: what lies further off
+    // shows nothing, and the canvas's own sums stay within a coordinate.
+    const auto clip = [](int64_t v, int32_t extent) {
+      return static_cast<int32_t>(std::clamp<int64_t>(v, -1, int64_t{extent} + 1));
     };
-    canvas.Rectangle(x, y, far(x, width), far(y, height));
+    const int32_t w = bitmap.Width(), h = bitmap.Height();
+    canvas.Rectangle(clip(x, w), clip(y, h), clip(int64_t{x} + width, w), clip(int64_t{y} + height, h));
     return SaveBitmapFile(bitmap, targetFile) ? 1 : 0;
   });
 }
