@@ -7,12 +7,10 @@
 // tells two paths 69).
 #include "geometry/nc/tps_technology.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -45,7 +43,7 @@ std::string TechnologyPath(const std::string& name, const char* extension) {
 
 // Where this process writes a technology file before it is whole: beside it, named by the pid.
 constexpr char kPartialMark[] = ".~";
-std::string PartialPath(const std::string& path) { return path + kPartialMark + std::to_string(getpid()); }
+std::string PartialPath(const std::string& path) { return path + kPartialMark + std::to_string(platform::CurrentProcessId()); }
 
 // The partial files of `path` that processes no longer running left.
 void RemoveLeftPartials(const std::string& path) {
