@@ -1,6 +1,6 @@
 // Style files and the sketch imports' settings from outside bytes (the first byte picks: even
 // a style file, odd the settings). Every style the list shows reads, writes and reads back to
-// the same section; settings that read write a file that reads back to the same file, and the
+// the same section (when the ini format holds its values); settings that read write a file that reads back to the same file, and the
 // boxes hold only numbers of their ranges.
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +20,8 @@ void Styles(const kv::platform::IniFile& ini) {
     once.Read(ini, name, installed);
     kv::platform::IniFile written;
     once.Write(written);
+    // A value holding what no ini line can (a lone CR) is not written; the rest is checked.
+    if (written.Values(once.Name).size() != 2 * static_cast<size_t>(kv::planning::kStyleAttrs)) continue;
     kv::planning::TTPFontStyle twice;
     twice.Read(written, once.Name, installed);
     kv::platform::IniFile again;

@@ -201,11 +201,20 @@ int Column(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int field) {
   }
   int width = 0, decimals = 0;
   const DBFFieldType type = Shp().DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
+  // A whole number field whose text reads as no 64-bit integer (1e999, a run of digits) gives
+  // the number as it reads.
+  const auto whole = [&] {
+    const double v = Shp().DBFReadDoubleAttribute(h, r, field);
+    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0)
+      Sqlite().sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
+    else
+      Sqlite().sqlite3_result_double(ctx, v);
+  };
   switch (type) {
-    case FTInteger: Sqlite().sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(Shp().DBFReadDoubleAttribute(h, r, field))); break;
+    case FTInteger: whole(); break;
     case FTDouble:
       if (decimals > 0) Sqlite().sqlite3_result_double(ctx, Shp().DBFReadDoubleAttribute(h, r, field));
-      else Sqlite().sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(Shp().DBFReadDoubleAttribute(h, r, field)));
+      else whole();
       break;
     case FTLogical: {
       const char* l = Shp().DBFReadLogicalAttribute(h, r, field);

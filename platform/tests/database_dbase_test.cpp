@@ -98,6 +98,31 @@ TEST(DbaseFolder, TablesReadAndWrittenThroughShapelib) {
   EXPECT_EQ(conn->TableNames(), (std::vector<std::string>{"parts", "stock"}));
 }
 
+// A whole number field whose text is past what a 64-bit integer holds reads as the number it
+// is, not as a wrapped integer.
+TEST(DbaseFolder, AWholeNumberPastSixtyFourBitsReadsAsItsValue) {
+  test::TempDir dir;
+  const std::string dbf = (dir / "big.dbf").string();
+  DBFHandle h = DBFCreate(dbf.c_str());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, "N", FTDouble, 25, 0);
+  DBFWriteAttributeDirectly(h, 0, 0, const_cast<char*>("  99999999999999999999999"));
+  DBFWriteAttributeDirectly(h, 1, 0, const_cast<char*>("                    12345"));
+  DBFWriteAttributeDirectly(h, 2, 0, const_cast<char*>("                    1e999"));
+  DBFClose(h);
+  auto conn = NewConnection(TDbDriver::Folder, dir.path().string(), "", "");
+  conn->Open();
+  TDataset t(conn.get());
+  t.SetSql("select N from big");
+  t.Open();
+  ASSERT_EQ(t.RecordCount(), 3);
+  EXPECT_DOUBLE_EQ(t.Value(0).AsNumber(), 1e23);
+  t.Next();
+  EXPECT_EQ(t.Value(0).AsText(), "12345");
+  t.Next();
+  EXPECT_GT(t.Value(0).AsNumber(), 1e300);
+}
+
 // A table whose header claims more records than the file holds (cut short, or a damaged
 // count) is refused when it is first read, with both counts named, and nothing of it is shown;
 // the folder's other tables read as before.
