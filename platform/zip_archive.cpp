@@ -83,6 +83,7 @@ std::optional<std::vector<TZipEntry>> ZipEntries(std::string_view bytes) {
     return std::nullopt;
   }
   std::vector<TZipEntry> entries;
+  zip_uint64_t unpacked = 0;
   const zip_int64_t count = zip.api.zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
@@ -97,13 +98,22 @@ std::optional<std::vector<TZipEntry>> ZipEntries(std::string_view bytes) {
       zip.api.zip_discard(archive);
       return std::nullopt;
     }
-    entry.bytes.resize(static_cast<size_t>(st.size));
-    const zip_int64_t read = st.size ? zip.api.zip_fread(file, entry.bytes.data(), st.size) : 0;
+    // The entry grows with what it unpacks to, not by the size its header claims, and an
+    // archive unpacks to at most kMostUnpackedBytes in memory.
+    bool whole = (st.valid & ZIP_STAT_SIZE) != 0 && st.size <= kMostUnpackedBytes - unpacked;
+    char chunk[65536];
+    while (whole) {
+      const zip_int64_t read = zip.api.zip_fread(file, chunk, sizeof chunk);
+      if (read < 0 || entry.bytes.size() + static_cast<size_t>(read) > st.size) whole = false;
+      if (read <= 0 || !whole) break;
+      entry.bytes.append(chunk, static_cast<size_t>(read));
+    }
     zip.api.zip_fclose(file);
-    if (read != static_cast<zip_int64_t>(st.size)) {
+    if (!whole || entry.bytes.size() != st.size) {
       zip.api.zip_discard(archive);
       return std::nullopt;
     }
+    unpacked += entry.bytes.size();
     entries.push_back(std::move(entry));
   }
   zip.api.zip_discard(archive);

@@ -128,6 +128,21 @@ TEST_F(BitmapFiles, ARectangleAndATextAreDrawnAndSavedAsBitmaps) {
   EXPECT_TRUE(test::MatchesGolden(Picture("text.bmp"), "planning_bmp_draw_text.png"));
 }
 
+// Corners far outside the picture, up to the ends of the coordinate range: the part inside is
+// filled, as with corners just outside it.
+TEST_F(BitmapFiles, ARectangleReachingFarPastThePictureFillsWhatLiesInside) {
+  ASSERT_EQ(kvBMPDrawRect(Path("source.bmp").c_str(), Path("far.bmp").c_str(), 0xFF0000, 2147483000, 5, 2147483000, 10), 1);
+  const platform::TBitmap untouched = Picture("far.bmp"), source = Picture("source.bmp");
+  for (int x = 0; x < source.Width(); ++x) EXPECT_EQ(untouched.Pixel(x, 7), source.Pixel(x, 7)) << x;
+  ASSERT_EQ(kvBMPDrawRect(Path("source.bmp").c_str(), Path("huge.bmp").c_str(), 0xFF0000, -2147483000, -2147483000,
+                          2147483647, 2147483647),
+            1);
+  ASSERT_EQ(kvBMPDrawRect(Path("source.bmp").c_str(), Path("near.bmp").c_str(), 0xFF0000, -1, -1, 62, 42), 1);
+  const platform::TBitmap huge = Picture("huge.bmp"), near = Picture("near.bmp");
+  for (int y = 0; y < huge.Height(); ++y)
+    for (int x = 0; x < huge.Width(); ++x) ASSERT_EQ(huge.Pixel(x, y), near.Pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(BitmapFiles, AnEmptyTextCopiesThePictureAndFailuresLeaveTheTargetAlone) {
   EXPECT_EQ(kvDrawText(Path("source.bmp").c_str(), Path("copy.bmp").c_str(), "", "DejaVu Sans", 0, 0, 10, 0, 0), 1);
   const platform::TBitmap source = Picture("source.bmp"), copy = Picture("copy.bmp");

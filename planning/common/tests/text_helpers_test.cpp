@@ -141,6 +141,9 @@ TEST(Dates, ReadComparedAndWritten) {
   EXPECT_EQ(kvCorrectDate("29.02.2012"), 1);
   EXPECT_EQ(kvCorrectDate("29.02.2011"), 0);
   EXPECT_EQ(kvCorrectDate("01.01.2010 25:00"), 0);
+  // A part of more than four digits is no date, however many digits it has.
+  for (const char* long_ : {"01.01.20100", "01.01.99999999999999999999", "1.1.2010 99999999999999:00"})
+    EXPECT_EQ(kvCorrectDate(long_), 0) << long_;
   const std::string now = Out(kvGetNow);
   EXPECT_EQ(kvCorrectDate(now.c_str()), 1) << now;
   int32_t year = 0, month = 0, day = 0;
