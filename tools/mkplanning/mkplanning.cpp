@@ -269,6 +269,11 @@ void Create(const TCommandLine& line) {
 
   std::string password = Password(line, "--password-file", "the administrator " + line.Value("--admin"));
 
+  if (!server) {
+    std::error_code ec;
+    fs::create_directories(fs::path(database).parent_path(), ec);
+    if (ec) Fail("cannot make the folder of " + database + ": " + ec.message());
+  }
   TPrivateFolder work;
   const fs::path create = work.Path() / "create.sql";
   const fs::path schema = work.Path() / "planning.sql";
