@@ -16,7 +16,7 @@ namespace kv::platform {
 
 namespace {
 
-const char kPrinter[] = "PDF";
+const char kPrinter[] = "KAVRO PDF";
 
 std::string SettingsFile() { return NativePath(IncludeTrailingSlash(UserDataFolder()) + "KAVRO PDF/profiles.ini"); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The platform's own PDF printer: a server (pdf_server.h) with the one virtual printer "PDF"
+// The platform's own PDF printer: a server (pdf_server.h) with the one virtual printer "KAVRO PDF"
 // in the machine's printer list, whose jobs are written with Qt's PDF writer (the recorded
 // pages of printer_canvas.h). Its profiles and its printer-to-profile choice are kept in
 // "KAVRO PDF/profiles.ini" of the user's application data, across runs. A job is saved on a

@@ -253,7 +253,7 @@ TEST(PdfRun, BreakDuringAWaitRestoresThePrintersProfile) {
   kv::test::WriteFileBytes(docs / "a.jex", "<Document><Pages><Page>A</Page></Pages></Document>");
   kv::test::WriteFileBytes(docs / "b.jex", "<Document><Pages><Page>B</Page></Pages></Document>");
   fs::create_directories(own.Dir() / "data" / "KAVRO PDF");
-  kv::test::WriteFileBytes(own.Dir() / "data" / "KAVRO PDF" / "profiles.ini", "[Printers]\r\nPDF=Mine\r\n");
+  kv::test::WriteFileBytes(own.Dir() / "data" / "KAVRO PDF" / "profiles.ini", "[Printers]\r\nKAVRO PDF=Mine\r\n");
   TPrintRow a = PrjRow("C", "A", "D", 1), b = PrjRow("C", "A", "E", 2);
   a.FileDoc = "a.jex";
   b.FileDoc = "b.jex";
@@ -271,7 +271,7 @@ TEST(PdfRun, BreakDuringAWaitRestoresThePrintersProfile) {
   EXPECT_EQ(w.LastHint(), FromUtf8("Печать прервана пользователем"));
   EXPECT_FALSE(w.btBreak().Down()) << "released at the finish";
   EXPECT_FALSE(fs::exists(own.Dir() / "docs" / "all.PDF"));
-  EXPECT_EQ(platform::GetPrivateProfileString("Printers", "PDF", "",
+  EXPECT_EQ(platform::GetPrivateProfileString("Printers", "KAVRO PDF", "",
                                               (own.Dir() / "data" / "KAVRO PDF" / "profiles.ini").string()),
             "Mine");
   FreeBindings();

@@ -109,6 +109,22 @@ TEST_F(PrintProgram, OneFileOfThreeDocuments) {
     EXPECT_TRUE(kv::test::MatchesGolden(Rendered(written, p, dir_.path()), goldens[p - 1])) << "page " << p;
 }
 
+// No outside library at all, as a fresh installation has it: the platform reads the documents
+// and its own PDF printer writes them, page for page as the document library would.
+TEST_F(PrintProgram, WithoutOutsideLibrariesThePlatformPrintsToPdf) {
+  fs::remove(dir_ / "libs" / "libjex3r.so");
+  const fs::path pdf = dir_ / "pdf" / "project.pdf";
+  WriteOptions(pdf.string(), 0);
+  const test::TOutputRun run = Run(5, "{Press Выделить все}{Press Печать в PDF...}{Press ОК}{Press Выход}");
+  EXPECT_EQ(run.out, "done\n") << run.err;
+  const fs::path written = dir_ / "pdf" / "project.PDF";
+  ASSERT_TRUE(fs::exists(written)) << run.err;
+  EXPECT_EQ(Pages(written), 3);
+  const char* goldens[] = {"planning_output_pdf_draw.png", "planning_output_pdf_spec.png", "planning_output_pdf_card.png"};
+  for (int p = 1; p <= 3; ++p)
+    EXPECT_TRUE(kv::test::MatchesGolden(Rendered(written, p, dir_.path()), goldens[p - 1])) << "page " << p;
+}
+
 // An outside PDF printer's server that is installed but makes no server: the warning with the
 // configured download address, and no file.
 TEST_F(PrintProgram, AnOutsidePdfServerThatFailsIsNamed) {
