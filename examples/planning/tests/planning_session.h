@@ -54,9 +54,10 @@ class TPlannerHome {
                    kv::test::BuildPath("KV_KVRUN") + "' '" + kv::test::BuildPath("KV_PLANNING_EXAMPLE") + "'",
                code);
   }
-  // An isql-fb script on the database (embedded; nothing else may have it open): its output.
+  // An isql-fb script (UTF-8) on the database (embedded; nothing else may have it open): its
+  // output, UTF-8.
   std::string Isql(const std::string& utf8Script) const {
-    std::ofstream(File("read.sql"), std::ios::binary | std::ios::trunc) << platform::FromUtf8(utf8Script);
+    std::ofstream(File("read.sql"), std::ios::binary | std::ios::trunc) << utf8Script;
     int code = 0;
     return kv::test::CommandOutput("isql-fb -q -ch UTF8 -user CHECKER -i '" + File("read.sql").string() + "' '" +
                                        Database().string() + "'",

@@ -1,0 +1,202 @@
+// A planner's first days, as a person does them on a display of the test's own (Xvfb), through
+// real pointer clicks and key presses (the X test extension): the database made with the set-up
+// command, the example's host started, the first administrator logged in and out, a group and
+// a user added, the new user logged in, objects of two classes created, the second linked
+// under the first, the project manager closed by opening an object; then isql-fb reads the
+// objects, the link, the sessions and the journal. The screens of each step are kept in
+// build/screens/planning_journey.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "examples/planning/tests/planning_session.h"
+#include "tests/support/x_keyboard.h"
+#include "tests/support/x_pointer.h"
+#include "tests/support/x_screen.h"
+#include "tests/support/x_server.h"
+#include "tests/support/x_windows.h"
+
+namespace kv::planning_example {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PlanningJourney : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server_.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+    shots_ = kv::test::BuildPath("KV_JOURNEY_SCREENS");
+    fs::create_directories(shots_);
+  }
+  void TearDown() override {
+    if (host_ > 0) kv::test::EndChild(host_);
+  }
+  // The screen as it is now, kept under `name`.
+  void Shot(const std::string& name) {
+    kv::test::RunToEnd({kv::test::BuildPath("KV_IMPORT_PROGRAM"), "-display", server_.Display(), "-window", "root",
+                        (shots_ / (name + ".png")).string()});
+  }
+  // The example's host started as the planner starts it, on the test's display, with the
+  // planner's fresh home and nothing of the tests' settings.
+  void StartHost() {
+    const std::vector<std::string> own = {"DISPLAY=" + server_.Display(), "HOME=" + home_.Home().string(),
+                                          "XDG_CONFIG_HOME=" + (home_.Home() / ".config").string()};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      const std::string name = v.substr(0, v.find('='));
+      if (name != "DISPLAY" && name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_DATA_HOME" &&
+          name != "QT_QPA_PLATFORM" && name.rfind("KV_", 0) != 0)
+        env.push_back(v);
+    }
+    env.insert(env.end(), own.begin(), own.end());
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string program = kv::test::BuildPath("KV_PLANNING_HOST");
+    char* argv[] = {program.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&host_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  }
+  // Waits for the host to end by itself; its exit code, -1 when it had to be ended.
+  int WaitForHost(int ms) {
+    for (int waited = 0; waited < ms; waited += 100) {
+      int status = 0;
+      if (waitpid(host_, &status, WNOHANG) == host_) {
+        host_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return -1;
+  }
+  void Click(const kv::test::TXWindow& w, int x, int y) {
+    ASSERT_TRUE(pointer_.MoveTo(w.Left + x, w.Top + y));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(pointer_.Click());
+    std::this_thread::sleep_for(300ms);
+  }
+  // The login window: the user's row of the tree clicked, the password typed, "ОК" clicked.
+  void LogIn(int row, const std::string& password, const std::string& shot) {
+    const auto login = kv::test::WaitForXWindow(server_.Display(), "Вход в систему", 30000);
+    if (!login) Shot(shot + "_missing");
+    ASSERT_TRUE(login) << "the login window never showed";
+    std::this_thread::sleep_for(500ms);
+    Click(*login, 100, 63 + 17 * row);
+    Click(*login, 150, 361);
+    ASSERT_TRUE(keyboard_.Type(password));
+    Shot(shot);
+    Click(*login, 193, 397);
+  }
+  // What a box shows, taken back key by key (a linked object's dialog proposes its holder's).
+  void ClearBox() {
+    ASSERT_TRUE(keyboard_.Key("End"));
+    for (int i = 0; i < 24; ++i) ASSERT_TRUE(keyboard_.Key("BackSpace"));
+  }
+  // The name dialog of a new object: the code typed into its box, the name into the one
+  // below, "ОК" clicked.
+  void NameNewObject(const std::string& code, const std::string& name, const std::string& shot) {
+    const auto dialog = kv::test::WaitForXWindow(server_.Display(), "Новый объект", 10000);
+    if (!dialog) Shot(shot + "_missing");
+    ASSERT_TRUE(dialog) << "no name dialog for " << code;
+    std::this_thread::sleep_for(300ms);
+    Click(*dialog, 228, 35);
+    ClearBox();
+    ASSERT_TRUE(keyboard_.Type(code));
+    Click(*dialog, 228, 81);
+    ClearBox();
+    ASSERT_TRUE(keyboard_.Type(name));
+    Shot(shot);
+    Click(*dialog, 325, 397);
+    std::this_thread::sleep_for(800ms);
+  }
+  std::optional<kv::test::TXWindow> ProjectManager() {
+    return kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов", 30000);
+  }
+
+  kv::test::TXServer server_{"1024x768x24"};
+  kv::test::TXPointer pointer_{server_.Display()};
+  kv::test::TXKeyboard keyboard_{server_.Display()};
+  TPlannerHome home_;
+  fs::path shots_;
+  pid_t host_ = 0;
+};
+
+const char* const kModel =
+    "insert into DEF_LINKS (KOD_LINK, NAME_LINK, NAME_BACKLINK) values ('HOLDS', 'Состоит из', 'Входит в');\n"
+    "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('ASM', 'Сборка', 1);\n"
+    "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('PART', 'Деталь', 2);\n"
+    "insert into STRUCT_CLASS (KOD_CLASS, KOD_SUBCLASS, KOD_LINK, PM_CHANGE) values ('ASM', 'PART', 'HOLDS', 1);\n"
+    "insert into DOC_CLASS_ (KOD_CLASS, KOD_ATTR, NAME_ATTR) values ('PART', 'DRAW', 'Чертеж');\n"
+    "insert into DEF_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS, DEFAULT_STATUS) values ('PART', 'DRAW', 'NEW', 1);\n"
+    "commit;\n";
+
+TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
+  if (!pointer_.Usable() || !keyboard_.Usable()) GTEST_SKIP() << "no X test extension";
+  int code = 0;
+  std::string out = home_.CreateDatabase(code);
+  ASSERT_EQ(code, 0) << out;
+  // The classes of the model, as the administrator configures them with Firebird's own tool.
+  out = home_.Isql(kModel);
+  ASSERT_EQ(out.find("Statement failed"), std::string::npos) << out;
+
+  // The first administrator logs in, sees the project manager and closes it.
+  StartHost();
+  LogIn(0, "Cr4nk-sh4ft", "01_login_chief");
+  auto manager = ProjectManager();
+  ASSERT_TRUE(manager) << "the project manager never showed";
+  std::this_thread::sleep_for(1s);
+  Shot("02_manager_chief");
+  ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), manager->Id));
+  EXPECT_EQ(WaitForHost(20000), 0) << "the host did not end after the project manager closed";
+
+  // A group and a planner in it, added as that administrator.
+  home_.WritePrivate("ivanov.pw", "sh4ft-3\n");
+  out = home_.Setup("add-user --admin CHIEF --password-file chief.pw --group --full-name 'Цех 1' SHOP1", code);
+  ASSERT_EQ(code, 0) << out;
+  out = home_.Setup("add-user --admin CHIEF --password-file chief.pw --user-password-file ivanov.pw "
+                    "--in-group SHOP1 --full-name 'Иванов' IVANOV",
+                    code);
+  ASSERT_EQ(code, 0) << out;
+
+  // The new planner logs in and makes an assembly and a part of it.
+  StartHost();
+  LogIn(1, "sh4ft-3", "03_login_ivanov");
+  manager = ProjectManager();
+  ASSERT_TRUE(manager) << "the project manager never showed for the new planner";
+  std::this_thread::sleep_for(1s);
+  Shot("04_manager_ivanov");
+  // The class "Сборка" chosen in the tree, a new object of it named.
+  Click(*manager, 100, 163);
+  Click(*manager, 57, 13);
+  NameNewObject("ASM-1", "Frame", "05_new_assembly");
+  Shot("06_assembly_made");
+  // A part made under the assembly, which holds the focus.
+  Click(*manager, 230, 13);
+  NameNewObject("PART-1", "Shaft", "07_new_part");
+  Shot("08_part_made");
+  // The part opened: the project manager closes and the program logs out.
+  Click(*manager, 388, 13);
+  EXPECT_EQ(WaitForHost(20000), 0) << "the host did not end after the part was opened";
+  Shot("09_after_open");
+
+  // What the database holds now, read with Firebird's own tool.
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_CLASS, KOD_OBJ, NAME_OBJ, USER_CREATE from OBJ "
+                             "order by KOD_CLASS;\n")),
+            "ASM ASM-1 Frame IVANOV PART PART-1 Shaft IVANOV");
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_CLASS, KOD_OBJ, KOD_LINK, KOD_SUBCLASS, KOD_SUBOBJ "
+                             "from STRUCT_OBJ;\n")),
+            "ASM ASM-1 HOLDS PART PART-1");
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, count(*), count(LOGOUT_TIME) from SESSIONS "
+                             "group by KOD_USER order by KOD_USER;\n")),
+            "CHIEF 3 3 IVANOV 1 1") << "the administrator once in the program and once for each user added";
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, KOD_CLASS, KOD_OBJ from LOG "
+                             "where ACT = 'Создание объекта' order by ID;\n")),
+            "IVANOV ASM ASM-1 IVANOV PART PART-1") << "the journal signs each creation with its planner";
+}
+
+}  // namespace
+}  // namespace kv::planning_example
