@@ -92,4 +92,23 @@ inline bool CloseXWindow(const std::string& display, unsigned long window) {
   return sent;
 }
 
+// Brings the window above the others, as a click on its title bar would.
+inline bool RaiseXWindow(const std::string& display, unsigned long window) {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return false;
+  auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+  auto close = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+  auto raise = reinterpret_cast<int (*)(void*, unsigned long)>(dlsym(x11, "XRaiseWindow"));
+  auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
+  bool raised = false;
+  if (open && close && raise && sync)
+    if (void* d = open(display.c_str())) {
+      raised = raise(d, window) != 0;
+      sync(d, 0);
+      close(d);
+    }
+  dlclose(x11);
+  return raised;
+}
+
 }  // namespace kv::test

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "examples/planning/tests/planning_session.h"
+#include "platform/codepage.h"
+#include "tests/support/firebird_server.h"
 #include "tests/support/x_keyboard.h"
 #include "tests/support/x_pointer.h"
 #include "tests/support/x_screen.h"
@@ -42,7 +44,8 @@ class PlanningJourney : public ::testing::Test {
   }
   // The example's host started as the planner starts it, on the test's display, with the
   // planner's fresh home and nothing of the tests' settings.
-  void StartHost() {
+  void StartHost() { host_ = SpawnHost(); }
+  pid_t SpawnHost() {
     const std::vector<std::string> own = {"DISPLAY=" + server_.Display(), "HOME=" + home_.Home().string(),
                                           "XDG_CONFIG_HOME=" + (home_.Home() / ".config").string()};
     std::vector<std::string> env;
@@ -59,16 +62,19 @@ class PlanningJourney : public ::testing::Test {
     envp.push_back(nullptr);
     std::string program = kv::test::BuildPath("KV_PLANNING_HOST");
     char* argv[] = {program.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&host_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
   }
-  // Waits for the host to end by itself; its exit code, -1 when it had to be ended.
+  // Waits for a host to end by itself; its exit code, -1 when it had to be ended.
   int WaitForHost(int ms) {
+    const int code = WaitFor(host_, ms);
+    if (code != -1) host_ = 0;
+    return code;
+  }
+  static int WaitFor(pid_t pid, int ms) {
     for (int waited = 0; waited < ms; waited += 100) {
       int status = 0;
-      if (waitpid(host_, &status, WNOHANG) == host_) {
-        host_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       std::this_thread::sleep_for(100ms);
     }
     return -1;
@@ -196,6 +202,90 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, KOD_CLASS, KOD_OBJ from LOG "
                              "where ACT = 'Создание объекта' order by ID;\n")),
             "IVANOV ASM ASM-1 IVANOV PART PART-1") << "the journal signs each creation with its planner";
+}
+
+// Two planners at once on the tests' own Firebird server, each in a process of their own: one
+// makes an assembly, the other refreshes its project manager, finds it and makes a part under
+// it; both log out and the server holds both objects, the link and both sessions.
+TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
+  if (!pointer_.Usable() || !keyboard_.Usable()) GTEST_SKIP() << "no X test extension";
+  kv::test::TFirebirdServer server({"PLANOWNER"});
+  ASSERT_TRUE(server.Running()) << server.Failure();
+  int code = 0;
+  std::string out = server.Isql("grant create database to user PLANOWNER;\ncommit;\n", code,
+                                server.DataFolder().parent_path() / "security3.fdb");
+  ASSERT_EQ(code, 0) << out;
+  const fs::path database = server.DataFolder() / "planning.fdb";
+  out = home_.Setup("create --admin CHIEF --password-file chief.pw --owner PLANOWNER --owner-password-file '" +
+                        server.PasswordFile("PLANOWNER").string() + "' '" + server.Remote(database) + "'",
+                    code);
+  ASSERT_EQ(code, 0) << out;
+  out = server.Isql(platform::FromUtf8(kModel), code, database);
+  ASSERT_EQ(code, 0) << out;
+  home_.WritePrivate("ivanov.pw", "sh4ft-3\n");
+  home_.WritePrivate("petrov.pw", "b0lt-7\n");
+  for (const char* user : {"IVANOV --full-name Ivanov --user-password-file ivanov.pw",
+                           "PETROV --full-name Petrov --user-password-file petrov.pw"}) {
+    out = home_.Setup(std::string("add-user --admin CHIEF --password-file chief.pw ") + user, code);
+    ASSERT_EQ(code, 0) << out;
+  }
+
+  // Both log in, one after the other, and keep their project managers open.
+  StartHost();
+  ASSERT_GT(host_, 0);
+  LogIn(1, "sh4ft-3", "s01_login_ivanov");
+  const auto first = kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов. Пользователь Ivanov", 30000);
+  ASSERT_TRUE(first) << "no project manager for the first planner";
+  const pid_t second = SpawnHost();
+  ASSERT_GT(second, 0);
+  struct TEnd {
+    pid_t pid;
+    ~TEnd() {
+      if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) kv::test::EndChild(pid);
+    }
+  } ending{second};
+  LogIn(2, "b0lt-7", "s02_login_petrov");
+  const auto other = kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов. Пользователь Petrov", 30000);
+  ASSERT_TRUE(other) << "no project manager for the second planner";
+  std::this_thread::sleep_for(1s);
+
+  // The first makes an assembly.
+  ASSERT_TRUE(kv::test::RaiseXWindow(server_.Display(), first->Id));
+  std::this_thread::sleep_for(500ms);
+  Click(*first, 100, 163);
+  Click(*first, 57, 13);
+  NameNewObject("ASM-2", "Frame", "s03_new_assembly");
+  Shot("s04_first_made_it");
+
+  // The second refreshes the class, finds it and makes a part under it.
+  ASSERT_TRUE(kv::test::RaiseXWindow(server_.Display(), other->Id));
+  std::this_thread::sleep_for(500ms);
+  Click(*other, 100, 163);
+  Shot("s05_second_before_refresh");
+  Click(*other, 429, 39);
+  std::this_thread::sleep_for(1s);
+  Shot("s06_second_after_refresh");
+  Click(*other, 100, 182);
+  Click(*other, 230, 13);
+  NameNewObject("PART-2", "Bolt", "s07_second_new_part");
+  Shot("s08_second_made_it");
+
+  ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), other->Id));
+  EXPECT_EQ(WaitFor(second, 20000), 0);
+  ending.pid = 0;
+  ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), first->Id));
+  EXPECT_EQ(WaitForHost(20000), 0);
+
+  const auto read = [&](const std::string& sql) {
+    int rc = 0;
+    return Words(platform::ToUtf8(server.Isql("set heading off;\n" + sql, rc, database)));
+  };
+  EXPECT_EQ(read("select KOD_CLASS, KOD_OBJ, USER_CREATE from OBJ order by KOD_CLASS;\n"),
+            "ASM ASM-2 IVANOV PART PART-2 PETROV");
+  EXPECT_EQ(read("select KOD_OBJ, KOD_LINK, KOD_SUBOBJ from STRUCT_OBJ;\n"), "ASM-2 HOLDS PART-2");
+  EXPECT_EQ(read("select KOD_USER, count(LOGOUT_TIME) from SESSIONS where KOD_USER <> 'CHIEF' group by KOD_USER "
+                 "order by KOD_USER;\n"),
+            "IVANOV 1 PETROV 1");
 }
 
 }  // namespace
