@@ -14,8 +14,9 @@ namespace {
 
 #define KV_PCRE2_FUNCTIONS(X)                                                                  \
   X(pcre2_compile_8) X(pcre2_code_free_8) X(pcre2_match_data_create_from_pattern_8)           \
-  X(pcre2_match_data_free_8) X(pcre2_match_8) X(pcre2_get_error_message_8) X(pcre2_maketables_8) X(pcre2_maketables_free_8) \
-  X(pcre2_compile_context_create_8) X(pcre2_compile_context_free_8) X(pcre2_set_character_tables_8)
+  X(pcre2_match_data_free_8) X(pcre2_match_8) X(pcre2_get_error_message_8) X(pcre2_maketables_8)     \
+  X(pcre2_maketables_free_8) X(pcre2_compile_context_create_8) X(pcre2_compile_context_free_8)      \
+  X(pcre2_set_character_tables_8)
 struct TPcre2Api {
   KV_PCRE2_FUNCTIONS(KV_CLIENT_POINTER)
 };
