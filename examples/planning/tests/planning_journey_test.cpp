@@ -79,10 +79,10 @@ class PlanningJourney : public ::testing::Test {
     }
     return -1;
   }
-  void Click(const kv::test::TXWindow& w, int x, int y) {
+  void Click(const kv::test::TXWindow& w, int x, int y, int times = 1) {
     ASSERT_TRUE(pointer_.MoveTo(w.Left + x, w.Top + y));
     std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(pointer_.Click());
+    ASSERT_TRUE(pointer_.Click(times));
     std::this_thread::sleep_for(300ms);
   }
   // The login window: the user's row of the tree clicked, the password typed, "ОК" clicked.
@@ -137,6 +137,9 @@ const char* const kModel =
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('PART', 'Деталь', 2);\n"
     "insert into STRUCT_CLASS (KOD_CLASS, KOD_SUBCLASS, KOD_LINK, PM_CHANGE) values ('ASM', 'PART', 'HOLDS', 1);\n"
     "insert into DOC_CLASS_ (KOD_CLASS, KOD_ATTR, NAME_ATTR) values ('PART', 'DRAW', 'Чертеж');\n"
+    "insert into DEF_TYPE (KOD_TYPE, NAME_TYPE) values ('STRING', 'Строка');\n"
+    "insert into DEF_ATTR_CLASS (KOD_CLASS, KOD_ATTR, NAME_ATTR, PUBLIC_, CLASS_FIELD, EDIT_PROP, KOD_TYPE)"
+    " values ('PART', 'MAT', 'Материал', 1, 0, 1, 'STRING');\n"
     "insert into DEF_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS, DEFAULT_STATUS) values ('PART', 'DRAW', 'NEW', 1);\n"
     "commit;\n";
 
@@ -206,7 +209,9 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
 
 // Two planners at once on the tests' own Firebird server, each in a process of their own: one
 // makes an assembly, the other refreshes its project manager, finds it and makes a part under
-// it; both log out and the server holds both objects, the link and both sessions.
+// it; the second's save of a value the first one's session holds is refused with the module's
+// message and writes nothing, and once the value is let go the same save keeps it; both log
+// out and the server holds both objects, the link, the value and both sessions.
 TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
   if (!pointer_.Usable() || !keyboard_.Usable()) GTEST_SKIP() << "no X test extension";
   kv::test::TFirebirdServer server({"PLANOWNER"});
@@ -269,6 +274,39 @@ TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
   Click(*other, 230, 13);
   NameNewObject("PART-2", "Bolt", "s07_second_new_part");
   Shot("s08_second_made_it");
+  // The second types the part's material while the first one's session holds that value (as
+  // a program of his does while it edits): saving is refused with the module's message.
+  Click(*other, 579, 106);
+  Click(*other, 710, 125, 2);
+  Click(*other, 710, 125);
+  ClearBox();
+  ASSERT_TRUE(keyboard_.Type("Steel"));
+  ASSERT_TRUE(keyboard_.Key("Return"));
+  Shot("s09_material_typed");
+  const auto sql = [&](const std::string& text) {
+    int rc = 0;
+    return platform::ToUtf8(server.Isql("set heading off;\n" + text, rc, database));
+  };
+  const std::string held = Words(sql(
+      "select HOLDER from CHECKIN_ATTR_OBJ('PART', 'PART-2', 'MAT', 'IVANOV', (select max(CUR_CONNECT) from SESSIONS "
+      "where KOD_USER = 'IVANOV' and LOGOUT_TIME is null));\ncommit;\n"));
+  ASSERT_NE(held, "") << "the value could not be held";
+  Click(*other, 573, 43);
+  std::this_thread::sleep_for(1s);
+  Shot("s10_save_refused");
+  // The message box in the middle of the screen, answered with its "OK".
+  const kv::test::TXWindow screen{0, "", 0, 0, 1024, 768};
+  Click(screen, 508, 396);
+  EXPECT_EQ(Words(sql("select coalesce(VALUE_ATTR, '-'), CUR_CONNECT from ATTR_OBJ where KOD_OBJ = 'PART-2';\n")),
+            "- " + held)
+      << "the refused value was not written and the first session still holds it";
+  // Let go, the second saves again and the value is kept.
+  sql("select * from CHECKOUT_ATTR_OBJ('PART', 'PART-2', 'MAT', " + held + ");\ncommit;\n");
+  Click(*other, 573, 43);
+  std::this_thread::sleep_for(1s);
+  Shot("s11_saved");
+  EXPECT_EQ(Words(sql("select VALUE_ATTR, coalesce(CUR_CONNECT, 0) from ATTR_OBJ where KOD_OBJ = 'PART-2';\n")),
+            "Steel 0");
 
   ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), other->Id));
   EXPECT_EQ(WaitFor(second, 20000), 0);
