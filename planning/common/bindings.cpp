@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/document_printing.h"
 #include "platform/library.h"
 
 namespace kv::planning {
@@ -52,7 +53,19 @@ void BindQel() {
 void BindJex() {
   ++jexHolders;
   platform::HMODULE library = Reload(jexLibrary, "jex3r.dll");
-  if (!library) return;
+  if (!library) {
+    // Without the library the platform prints the documents itself; its other functions stay empty.
+    namespace printing = platform::document_printing;
+    auto bindOwn = [](void*& entry, void* own) {
+      if (!entry) entry = own;
+    };
+    bindOwn(Jex.LoadDoc, reinterpret_cast<void*>(&printing::LoadDoc));
+    bindOwn(Jex.PrinterSetup, reinterpret_cast<void*>(&printing::PrinterSetup));
+    bindOwn(Jex.PrintKindDialog, reinterpret_cast<void*>(&printing::PrintKindDialog));
+    bindOwn(Jex.PrintDocument, reinterpret_cast<void*>(&printing::PrintDocument));
+    bindOwn(Jex.PrintChangePrinter, reinterpret_cast<void*>(&printing::PrintChangePrinter));
+    return;
+  }
   BindOne(library, "PrintDocWithConfig", Jex.PrintDocWithConfig);
   BindOne(library, "PrintDoc", Jex.PrintDoc);
   BindOne(library, "LoadDoc", Jex.LoadDoc);

@@ -11,6 +11,7 @@
 #include "planning/common/common_exports.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
+#include "platform/document_printing.h"
 #include "platform/jex_document.h"
 #include "platform/library.h"
 #include "tests/support/build_path.h"
@@ -81,8 +82,12 @@ TEST(DocumentLibrary, AllTwelveFunctionsAreBoundAndAnswerAndAMissingLibraryLeave
   FreeBindings();
   Jex = {};
   BindJex();  // the stand-in lies apart from the system's libraries: not found now
-  for (void* entry : {Jex.PrintDocWithConfig, Jex.JEX_GetFieldsFromJEXObject, Jex.GetVersion, Jex.PrintChangePrinter})
+  for (void* entry : {Jex.PrintDocWithConfig, Jex.JEX_GetFieldsFromJEXObject, Jex.GetVersion, Jex.JEX_GetJexWindowHandle})
     EXPECT_EQ(entry, nullptr);
+  // The printing functions are the platform's own then.
+  EXPECT_EQ(Jex.LoadDoc, reinterpret_cast<void*>(&platform::document_printing::LoadDoc));
+  EXPECT_EQ(Jex.PrintDocument, reinterpret_cast<void*>(&platform::document_printing::PrintDocument));
+  EXPECT_EQ(Jex.PrintChangePrinter, reinterpret_cast<void*>(&platform::document_printing::PrintChangePrinter));
   Jex = saved;
 }
 

@@ -90,6 +90,11 @@ TEST(RegularExpressions, TheDefaultsOfTheFamilysPrograms) {
       {W("^[А-Я]+$"), W("ЁЛКА"), 1},      // Ё among А-Я
       {W("^[а-е]+$"), W("ё"), 0},         // but not among a part of the alphabet
       {"(?-g)a+", "aaa", 1},
+      {W("(?i)^привет, ёж$"), W("ПРИВЕТ, ЁЖ"), 1},  // (?i) folds Cyrillic letters too
+      {W("(?i)ЇЖАК"), W("їжак"), 1},
+      {W("ПРИВЕТ"), W("привет"), 0},            // and without it letter case counts
+      {W("^\\w+$"), W("Ёлка_1"), 1},             // a word holds them
+      {W("^\\w+$"), W("ёлка»"), 0},              // and no quotation mark
   };
   for (const Case& c : cases) EXPECT_EQ(kvRegExpr(c.pattern.c_str(), c.text.c_str()), c.matches) << c.pattern;
   platform::TakeCallFailure();
