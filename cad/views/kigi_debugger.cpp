@@ -269,6 +269,15 @@ std::vector<std::string> TFKigiDeb::BuildProgramText() {
   return text;
 }
 
+std::string TFKigiDeb::TranslationFault(const std::vector<std::string>& lines) {
+  std::vector<std::string> text(std::begin(kHeader), std::end(kHeader));
+  text.insert(text.end(), lines.begin(), lines.end());
+  text.emplace_back("subend");
+  const TKcadTranslation t = KcadTranslate(text);
+  if (t.Translated) return {};
+  return t.Errors.empty() ? std::string("?") : t.Errors.front().Text;
+}
+
 bool TFKigiDeb::Compile(const std::vector<std::string>& text) {
   const TKcadTranslation t = KcadTranslate(text);
   for (const TTransErrorLine& e : t.Errors) {

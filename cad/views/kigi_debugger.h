@@ -145,7 +145,11 @@ class TFKigiDeb {
   // A finished construction: the named definitions it made on the way, its element's own line
   // last. Only the definitions the element needs are written (indented), its own line renamed to
   // `number`, all in one undo step, and the program runs. The element's line.
+  // Refused (-1, nothing written, the translator's first message in the error list) when the
+  // lines are no text the translator takes.
   int32_t AddConstruction(std::vector<std::string> list, int32_t number);
+  // The translator's first message on the lines as a program of their own; empty when it takes them.
+  static std::string TranslationFault(const std::vector<std::string>& lines);
   // The definition of contour `contour` of the contour table with the points and elements it
   // needs, written by the contour style.
   void AddKontDefinition(int32_t contour);

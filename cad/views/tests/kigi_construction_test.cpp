@@ -73,6 +73,20 @@ TEST_F(Construction, OnlyTheNamedDefinitionsTheElementNeedsAreWrittenBeforeIt) {
   EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "  L12=P11,A(30)", "L14=-L12"}));
 }
 
+TEST_F(Construction, ATextTheTranslatorRefusesIsNotWritten) {
+  d->SetLines({"Layer N.2", "P13=X(0),Y(0)"});
+  // The circle by centre and point as a faulty state once wrote it.
+  EXPECT_EQ(d->AddConstruction({"P14=X(3),Y(4)", "C11=P13,RM[P13,P14]"}, 11), -1);
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "P13=X(0),Y(0)"}));
+  EXPECT_EQ(runs, 0);
+  ASSERT_FALSE(d->ErrorList.empty());
+  EXPECT_NE(d->ErrorList.back().find("\xC8\xEC\xFF"), std::string::npos) << d->ErrorList.back();  // "Имя"
+  EXPECT_FALSE(d->InUndoBlock);
+  // The form the language takes.
+  EXPECT_EQ(d->AddConstruction({"P14=X(3),Y(4)", "C11=P13,R(M[P13,P14])"}, 11), 3);
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "P13=X(0),Y(0)", "  P14=X(3),Y(4)", "C11=P13,R(M[P13,P14])"}));
+}
+
 TEST_F(Construction, AFreeDrawnContourGetsItsPointsAndLines) {
   const int32_t k = BeginContour(0, 0);
   Geo2dContourAddLine(0, 10, 0);
