@@ -508,6 +508,8 @@ bool SaveProjectAs(TFViewPanel& p) {
   if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return false;
   tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
   if (tab.Kind == 2) return SaveModelPageAs(p, tab, page);
+  // The page's program goes with it whatever the name.
+  StoreProgramIntoPage(true);
   tOpenedBase* opened = CurrentBase();
   if (tab.Kind != 3 || !opened) return false;
   const auto name = AskBaseName(tab.FileName);
@@ -670,6 +672,18 @@ bool OpenOldBaseFile(TFViewPanel& p, const std::string& file, bool askSave) {
   }
   AfterOldBaseOpened(p, file);
   return true;
+}
+
+bool QuerySaveAllOnQuit(TFViewPanel& p) {
+  p.AbortButtonClick();
+  StoreProgramIntoPage(false);
+  // A model page's program changed in the debugger is its model's change.
+  if (CurrentPageKind() == 2 && CurrentModel() && KigiDeb() && KigiDeb()->ProgramChanged) CurrentModel()->SetModified(true);
+  if (!HasUnsavedData()) return true;
+  const int answer = platform::MessageBox(FromUtf8("Один или несколько проектов модифицированы. Сохранить?"), "",
+                                          platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  if (answer == platform::IDCANCEL) return false;
+  return answer != platform::IDYES || SaveAll(p);
 }
 
 bool QuerySaveCurrent(TFViewPanel& p) {
@@ -1553,9 +1567,7 @@ void InstallDocuments() {
   hooks.QueryClose = [] {
     TFViewPanel* p = KcadViewPanel();
     if (!p) return true;
-    // A model page is left through its own save, which opens the work base again.
-    if (CurrentPageKind() == 2) return SaveModelPage(*p);
-    return !HasUnsavedData() || QuerySaveCurrent(*p);
+    return QuerySaveAllOnQuit(*p);
   };
   hooks.Freeing = [] {
     if (TKcadEditor* e = KcadEditor(); e && e->Main) {

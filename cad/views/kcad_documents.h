@@ -70,6 +70,9 @@ bool SaveAll(TFViewPanel& panel);
 bool ModelSaveQuestion(TFViewPanel& panel, bool ask);
 // Before the current page is left: false means cancelled.
 bool QuerySaveCurrent(TFViewPanel& panel);
+// Quitting: with any base or model modified, whether to save them all (Yes saves every one,
+// No leaves them, Cancel and a cancelled save dialog refuse the quit).
+bool QuerySaveAllOnQuit(TFViewPanel& panel);
 // An old-format base opened as the editor's base (a stand-alone or debugging editor only; true
 // elsewhere). With `askSave`, leaving the unnamed work base with elements asks whether to keep
 // them under a name; the work file is deleted after. An empty `file` only leaves the work base.
