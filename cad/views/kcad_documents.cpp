@@ -27,6 +27,10 @@
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "core/date_time.h"
+#include "core/error_byte.h"
+#include "errors/vez.h"
+#include "graphicsdb/statements/vez_module.h"
+#include "runtime/vm/error_reports.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "graphicsdb/xml/xb_segment_data.h"
 #include "platform/ansi_text.h"
@@ -800,7 +804,9 @@ bool ImportOldBase(TFViewPanel& p, const std::string& file, bool quiet) {
       return false;
     BackupFile(target);
   }
-  if (!OpenDogAsProject(p, file)) {
+  bool refused = false;
+  if (!OpenDogAsProject(p, file, &refused)) {
+    if (refused) return false;  // said already
     platform::MessageBox(FromUtf8("Возникли ошибки при импорте из старого формата базы."), "",
                          platform::MB_OK | platform::MB_ICONERROR);
     return false;
@@ -814,7 +820,8 @@ bool ImportOldBase(TFViewPanel& p, const std::string& file, bool quiet) {
   return true;
 }
 
-bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
+bool OpenDogAsProject(TFViewPanel& p, const std::string& file, bool* refused) {
+  if (refused) *refused = false;
   TFMod2D* m = Main();
   if (!m || !XbOpenedBases) return false;
   using TOpenOldBase = uint8_t (*)(const ShortString* name);
@@ -836,7 +843,18 @@ bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
     return false;
   }
   const ShortString name(copy);
-  if (copy.size() > 255 || !open(&name)) return false;
+  if (copy.size() > 255) return false;
+  ErrorByte = 0;
+  if (!open(&name)) {
+
+    const int code = ErrorByte;
+    if (code == err::vez::NotAGraphicsBase || code == err::vez::BaseVersionNewer) {
+      platform::MessageBox(QelErrorText(kVezModuleIndex, code), "", platform::MB_OK | platform::MB_ICONERROR);
+      if (refused) *refused = true;
+    }
+    ErrorByte = 0;
+    return false;
+  }
   p.Modelling = false;
   m->AddPageTab(true, true, "");
   const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
@@ -1562,7 +1580,10 @@ void InstallDocuments() {
                                                                           ? file.size()
                                                                           : file.find_last_of('.'))));
     TFViewPanel* p = KcadViewPanel();
-    return p && (ext == ".DOG" || ext == ".VEZ") && OpenDogAsProject(*p, file);
+    if (!p || (ext != ".DOG" && ext != ".VEZ")) return false;
+    // A refused file is taken too: it gets no page of its own.
+    bool refused = false;
+    return OpenDogAsProject(*p, file, &refused) || refused;
   };
   hooks.QueryClose = [] {
     TFViewPanel* p = KcadViewPanel();

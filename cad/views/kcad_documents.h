@@ -113,8 +113,10 @@ bool ReopenFile(TFViewPanel& panel, const std::string& file);
 // The reopen list the closing pages head (the settings' eight entries).
 std::array<std::string, 8>& KcadReopenList();
 // An old base named on the command line (.dog, .vez) imported into a new, unsaved project base
-// named after it (".sgb" beside it) on a new page; false when it cannot be read.
-bool OpenDogAsProject(TFViewPanel& panel, const std::string& file);
+// named after it (".sgb" beside it) on a new page; false when it cannot be read. A file the
+// run-time refuses as a base (none, or a newer one) is said with the run-time's own message, no
+// page is made and `refused` is set.
+bool OpenDogAsProject(TFViewPanel& panel, const std::string& file, bool* refused = nullptr);
 // An old base chosen in the open dialog: the same, written at once as the project beside it
 // (an existing one replaced only after Yes, and backed up).
 bool ImportOldBase(TFViewPanel& panel, const std::string& file, bool quiet);
