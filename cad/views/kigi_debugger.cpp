@@ -181,6 +181,10 @@ void TFKigiDeb::DeleteProgramLine(int32_t index, bool shiftTables) {
 }
 
 void TFKigiDeb::TextTyped(std::vector<std::string> lines, char key) {
+  // Typed text has the editor's own undo; the drawing's steps before it no longer fit.
+  programUndo_.clear();
+  programRedo_.clear();
+  stepStart_.reset();
   lines_ = std::move(lines);
   LineData.resize(lines_.size());
   UpdateTextOffsets(LineData, lines_);
@@ -554,12 +558,33 @@ int32_t TFKigiDeb::GetLineIndex(int32_t page, int32_t offset) {
   return l ? l->Number : 0;
 }
 
+int32_t TFKigiDeb::AddPanelLine(std::string text) {
+  if (undoDepth_ == 0 && !stepStart_) stepStart_ = lines_;
+  return AddProgramLine(std::move(text));
+}
+
+bool TFKigiDeb::StepProgram(std::vector<std::vector<std::string>>& from, std::vector<std::vector<std::string>>& to) {
+  if (from.empty() || Running) return false;
+  stepStart_.reset();
+  to.push_back(lines_);
+  std::vector<std::string> lines = std::move(from.back());
+  from.pop_back();
+  SetLines(std::move(lines));
+  ProgramChanged = true;
+  RunProgram(true);
+  return true;
+}
+
+bool TFKigiDeb::UndoProgram() { return StepProgram(programUndo_, programRedo_); }
+bool TFKigiDeb::RedoProgram() { return StepProgram(programRedo_, programUndo_); }
+
 void TFKigiDeb::UndoBlock(std::string_view name) {
   std::string n = DebuggerTrim(name);
   for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool saved = ProgrammaticChange;
   ProgrammaticChange = true;
   if (n == "startblock") {
+    if (undoDepth_ == 0 && !stepStart_) stepStart_ = lines_;
     if (undoDepth_++ == 0 && OnUndoBlock) OnUndoBlock(true);
     InUndoBlock = true;
   } else if (n == "endblock") {
@@ -569,6 +594,11 @@ void TFKigiDeb::UndoBlock(std::string_view name) {
     } else {
       undoDepth_ = 0;
       InUndoBlock = false;
+      if (stepStart_ && *stepStart_ != lines_) {
+        programUndo_.push_back(std::move(*stepStart_));
+        programRedo_.clear();
+      }
+      stepStart_.reset();
       if (OnUndoBlock) OnUndoBlock(false);
     }
   }

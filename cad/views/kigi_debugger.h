@@ -210,6 +210,15 @@ class TFKigiDeb {
 
   // "startblock" and "endblock": changes between them undo as one step.
   void UndoBlock(std::string_view name);
+  // The program's own steps: a block that changed the program is one, and a line a
+  // construction put before its block (the point a click made) goes with it. Undo and redo
+  // put the program back and run it, so the drawing follows; typing leaves the steps.
+  bool CanUndoProgram() const { return !programUndo_.empty(); }
+  bool CanRedoProgram() const { return !programRedo_.empty(); }
+  bool UndoProgram();
+  bool RedoProgram();
+  // A line the drawing panel adds outside a block: the next block's step begins before it.
+  int32_t AddPanelLine(std::string text);
 
   // How a contour through points is written: by points alone, as a spline or as a chain of
   // tangent arcs, with the spline's parameter and its start and end tangent angles (empty: "1",
@@ -277,6 +286,9 @@ class TFKigiDeb {
   std::vector<std::string> lines_;
   std::vector<int32_t> instructionLines_;
   int32_t undoDepth_ = 0;
+  std::vector<std::vector<std::string>> programUndo_, programRedo_;
+  std::optional<std::vector<std::string>> stepStart_;  // the program before the open step
+  bool StepProgram(std::vector<std::vector<std::string>>& from, std::vector<std::vector<std::string>>& to);
 };
 
 // Every reference to element `letter` (lower case) `number` in a text ("p12" in either case,

@@ -23,7 +23,7 @@ void KigiRegisterLineOperations(TFKigiDeb& d) {
   lines.AddConstruction = [&d](const std::vector<std::string>& list, int, int32_t number) {
     d.AddConstruction(list, number);
   };
-  lines.AddProgramLine = [&d](const std::string& text) { return d.AddProgramLine(text); };
+  lines.AddProgramLine = [&d](const std::string& text) { return d.AddPanelLine(text); };
   lines.AddKontDefinition = [&d](int32_t contour) { d.AddKontDefinition(contour); };
   lines.AddContourRecords = [&d](const uint8_t* elements, int32_t count) { d.AddRecordsContour(elements, count); };
   lines.DeleteElementDefinition = [&d](int kind, int32_t number) { d.DeleteElementDefinition(kind, number); };

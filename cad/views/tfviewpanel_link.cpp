@@ -20,6 +20,12 @@ namespace kv::cad {
 
 namespace {
 
+// The page's drawing is what its program makes: the program has lines or steps to go back to.
+bool ProgramDrawn() {
+  const TFKigiDeb* d = KigiDeb();
+  return d && (!d->Lines().empty() || d->CanUndoProgram() || d->CanRedoProgram());
+}
+
 // The debugger's run of a compiled object as the panel hooks it: a busy cursor the program
 // leaves set is cleared whenever KCADCallSub returns. The run it wraps comes back on Detach,
 // so the debugger, which may outlive the panel, never keeps a panel that is gone.
@@ -64,16 +70,28 @@ void TFViewPanel::Attach() {
   }
   // The step buttons follow the store: the debugger's undo and redo are the store's.
   TKcadDebuggerState& d = KcadDebuggerState();
+  // A drawing its program makes steps with its program (the run redraws it); the store's
+  // record steps are for a drawing without one.
   if (!d.TB_UndoClick)
     d.TB_UndoClick = [] {
-      if (ObUndo* u = KcadUndo()) u->Undo(1);
+      if (TFKigiDeb* deb = KigiDeb(); deb && deb->CanUndoProgram()) deb->UndoProgram();
+      else if (ObUndo* u = KcadUndo(); u && !ProgramDrawn()) u->Undo(1);
     };
   if (!d.TB_RedoClick)
     d.TB_RedoClick = [] {
-      if (ObUndo* u = KcadUndo()) u->Redo();
+      if (TFKigiDeb* deb = KigiDeb(); deb && deb->CanRedoProgram()) deb->RedoProgram();
+      else if (ObUndo* u = KcadUndo(); u && !ProgramDrawn()) u->Redo();
     };
-  if (!d.CanUndo) d.CanUndo = [] { return KcadUndo() && !KcadUndo()->UndoFile().IsEmpty(); };
-  if (!d.CanRedo) d.CanRedo = [] { return KcadUndo() && !KcadUndo()->RedoFile().IsEmpty(); };
+  if (!d.CanUndo)
+    d.CanUndo = [] {
+      if (TFKigiDeb* deb = KigiDeb(); deb && deb->CanUndoProgram()) return true;
+      return KcadUndo() && !ProgramDrawn() && !KcadUndo()->UndoFile().IsEmpty();
+    };
+  if (!d.CanRedo)
+    d.CanRedo = [] {
+      if (TFKigiDeb* deb = KigiDeb(); deb && deb->CanRedoProgram()) return true;
+      return KcadUndo() && !ProgramDrawn() && !KcadUndo()->RedoFile().IsEmpty();
+    };
   KcadUndoHooks().Changed = [this] { UpdateStepButtons(); };
   if (TFKigiDeb* deb = KigiDeb()) {
     deb->PanelBusy = [this] { return running_; };
