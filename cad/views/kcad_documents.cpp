@@ -1070,6 +1070,12 @@ bool OpenWithDialog(TFViewPanel& p) {
   bool opened = false;
   if (filter == 2) {
     opened = ImportOldBase(p, *file, false);
+  } else if (const int shown = m->FindPageByFile(*file); shown >= 0) {
+    // A project a page already shows (restored from the last session, or opened before) is
+    // that page, not a second one beside it.
+    m->TabCL.SetTabIndex(shown);
+    KcadCurrentPage() = shown;
+    return true;
   } else {
     KcadTabs().push_back({3, *file, "\\", 0, false});
     const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
@@ -1509,6 +1515,9 @@ void InstallDocuments() {
   TKcadViewHooks hooks;
   hooks.Order = 40;  // after the view panel
   hooks.Created = [] {
+    // What the drawing panel draws is the project's change at once: the tab is marked and
+    // "Сохранить" is enabled.
+    if (TFKigiDeb* d = KigiDeb()) d->OnDrawingStep = [] { StoreProgramIntoPage(false); };
     gExportXml = reinterpret_cast<TDoExportXml>(
         platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), "doExportXML"));
     // The opened documents' lists, unless the editor made them.

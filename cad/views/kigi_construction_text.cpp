@@ -136,6 +136,7 @@ int32_t TFKigiDeb::AddConstruction(std::vector<std::string> list, int32_t number
   if (OnShowLine) OnShowLine(line);
   RunProgram(true);
   UndoBlock("endblock");
+  DrawingStep();
   return line;
 }
 

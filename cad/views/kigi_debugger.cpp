@@ -571,8 +571,16 @@ bool TFKigiDeb::StepProgram(std::vector<std::vector<std::string>>& from, std::ve
   from.pop_back();
   SetLines(std::move(lines));
   ProgramChanged = true;
-  RunProgram(true);
+  RedrawFromProgram();
+  DrawingStep();
   return true;
+}
+
+void TFKigiDeb::RedrawFromProgram() {
+  // A run draws over what is there: the segment starts empty so that what the program no
+  // longer holds goes from the drawing.
+  if (const auto clear = KcadRuntime().ClearSegm) clear(0);
+  RunProgram(true);
 }
 
 bool TFKigiDeb::UndoProgram() { return StepProgram(programUndo_, programRedo_); }

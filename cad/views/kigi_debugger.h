@@ -217,6 +217,8 @@ class TFKigiDeb {
   bool CanRedoProgram() const { return !programRedo_.empty(); }
   bool UndoProgram();
   bool RedoProgram();
+  // The drawing made again from the program alone: the segment emptied, the program run.
+  void RedrawFromProgram();
   // A line the drawing panel adds outside a block: the next block's step begins before it.
   int32_t AddPanelLine(std::string text);
 
@@ -251,6 +253,12 @@ class TFKigiDeb {
   std::function<int32_t(const std::string& objectName)> CallSub;
   // An undo block begun (true) or ended in the editor.
   std::function<void(bool begin)> OnUndoBlock;
+  // The drawing panel changed the program (a construction, its export, an undo step): the page
+  // holds unsaved work.
+  std::function<void()> OnDrawingStep;
+  void DrawingStep() {
+    if (OnDrawingStep) OnDrawingStep();
+  }
   // After the text, the marks or the error list changed.
   std::function<void()> OnChanged;
   // The editor to show a line, the caret at its start.

@@ -62,6 +62,21 @@ void TFViewPanel::Attach() {
       PopupMenu("GraphPopupMenu", p.x, p.y);
     };
     dog->Hooks.DrawBasePointMarks = [this] { DrawBasePointMarks(); };
+    // An element the panel exports goes into the program with the construction that made it:
+    // the same undo step.
+    dog->AutoExporter.Hooks.AddLineInModel = [](const std::string& statement, int32_t code) {
+      if (TFKigiDeb* deb = KigiDeb()) {
+        // An element exported again (a contour rounded after it was drawn) is drawn once, as
+        // it is now: its earlier line goes.
+        bool again = false;
+        for (int32_t i = deb->LineCount() - 1; i >= 0; --i)
+          if (deb->Lines()[static_cast<size_t>(i)] == statement) deb->DeleteProgramLine(i, true), again = true;
+        deb->AddLineInModel(statement, -1, -1, code, 0, -1, 0, 0, -1, -1, false);
+        if (again) deb->RedrawFromProgram();
+        else deb->RunProgram(true);
+        deb->DrawingStep();
+      }
+    };
     dogRunTimeMouseDown_ = dog->Hooks.RunTimeMouseDown;
     dog->Hooks.RunTimeMouseDown = [this](platform::TMouseButton button, unsigned shift, double x, double y) {
       if (Down("SB_BasePoint") && button == platform::mbLeft) return SetBasePointFromInput(true);
