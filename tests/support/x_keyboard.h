@@ -47,11 +47,18 @@ class TXKeyboard {
     sync_(display_, 0);
     return true;
   }
-  // Plain text of letters, digits and "/._-" typed key by key.
+  // Plain text of Latin letters, digits and "/._-" typed key by key, capitals with Shift.
   bool Type(const std::string& text) {
     for (const char c : text) {
-      const std::string name = c == '/' ? "slash" : c == '.' ? "period" : c == '-' ? "minus" : std::string(1, c);
-      if (!(c == '_' ? Press("underscore", {"Shift_L"}) : Press(name))) return false;
+      const bool upper = c >= 'A' && c <= 'Z';
+      const std::string name = c == '/'   ? "slash"
+                               : c == '.' ? "period"
+                               : c == '-' ? "minus"
+                               : c == '_' ? "minus"
+                               : upper    ? std::string(1, static_cast<char>(c - 'A' + 'a'))
+                                          : std::string(1, c);
+      const bool shifted = upper || c == '_';
+      if (!(shifted ? Press(name, {"Shift_L"}) : Press(name))) return false;
     }
     return true;
   }

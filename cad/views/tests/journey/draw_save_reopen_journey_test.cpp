@@ -33,6 +33,7 @@ using namespace std::chrono_literals;
 // Where the window's controls are on a 1280 x 1024 screen, the editor's first layout.
 constexpr int kGeometryTabX = 138, kGeometryTabY = 665;  // the dock's "Геометрия" tab
 constexpr int kLineToolX = 33, kLineToolY = 272;         // "Определение прямой"
+constexpr int kCircleToolX = 57, kCircleToolY = 272;     // "Определение окружности"
 // The drawing area's part the line crosses.
 constexpr int kAreaLeft = 200, kAreaTop = 95, kAreaWidth = 900, kAreaHeight = 500;
 
@@ -94,11 +95,17 @@ struct Journey : ::testing::Test {
     ASSERT_TRUE(Keys().Press(key, modifiers));
     std::this_thread::sleep_for(1500ms);
   }
-  // The file dialog answered with `file` typed and Enter (the first goes to its folder).
-  void AnswerFileDialog(const fs::path& file) {
+  std::string ProgramIn(const fs::path& file) {
+    const std::string saved = kv::test::ReadFileBytes(file);
+    const size_t at = saved.find("<Commands>");
+    return at == std::string::npos ? std::string() : saved.substr(at, saved.find("</Commands>") - at);
+  }
+  // The file dialog answered with `file` typed and Enter; while the completer shows the folder,
+  // the first Enter only takes it, and a second one is needed (a save: until the file is there).
+  void AnswerFileDialog(const fs::path& file, bool saving) {
     ASSERT_TRUE(Keys().Type(file.string()));
     Press("Return");
-    Press("Return");
+    if (!saving || !fs::exists(file)) Press("Return");
   }
   // The screen now, kept under its step's name.
   platform::TBitmap Screen(const std::string& step) {
@@ -135,7 +142,7 @@ TEST_F(Journey, ALineDrawnUndoneRedoneSavedAndOpenedAgain) {
 
   const fs::path file = tmp / "first.sgb";
   Press("s", {"Control_L"});
-  AnswerFileDialog(file);
+  AnswerFileDialog(file, true);
   Screen("saved");
   ASSERT_TRUE(fs::exists(file)) << "Ctrl+S and the dialog wrote no file";
   const std::string saved = kv::test::ReadFileBytes(file);
@@ -148,7 +155,7 @@ TEST_F(Journey, ALineDrawnUndoneRedoneSavedAndOpenedAgain) {
 
   Start();
   Press("o", {"Control_L"});
-  AnswerFileDialog(file);
+  AnswerFileDialog(file, false);
   const platform::TBitmap reopened = Screen("reopened");
   EXPECT_GT(Drawn(reopened), 200) << "the drawing came back";
   Quit();
@@ -159,6 +166,43 @@ TEST_F(Journey, ALineDrawnUndoneRedoneSavedAndOpenedAgain) {
   ASSERT_NE(ini.find("[TabArray]"), std::string::npos) << "the editor left no settings";
   EXPECT_NE(ini.find("TabArraySize=0\r\n"), std::string::npos) << ini.substr(ini.find("[TabArray]"), 200);
   EXPECT_NE(kv::test::ReadFileBytes(file).find(program), std::string::npos) << "the file changed by opening it";
+}
+
+// Two new projects drawn on, a circle by its centre and a point on one, a line on the other;
+// quitting asks once and Yes names and saves both.
+TEST_F(Journey, QuittingWithTwoChangedPagesAsksOnceAndYesSavesBoth) {
+  Start();
+  ClickAt(kGeometryTabX, kGeometryTabY);
+  ClickAt(kCircleToolX, kCircleToolY);
+  ClickAt(500, 300);  // the centre
+  ClickAt(600, 300);  // a point on the circle
+  std::this_thread::sleep_for(800ms);
+  EXPECT_GT(Drawn(Screen("circle"), static_cast<platform::TColor>(-1)), 300) << "the circle";
+  Press("n", {"Control_L"});
+  ClickAt(kLineToolX, kLineToolY);
+  ClickAt(400, 200);
+  ClickAt(700, 300);
+  Screen("line-on-the-second-page");
+  Press("q", {"Control_L"});
+  Screen("question");
+  Press("Return");  // "Да"
+  const fs::path first = tmp / "circle.sgb", second = tmp / "line.sgb";
+  Screen("first-name");
+  AnswerFileDialog(first, true);
+  Screen("second-name");
+  AnswerFileDialog(second, true);
+  Screen("saved");
+  std::this_thread::sleep_for(1s);
+  int status = 0;
+  EXPECT_EQ(waitpid(static_cast<pid_t>(editor), &status, WNOHANG), editor) << "the editor did not end";
+  editor = 0;
+  ASSERT_TRUE(fs::exists(first)) << first;
+  ASSERT_TRUE(fs::exists(second)) << second << "; the first holds " << ProgramIn(first);
+  const std::string circle = ProgramIn(first), line = ProgramIn(second);
+  EXPECT_NE(circle.find("C11=P11,R(M[P11,P12])"), std::string::npos) << circle;
+  EXPECT_NE(circle.find("Crk C11"), std::string::npos) << circle;
+  EXPECT_NE(line.find("L11=P11,P12"), std::string::npos) << line;
+  EXPECT_NE(line.find("Cut P11,P12"), std::string::npos) << line;
 }
 
 }  // namespace
