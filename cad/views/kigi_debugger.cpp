@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/base/geo2d_tables.h"
 #include "cad/base/xb_program_text.h"
@@ -577,9 +578,10 @@ bool TFKigiDeb::StepProgram(std::vector<std::vector<std::string>>& from, std::ve
 }
 
 void TFKigiDeb::RedrawFromProgram() {
-  // A run draws over what is there: the segment starts empty so that what the program no
-  // longer holds goes from the drawing.
-  if (const auto clear = KcadRuntime().ClearSegm) clear(0);
+  // A run draws over what is there: on a project's page, whose drawing is its program alone,
+  // the segment starts empty so that what the program no longer holds goes from the drawing.
+  // An old base's page keeps records of its own and is never emptied.
+  if (const auto clear = KcadRuntime().ClearSegm; clear && KcadXmlPage()) clear(0);
   RunProgram(true);
 }
 

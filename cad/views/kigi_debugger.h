@@ -217,7 +217,8 @@ class TFKigiDeb {
   bool CanRedoProgram() const { return !programRedo_.empty(); }
   bool UndoProgram();
   bool RedoProgram();
-  // The drawing made again from the program alone: the segment emptied, the program run.
+  // The drawing made again from the program alone: a project page's segment emptied, the
+  // program run.
   void RedrawFromProgram();
   // A line the drawing panel adds outside a block: the next block's step begins before it.
   int32_t AddPanelLine(std::string text);

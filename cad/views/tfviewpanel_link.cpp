@@ -20,10 +20,11 @@ namespace kv::cad {
 
 namespace {
 
-// The page's drawing is what its program makes: the program has lines or steps to go back to.
+// The page's drawing is what its program makes (a project's page) and the program has lines
+// or steps to go back to. An old base's page has records of its own: the store's steps.
 bool ProgramDrawn() {
   const TFKigiDeb* d = KigiDeb();
-  return d && (!d->Lines().empty() || d->CanUndoProgram() || d->CanRedoProgram());
+  return KcadXmlPage() && d && (!d->Lines().empty() || d->CanUndoProgram() || d->CanRedoProgram());
 }
 
 // The debugger's run of a compiled object as the panel hooks it: a busy cursor the program
@@ -86,26 +87,26 @@ void TFViewPanel::Attach() {
   // The step buttons follow the store: the debugger's undo and redo are the store's.
   TKcadDebuggerState& d = KcadDebuggerState();
   // A drawing its program makes steps with its program (the run redraws it); the store's
-  // record steps are for a drawing without one.
+  // record steps are for the others.
   if (!d.TB_UndoClick)
     d.TB_UndoClick = [] {
-      if (TFKigiDeb* deb = KigiDeb(); deb && deb->CanUndoProgram()) deb->UndoProgram();
-      else if (ObUndo* u = KcadUndo(); u && !ProgramDrawn()) u->Undo(1);
+      if (ProgramDrawn()) KigiDeb()->UndoProgram();
+      else if (ObUndo* u = KcadUndo()) u->Undo(1);
     };
   if (!d.TB_RedoClick)
     d.TB_RedoClick = [] {
-      if (TFKigiDeb* deb = KigiDeb(); deb && deb->CanRedoProgram()) deb->RedoProgram();
-      else if (ObUndo* u = KcadUndo(); u && !ProgramDrawn()) u->Redo();
+      if (ProgramDrawn()) KigiDeb()->RedoProgram();
+      else if (ObUndo* u = KcadUndo()) u->Redo();
     };
   if (!d.CanUndo)
     d.CanUndo = [] {
-      if (TFKigiDeb* deb = KigiDeb(); deb && deb->CanUndoProgram()) return true;
-      return KcadUndo() && !ProgramDrawn() && !KcadUndo()->UndoFile().IsEmpty();
+      if (ProgramDrawn()) return KigiDeb()->CanUndoProgram();
+      return KcadUndo() && !KcadUndo()->UndoFile().IsEmpty();
     };
   if (!d.CanRedo)
     d.CanRedo = [] {
-      if (TFKigiDeb* deb = KigiDeb(); deb && deb->CanRedoProgram()) return true;
-      return KcadUndo() && !ProgramDrawn() && !KcadUndo()->RedoFile().IsEmpty();
+      if (ProgramDrawn()) return KigiDeb()->CanRedoProgram();
+      return KcadUndo() && !KcadUndo()->RedoFile().IsEmpty();
     };
   KcadUndoHooks().Changed = [this] { UpdateStepButtons(); };
   if (TFKigiDeb* deb = KigiDeb()) {
