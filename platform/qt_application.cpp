@@ -2,10 +2,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -36,20 +33,6 @@ void EnsureRuntimeFolder() {
   }
 }
 
-// Qt's own dialogs (files, colours, printing) in the language of the rest: Russian, the
-// system's own, unless the locale names another language than English that Qt translates.
-void InstallQtTranslation() {
-  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  auto* translator = new QTranslator(QCoreApplication::instance());
-  const QLocale locale = QLocale::system();
-  const bool own = locale.language() != QLocale::C && locale.language() != QLocale::English &&
-                   translator->load(locale, "qtbase", "_", folder);
-  if (own || translator->load("qtbase_ru", folder))
-    QCoreApplication::installTranslator(translator);
-  else
-    delete translator;
-}
-
 }  // namespace
 
 void EnsureApplication() {
@@ -65,7 +48,6 @@ void EnsureApplication() {
   // Lives for the rest of the process: windows and fonts may be used until exit.
   UntrackedAllocations untracked;
   new QApplication(argc, argv);
-  InstallQtTranslation();
   SetPendingMessagesPump(&ProcessMessages);
   NoteApplicationMade(IsOffscreenPlatform(QGuiApplication::platformName().toStdString()));
 }
