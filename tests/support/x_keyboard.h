@@ -1,12 +1,14 @@
 #pragma once
 // The keyboard of a test's own X server (x_server.h) typed on through the server's test
-// extension, as a person's keys would be: the libraries are loaded when first used, and a
-// server or library that is missing makes the calls answer false.
+// extension, as a person's keys would: keys by their X names ("Return", "z", "slash"), with
+// modifiers held down around them. A server or library that is missing makes the calls answer
+// false.
 #include <dlfcn.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kv::test {
 
@@ -33,45 +35,45 @@ class TXKeyboard {
   TXKeyboard& operator=(const TXKeyboard&) = delete;
 
   bool Usable() const { return display_ != nullptr; }
-  // One key by its X name ("Return", "Tab", "Escape", "a"), pressed and let go.
-  bool Key(const std::string& name, bool shifted = false) {
+  // The key pressed and let go with `modifiers` ("Control_L", "Shift_L") held.
+  bool Press(const std::string& key, const std::vector<std::string>& modifiers = {}) {
     if (!display_) return false;
-    const unsigned code = keycode_(display_, keysym_(name.c_str()));
-    const unsigned shift = keycode_(display_, keysym_("Shift_L"));
-    if (code == 0) return false;
-    if (shifted) key_(display_, shift, 1, 0);
+    std::vector<unsigned> held;
+    for (const std::string& m : modifiers) held.push_back(Code(m));
+    const unsigned code = Code(key);
+    if (!code) return false;
+    for (unsigned m : held) key_(display_, m, 1, 0);
     key_(display_, code, 1, 0);
     key_(display_, code, 0, 0);
-    if (shifted) key_(display_, shift, 0, 0);
+    for (auto m = held.rbegin(); m != held.rend(); ++m) key_(display_, *m, 0, 0);
     sync_(display_, 0);
     // A person's pace: the program takes each key before the next comes.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return true;
   }
-  // Letters, digits and '-', '_', '.' typed key by key (capitals with Shift).
+  // One key by its X name, with Shift held when `shifted`.
+  bool Key(const std::string& name, bool shifted = false) {
+    return shifted ? Press(name, {"Shift_L"}) : Press(name);
+  }
+  // Plain text of Latin letters, digits, spaces and "/._-" typed key by key, capitals with Shift.
   bool Type(const std::string& text) {
-    for (char c : text) {
-      std::string name(1, c);
-      bool shifted = false;
-      if (c >= 'A' && c <= 'Z') {
-        name = std::string(1, static_cast<char>(c - 'A' + 'a'));
-        shifted = true;
-      } else if (c == '-') {
-        name = "minus";
-      } else if (c == '_') {
-        name = "minus";
-        shifted = true;
-      } else if (c == '.') {
-        name = "period";
-      } else if (c == ' ') {
-        name = "space";
-      }
-      if (!Key(name, shifted)) return false;
+    for (const char c : text) {
+      const bool upper = c >= 'A' && c <= 'Z';
+      const std::string name = c == '/'   ? "slash"
+                               : c == '.' ? "period"
+                               : c == '-' ? "minus"
+                               : c == '_' ? "minus"
+                               : c == ' ' ? "space"
+                               : upper    ? std::string(1, static_cast<char>(c - 'A' + 'a'))
+                                          : std::string(1, c);
+      const bool shifted = upper || c == '_';
+      if (!(shifted ? Press(name, {"Shift_L"}) : Press(name))) return false;
     }
     return true;
   }
 
  private:
+  unsigned Code(const std::string& name) { return keycode_(display_, keysym_(name.c_str())); }
   void* x11_ = nullptr;
   void* xtst_ = nullptr;
   void* display_ = nullptr;
