@@ -60,6 +60,23 @@ void RemoveLeftPartials(const std::string& path) {
   }
 }
 
+// A whole pair goes into place in two steps: both partial files are renamed to ".next" (the store
+// first), then both ".next" files over the technology (the store first). A run killed in
+// between leaves a state that tells how far it got: a CL ".next" means both were whole and the
+// move is finished here; a store ".next" alone means the move never began and it is dropped.
+std::string NextPath(const std::string& path) { return path + ".next"; }
+
+void FinishTechnologyMove(const std::string& clPath, const std::string& storePath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(NextPath(clPath), ec)) {
+    if (fs::exists(NextPath(storePath), ec)) fs::rename(NextPath(storePath), storePath, ec);
+    if (!ec) fs::rename(NextPath(clPath), clPath, ec);
+  } else {
+    fs::remove(NextPath(storePath), ec);
+  }
+}
+
 // The doubles of a store record at byte `at`, placed.
 void PlaceStoredPoint(uint8_t* r, int at, const TTpsPlacement& p) {
   double x = LoadUnaligned<double>(r + at), y = LoadUnaligned<double>(r + at + 8), z = LoadUnaligned<double>(r + at + 16);
@@ -198,6 +215,7 @@ void TpsTechStrt(TTpsStatement& st) {
   }
   s.TechClPath = TechnologyPath(name, ".CLD");
   s.TechStorePath = TechnologyPath(name, ".MCD");
+  FinishTechnologyMove(s.TechClPath, s.TechStorePath);
   RemoveLeftPartials(s.TechClPath);
   RemoveLeftPartials(s.TechStorePath);
   s.ClFile.Create(PartialPath(s.TechClPath));
@@ -211,13 +229,12 @@ void TpsTechEnd() {
   s.ClFile.Close();
   const bool stored = s.Store && s.Store->Close();
   s.Store.reset();
-  // The store first: a pair caught between the two renames tells two paths, which TECHCALL
-  // refuses, where a new CL file beside an old store might not.
   std::error_code ec;
   const std::string cl = PartialPath(s.TechClPath), store = PartialPath(s.TechStorePath);
   if (stored && std::filesystem::exists(cl, ec)) {
-    std::filesystem::rename(store, s.TechStorePath, ec);
-    if (!ec) std::filesystem::rename(cl, s.TechClPath, ec);
+    std::filesystem::rename(store, NextPath(s.TechStorePath), ec);
+    if (!ec) std::filesystem::rename(cl, NextPath(s.TechClPath), ec);
+    if (!ec) FinishTechnologyMove(s.TechClPath, s.TechStorePath);
   }
   std::filesystem::remove(cl, ec);
   std::filesystem::remove(store, ec);
@@ -274,6 +291,7 @@ void TpsTechCall(TTpsStatement& st) {
       ErrorByte = err::tps::NoTechName;
       return;
     }
+    FinishTechnologyMove(TechnologyPath(name, ".CLD"), TechnologyPath(name, ".MCD"));
     if (const int32_t error = TpsReplayTechnology(TechnologyPath(name, ".CLD"), TechnologyPath(name, ".MCD"), p)) {
       ErrorByte = static_cast<uint8_t>(error);
       return;

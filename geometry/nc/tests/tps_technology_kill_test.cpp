@@ -64,12 +64,13 @@ TEST(TpsTechnologyKilled, TheTechnologyOnDiskIsAlwaysAWholeOne) {
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, span)(random)));
     kill(pid, SIGKILL);
     Wait(pid);
+    // TECHCALL finishes a move a kill broke off before it reads the pair.
+    ASSERT_EQ(Wait(Start(dir.path(), "replay.kav")), 0) << "run " << run;
     const std::string cl = ReadFileBytes(dir / "T1.CLD"), store = ReadFileBytes(dir / "T1.MCD");
     const bool isOld = cl == oldCl && store == oldStore, isNew = cl == newCl && store == newStore;
     EXPECT_TRUE(isOld || isNew) << "run " << run << ": a CL file of " << cl.size() << " bytes, a store of "
                                 << store.size();
     keptOld += isOld;
-    ASSERT_EQ(Wait(Start(dir.path(), "replay.kav")), 0) << "run " << run;
     // The next run starts from the earlier technology again.
     if (isNew) ASSERT_EQ(Wait(Start(dir.path(), "old.kav")), 0);
   }
