@@ -14,6 +14,7 @@
 #include "geometry/gm3/gm3_scratch.h"
 #include "geometry/gm3/gm3_spline_store.h"
 #include "geometry/gm3/gm3_state.h"
+#include "geometry/gm3/gm3_statement_frame.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "platform/cursors.h"
@@ -37,28 +38,6 @@ const std::string& ConPath() {
 void Call(void (*hook)()) {
   if (hook) hook();
 }
-
-// Puts the cursor back and the bus count to the statement's position, however the
-// statement ended.
-class TStatementFrame {
- public:
-  TStatementFrame() {
-    if (TKGRView* view = GR()) {
-      saved_ = view->Cursor();
-      view->SetCursor(static_cast<platform::TCursor>(platform::kHourGlassCursor));
-    }
-  }
-  ~TStatementFrame() {
-    if (TKGRView* view = GR()) view->SetCursor(saved_);
-    if (Gm3.ResultKept) Gm3.ResultKept = false;
-    else OperandBus.SetArgEnd(OperandBus.ArgBase());
-  }
-  TStatementFrame(const TStatementFrame&) = delete;
-  TStatementFrame& operator=(const TStatementFrame&) = delete;
-
- private:
-  platform::TCursor saved_ = platform::crDefault;
-};
 
 void RunStatement(int op) {
   switch (op) {
@@ -139,7 +118,7 @@ void Gm3Dispatch() {
   Gm3.Args.Pos = Gm3.Args.Word;
   Gm3.WalkStepBack = false;
   const int op = std::abs(bus.Cells[position].Tag);
-  TStatementFrame frame;
+  TGm3StatementFrame frame(Gm3.ResultKept);
   RunStatement(op);
 }
 
