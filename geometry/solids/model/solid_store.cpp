@@ -192,40 +192,62 @@ void KgmCopyShellReversed(const TKgmShell& source, TKgmShell& dst) {
   CopyVertices(src, dst);
   KgmNegatePlanes(src, dst);
   int32_t from = src.FirstTriangle, to = dst.FirstTriangle;
-  KgmReverseTriangles(from, to, src.FirstEdge, src.TriangleCount, dst.FirstEdge);
+  KgmReverseTriangles(from, to, src.FirstEdge, src.TriangleCount, dst.FirstEdge, src.EdgeCount);
 }
 
 void KgmReverseTriangles(int32_t& srcTriangle, int32_t& dstTriangle, int32_t srcFirstEdge, int32_t count,
-                         int32_t dstFirstEdge) {
+                         int32_t dstFirstEdge, int32_t edgeCount) {
+  if (count <= 0) return;
+  // Both runs of each table made to exist first: the loop then works on plain pointers.
+  TKgmTables& tables = Tables();
+  if (edgeCount > 0) {
+    tables.Edge.ItemPtr(srcFirstEdge + edgeCount - 1);
+    tables.Edge.ItemPtr(dstFirstEdge + edgeCount - 1);
+  }
+  tables.Triangle.ItemPtr(srcTriangle + count - 1);
+  tables.Triangle.ItemPtr(dstTriangle + count - 1);
+  const auto* srcEdges = static_cast<TKgmEdge*>(tables.Edge.ItemPtr(srcFirstEdge)) - 1;
+  auto* dstEdges = static_cast<TKgmEdge*>(tables.Edge.ItemPtr(dstFirstEdge)) - 1;
+  const auto* srcTris = static_cast<TKgmTriangle*>(tables.Triangle.ItemPtr(srcTriangle));
+  auto* dstTris = static_cast<TKgmTriangle*>(tables.Triangle.ItemPtr(dstTriangle));
+  const auto valid = [edgeCount](uint16_t e) { return e >= 1 && e <= edgeCount; };
   for (int32_t k = 0; k < count; ++k) {
     const auto t = static_cast<uint16_t>(k + 1);
-    TKgmTriangle tri = KgmTriangleAt(srcTriangle + k);
-    // The cycle e1 -> e2 -> e3 of t, and the side of each edge t is on.
+    TKgmTriangle tri = srcTris[k];
+    // The cycle e1 -> e2 -> e3 of t, and the side of each edge t is on. A cycle that leaves the
+    // shell's edges is left where it stops.
     uint16_t e[3];
     bool onFirst[3];
     e[0] = tri.FirstEdge;
-    for (int i = 0; i < 3; ++i) {
-      const TKgmEdge edge = KgmEdgeAt(srcFirstEdge + e[i] - 1);
+    bool whole = true;
+    for (int i = 0; i < 3 && whole; ++i) {
+      if (!valid(e[i])) {
+        whole = false;
+        break;
+      }
+      const TKgmEdge& edge = srcEdges[e[i]];
       onFirst[i] = edge.T1 == t;
       if (i < 2) e[i + 1] = onFirst[i] ? edge.Next1 : edge.Next2;
     }
-    for (int i = 0; i < 3; ++i) {
-      const TKgmEdge from = KgmEdgeAt(srcFirstEdge + e[i] - 1);
-      TKgmEdge& to = KgmEdgeAt(dstFirstEdge + e[i] - 1);
-      to.Flags = from.Flags;
-      to.V1 = from.V1;
-      to.V2 = from.V2;
-      const uint16_t before = e[(i + 2) % 3];  // the new cycle runs e1 -> e3 -> e2
-      if (onFirst[i]) {
-        to.T2 = t;
-        to.Next2 = before;
-      } else {
-        to.T1 = t;
-        to.Next1 = before;
+    if (whole) {
+      for (int i = 0; i < 3; ++i) {
+        const TKgmEdge& from = srcEdges[e[i]];
+        TKgmEdge& to = dstEdges[e[i]];
+        to.Flags = from.Flags;
+        to.V1 = from.V1;
+        to.V2 = from.V2;
+        const uint16_t before = e[(i + 2) % 3];  // the new cycle runs e1 -> e3 -> e2
+        if (onFirst[i]) {
+          to.T2 = t;
+          to.Next2 = before;
+        } else {
+          to.T1 = t;
+          to.Next1 = before;
+        }
       }
     }
     std::swap(tri.V1, tri.V2);
-    KgmTriangleAt(dstTriangle + k) = tri;
+    dstTris[k] = tri;
   }
   srcTriangle += count;
   dstTriangle += count;
@@ -244,12 +266,12 @@ void KgmReverseShellInPlace(TKgmShell& shell) {
   shell.FirstEdge = KgmNextEdge;
   KgmNextEdge += shell.EdgeCount;
   int32_t from = shell.FirstTriangle, to = shell.FirstTriangle;
-  KgmReverseTriangles(from, to, oldEdges, shell.TriangleCount, shell.FirstEdge);
+  KgmReverseTriangles(from, to, oldEdges, shell.TriangleCount, shell.FirstEdge, shell.EdgeCount);
 }
 
 void KgmReverseShellInto(const TKgmShell& a, const TKgmShell& b) {
   int32_t from = a.FirstTriangle, to = b.FirstTriangle;
-  KgmReverseTriangles(from, to, a.FirstEdge, a.TriangleCount, b.FirstEdge);
+  KgmReverseTriangles(from, to, a.FirstEdge, a.TriangleCount, b.FirstEdge, a.EdgeCount);
 }
 
 VMObjects::VMObjects() : BlockHeap(65530, platform::ScratchPath("objs.tmp").string()) {}

@@ -95,10 +95,11 @@ void KgmCopyShell(const TKgmShell& src, TKgmShell& dst);
 // As KgmCopyShell with the orientation reversed: planes negated, each triangle's V1 and V2
 // swapped with its edge cycle turned. ViewState is copied.
 void KgmCopyShellReversed(const TKgmShell& src, TKgmShell& dst);
-// `count` triangles from srcTriangle with their edges (the shell's edge run at srcFirstEdge)
-// written reversed at dstTriangle and the edge run at dstFirstEdge; both indices advance.
+// `count` triangles from srcTriangle with their edges (the shell's run of `edgeCount` edges at
+// srcFirstEdge) written reversed at dstTriangle and the edge run at dstFirstEdge; both
+// indices advance. A triangle whose cycle leaves the edge run keeps its edges as they are.
 void KgmReverseTriangles(int32_t& srcTriangle, int32_t& dstTriangle, int32_t srcFirstEdge, int32_t count,
-                         int32_t dstFirstEdge);
+                         int32_t dstFirstEdge, int32_t edgeCount);
 void KgmNegatePlanes(const TKgmShell& src, const TKgmShell& dst);
 // Reverses the triangles where they are; the edges go to a new run at KgmNextEdge. Planes stay.
 void KgmReverseShellInPlace(TKgmShell& shell);
