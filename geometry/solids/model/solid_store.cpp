@@ -1,5 +1,6 @@
 #include "geometry/solids/model/solid_store.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -112,6 +113,35 @@ void KgmInitShell(TKgmShell& shell) {
     shell.BoxMin[k] = 1e37;
   }
   std::memset(shell.ViewState, 0, sizeof shell.ViewState);
+}
+
+namespace {
+
+// The view's fields in the shell's 48 bytes, the padding zero, so that equal views compare equal.
+void ViewBytes(const View3DState& view, uint8_t (&bytes)[48]) {
+  std::memset(bytes, 0, sizeof bytes);
+  std::memcpy(bytes + offsetof(View3DState, Elevation), &view.Elevation, sizeof view.Elevation);
+  std::memcpy(bytes + offsetof(View3DState, Azimuth), &view.Azimuth, sizeof view.Azimuth);
+  std::memcpy(bytes + offsetof(View3DState, EyeX), &view.EyeX, sizeof view.EyeX);
+  std::memcpy(bytes + offsetof(View3DState, EyeY), &view.EyeY, sizeof view.EyeY);
+  std::memcpy(bytes + offsetof(View3DState, EyeZ), &view.EyeZ, sizeof view.EyeZ);
+  std::memcpy(bytes + offsetof(View3DState, AxisMode), &view.AxisMode, sizeof view.AxisMode);
+}
+
+}  // namespace
+
+bool KgmProjectionCurrent(const TKgmShell& shell, const View3DState& view) {
+  uint8_t bytes[48];
+  ViewBytes(view, bytes);
+  static constexpr uint8_t kNever[48] = {};
+  // A zeroed state means never projected, whatever the view.
+  return std::memcmp(shell.ViewState, kNever, 48) != 0 && std::memcmp(shell.ViewState, bytes, 48) == 0;
+}
+
+void KgmKeepProjection(TKgmShell& shell, const View3DState& view) {
+  uint8_t bytes[48];
+  ViewBytes(view, bytes);
+  std::memcpy(shell.ViewState, bytes, 48);
 }
 
 void KgmShellBox(TKgmShell& shell) {

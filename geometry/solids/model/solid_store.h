@@ -82,6 +82,11 @@ uint16_t KgmAllocShell();
 TKgmStoreStatus KgmCheckShellSpace(int32_t shells, int64_t vertices, int64_t edges, int64_t triangles,
                                    int64_t planes);
 
+// The projection cache: whether the shell's view points were projected for `view`, and the
+// shell marked as projected for it (its view points are then the caller's to write).
+bool KgmProjectionCurrent(const TKgmShell& shell, const View3DState& view);
+void KgmKeepProjection(TKgmShell& shell, const View3DState& view);
+
 // Counts 0, runs at the counters, an empty box, never projected.
 void KgmInitShell(TKgmShell& shell);
 void KgmShellBox(TKgmShell& shell);

@@ -2,6 +2,7 @@
 
 #include "core/error_byte.h"
 #include "errors/kgm.h"
+#include "geometry/solids/kgm_module.h"
 
 namespace kv {
 
@@ -14,6 +15,12 @@ int32_t KgmStoreError(TKgmStoreStatus status) {
     case TKgmStoreStatus::NumberOutOfRange: return err::kgm::SolidMissing;
   }
   return err::kgm::SolidMissing;
+}
+
+bool KgmBuildFits(int32_t shells, int64_t vertices, int64_t edges, int64_t triangles, int64_t planes) {
+  const int32_t error = KgmStoreError(KgmCheckShellSpace(shells, vertices, edges, triangles, planes));
+  if (error != 0) KgmPendingError = error;
+  return error == 0;
 }
 
 }  // namespace kv

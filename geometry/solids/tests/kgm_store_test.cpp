@@ -6,6 +6,7 @@
 
 #include "core/error_byte.h"
 #include "errors/kgm.h"
+#include "geometry/solids/kgm_module.h"
 #include "geometry/solids/model/solid_store.h"
 #include "geometry/solids/statements/kgm_store_errors.h"
 #include "geometry/solids/tests/kgm_shell_check.h"
@@ -80,6 +81,39 @@ TEST_F(KgmStore, ShellNumbersCountUpAndNeverWrap) {
     EXPECT_EQ(KgmCheckShellSpace(1, n[0], n[1], n[2], n[3]), TKgmStoreStatus::Full) << kind;
   }
   EXPECT_EQ(KgmStoreError(TKgmStoreStatus::Full), err::kgm::StoreFull);
+}
+
+TEST_F(KgmStore, ABuildThatDoesNotFitLeavesItsOwnErrorPending) {
+  KgmPendingError = 0;
+  EXPECT_TRUE(KgmBuildFits(1, 100, 200, 100, 10));
+  EXPECT_EQ(KgmPendingError, 0);
+  EXPECT_FALSE(KgmBuildFits(1, 100, 200, 70000, 10));
+  EXPECT_EQ(KgmPendingError, err::kgm::StoreFull);
+  KgmPendingError = 0;
+  KgmNextShell = 65000;
+  EXPECT_FALSE(KgmBuildFits(600, 4, 6, 4, 4));
+  EXPECT_EQ(KgmNextShell, 65000);
+  KgmPendingError = 0;
+}
+
+TEST_F(KgmStore, AShellIsProjectedAgainOnlyForAnotherView) {
+  TKgmShell shell{};
+  KgmInitShell(shell);
+  View3DState view{};
+  view.Elevation = 0.5;
+  view.AxisMode = 3;
+  EXPECT_FALSE(KgmProjectionCurrent(shell, view));
+  KgmKeepProjection(shell, view);
+  EXPECT_TRUE(KgmProjectionCurrent(shell, view));
+  view.Azimuth = 0.25;
+  EXPECT_FALSE(KgmProjectionCurrent(shell, view));
+  // A copy is projected anew; a reversed copy keeps the state.
+  TKgmShell copy{}, reversed{};
+  KgmCopyShell(shell, copy);
+  KgmCopyShellReversed(shell, reversed);
+  view.Azimuth = 0;
+  EXPECT_FALSE(KgmProjectionCurrent(copy, view));
+  EXPECT_TRUE(KgmProjectionCurrent(reversed, view));
 }
 
 TEST_F(KgmStore, BuiltShellsKeepTheInvariants) {
