@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <vector>
 
 #include "platform/scratch_folder.h"
 
@@ -30,11 +29,6 @@ TKgmTables& Tables() {
   // A table reached before the module started is made on first use, as an empty store.
   if (!KgmTables) KgmCreateStore();
   return *KgmTables;
-}
-
-uint8_t* CopyBuffer() {
-  static std::vector<uint8_t> buffer(KgmCopyBufferSize);
-  return buffer.data();
 }
 
 }  // namespace
@@ -165,17 +159,14 @@ void KgmShellBox(TKgmShell& shell) {
 void KgmResetCutPoints() { KgmNextCutPoint = 1; }
 
 void KgmCopyItems(int32_t& src, int32_t& dst, TDMA& table, int32_t count) {
-  const int32_t size = table.ItemSize;
-  const int32_t chunk = KgmCopyBufferSize / size;
-  uint8_t* buffer = CopyBuffer();
-  while (count > 0) {
-    const int32_t n = count < chunk ? count : chunk;
-    table.GetItems(src, buffer, n);
-    table.PutItems(dst, buffer, n);
-    src += n;
-    dst += n;
-    count -= n;
-  }
+  if (count <= 0) return;
+  // Both runs made to exist first; then one move within the block, which also takes runs
+  // that overlap.
+  table.ItemPtr(src + count - 1);
+  table.ItemPtr(dst + count - 1);
+  std::memmove(table.ItemPtr(dst), table.ItemPtr(src), static_cast<size_t>(count) * table.ItemSize);
+  src += count;
+  dst += count;
 }
 
 namespace {

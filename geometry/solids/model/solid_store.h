@@ -25,7 +25,6 @@ enum class TKgmStoreStatus { Ok, Full, NumberOutOfRange };
 inline constexpr int32_t KgmSolidNumberLimit = 1000000;
 inline constexpr int32_t KgmShellItemLimit = 65535;  // items of a kind in one shell
 inline constexpr int32_t KgmShellLimit = 65535;      // shell records of a run
-inline constexpr int32_t KgmCopyBufferSize = 65520;
 
 struct TKgmTables {
   // Capacities: 2048 bytes of items for the first two tables, 8192 for the others.
@@ -92,8 +91,7 @@ void KgmInitShell(TKgmShell& shell);
 void KgmShellBox(TKgmShell& shell);
 void KgmResetCutPoints();
 
-// Copies `count` items of `table` from index src to dst through the shared buffer in whole
-// items, advancing both.
+// Copies `count` items of `table` from index src to dst (the runs may overlap), advancing both.
 void KgmCopyItems(int32_t& src, int32_t& dst, TDMA& table, int32_t count);
 // dst := src on new runs at the counters (which advance), ViewState zeroed.
 void KgmCopyShell(const TKgmShell& src, TKgmShell& dst);

@@ -182,9 +182,9 @@ TEST_F(KgmStore, ReversingTurnsTheShellInsideOutAndTwiceGivesItBack) {
   EXPECT_EQ(KgmPlaneAt(src.FirstPlane).A, KgmPlaneAt(KgmShellAt(n).FirstPlane).A);
 }
 
-TEST_F(KgmStore, ChunkedCopiesCrossTheBufferInWholeItems) {
-  // 65520 / 13 is not whole: a run of edges longer than the buffer arrives item for item.
-  const int32_t count = 3 * (KgmCopyBufferSize / 13) + 7;
+TEST_F(KgmStore, LongCopiesArriveItemForItemAndOverlappingRunsMove) {
+  // Longer than the 65520 bytes the copies once went through, and not a whole number of them.
+  const int32_t count = 3 * (65520 / 13) + 7;
   for (int32_t i = 1; i <= count; ++i) KgmEdgeAt(i) = {static_cast<uint16_t>(i), static_cast<uint16_t>(i * 7), 1, 2, 3, 4, 5};
   int32_t src = 1, dst = count + 1;
   KgmCopyItems(src, dst, KgmTables->Edge, count);
@@ -192,6 +192,10 @@ TEST_F(KgmStore, ChunkedCopiesCrossTheBufferInWholeItems) {
   EXPECT_EQ(dst, 2 * count + 1);
   for (int32_t i = 1; i <= count; ++i)
     ASSERT_EQ(std::memcmp(&KgmEdgeAt(i), &KgmEdgeAt(count + i), sizeof(TKgmEdge)), 0) << i;
+  // One item on: the run moves as it was.
+  src = 1, dst = 2;
+  KgmCopyItems(src, dst, KgmTables->Edge, count);
+  for (int32_t i = 1; i <= count; ++i) ASSERT_EQ(KgmEdgeAt(i + 1).V1, static_cast<uint16_t>(i)) << i;
 }
 
 TEST_F(KgmStore, FreeingTwiceAndTheCutPointsAlone) {
