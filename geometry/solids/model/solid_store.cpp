@@ -267,7 +267,9 @@ void KgmReverseTriangles(int32_t& srcTriangle, int32_t& dstTriangle, int32_t src
         }
       }
     }
-    std::swap(tri.V1, tri.V2);
+    const uint16_t v1 = tri.V1;  // packed fields: no references to them
+    tri.V1 = tri.V2;
+    tri.V2 = v1;
     dstTris[k] = tri;
   }
   srcTriangle += count;

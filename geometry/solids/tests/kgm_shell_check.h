@@ -72,7 +72,8 @@ inline uint16_t BuildShell(const TTriangleMesh& mesh) {
     }
     for (int s = 0; s < 3; ++s) {
       TKgmEdge& edge = KgmEdgeAt(shell.FirstEdge + e[s] - 1);
-      (edge.T1 == t ? edge.Next1 : edge.Next2) = e[(s + 1) % 3];
+      if (edge.T1 == t) edge.Next1 = e[(s + 1) % 3];
+      else edge.Next2 = e[(s + 1) % 3];
     }
     const auto& p = mesh.Vertices[v[0] - 1];
     const auto& q = mesh.Vertices[v[1] - 1];

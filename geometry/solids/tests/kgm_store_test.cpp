@@ -14,6 +14,12 @@
 namespace kv::test {
 namespace {
 
+// A packed record's field by value: the comparisons take references, which it may not give.
+template <class T>
+T Val(T value) {
+  return value;
+}
+
 class KgmStore : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,8 +133,8 @@ TEST_F(KgmStore, BuiltShellsKeepTheInvariants) {
   EXPECT_TRUE(r.Faults.empty()) << r.Faults.front();
   EXPECT_EQ(r.Euler, 0);
   EXPECT_GT(r.Volume, 0);
-  EXPECT_EQ(torus.FirstVertex, 5);
-  EXPECT_EQ(torus.BoxMax[2], 3);
+  EXPECT_EQ(Val(torus.FirstVertex), 5);
+  EXPECT_EQ(Val(torus.BoxMax[2]), 3);
 }
 
 TEST_F(KgmStore, CopiesTakeNewRunsAndKeepTheShell) {
@@ -138,7 +144,7 @@ TEST_F(KgmStore, CopiesTakeNewRunsAndKeepTheShell) {
   const int32_t edgesBefore = KgmNextEdge;
   TKgmShell copy{};
   KgmCopyShell(src, copy);
-  EXPECT_EQ(copy.FirstEdge, edgesBefore);
+  EXPECT_EQ(Val(copy.FirstEdge), edgesBefore);
   EXPECT_EQ(KgmNextEdge, edgesBefore + src.EdgeCount);
   EXPECT_EQ(copy.ViewState[5], 0);
   const TShellReport r = CheckShell(copy);
@@ -158,7 +164,7 @@ TEST_F(KgmStore, ReversingTurnsTheShellInsideOutAndTwiceGivesItBack) {
   const TShellReport r = CheckShell(once);
   EXPECT_TRUE(r.Faults.empty()) << r.Faults.front();
   EXPECT_NEAR(r.Volume, -CheckShell(src).Volume, 1e-9);
-  EXPECT_EQ(KgmPlaneAt(once.FirstPlane).A, -KgmPlaneAt(src.FirstPlane).A);
+  EXPECT_EQ(Val(KgmPlaneAt(once.FirstPlane).A), -KgmPlaneAt(src.FirstPlane).A);
   KgmCopyShellReversed(once, twice);
   for (int t = 0; t < src.TriangleCount; ++t)
     EXPECT_EQ(std::memcmp(&KgmTriangleAt(src.FirstTriangle + t), &KgmTriangleAt(twice.FirstTriangle + t),
@@ -174,12 +180,12 @@ TEST_F(KgmStore, ReversingTurnsTheShellInsideOutAndTwiceGivesItBack) {
   TKgmShell& inPlace = KgmShellAt(n);
   const int32_t oldEdges = inPlace.FirstEdge;
   KgmReverseShellInPlace(inPlace);
-  EXPECT_NE(KgmShellAt(n).FirstEdge, oldEdges);
-  EXPECT_EQ(KgmShellAt(n).FirstTriangle, src.FirstTriangle);
+  EXPECT_NE(Val(KgmShellAt(n).FirstEdge), oldEdges);
+  EXPECT_EQ(Val(KgmShellAt(n).FirstTriangle), Val(src.FirstTriangle));
   const TShellReport p = CheckShell(KgmShellAt(n));
   EXPECT_TRUE(p.Faults.empty()) << p.Faults.front();
   EXPECT_NEAR(p.Volume, r.Volume, 1e-9);
-  EXPECT_EQ(KgmPlaneAt(src.FirstPlane).A, KgmPlaneAt(KgmShellAt(n).FirstPlane).A);
+  EXPECT_EQ(Val(KgmPlaneAt(src.FirstPlane).A), Val(KgmPlaneAt(KgmShellAt(n).FirstPlane).A));
 }
 
 TEST_F(KgmStore, LongCopiesArriveItemForItemAndOverlappingRunsMove) {
@@ -195,7 +201,7 @@ TEST_F(KgmStore, LongCopiesArriveItemForItemAndOverlappingRunsMove) {
   // One item on: the run moves as it was.
   src = 1, dst = 2;
   KgmCopyItems(src, dst, KgmTables->Edge, count);
-  for (int32_t i = 1; i <= count; ++i) ASSERT_EQ(KgmEdgeAt(i + 1).V1, static_cast<uint16_t>(i)) << i;
+  for (int32_t i = 1; i <= count; ++i) ASSERT_EQ(Val(KgmEdgeAt(i + 1).V1), static_cast<uint16_t>(i)) << i;
 }
 
 TEST_F(KgmStore, FreeingTwiceAndTheCutPointsAlone) {
