@@ -29,6 +29,12 @@ struct TGm3Handlers {
   TCells Draw3d;
 };
 extern TGm3Handlers Gm3Handlers;
+
+// A statement of a layer above the module (the surfaces, the 3-D statements) bound by its word
+// (100 + keyword code): it takes every form of the word, reading the statement from Gm3.Args,
+// in place of the word's rows. Null gives the word back to its rows.
+using TGm3StatementHandler = void (*)();
+void Gm3SetStatementHandler(int op, TGm3StatementHandler handler);
 // The handlers as the module binds them.
 TGm3Handlers Gm3BuiltHandlers();
 

@@ -110,8 +110,11 @@ void Show(const TGm3Handlers& h, int32_t p, int32_t c) {
   Run(h.Show, p, p, c);
 }
 
+TGm3StatementHandler WordHandlers[256];
+
 // One row of the table a line: the word, its condition, the handler and what it is given.
 void RunStatement(int16_t op) {
+  if (op > 0 && op < 256 && WordHandlers[op]) return WordHandlers[op]();
   const TGm3Handlers& h = Gm3Handlers;
   TStatementArgs& a = Gm3.Args;
   const int32_t p = a.Word, c = a.Count;
@@ -188,6 +191,10 @@ bool ReadCurveForView(int32_t number, TGm3Curve& curve) {
 }
 
 }  // namespace
+
+void Gm3SetStatementHandler(int op, TGm3StatementHandler handler) {
+  if (op > 0 && op < 256) WordHandlers[op] = handler;
+}
 
 void Gm3ModuleStart() {
   Call(Gm3SurfaceHooks.CutfReset);

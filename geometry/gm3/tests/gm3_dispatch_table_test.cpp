@@ -228,6 +228,19 @@ TEST_F(Gm3DispatchTable, ShowIsClippedToTheViewportAndAThrowPutsTheCursorBack) {
   SetGR(nullptr);
 }
 
+TEST_F(Gm3DispatchTable, AStatementBoundByItsWordTakesEveryFormOfIt) {
+  Gm3SetStatementHandler(gm3word::SS, [] { See("SsWord", Gm3.Args.Word, Gm3.Args.Count); });
+  Dispatch(gm3word::SS, {NumCell(1), NumCell(2), W(150)});
+  Dispatch(gm3word::SS, {NumCell(1), NumCell(2), W(152)});
+  Gm3SetStatementHandler(gm3word::SS, nullptr);
+  Dispatch(gm3word::SS, {NumCell(1), NumCell(2), W(150)});
+  ASSERT_EQ(Seen.size(), 3u);
+  EXPECT_EQ(Seen[0], (TSeen{"SsWord", 2, 5, 0, 2}));
+  EXPECT_EQ(Seen[1].Handler, "SsWord");
+  EXPECT_EQ(Seen[2].Handler, "SsAddup");
+  EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());
+}
+
 TEST_F(Gm3DispatchTable, TheStartResetsTheCutfSettingFirst) {
   static int resets = 0;
   Gm3SurfaceHooks.CutfReset = [] { ++resets; };
