@@ -34,8 +34,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import language_doc_forms  # noqa: E402
 
 # Sections of the keyword table the reference leaves out: modules whose statements are not
-# built yet, and the solid and CAM modules, which are no part of this system's run-time.
-UNDOCUMENTED = {"KGM", "KVM", "CAM"}
+# built yet, and the CAM module, which is no part of this system's run-time.
+UNDOCUMENTED = {"KVM", "CAM"}
 
 # The sample objects the forms name: P1..P3, L1, L2, C1, C2, K1, K2, variables VV and VV$.
 ELEMENTS = """SYSTEM GPS
@@ -58,6 +58,7 @@ PREAMBLE = {
     "GM3": "SYSTEM GM3\nCC 1 = K1\nCC 2 = K1\nCC 3 = K1\nMATR 1 = ROT Z A 90\n"
            "MATR 2 = ROT X A 90\nPL 1 = XY\nPL 2 = XZ\n",
     "GPS": "",
+    "KGM": "SYSTEM GM3\nSYSTEM KGM\n",
     "KDB": "SYSTEM SETS\nSYSTEM KDB\n",
     "SETS": "SYSTEM SETS\nTOSET 1 = 10, 20, 30\nTOSET 2 = 5, 6\n",
     "TREE": "SYSTEM TREE\nHH = CREATETREE(VV, 1)\nHH = CREATETREE(VV, 2)\n",

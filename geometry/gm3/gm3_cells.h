@@ -24,6 +24,14 @@ inline constexpr int16_t CC = 101, Rot = 103, Trans = 104, Contr = 105, Matr = 1
                          P3D = 157, Rgt = 158, L3D = 171, Shade = 174;
 // Words of the module's statements besides CC, MATR, PL and PLS.
 inline constexpr int16_t Info = 118, Show = 120, Slide = 179, Perspect = 186;
+inline constexpr int16_t Cuts = 102, Op114 = 114, Slice = 115, Mark = 117, Cutf = 135, Tobase = 141, Regular = 145,
+                         Tobase3d = 146, Listcurv = 147, Surfarea = 148, Inters = 149, Addup = 150, CSS = 152,
+                         Export = 153, Import = 154, Conic = 156, Pnt = 158, Op159 = 159, Crv = 160, Kont = 161,
+                         Numbr = 162, X3D = 163, Y3D = 164, Z3D = 165, Cyl = 167, Cn = 168, Hsp = 169, Tor = 170,
+                         Dist = 172, Hide = 173, As = 175, Cros = 176, Sphere = 177, Solid = 178, SaveGm = 180,
+                         LoadGm = 181, Volume = 182, Inerc = 183, Centre = 184, Area = 185, Quasiequ = 187;
+// DRAW3D of the graphics module after TOBASE (code 53, as EXPORT of this module).
+inline constexpr int16_t DrawWord = 153;
 inline constexpr int16_t FirstVariable = 1501;
 }  // namespace gm3word
 

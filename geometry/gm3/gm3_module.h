@@ -21,8 +21,10 @@ void Gm3Dispatch();
 void Gm3ModuleStart();
 void Gm3ModuleEnd();
 
-// Hooks of the surface layer: reset the surface cache and table, make and free the mesh store.
+// Hooks of the surface layer: the CUTF setting, reset the surface cache and table, make and free the mesh store.
 struct TGm3SurfaceHooks {
+  // The CUTF setting back to mode 1 with its values 0, first of the module start.
+  void (*CutfReset)() = nullptr;
   void (*CacheReset)() = nullptr;
   void (*TableReset)() = nullptr;
   void (*MeshStoreCreate)() = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
-// The NC module's plane services that the 3-D constructions prune their work with. The NC
-// module binds them when it is installed; without them nothing is pruned (every edge is
-// intersected), which gives the same result more slowly.
+// The NC module's services: plane boxes that the 3-D constructions prune their work with
+// (without them nothing is pruned, which gives the same result more slowly), and the drawing
+// base capture of TOBASE (without it TOBASE is error 1). The NC module binds them when it is
+// installed.
 #include <cstdint>
 
 namespace kv {
@@ -13,6 +14,10 @@ struct TGm3NcServices {
   // Whether the segment (x1, y1) - (x2, y2) meets the closed box.
   bool (*SegmentTouchesBox)(double minX, double minY, double maxX, double maxY, double x1, double y1, double x2,
                             double y2) = nullptr;
+  // TOBASE: every segment drawn from Begin to End becomes a record of the drawing base. Begin
+  // is false (error byte 1 set) while the drawing base does not run.
+  bool (*BaseCaptureBegin)() = nullptr;
+  void (*BaseCaptureEnd)() = nullptr;
 };
 extern TGm3NcServices Gm3NcServices;
 

@@ -300,6 +300,8 @@ void InstallTpsModule() {
                                        double x2, double y2) {
     return TpsSegmentTouchesBox(TTpsBox{minX, minY, maxX, maxY}, x1, y1, x2, y2);
   };
+  Gm3NcServices.BaseCaptureBegin = TpsBaseCaptureBegin;
+  Gm3NcServices.BaseCaptureEnd = TpsBaseCaptureEnd;
 }
 
 }  // namespace kv

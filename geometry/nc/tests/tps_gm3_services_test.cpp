@@ -7,7 +7,12 @@
 #include "geometry/gm3/gm3_nc_services.h"
 #include "geometry/gm3/tests/gm3_statement_cells.h"
 #include "geometry/gm3/tests/gm3_surface_grid.h"
+#include "geometry/gm3/gm3_cells.h"
+#include "geometry/gm3/gm3_handlers.h"
+#include "geometry/gm3/gm3_module.h"
 #include "geometry/nc/tps_module.h"
+#include "runtime/vm/module_table.h"
+#include "tests/support/statement_bus.h"
 #include "geometry/nc/tps_range_boxes.h"
 #include "runtime/io/gps_file.h"
 
@@ -87,6 +92,33 @@ TEST_F(TpsGm3Projection, TheModulesBoxesPruneWithoutChangingAPoint) {
   Gm3NcServices = {};
   ASSERT_GT(runs[0].size(), 30u);
   EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// TOBASE of GM3 captures into the drawing base: while the base does not run it is error 1 and
+// nothing is drawn.
+TEST(TpsGm3Services, TobaseWhileTheDrawingBaseIsStoppedIsErrorOne) {
+  InstallTpsModule();
+  GpsCreateStore();
+  QelClearModulesRunning();
+  test::RunModuleWord(module::StartWord, Gm3Dispatch);
+  static int shows = 0;
+  const TGm3Handlers kept = Gm3Handlers;
+  Gm3Handlers.Show = [](int32_t, int32_t, int32_t) { ++shows; };
+  ErrorByte = 0;
+  test::TStatementBus st(gm3word::Tobase);
+  st.Tag(gm3word::CC, 1);
+  EXPECT_EQ(st.Run(Gm3Dispatch), 1);
+  EXPECT_EQ(shows, 0);
+  Gm3Handlers = kept;
+  ErrorByte = 0;
+  test::RunModuleWord(module::StopWord, Gm3Dispatch);
+  GpsCloseStore();
 }
 
 }  // namespace

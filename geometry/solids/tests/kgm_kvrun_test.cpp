@@ -1,0 +1,47 @@
+// KGM as a program uses it through kvrun: only after GM3, and with its swap file kept out of
+// the program's folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/command_output.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunIn(const TempDir& work, const std::string& program, int& code) {
+  WriteFileBytes(work / "kgm.kav", program);
+  return CommandOutput("cd " + work.path().string() + " && QT_QPA_PLATFORM=offscreen " + std::string(KV_KVRUN) +
+                           " kgm.kav </dev/null 2>&1",
+                       code);
+}
+
+TEST(KgmKvrun, KgmBeforeGm3IsErrorOne) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(work, "SYSTEM KGM\r\nPRINT \"after\"\r\nEND\r\n", code);
+  EXPECT_NE(code, 0) << out;
+  EXPECT_NE(out.find("1 KGM"), std::string::npos) << out;
+  EXPECT_NE(out.find("GM3"), std::string::npos) << out;
+  EXPECT_EQ(out.find("after"), std::string::npos) << out;
+}
+
+TEST(KgmKvrun, AfterGm3ItStartsAndLeavesALinkInTheProgramsFolder) {
+  TempDir work;
+  WriteFileBytes(work / "target", "keep");
+  fs::create_symlink(work / "target", work / "objs.tmp");
+  int code = -1;
+  const std::string out = RunIn(
+      work, "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nSOL 1\r\nSVOLUME SOL 1\r\nPRINT \"after\"\r\nEND\r\n", code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("after"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_symlink(work / "objs.tmp"));
+  EXPECT_EQ(ReadFileBytes(work / "target"), "keep");
+}
+
+}  // namespace
+}  // namespace kv::test
