@@ -60,6 +60,7 @@ RANKS = [
     ["geometry/gm3"],
     ["geometry/gm3/surfaces"],
     ["geometry/nc"],
+    ["geometry/solids/render"],
     ["geometry/solids"],
     ["cad/base"],
     ["launcher", "cad/editor"],
