@@ -91,23 +91,33 @@ void KgmGradientMoveTo(TKgmGradient& g, int x, int y) {
 }
 
 TKgmRaster::TKgmRaster(TKgmRenderTarget& t, int attrCount, std::uint8_t colourByte)
-    : Grad(static_cast<std::size_t>(attrCount)), target(t) {
+    : TKgmTriangleWalk(t.Setup, t.View, attrCount), target(t) {
   KgmRasterSetColor(t.State, *this, colourByte);
 }
 
-void TKgmRaster::SwapVertices(int i, int j) {
+TKgmPixelPlaneMap::TKgmPixelPlaneMap(const TKgmViewSetup& setup) {
+  const TKgmWindowMap& w = setup.Window;
+  const TKgmPerspective& p = setup.Perspective;
+  ScaleX = static_cast<float>((w.XMax - w.XMin) / (w.Right - w.Left));
+  ScaleY = static_cast<float>(-(w.YMax - w.YMin) / (w.Bottom - w.Top));
+  OffsetX = static_cast<float>(w.XMin - w.Left * static_cast<double>(ScaleX) - p.CentreX);
+  OffsetY = static_cast<float>(w.YMin - w.Bottom * static_cast<double>(ScaleY) - p.CentreY);
+  F = static_cast<float>(p.Near);
+}
+
+void TKgmTriangleWalk::SwapVertices(int i, int j) {
   std::swap(VX[i], VX[j]);
   std::swap(VY[i], VY[j]);
 }
 
-bool TKgmRaster::Visible() {
-  const TKgmWindowMap& w = target.Setup.Window;
+bool TKgmTriangleWalk::Visible() {
+  const TKgmWindowMap& w = setup.Window;
   const int minX = std::min({VX[0], VX[1], VX[2]}), maxX = std::max({VX[0], VX[1], VX[2]});
   const int minY = std::min({VY[0], VY[1], VY[2]}), maxY = std::max({VY[0], VY[1], VY[2]});
   return !(maxX < w.Left || minX > w.Right || minY > w.Bottom || maxY < w.Top);
 }
 
-void TKgmRaster::TriangleInit(int x1, int y1, int x2, int y2, int x3, int y3) {
+void TKgmTriangleWalk::TriangleInit(int x1, int y1, int x2, int y2, int x3, int y3) {
   VX[0] = static_cast<std::int16_t>(x1);
   VY[0] = static_cast<std::int16_t>(y1);
   VX[1] = static_cast<std::int16_t>(x2);
@@ -127,26 +137,30 @@ void TKgmRaster::TriangleInit(int x1, int y1, int x2, int y2, int x3, int y3) {
   Switches = 0;
 }
 
-void TKgmRaster::SetTriangle(const std::int16_t* p1, const std::int16_t* p2, const std::int16_t* p3) {
+void TKgmTriangleWalk::SetTriangle(const std::int16_t* p1, const std::int16_t* p2, const std::int16_t* p3) {
   TriangleInit(p1[0], p1[1], p2[0], p2[1], p3[0], p3[1]);
   if (Done) return;
+  Done = !InitGradients(p1, p2, p3);
+}
+
+bool TKgmTriangleWalk::InitGradients(const std::int16_t* p1, const std::int16_t* p2, const std::int16_t* p3) {
   const double x1 = p1[0], y1 = p1[1], x2 = p2[0], y2 = p2[1], x3 = p3[0], y3 = p3[1];
   const double den = (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
-  Done = den == 0;
-  if (Done) return;
+  if (den == 0) return false;
   for (std::size_t k = 0; k < Grad.size(); ++k) {
     const double a1 = p1[2 + k], a2 = p2[2 + k], a3 = p3[2 + k];
     const double nx = (a2 - a1) * (y3 - y1) - (y2 - y1) * (a3 - a1);
     const double ny = (x2 - x1) * (a3 - a1) - (a2 - a1) * (x3 - x1);
     KgmGradientInit(Grad[k], -nx, -ny, den, p1[0], p1[1], p1[2 + k]);
   }
+  return true;
 }
 
-void TKgmRaster::Draw() {
-  while (!Done && EdgeA.Y <= target.View.MaxY) NextLine();
+void TKgmTriangleWalk::Draw() {
+  while (!Done && EdgeA.Y <= view.MaxY) NextLine();
 }
 
-void TKgmRaster::NextLine() {
+void TKgmTriangleWalk::NextLine() {
   while (EdgeA.Done || EdgeB.Done) {
     if (Switches > 0) {
       ++Switches;
@@ -169,19 +183,23 @@ void TKgmRaster::NextLine() {
   }
 }
 
-void TKgmRaster::DrawRow() {
-  const TGm3ShadeView& v = target.View;
+void TKgmTriangleWalk::DrawRow() {
+  const TGm3ShadeView& v = view;
   const int y = EdgeA.Y;
   if (y >= v.MinY && y <= v.MaxY) {
     int xl = EdgeA.X + (EdgeA.Err > 0 ? 1 : 0), xr = EdgeB.X + (EdgeB.Err > 0 ? 1 : 0);
-    if (xl <= v.MinX) xl = v.MinX + 1;
+    if (IncludesMinX()) {
+      if (xl < v.MinX) xl = v.MinX;
+    } else if (xl <= v.MinX) {
+      xl = v.MinX + 1;
+    }
     if (xr > v.MaxX) xr = v.MaxX + 1;
-    if (xr - 1 >= xl) PatternRow(xl, y, xr - 1);
+    if (xr - 1 >= xl) DrawRowPiece(xl, y, xr - 1);
   }
   if (y >= v.MaxY) Done = true;
 }
 
-void TKgmRaster::PatternRow(int x, int y, int e) {
+void TKgmRaster::DrawRowPiece(int x, int y, int e) {
   if (Pattern == 0) {
     Span(x, y, e);
     return;
@@ -284,18 +302,17 @@ void TKgmGouraudRaster::Span(int x1, int y, int x2) { RunSpan(x1, y, x2); }
 
 TKgmPerspectiveRaster::TKgmPerspectiveRaster(TKgmRenderTarget& t, std::uint8_t colourByte, int attrCount)
     : TKgmRaster(t, attrCount, colourByte) {
-  const TKgmWindowMap& w = t.Setup.Window;
-  const TKgmPerspective& p = t.Setup.Perspective;
-  ScaleX = static_cast<float>((w.XMax - w.XMin) / (w.Right - w.Left));
-  ScaleY = static_cast<float>(-(w.YMax - w.YMin) / (w.Bottom - w.Top));
-  OffsetX = static_cast<float>(w.XMin - w.Left * static_cast<double>(ScaleX) - p.CentreX);
-  OffsetY = static_cast<float>(w.YMin - w.Bottom * static_cast<double>(ScaleY) - p.CentreY);
-  F = static_cast<float>(p.Near);
+  const TKgmPixelPlaneMap map(t.Setup);
+  ScaleX = map.ScaleX;
+  ScaleY = map.ScaleY;
+  OffsetX = map.OffsetX;
+  OffsetY = map.OffsetY;
+  F = map.F;
 }
 
 void TKgmPerspectiveRaster::SetTriangle(const std::int16_t* p1, const double plane[4], const std::int16_t* p2,
                                         const std::int16_t* p3) {
-  TKgmRaster::SetTriangle(p1, p2, p3);
+  TKgmTriangleWalk::SetTriangle(p1, p2, p3);
   PA = plane[0] * ScaleX;
   PB = plane[1] * ScaleY;
   PC = F * plane[2] + plane[0] * OffsetX + plane[1] * OffsetY;

@@ -44,38 +44,57 @@ struct TKgmRenderTarget {
   TKgmSpanSink& Sink;
 };
 
-class TKgmRaster : public TKgmRasterColour {
+// The triangle walk every raster shares: vertices sorted from the top, the two edges stepped
+// row by row, each row clipped to the shading view and handed to the kind's span.
+class TKgmTriangleWalk {
  public:
-  TKgmRaster(TKgmRenderTarget& target, int attrCount, std::uint8_t colourByte);
-  virtual ~TKgmRaster() = default;
-  TKgmRaster(const TKgmRaster&) = delete;
-  TKgmRaster& operator=(const TKgmRaster&) = delete;
+  TKgmTriangleWalk(const TKgmViewSetup& setup, const TGm3ShadeView& view, int attrCount)
+      : Grad(static_cast<std::size_t>(attrCount)), setup(setup), view(view) {}
+  virtual ~TKgmTriangleWalk() = default;
+  TKgmTriangleWalk(const TKgmTriangleWalk&) = delete;
+  TKgmTriangleWalk& operator=(const TKgmTriangleWalk&) = delete;
 
   void SetTriangle(const std::int16_t* p1, const std::int16_t* p2, const std::int16_t* p3);
   virtual void Draw();
+  virtual void NextLine();
 
   bool Done = true;
   std::int16_t VX[3] = {}, VY[3] = {};
   std::int32_t Area = 0;
   TKgmEdgeStepper EdgeA{}, EdgeB{};
   std::int16_t Switches = 0;
-  std::int16_t Depth = 0;
   std::vector<TKgmGradient> Grad;
-  std::uint8_t Level = 0;
 
  protected:
   void TriangleInit(int x1, int y1, int x2, int y2, int x3, int y3);
+  // One gradient per attribute from the vertices as passed; false when they span no area.
+  bool InitGradients(const std::int16_t* p1, const std::int16_t* p2, const std::int16_t* p3);
   void SwapVertices(int i, int j);
-  virtual void NextLine();
   virtual void DrawRow();
+  virtual void DrawRowPiece(int x, int y, int e) { Span(x, y, e); }
   virtual void Span(int x1, int y, int x2) = 0;
   virtual bool Visible();
+  // The hidden-line kinds draw the view's left column, the shading kinds start right of it.
+  virtual bool IncludesMinX() const { return false; }
+
+  const TKgmViewSetup& setup;
+  const TGm3ShadeView& view;
+};
+
+class TKgmRaster : public TKgmTriangleWalk, public TKgmRasterColour {
+ public:
+  TKgmRaster(TKgmRenderTarget& target, int attrCount, std::uint8_t colourByte);
+
+  std::int16_t Depth = 0;
+  std::uint8_t Level = 0;
+
+ protected:
+  void DrawRowPiece(int x, int y, int e) override;
   virtual void StartSpan(int x, int y);
   virtual void PixelColour() {}
   virtual void StepPixel();
   // Every second pixel from column x to e of row y.
   void PatternSpan(int x, int y, int e);
-  void PatternRow(int x, int y, int e);
   // Runs of equal visibility and equal level, the level asked of PixelColour per pixel.
   void RunSpan(int x1, int y, int x2);
   void PutSpan(int x1, int x2, int y) {
@@ -83,6 +102,13 @@ class TKgmRaster : public TKgmRasterColour {
   }
 
   TKgmRenderTarget& target;
+};
+
+// The pixel-to-picture-plane map of the perspective kinds, from the window's world window and
+// viewport and the perspective centre and distance.
+struct TKgmPixelPlaneMap {
+  float ScaleX, ScaleY, OffsetX, OffsetY, F;
+  explicit TKgmPixelPlaneMap(const TKgmViewSetup& setup);
 };
 
 class TKgmFlatRaster : public TKgmRaster {

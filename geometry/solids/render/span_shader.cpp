@@ -67,13 +67,12 @@ void TKgmSpanShader::DrawSpan(int x1, int y, int x2) {
 
 TKgmPerspShader::TKgmPerspShader(TKgmRenderTarget& t, int colour) : TKgmSpanShader(t, 0) {
   Colour = static_cast<std::int16_t>(colour);
-  const TKgmWindowMap& w = t.Setup.Window;
-  const TKgmPerspective& p = t.Setup.Perspective;
-  ScaleX = static_cast<float>((w.XMax - w.XMin) / (w.Right - w.Left));
-  ScaleY = static_cast<float>(-(w.YMax - w.YMin) / (w.Bottom - w.Top));
-  OffsetX = static_cast<float>(w.XMin - w.Left * static_cast<double>(ScaleX) - p.CentreX);
-  OffsetY = static_cast<float>(w.YMin - w.Bottom * static_cast<double>(ScaleY) - p.CentreY);
-  F = static_cast<float>(p.Near);
+  const TKgmPixelPlaneMap map(t.Setup);
+  ScaleX = map.ScaleX;
+  ScaleY = map.ScaleY;
+  OffsetX = map.OffsetX;
+  OffsetY = map.OffsetY;
+  F = map.F;
 }
 
 void TKgmPerspShader::SetPlane(const double plane[4]) {
