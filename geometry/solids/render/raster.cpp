@@ -300,6 +300,27 @@ void TKgmRaster::RunSpan(int x1, int y, int x2) {
 
 void TKgmGouraudRaster::Span(int x1, int y, int x2) { RunSpan(x1, y, x2); }
 
+void TKgmTexturedRaster::PixelColour() {
+  Level = static_cast<std::uint8_t>(KgmFixedToInt(Grad[1].Value));
+  const std::int32_t u = KgmFixedToInt(Grad[2].Value), v = KgmFixedToInt(Grad[3].Value);
+  HasRGB = Texture.RGB(u, v, Red, Green, Blue);
+  if (!HasRGB) Colour = static_cast<std::uint8_t>(Texture.Color(u, v));
+}
+
+void TKgmTexturedRaster::Span(int x1, int y, int x2) {
+  StartSpan(x1, y);
+  target.Depth.LoadRow(x1, y, x2 - x1 + 1);
+  std::int16_t* row = target.Depth.Row();
+  for (int x = x1; x <= x2; ++x) {
+    if (row[x - x1] < Depth) {
+      row[x - x1] = Depth;
+      PixelColour();
+      PutSpan(x, x, y);
+    }
+    StepPixel();
+  }
+}
+
 TKgmPerspectiveRaster::TKgmPerspectiveRaster(TKgmRenderTarget& t, std::uint8_t colourByte, int attrCount)
     : TKgmRaster(t, attrCount, colourByte) {
   const TKgmPixelPlaneMap map(t.Setup);

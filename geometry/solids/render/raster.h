@@ -11,6 +11,7 @@
 
 #include "geometry/solids/render/shade_view.h"
 #include "geometry/solids/render/span_output.h"
+#include "geometry/solids/render/texture.h"
 
 namespace kv {
 
@@ -124,6 +125,18 @@ class TKgmGouraudRaster : public TKgmRaster {
  protected:
   void Span(int x1, int y, int x2) override;
   void PixelColour() override { Level = static_cast<std::uint8_t>(KgmFixedToInt(Grad[1].Value)); }
+};
+
+// Depth, level, u, v: each visible pixel coloured from the texture and sent alone.
+class TKgmTexturedRaster : public TKgmRaster {
+ public:
+  TKgmTexturedRaster(TKgmRenderTarget& target, const TKgmTexture& texture)
+      : TKgmRaster(target, 4, 0), Texture(texture) {}
+  const TKgmTexture& Texture;
+
+ protected:
+  void Span(int x1, int y, int x2) override;
+  void PixelColour() override;
 };
 
 // The perspective kinds: depth from the face plane, headlight levels from the face normal

@@ -113,7 +113,8 @@ TEST(HiddenLine, NearerTriangleHidesTheFartherOnesBorder) {
   EXPECT_TRUE(out.Near(60, 30, 0));   // the near top edge
   EXPECT_TRUE(out.Near(30, 60, 0));   // the near left edge
   EXPECT_TRUE(out.Near(60, 60, 1));   // the near long edge
-  EXPECT_FALSE(out.Near(50, 50, 3) && out.Near(35, 45, 0));
+  EXPECT_FALSE(out.Near(35, 45, 1));   // the far long edge again, hidden
+  EXPECT_FALSE(out.Near(50, 50, 3));   // inside the near triangle
 }
 
 TEST(HiddenLine, CubeShowsOnlyItsVisibleEdges) {
