@@ -82,9 +82,12 @@ void EmitRow(const TGm3ShadeView& view, const TKgmIdBuffer& ids, int y, TKgmLine
 }
 
 template <class Item, class Raster, class Stack>
-void Run(const TKgmViewSetup& setup, const TGm3ShadeView& view, Stack& polygons, TKgmLineSink& sink) {
-  if (polygons.Empty || view.MaxX < 0) return;
-  polygons.Sort();
+void Run(const TKgmViewSetup& setup, const TGm3ShadeView& view, Stack& polygons, TKgmCoverArr* covers,
+         TKgmLineSink& sink) {
+  const bool anyCovers = covers != nullptr && covers->CoverCount() > 0;
+  if ((polygons.Empty && !anyCovers) || view.MaxX < 0) return;
+  if (!polygons.Empty) polygons.Sort();
+  if (anyCovers) covers->Sort();
   TKgmIdBuffer ids(view);
   ids.IdDepthScale = Real48Decode(view.DepthScale) * 1000;
   bool pending = false;
@@ -95,8 +98,11 @@ void Run(const TKgmViewSetup& setup, const TGm3ShadeView& view, Stack& polygons,
     if (pending) std::memcpy(&next, p, sizeof next);
   };
   take();
+  int coverRow = anyCovers ? covers->NextTopRow() : 32000;
+  auto coversLeft = [&] { return covers != nullptr && covers->CoverCount() > 0; };
   std::list<Raster> active;
-  int y = next.V[0].Y;
+  std::list<std::unique_ptr<TKgmCoverScan>> scans;
+  int y = std::min(pending ? static_cast<int>(next.V[0].Y) : 32000, coverRow);
   for (;;) {
     while (pending && next.V[0].Y <= y) {
       active.emplace_back(setup, view, ids, next);
@@ -107,13 +113,21 @@ void Run(const TKgmViewSetup& setup, const TGm3ShadeView& view, Stack& polygons,
       it->NextLine();
       it = it->Done ? active.erase(it) : std::next(it);
     }
+    while (coversLeft() && coverRow <= y) {
+      scans.push_back(covers->PopScan(setup, view, ids));
+      coverRow = covers->NextTopRow();
+    }
+    for (auto it = scans.begin(); it != scans.end();) {
+      (*it)->Row(y);
+      it = (*it)->Finished ? scans.erase(it) : std::next(it);
+    }
     EmitRow(view, ids, y, sink);
     ++y;
     if (y > view.MaxY) break;
     std::swap(ids.IdRow, ids.PrevIdRow);
     std::fill(ids.DepthRow.begin(), ids.DepthRow.end(), 0);
     std::fill(ids.IdRow.begin(), ids.IdRow.end(), 0);
-    if (!pending && active.empty()) {
+    if (!pending && active.empty() && !coversLeft() && scans.empty()) {
       // The row below the last one drawn closes the outlines at their bottom.
       EmitRow(view, ids, y, sink);
       break;
@@ -124,13 +138,13 @@ void Run(const TKgmViewSetup& setup, const TGm3ShadeView& view, Stack& polygons,
 }  // namespace
 
 void KgmHiddenLineRender(const TKgmViewSetup& setup, const TGm3ShadeView& view, TKgmPolygonStack& polygons,
-                         TKgmLineSink& sink) {
-  Run<TKgmPolygonItem, TKgmIdRaster>(setup, view, polygons, sink);
+                         TKgmCoverArr* covers, TKgmLineSink& sink) {
+  Run<TKgmPolygonItem, TKgmIdRaster>(setup, view, polygons, covers, sink);
 }
 
 void KgmHiddenLineRender(const TKgmViewSetup& setup, const TGm3ShadeView& view, TKgmPlaneStack& polygons,
-                         TKgmLineSink& sink) {
-  Run<TKgmPlaneItem, TKgmIdPerspRaster>(setup, view, polygons, sink);
+                         TKgmCoverArr* covers, TKgmLineSink& sink) {
+  Run<TKgmPlaneItem, TKgmIdPerspRaster>(setup, view, polygons, covers, sink);
 }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/solids/render/polygon_scan.h"
 #include "geometry/solids/render/raster.h"
 #include "geometry/solids/render/record_stack.h"
 
@@ -55,10 +56,11 @@ class TKgmIdPerspRaster : public TKgmTriangleWalk {
   TKgmIdBuffer& ids;
 };
 
-// Draws the outline of the triangles on the stack (which the pass empties) into the sink.
+// Draws the outline of the triangles on the stack and of the covers (both of which the pass
+// empties) into the sink; covers may be null.
 void KgmHiddenLineRender(const TKgmViewSetup& setup, const TGm3ShadeView& view, TKgmPolygonStack& polygons,
-                         TKgmLineSink& sink);
+                         TKgmCoverArr* covers, TKgmLineSink& sink);
 void KgmHiddenLineRender(const TKgmViewSetup& setup, const TGm3ShadeView& view, TKgmPlaneStack& polygons,
-                         TKgmLineSink& sink);
+                         TKgmCoverArr* covers, TKgmLineSink& sink);
 
 }  // namespace kv

@@ -54,7 +54,7 @@ struct THidden {
   }
   TOutline Render() {
     TOutline out;
-    KgmHiddenLineRender(setup, view, polygons, out);
+    KgmHiddenLineRender(setup, view, polygons, nullptr, out);
     return out;
   }
 };
@@ -199,7 +199,7 @@ TEST(HiddenLine, PerspectivePlanesGiveTheSameOutline) {
   planes.NewId();
   push(1, {40, 40}, {80, 40}, {40, 80}, 15);  // nearer: z = -15
   TOutline out;
-  KgmHiddenLineRender(h.setup, h.view, planes, out);
+  KgmHiddenLineRender(h.setup, h.view, planes, nullptr, out);
   EXPECT_FALSE(out.Near(30, 30, 3));   // the square's own diagonal
   EXPECT_FALSE(out.Near(50, 50, 2));   // the square's diagonal under the nearer triangle
   EXPECT_TRUE(out.Near(40, 20, 0));    // the square's top edge
