@@ -263,39 +263,52 @@ void TKgmFlatRaster::Span(int x1, int y, int x2) {
   if (runStart >= 0) PutSpan(runStart, x2, y);
 }
 
-void TKgmRaster::RunSpan(int x1, int y, int x2) {
+void TKgmRaster::RunSpan(int x1, int y, int x2, bool byColour) {
   StartSpan(x1, y);
   target.Depth.LoadRow(x1, y, x2 - x1 + 1);
   std::int16_t* row = target.Depth.Row();
+  struct Noted {
+    std::uint8_t level, colour;
+    bool rgb;
+    std::uint8_t r, g, b;
+  } run{};
   int runStart = -1;
-  std::uint8_t runLevel = 0;
+  auto flush = [&](int end) {
+    const Noted now{Level, Colour, HasRGB, Red, Green, Blue};
+    Level = run.level;
+    Colour = run.colour;
+    HasRGB = run.rgb;
+    Red = run.r;
+    Green = run.g;
+    Blue = run.b;
+    PutSpan(runStart, end, y);
+    Level = now.level;
+    Colour = now.colour;
+    HasRGB = now.rgb;
+    Red = now.r;
+    Green = now.g;
+    Blue = now.b;
+    runStart = -1;
+  };
   for (int x = x1; x <= x2; ++x) {
     std::int16_t& d = row[x - x1];
     if (d < Depth) {
       d = Depth;
       PixelColour();
-      if (runStart >= 0 && Level != runLevel) {
-        const std::uint8_t next = Level;
-        Level = runLevel;
-        PutSpan(runStart, x - 1, y);
-        Level = next;
-        runStart = -1;
-      }
+      const Noted now{Level, Colour, HasRGB, Red, Green, Blue};
+      const bool same = runStart >= 0 && now.level == run.level &&
+                        (!byColour || (now.colour == run.colour && !now.rgb && !run.rgb));
+      if (runStart >= 0 && !same) flush(x - 1);
       if (runStart < 0) {
         runStart = x;
-        runLevel = Level;
+        run = now;
       }
     } else if (runStart >= 0) {
-      Level = runLevel;
-      PutSpan(runStart, x - 1, y);
-      runStart = -1;
+      flush(x - 1);
     }
     StepPixel();
   }
-  if (runStart >= 0) {
-    Level = runLevel;
-    PutSpan(runStart, x2, y);
-  }
+  if (runStart >= 0) flush(x2);
 }
 
 void TKgmGouraudRaster::Span(int x1, int y, int x2) { RunSpan(x1, y, x2); }
@@ -373,5 +386,19 @@ void TKgmPhongRaster::PixelColour() {
 }
 
 void TKgmPerspectiveRaster::Span(int x1, int y, int x2) { RunSpan(x1, y, x2); }
+
+void TKgmPhongTexturedRaster::PixelColour() {
+  if (!scalesSet) {
+    const double front = Real48Decode(target.View.Front);
+    TexScaleU = static_cast<float>(F * (-Texture.ExtentU / 65536.0) / front);
+    TexScaleV = static_cast<float>(F * (-Texture.ExtentV / 65536.0) / front);
+    scalesSet = true;
+  }
+  TKgmPhongRaster::PixelColour();
+  const std::int32_t u = static_cast<std::int32_t>(std::lround(Z * TexScaleU * static_cast<float>(Grad[3].Value)));
+  const std::int32_t v = static_cast<std::int32_t>(std::lround(Z * TexScaleV * static_cast<float>(Grad[4].Value)));
+  HasRGB = Texture.RGB(u, v, Red, Green, Blue);
+  if (!HasRGB) Colour = static_cast<std::uint8_t>(Texture.Color(u, v));
+}
 
 }  // namespace kv

@@ -96,8 +96,9 @@ class TKgmRaster : public TKgmTriangleWalk, public TKgmRasterColour {
   virtual void StepPixel();
   // Every second pixel from column x to e of row y.
   void PatternSpan(int x, int y, int e);
-  // Runs of equal visibility and equal level, the level asked of PixelColour per pixel.
-  void RunSpan(int x1, int y, int x2);
+  // Runs of equal visibility and equal level, the level asked of PixelColour per pixel; by
+  // colour also of equal colour number, each true-colour pixel alone.
+  void RunSpan(int x1, int y, int x2, bool byColour = false);
   void PutSpan(int x1, int x2, int y) {
     KgmPutSpan(target.Sink, target.Intensities, target.State, x1, x2, y, Colour, Level, this);
   }
@@ -160,9 +161,27 @@ class TKgmPerspectiveRaster : public TKgmRaster {
 
 class TKgmPhongRaster : public TKgmPerspectiveRaster {
  public:
-  TKgmPhongRaster(TKgmRenderTarget& target, std::uint8_t colourByte) : TKgmPerspectiveRaster(target, colourByte, 3) {}
+  TKgmPhongRaster(TKgmRenderTarget& target, std::uint8_t colourByte, int attrCount = 3)
+      : TKgmPerspectiveRaster(target, colourByte, attrCount) {}
  protected:
   void PixelColour() override;
+};
+
+// Normal x, y, z, then TexU, TexV (texture coordinates divided by depth): the texel at the
+// perspective-correct (u, v).
+class TKgmPhongTexturedRaster : public TKgmPhongRaster {
+ public:
+  TKgmPhongTexturedRaster(TKgmRenderTarget& target, const TKgmTexture& texture)
+      : TKgmPhongRaster(target, 0, 5), Texture(texture) {}
+  const TKgmTexture& Texture;
+  float TexScaleU = 0, TexScaleV = 0;
+
+ protected:
+  void Span(int x1, int y, int x2) override { RunSpan(x1, y, x2, true); }
+  void PixelColour() override;
+
+ private:
+  bool scalesSet = false;
 };
 
 }  // namespace kv

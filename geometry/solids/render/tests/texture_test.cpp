@@ -122,3 +122,52 @@ TEST(TexturedRaster, CheckerQuadShowsItsSquares) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(PhongTexturedRaster, CheckerFollowsTheTextureCoordinatesThroughThePerspective) {
+  test::TRenderScene scene;
+  scene.setup.Window.XMin = -5;
+  scene.setup.Window.XMax = 5;
+  scene.setup.Window.YMin = -3.75;
+  scene.setup.Window.YMax = 3.75;
+  scene.setup.Window.ScaleX = 63 / 10.0;
+  scene.setup.Window.OffsetX = 31.5;
+  scene.setup.Window.ScaleY = 47 / 7.5;
+  scene.setup.Window.OffsetY = 23.5;
+  scene.setup.Perspective.On = true;
+  scene.setup.Perspective.Near = -10;
+  for (int i = 0; i < 4; ++i) scene.setup.Matrix[i][i] = 1;
+  scene.view.MinDepth = Real48Encode(-3);
+  scene.view.MaxDepth = Real48Encode(-1);
+  scene.view.DepthScale = Real48Encode(1500);
+  scene.view.Front = Real48Encode(-200000);
+  const TKgmVertexContext c{scene.setup, scene.view};
+  TGm3DisplayVertex v[3]{};
+  const double p[3][3] = {{-10, -7.5, -20}, {10, -7.5, -20}, {-10, 7.5, -20}};
+  const double uv[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+  const double n[3] = {0, 0, 1};
+  for (int i = 0; i < 3; ++i) Gm3SetShadedVertex(c, v[i], p[i], n, uv[i][0], uv[i][1]);
+  EXPECT_EQ(v[0].Screen.PixelX, 0);
+  EXPECT_EQ(v[1].Screen.PixelX, 63);
+
+  test::TSpanLog log;
+  test::TRenderTargetFixture f(scene, log);
+  TKgmCheckerTexture checker(2, 4);
+  checker.SetMapping(1, 1, 1);
+  TKgmPhongTexturedRaster raster(f.target, checker);
+  const double plane[4] = {0, 0, 1, 20};
+  auto screen = [&](int i) { return reinterpret_cast<const std::int16_t*>(&v[i].Screen); };
+  raster.SetTriangle(screen(0), plane, screen(1), screen(2));
+  raster.Draw();
+  std::map<std::pair<int, int>, int> hue;
+  for (const auto& s : log.spans)
+    for (int x = s.x1; x <= s.x2; ++x) hue[{x, s.y}] = s.hue;
+  EXPECT_EQ(hue.at({10, 40}), 2);  // u and v below one half
+  EXPECT_EQ(hue.at({40, 40}), 4);  // u above
+  EXPECT_EQ(hue.at({5, 10}), 4);   // v above
+}
+
+}  // namespace
+}  // namespace kv
