@@ -65,7 +65,43 @@ void TKgmSpanShader::DrawSpan(int x1, int y, int x2) {
   }
 }
 
-TKgmPerspShader::TKgmPerspShader(TKgmRenderTarget& t, int colour) : TKgmSpanShader(t, 0) {
+namespace {
+
+// The texel of a visible pixel into the shader's colour or the span output's true colour.
+void Texel(const TKgmTexture& texture, TKgmSpanState& state, std::int16_t& colour, std::int32_t u, std::int32_t v) {
+  std::uint8_t r, g, b;
+  state.SpanRGBOn = texture.RGB(u, v, r, g, b);
+  if (state.SpanRGBOn) {
+    state.SpanRed = r;
+    state.SpanGreen = g;
+    state.SpanBlue = b;
+  } else {
+    colour = static_cast<std::int16_t>(texture.Color(u, v));
+  }
+}
+
+}  // namespace
+
+void TKgmTexturedShader::Pixel() {
+  TestDepth(KgmFixedToInt(Grad[0].Value));
+  if (Visible) Texel(Texture, target.State, Colour, KgmFixedToInt(Grad[1].Value), KgmFixedToInt(Grad[2].Value));
+}
+
+void TKgmPerspTexShader::Pixel() {
+  if (!scalesSet) {
+    const double front = Real48Decode(target.View.Front);
+    TexScaleU = static_cast<float>(target.Setup.Perspective.Near * (-Texture.ExtentU / 65536.0) / front);
+    TexScaleV = static_cast<float>(target.Setup.Perspective.Near * (-Texture.ExtentV / 65536.0) / front);
+    scalesSet = true;
+  }
+  TKgmPerspShader::Pixel();
+  if (!Visible) return;
+  const auto u = static_cast<std::int32_t>(std::lround(static_cast<float>(Grad[0].Value) * TexScaleU * Z));
+  const auto v = static_cast<std::int32_t>(std::lround(Z * static_cast<float>(Grad[1].Value) * TexScaleV));
+  Texel(Texture, target.State, Colour, u, v);
+}
+
+TKgmPerspShader::TKgmPerspShader(TKgmRenderTarget& t, int colour, int attrCount) : TKgmSpanShader(t, attrCount) {
   Colour = static_cast<std::int16_t>(colour);
   const TKgmPixelPlaneMap map(t.Setup);
   ScaleX = map.ScaleX;

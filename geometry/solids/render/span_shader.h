@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/solids/render/raster.h"
+#include "geometry/solids/render/texture.h"
 
 namespace kv {
 
@@ -46,10 +47,23 @@ class TKgmFlatShader : public TKgmSpanShader {
   void Pixel() override { TestDepth(KgmFixedToInt(Grad[0].Value)); }
 };
 
+// Depth, u, v; a picture texture gives true colours, a checker colour numbers.
+class TKgmTexturedShader : public TKgmSpanShader {
+ public:
+  TKgmTexturedShader(TKgmRenderTarget& target, const TKgmTexture& texture, int level)
+      : TKgmSpanShader(target, 3), Texture(texture) {
+    Level = static_cast<std::int16_t>(level);
+  }
+  const TKgmTexture& Texture;
+
+ protected:
+  void Pixel() override;
+};
+
 // Depth and headlight level from the face plane.
 class TKgmPerspShader : public TKgmSpanShader {
  public:
-  TKgmPerspShader(TKgmRenderTarget& target, int colour);
+  TKgmPerspShader(TKgmRenderTarget& target, int colour, int attrCount = 0);
   void SetPlane(const double plane[4]);
 
   float RX = 0, RY = 0, F, Z = 0, ScaleX, ScaleY, OffsetX, OffsetY;
@@ -60,6 +74,22 @@ class TKgmPerspShader : public TKgmSpanShader {
   void Start(int x, int y) override;
   void Step() override;
   void Pixel() override;
+};
+
+// Gradients TexU, TexV (texture coordinates divided by depth): the texel at the
+// perspective-correct (u, v).
+class TKgmPerspTexShader : public TKgmPerspShader {
+ public:
+  TKgmPerspTexShader(TKgmRenderTarget& target, const TKgmTexture& texture)
+      : TKgmPerspShader(target, 1, 2), Texture(texture) {}
+  const TKgmTexture& Texture;
+  float TexScaleU = 0, TexScaleV = 0;
+
+ protected:
+  void Pixel() override;
+
+ private:
+  bool scalesSet = false;
 };
 
 }  // namespace kv

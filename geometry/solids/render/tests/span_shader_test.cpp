@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render_fixture.h"
+#include "geometry/solids/render/texture.h"
 
 namespace kv {
 namespace {
@@ -77,6 +78,55 @@ TEST(PerspShader, LevelsFallOffTowardsTheEdgeOfTheView) {
   EXPECT_NEAR(bestX, 32, 4);
   EXPECT_LT(log.spans.front().level, 100);
   EXPECT_EQ(f.depth.DepthAt(32, 24), 1500);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(TexturedShader, CheckerSpanSendsOneRunPerSquare) {
+  test::TRenderScene scene;
+  test::TSpanLog log;
+  test::TRenderTargetFixture f(scene, log);
+  TKgmCheckerTexture checker(2, 4);
+  checker.SetMapping(1, 2, 1);  // four squares across u 0..2047
+  TKgmTexturedShader shader(f.target, checker, 90);
+  // Depth 500; u = 64 a column from column 0; v = 0.
+  KgmGradientInit(shader.Grad[0], 0, 0, 1, 0, 0, 500);
+  KgmGradientInit(shader.Grad[1], -64, 0, 1, 0, 0, 0);
+  KgmGradientInit(shader.Grad[2], 0, 0, 1, 0, 0, 0);
+  shader.DrawSpan(0, 5, 31);
+  ASSERT_EQ(log.spans.size(), 4u);
+  const int hues[4] = {2, 4, 2, 4};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(log.spans[i].x1, 8 * i) << i;
+    EXPECT_EQ(log.spans[i].x2, 8 * i + 7) << i;
+    EXPECT_EQ(log.spans[i].hue, hues[i]) << i;
+    EXPECT_EQ(log.spans[i].level, f.target.Intensities.Levels[90]);  // colours 0..7 take the bent levels
+  }
+}
+
+TEST(TexturedShader, PictureTextureSendsTrueColourRuns) {
+  test::TRenderScene scene;
+  test::TSpanLog log;
+  test::TRenderTargetFixture f(scene, log);
+  TKgmBitmapTexture picture(TKgmPicture{2, 1, {0x0000FF, 0x00FF00}});
+  picture.SetMapping(1, 1, 1);
+  TKgmTexturedShader shader(f.target, picture, 63);
+  KgmGradientInit(shader.Grad[0], 0, 0, 1, 0, 0, 500);
+  KgmGradientInit(shader.Grad[1], -65536.0 / 4, 0, 65536, 0, 0, 0);  // a quarter texel a column
+  KgmGradientInit(shader.Grad[2], 0, 0, 1, 0, 0, 0);
+  shader.DrawSpan(0, 0, 7);
+  ASSERT_EQ(log.spans.size(), 2u);
+  EXPECT_TRUE(log.spans[0].rgb);
+  EXPECT_EQ(log.spans[0].r, 255);
+  // u = 0.5 + x / 4: texel 0 for columns 0 and 1, texel 1 (clamped to the extent) after.
+  EXPECT_EQ(log.spans[0].x2, 1);
+  EXPECT_EQ(log.spans[1].g, 255);
+  EXPECT_EQ(log.spans[1].x1, 2);
+  EXPECT_EQ(log.spans[1].x2, 7);
 }
 
 }  // namespace
