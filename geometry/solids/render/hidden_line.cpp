@@ -66,7 +66,7 @@ namespace {
 
 void EmitRow(const TGm3ShadeView& view, const TKgmIdBuffer& ids, int y, TKgmLineSink& sink) {
   if (y <= view.MinY) return;
-  const int first = std::max(view.MinX, 0);
+  const int first = std::max(static_cast<int>(view.MinX), 0);
   int runStart = -1;
   for (int x = first; x <= view.MaxX; ++x) {
     const std::int32_t id = ids.IdRow[static_cast<std::size_t>(x)];

@@ -53,8 +53,9 @@ void KgmEdgeStep(TKgmEdgeStepper& e) {
     if (e.Track) --e.SpanMin;
   }
   if (e.Track) {
-    e.SpanMin = std::min(e.SpanMin, e.X);
-    e.SpanMax = std::max(e.SpanMax, e.X);
+    const std::int16_t x = e.X, spanMin = e.SpanMin, spanMax = e.SpanMax;  // packed: by value
+    e.SpanMin = std::min(spanMin, x);
+    e.SpanMax = std::max(spanMax, x);
   }
   e.Done = e.Y == e.EndY;
   if (e.Done) {

@@ -77,10 +77,12 @@ void Gm3ShadeViewSetup(TGm3ShadeView& view, const TKgmViewSetup& setup) {
     view.MaxY = w.Bottom;
     view.MinY = w.Top;
   } else {
-    view.MaxX = std::min(view.MaxX, w.Right);
-    view.MinX = std::max(view.MinX, w.Left);
-    view.MaxY = std::min(view.MaxY, w.Bottom);
-    view.MinY = std::max(view.MinY, w.Top);
+    // The view is packed: its fields are read by value.
+    const std::int32_t maxX = view.MaxX, minX = view.MinX, maxY = view.MaxY, minY = view.MinY;
+    view.MaxX = std::min(maxX, w.Right);
+    view.MinX = std::max(minX, w.Left);
+    view.MaxY = std::min(maxY, w.Bottom);
+    view.MinY = std::max(minY, w.Top);
     if (view.MinX > 0) --view.MinX;
     if (view.MaxY < w.Bottom) ++view.MaxY;
     if (view.MinY > w.Top) --view.MinY;

@@ -31,7 +31,7 @@ TEST(PolygonScan, SquareWithAHolePairsItsEdgesEvenOdd) {
   const std::vector<P> points = {{10, 10}, {40, 10}, {40, 40}, {10, 40}, {20, 20}, {30, 20}, {30, 30}, {20, 30}};
   poly.Load(points, 0, 3);
   poly.Load(points, 4, 7);
-  EXPECT_EQ(poly.Edges.size(), 8u);
+  EXPECT_EQ(+poly.Edges.size(), 8u);
   poly.ScanFill();
   ASSERT_EQ(out.rows.size(), 30u);  // rows 10..39: the bottom row closes the edges
   EXPECT_EQ(out.rows.begin()->first, 10);
@@ -44,7 +44,7 @@ TEST(PolygonScan, TooFewEdgesAndRepeatedPointsDrawNothing) {
   TKgmLineFillPolygon poly(out);
   const std::vector<P> points = {{10, 10}, {10, 10}, {30, 30}};
   poly.Load(points, 0, 2);
-  EXPECT_EQ(poly.Edges.size(), 2u);
+  EXPECT_EQ(+poly.Edges.size(), 2u);
   poly.ScanFill();
   EXPECT_TRUE(out.rows.empty());
 }

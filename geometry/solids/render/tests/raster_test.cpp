@@ -40,17 +40,17 @@ std::map<int, std::pair<int, int>> RowsOf(const std::set<std::pair<int, int>>& p
 TEST(EdgeStepper, SevenAcrossTwoDownStepsThreeThenFour) {
   TKgmEdgeStepper e{};
   KgmEdgeInit(e, 0, 0, 7, 2);
-  EXPECT_EQ(e.Step, 3);
+  EXPECT_EQ(+e.Step, 3);
   KgmEdgeStep(e);
-  EXPECT_EQ(e.X, 3);
+  EXPECT_EQ(+e.X, 3);
   EXPECT_FALSE(e.Done);
   KgmEdgeStep(e);
-  EXPECT_EQ(e.X, 7);
+  EXPECT_EQ(+e.X, 7);
   EXPECT_TRUE(e.Done);
   KgmEdgeInit(e, 5, 0, 9, 5);
   EXPECT_TRUE(e.Done);  // horizontal
   KgmEdgeInit(e, 4, 7, 0, 2);  // given bottom first: the signs flip
-  EXPECT_EQ(e.Step, 3);
+  EXPECT_EQ(+e.Step, 3);
 }
 
 TEST(Gradient, IsThePlaneThroughTheVerticesAndOverflowIsFlat) {
@@ -58,13 +58,13 @@ TEST(Gradient, IsThePlaneThroughTheVerticesAndOverflowIsFlat) {
   // a = 2x + 3y + 10 through (0,0), (4,0), (0,4): numerators as the raster makes them.
   const double den = 4.0 * 4 - 0;
   KgmGradientInit(g, -(8.0 * 4 - 0), -(4.0 * 12 - 0), den, 0, 0, 10);
-  EXPECT_EQ(g.DADX, 2 * 65536);
-  EXPECT_EQ(g.DADY, 3 * 65536);
+  EXPECT_EQ(+g.DADX, 2 * 65536);
+  EXPECT_EQ(+g.DADY, 3 * 65536);
   KgmGradientMoveTo(g, 3, 5);
   EXPECT_EQ(KgmFixedToInt(g.Value), 10 + 6 + 15);
   KgmGradientInit(g, -1e12, -1, 1, 0, 0, 7);
-  EXPECT_EQ(g.DADX, 0);
-  EXPECT_EQ(g.DADY, 0);
+  EXPECT_EQ(+g.DADX, 0);
+  EXPECT_EQ(+g.DADY, 0);
 }
 
 TEST(FlatRaster, FlatBottomAndFlatTopTrianglesEndOnTheirLastRow) {

@@ -119,9 +119,9 @@ TEST(PolygonStack, CollinearTrianglesAreDroppedAndTopVertexComesFirst) {
   push({4, {{0, 0, 1}, {2, 2, 1}, {4, 4, 1}}});  // on one line
   EXPECT_EQ(s.ItemCount, 1);
   const auto* t = static_cast<const TKgmPolygonItem*>(s.Top());
-  EXPECT_EQ(t->Number, (1 << 20) + 3);
-  EXPECT_EQ(t->V[0].Y, 2);
-  EXPECT_EQ(t->V[0].X, 5);
+  EXPECT_EQ(+t->Number, (1 << 20) + 3);
+  EXPECT_EQ(+t->V[0].Y, 2);
+  EXPECT_EQ(+t->V[0].X, 5);
 }
 
 TEST(PlaneStack, FacesThroughTheEyeAreDropped) {

@@ -63,10 +63,10 @@ TEST(ShadeView, ParallelRectangleIsClippedAndGrownOnThreeSides) {
     const double a[3] = {c.x1, c.y1, -1}, b[3] = {c.x2, c.y2, -2};
     Gm3ShadeViewAddSegment(view, setup.Window, a, b);
     Gm3ShadeViewSetup(view, setup);
-    EXPECT_EQ(view.MinX, c.minX) << c.x1;
-    EXPECT_EQ(view.MaxX, c.maxX) << c.x1;
-    EXPECT_EQ(view.MinY, c.minY) << c.x1;
-    EXPECT_EQ(view.MaxY, c.maxY) << c.x1;
+    EXPECT_EQ(+view.MinX, c.minX) << c.x1;
+    EXPECT_EQ(+view.MaxX, c.maxX) << c.x1;
+    EXPECT_EQ(+view.MinY, c.minY) << c.x1;
+    EXPECT_EQ(+view.MaxY, c.maxY) << c.x1;
   }
 }
 
@@ -84,10 +84,10 @@ TEST(ShadeView, PerspectiveTakesTheViewportAndNeverLooksBehindTheEye) {
   EXPECT_EQ(Real48Decode(view.MaxDepth), 0);
   EXPECT_DOUBLE_EQ(Real48Decode(view.MinDepth), -2);
   EXPECT_DOUBLE_EQ(Real48Decode(view.Front), -5000);
-  EXPECT_EQ(view.MinX, 0);
-  EXPECT_EQ(view.MaxX, 99);
-  EXPECT_EQ(view.MinY, 0);
-  EXPECT_EQ(view.MaxY, 79);
+  EXPECT_EQ(+view.MinX, 0);
+  EXPECT_EQ(+view.MaxX, 99);
+  EXPECT_EQ(+view.MinY, 0);
+  EXPECT_EQ(+view.MaxY, 79);
   EXPECT_EQ(Gm3DepthToInt(view, 0), 3000);
 }
 
@@ -124,11 +124,11 @@ TEST(ClipPolygon, TriangleCutByTwoPlanesGivesFiveVerticesInThreeFans) {
   TGm3ClipPolygon poly{};
   Gm3ClipTriangle(c, poly, s.Vertex(-2, 0, -5), s.Vertex(0.5, -0.5, -5), s.Vertex(0.5, 2, -5));
   ASSERT_FALSE(poly.Done);
-  ASSERT_EQ(poly.Count, 5);
+  ASSERT_EQ(+poly.Count, 5);
   for (int i = 1; i <= poly.Count; ++i) {
-    EXPECT_EQ(poly.Slot[i].ClipCode, 0) << i;
-    EXPECT_GE(poly.Slot[i].X, -1 - 1e-9);
-    EXPECT_LE(poly.Slot[i].Y, 1 + 1e-9);
+    EXPECT_EQ(+poly.Slot[i].ClipCode, 0) << i;
+    EXPECT_GE(+poly.Slot[i].X, -1 - 1e-9);
+    EXPECT_LE(+poly.Slot[i].Y, 1 + 1e-9);
   }
   int fans = 0;
   while (!poly.Done) {
@@ -156,7 +156,7 @@ TEST(ClipPolygon, TriangleOutsideOnePlaneIsDone) {
   TClipScene s;
   TGm3ClipPolygon poly{};
   Gm3ClipTriangle({s.setup, s.view}, poly, s.Vertex(-3, 0, -5), s.Vertex(-2, 0.5, -5), s.Vertex(-2.5, -0.5, -5));
-  EXPECT_EQ(poly.Count, 0);
+  EXPECT_EQ(+poly.Count, 0);
   EXPECT_TRUE(poly.Done);
 }
 
@@ -164,21 +164,21 @@ TEST(ClipPolygon, InsideTriangleIsHandedOutWhole) {
   TClipScene s;
   TGm3ClipPolygon poly{};
   Gm3ClipTriangle({s.setup, s.view}, poly, s.Vertex(0, 0, -5), s.Vertex(0.5, 0, -5), s.Vertex(0, 0.5, -5));
-  EXPECT_EQ(poly.Count, 3);
+  EXPECT_EQ(+poly.Count, 3);
   ASSERT_FALSE(poly.Done);
   // Projected through the eye at distance 5 onto the picture plane, then 10 pixels a unit.
-  EXPECT_EQ(poly.Slot[2].Screen.PixelX, 55);
-  EXPECT_EQ(poly.Slot[3].Screen.PixelY, 79 - 45);
+  EXPECT_EQ(+poly.Slot[2].Screen.PixelX, 55);
+  EXPECT_EQ(+poly.Slot[3].Screen.PixelY, 79 - 45);
 }
 
 TEST(ClipPolygon, VertexOnAPlaneCountsAsOutsideForTheClipperOnly) {
   TClipScene s;
   const TGm3DisplayVertex touching = s.Vertex(-1, 0, -5);
-  EXPECT_EQ(touching.ClipCode, 0);
+  EXPECT_EQ(+touching.ClipCode, 0);
   TGm3ClipPolygon poly{};
   Gm3ClipTriangle({s.setup, s.view}, poly, touching, s.Vertex(0.5, -0.5, -5), s.Vertex(0.5, 0.5, -5));
   // The touching vertex is cut away and put back twice, once for each edge it ends.
-  ASSERT_EQ(poly.Count, 4);
+  ASSERT_EQ(+poly.Count, 4);
   int copies = 0;
   for (int i = 1; i <= 4; ++i) copies += poly.Slot[i].X == -1 && poly.Slot[i].Y == 0;
   EXPECT_EQ(copies, 2);
@@ -216,11 +216,11 @@ TEST(DisplayVertex, NormalsAndTextureCoordinatesAreScaled) {
   TGm3DisplayVertex v{};
   const double p[3] = {0, 0, -5}, n[3] = {0.6, 0, 0.8};
   Gm3SetShadedVertex({s.setup, s.view}, v, p, n, 2.5, -1);
-  EXPECT_EQ(v.Kind, kKgmVertexTextured);
-  EXPECT_EQ(v.Screen.Normal[0], 600);
-  EXPECT_EQ(v.Screen.Normal[2], 800);
-  EXPECT_EQ(v.Screen.TexU, 500);
-  EXPECT_EQ(v.Screen.TexV, -200);
+  EXPECT_EQ(+v.Kind, kKgmVertexTextured);
+  EXPECT_EQ(+v.Screen.Normal[0], 600);
+  EXPECT_EQ(+v.Screen.Normal[2], 800);
+  EXPECT_EQ(+v.Screen.TexU, 500);
+  EXPECT_EQ(+v.Screen.TexV, -200);
 }
 
 }  // namespace

@@ -71,13 +71,13 @@ TEST(BitmapTexture, EveryTexelReadsThePicture) {
   ASSERT_EQ(made.Error, 0);
   EXPECT_EQ(asked, "wood.BMP");
   const TKgmTexture& t = *made.Texture;
-  EXPECT_EQ(t.ExtentU, 2);
-  EXPECT_EQ(t.ExtentV, 1);
+  EXPECT_EQ(+t.ExtentU, 2);
+  EXPECT_EQ(+t.ExtentV, 1);
   const TKgmPicture picture = ThreeByTwo();
   const int expectedColour[2][3] = {{12, 10, 9}, {0, 15, 8}};
   for (int v = 0; v < 2; ++v)
     for (int u = 0; u < 3; ++u) {
-      EXPECT_EQ(t.Color(u, v), expectedColour[v][u]) << u << "," << v;
+      EXPECT_EQ(+t.Color(u, v), expectedColour[v][u]) << u << "," << v;
       std::uint8_t r, g, b;
       ASSERT_TRUE(t.RGB(u, v, r, g, b));
       const std::uint32_t c = picture.Pixel(u, 1 - v);  // rows run upwards for true colour
@@ -149,8 +149,8 @@ TEST(PhongTexturedRaster, CheckerFollowsTheTextureCoordinatesThroughThePerspecti
   const double uv[3][2] = {{0, 0}, {1, 0}, {0, 1}};
   const double n[3] = {0, 0, 1};
   for (int i = 0; i < 3; ++i) Gm3SetShadedVertex(c, v[i], p[i], n, uv[i][0], uv[i][1]);
-  EXPECT_EQ(v[0].Screen.PixelX, 0);
-  EXPECT_EQ(v[1].Screen.PixelX, 63);
+  EXPECT_EQ(+v[0].Screen.PixelX, 0);
+  EXPECT_EQ(+v[1].Screen.PixelX, 63);
 
   test::TSpanLog log;
   test::TRenderTargetFixture f(scene, log);
