@@ -147,6 +147,7 @@ TEST(HiddenLine, CubeShowsOnlyItsVisibleEdges) {
     if (corner[i][2] < corner[farthest][2]) farthest = i;
     if (corner[i][2] > corner[nearest][2]) nearest = i;
   }
+  int hiddenChecked = 0;
   for (int bit : {1, 2, 4}) {
     for (double t : {0.3, 0.5, 0.7}) {
       const int a = farthest, b = farthest ^ bit;
@@ -162,9 +163,13 @@ TEST(HiddenLine, CubeShowsOnlyItsVisibleEdges) {
         const double s = std::clamp((px * ex + py * ey) / (ex * ex + ey * ey), 0.0, 1.0);
         nearSeenEdge |= std::hypot(px - s * ex, py - s * ey) < 4;
       }
-      if (!nearSeenEdge) EXPECT_FALSE(out.Near(x, y, 1)) << "hidden edge " << a << "-" << b << " at " << t;
+      if (!nearSeenEdge) {
+        ++hiddenChecked;
+        EXPECT_FALSE(out.Near(x, y, 1)) << "hidden edge " << a << "-" << b << " at " << t;
+      }
     }
   }
+  EXPECT_GE(hiddenChecked, 4);
 }
 
 TEST(HiddenLine, RowsAtOrAboveTheViewTopAreNotEmitted) {
