@@ -214,3 +214,22 @@ TEST(HiddenLine, PerspectivePlanesGiveTheSameOutline) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(HiddenLine, TheViewsLeftColumnIsDrawnByTheIdKinds) {
+  THidden h;
+  h.view.MinX = 10;
+  h.polygons.NewId();
+  h.Push(1, {0, 20, 100}, {60, 20, 100}, {0, 60, 100});
+  const TOutline out = h.Render();
+  // Column 10 is the first column written and compared: the triangle's row 20 starts there.
+  EXPECT_TRUE(out.pixels.count({10, 20}));
+  for (auto [x, y] : out.pixels) EXPECT_GE(x, 10);
+  // Further down, column 10 lies inside the triangle: no outline there.
+  EXPECT_FALSE(out.pixels.count({10, 40}));
+}
+
+}  // namespace
+}  // namespace kv
