@@ -54,7 +54,8 @@ TGm3Viewport* Gm3ViewportInit(const double eye[3]) {
   v->XScale = static_cast<float>(xs);
   v->YScale = static_cast<float>(ys);
   v->XOffset = static_cast<float>(x0 - left * xs - cx);
-  v->YOffset = static_cast<float>(y1 - bottom * ys - cy);
+  // The bottom row is the world window's y min (ys is negative), as the renderer maps pixels.
+  v->YOffset = static_cast<float>(y0 - bottom * ys - cy);
   // The window two pixels larger on every side, about the centre, at depth -d.
   const double ex = 2 * std::fabs(xs), ey = 2 * std::fabs(ys);
   const double xmin = x0 - ex - cx, xmax = x1 + ex - cx, ymin = y0 - ey - cy, ymax = y1 + ey - cy;

@@ -59,6 +59,15 @@ TEST_F(Gm3Perspective, DistanceAndViewport) {
   view.GetViewportRect(left, top, right, bottom);
   EXPECT_NEAR(v->XScale, 20.0 / (right - left), 1e-6);
   EXPECT_NEAR(v->YScale, -20.0 / (bottom - top), 1e-6);
+  // The stored pixel map sends a row back to the world y the view draws it at.
+  for (int32_t row : {top, (top + bottom) / 2, bottom}) {
+    const double y = row * v->YScale + v->YOffset + Real48Decode(v->CentreY);
+    EXPECT_EQ(view.WorldToPixelY(y), row) << row;
+  }
+  for (int32_t column : {left, right}) {
+    const double x = column * v->XScale + v->XOffset + Real48Decode(v->CentreX);
+    EXPECT_EQ(view.WorldToPixelX(x), column) << column;
+  }
   // -60 acts as 60; 0.5 and 180 are refused and leave the view as it was.
   ASSERT_EQ(RunPerspect({W(P3D, 1), W(A, -60)}), 0);
   EXPECT_NEAR(Gm3ViewDistance(), 10 / std::tan(M_PI / 6), 1e-9);
