@@ -10,42 +10,11 @@
 #include "fuzz/fuzz_folder.h"
 #include "planning/browser/obj_filter.h"
 #include "planning/browser/obj_list.h"
+#include "fuzz/planning_metadata_root.h"
 #include "planning/metadata/methadata.h"
 #include "platform/xml_document.h"
 
 namespace {
-
-const char* kMetadata = R"(<Methadata>
-  <TPDocTemplateClassList/><TPDocumentTemplateList/><TPMethodList/>
-  <TPTypeList><TPType Kod="STRING" Name="String"/></TPTypeList>
-  <TPLinkList><TPLink Kod="HOLDS" Name="Holds" BackLinkName="Held by" Vertical="1">
-    <TPLinkAttrList><TPLinkAttr Kod="POSITION" Name="Position" PublicAttr="1" ReadOnly="0" KodType="STRING"/></TPLinkAttrList>
-  </TPLink></TPLinkList>
-  <TPClassList EXCEPT="0">
-    <TPClass Kod="ASM" Name="Assembly" BitMapPath="" Visible="1" ClassOrder="1">
-      <ChildList><TPLinkClass KodLink="HOLDS" Kod="PART" PMChange="1"/></ChildList>
-    </TPClass>
-    <TPClass Kod="PART" Name="Part" BitMapPath="" Visible="1" ClassOrder="2">
-      <TPAttrList EXCEPT="0">
-        <TPAttrList Kod="MAT" Name="Material" PublicAttr="1" ClassField="0" ReadOnly="0" KodType="STRING" ValueAttr=""/>
-      </TPAttrList>
-      <TPClassDocumentList><TPClassDocument Kod="DRAW" Name="Drawing" PublicAttr="1" Quantity="1">
-        <TPDocumentStatusList><TPDocumentStatus Kod="A" Name="A"/></TPDocumentStatusList>
-      </TPClassDocument></TPClassDocumentList>
-    </TPClass>
-  </TPClassList>
-</Methadata>)";
-
-kv::planning::TTPMethadata& Root() {
-  static std::unique_ptr<kv::planning::TTPMethadata> root = [] {
-    auto r = std::make_unique<kv::planning::TTPMethadata>("");
-    kv::platform::TXmlDocument doc;
-    doc.LoadFromBytes(kMetadata);
-    r->LoadFromXML(doc.Root());
-    return r;
-  }();
-  return *root;
-}
 
 size_t Placeholders(const std::string& text) {
   size_t n = 0;
@@ -58,8 +27,8 @@ size_t Placeholders(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static kvfuzz::TFuzzFolder folder("filter");
   static kv::planning::TObjList* frame = [] {
-    kv::planning::BrowserSettings().Methadata = &Root();
-    kv::planning::BrowserSettings().ClassList = Root().Classes;
+    kv::planning::BrowserSettings().Methadata = &kvfuzz::PlanningRoot();
+    kv::planning::BrowserSettings().ClassList = kvfuzz::PlanningRoot().Classes;
     return new kv::planning::TObjList;
   }();
   const std::string file = folder.path + "/filter.xft";

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/planning_metadata_root.h"
 #include "planning/metadata/methadata.h"
 #include "planning/metadata/xml_writer.h"
 #include "planning/module/object_model.h"
@@ -15,39 +16,7 @@
 
 namespace {
 
-const char* kMetadata = R"(<Methadata>
-  <TPDocTemplateClassList/><TPDocumentTemplateList/><TPMethodList/>
-  <TPTypeList><TPType Kod="STRING" Name="String"/></TPTypeList>
-  <TPLinkList><TPLink Kod="HOLDS" Name="Holds" BackLinkName="Held by" Vertical="1">
-    <TPLinkAttrList><TPLinkAttr Kod="POSITION" Name="Position" PublicAttr="1" ReadOnly="0" KodType="STRING"/></TPLinkAttrList>
-  </TPLink></TPLinkList>
-  <TPClassList EXCEPT="0">
-    <TPClass Kod="ASM" Name="Assembly" BitMapPath="" Visible="1" ClassOrder="1">
-      <ChildList><TPLinkClass KodLink="HOLDS" Kod="PART" PMChange="1"/></ChildList>
-    </TPClass>
-    <TPClass Kod="PART" Name="Part" BitMapPath="" Visible="1" ClassOrder="2">
-      <TPAttrList EXCEPT="0">
-        <TPAttrList Kod="MAT" Name="Material" PublicAttr="1" ClassField="0" ReadOnly="0" KodType="STRING" ValueAttr=""/>
-      </TPAttrList>
-      <TPClassDocumentList><TPClassDocument Kod="DRAW" Name="Drawing" PublicAttr="1" Quantity="1">
-        <TPDocumentStatusList><TPDocumentStatus Kod="A" Name="A"/></TPDocumentStatusList>
-      </TPClassDocument></TPClassDocumentList>
-    </TPClass>
-  </TPClassList>
-</Methadata>)";
-
 const char* kXmlFile = "/fuzz/exchange/objects.xml";
-
-kv::planning::TTPMethadata& Root() {
-  static std::unique_ptr<kv::planning::TTPMethadata> root = [] {
-    auto r = std::make_unique<kv::planning::TTPMethadata>("");
-    kv::platform::TXmlDocument doc;
-    doc.LoadFromBytes(kMetadata);
-    r->LoadFromXML(doc.Root());
-    return r;
-  }();
-  return *root;
-}
 
 std::string Saved(const kv::planning::TTPObjectList& list) {
   std::string bytes;
@@ -72,7 +41,7 @@ bool HasParentPart(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kv::planning::TTPObjectList list(&Root());
+  kv::planning::TTPObjectList list(&kvfuzz::PlanningRoot());
   list.XmlDocumentFile = kXmlFile;
   std::string once;
   try {
@@ -94,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   once = Saved(list);
   if (once.empty()) return 0;
-  kv::planning::TTPObjectList back(&Root());
+  kv::planning::TTPObjectList back(&kvfuzz::PlanningRoot());
   kv::platform::TXmlDocument again;
   again.LoadFromBytes(once);
   back.LoadFromXML(again.Root());
