@@ -58,6 +58,7 @@ RANKS = [
     ["dialogs"],
     ["geometry/curves"],
     ["geometry/gm3"],
+    ["geometry/gm3/surfaces"],
     ["geometry/nc"],
     ["geometry/solids"],
     ["cad/base"],
