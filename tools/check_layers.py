@@ -59,6 +59,7 @@ RANKS = [
     ["geometry/curves"],
     ["geometry/gm3"],
     ["geometry/gm3/surfaces"],
+    ["geometry/gm3/statements"],
     ["geometry/nc"],
     ["geometry/solids"],
     ["cad/base"],

@@ -34,6 +34,8 @@ const std::string& ConPath() {
   return path;
 }
 
+TGm3StatementHandler upperHandlers[256];
+
 void Call(void (*hook)()) {
   if (hook) hook();
 }
@@ -82,7 +84,9 @@ void RunStatement(int op) {
     case gm3word::Perspect: Gm3PerspectStatement(Gm3.Args.Word + 1); break;
     // The other statements of the module come with the subsystems that build them; until
     // then a word without its handler does nothing and reports nothing.
-    default: break;
+    default:
+      if (op > 0 && op < 256 && upperHandlers[op]) upperHandlers[op]();
+      break;
   }
 }
 
@@ -102,6 +106,10 @@ bool ReadCurveForView(int32_t number, TGm3Curve& curve) {
 }
 
 }  // namespace
+
+void Gm3SetStatementHandler(int op, TGm3StatementHandler handler) {
+  if (op > 0 && op < 256) upperHandlers[op] = handler;
+}
 
 void Gm3ModuleStart() {
   Gm3PerspectiveRelease();

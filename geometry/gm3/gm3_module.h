@@ -38,4 +38,9 @@ struct TGm3SurfaceHooks {
 };
 extern TGm3SurfaceHooks Gm3SurfaceHooks;
 
+// Handlers of the statements built in the layers above the module (the surfaces and the 3-D
+// statements), by statement op (100 + keyword code); a word without one does nothing.
+using TGm3StatementHandler = void (*)();
+void Gm3SetStatementHandler(int op, TGm3StatementHandler handler);
+
 }  // namespace kv

@@ -13,6 +13,9 @@ struct TGm3NcServices {
   // Whether the segment (x1, y1) - (x2, y2) meets the closed box.
   bool (*SegmentTouchesBox)(double minX, double minY, double maxX, double maxY, double x1, double y1, double x2,
                             double y2) = nullptr;
+  // The technology offset of the surfaces built now (the tool radius), asked without
+  // touching a program variable.
+  double (*ToolOffset)() = nullptr;
 };
 extern TGm3NcServices Gm3NcServices;
 

@@ -300,6 +300,7 @@ void InstallTpsModule() {
                                        double x2, double y2) {
     return TpsSegmentTouchesBox(TTpsBox{minX, minY, maxX, maxY}, x1, y1, x2, y2);
   };
+  Gm3NcServices.ToolOffset = [] { return Tps().ToolRadius.Get(); };
 }
 
 }  // namespace kv

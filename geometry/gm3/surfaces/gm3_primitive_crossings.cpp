@@ -1,0 +1,115 @@
+#include "geometry/gm3/surfaces/gm3_primitive_crossings.h"
+
+#include <cmath>
+
+#include "core/real48.h"
+
+namespace kv {
+
+namespace {
+
+using S = TGm3CrossingStatus;
+
+TGm3Vec3 Row(const TMat4& m, int r) { return {m[r][0], m[r][1], m[r][2]}; }
+TGm3Vec3 Along(const TGm3Vec3& p, const TGm3Vec3& d, double t) { return {p.x + t * d.x, p.y + t * d.y, p.z + t * d.z}; }
+TGm3Vec3 LinePoint(const TGm3Line& l) { return {l.P[0], l.P[1], l.P[2]}; }
+TGm3Vec3 LineDirection(const TGm3Line& l) { return {l.D[0], l.D[1], l.D[2]}; }
+
+TGm3Line Axis(const TMat4& frame) {
+  const TGm3Vec3 o = Row(frame, 3), e = Row(frame, 2);
+  return {{o.x, o.y, o.z}, {e.x, e.y, e.z}, 0};
+}
+
+// The foot on the axis and the height along it of a point.
+void AxisFoot(const TMat4& frame, const TGm3Vec3& m, TGm3Vec3& foot, double& height) {
+  const TGm3Vec3 o = Row(frame, 3), e = Row(frame, 2);
+  height = space::Dot(m - o, e);
+  foot = Along(o, e, height);
+}
+
+}  // namespace
+
+TGm3CrossingStatus Gm3LineCylinderPoint(const TGm3Line& line, const TGm3CylinderRecord& c, int which, TGm3Vec3& out) {
+  const TGm3Vec3 d = LineDirection(line), e = Row(c.Frame, 2), o = Row(c.Frame, 3);
+  const double cosine = space::Dot(d, e) / space::Length(d);
+  if (std::abs(cosine) >= 0.9999999) return S::ParallelToAxis;
+  double s = 0, z = 0;
+  Gm3LineLineDistance(line, Axis(c.Frame), s, z);
+  if (s > c.R) return S::Misses;
+  // The foot on the line of the common perpendicular's axis end, and half the chord.
+  TGm3Vec3 foot;
+  Gm3ProjectPointOnLine(Along(o, e, z), line, foot);
+  const double sine = std::sqrt(1 - cosine * cosine);
+  const double q = std::sqrt(c.R * c.R - s * s) / sine;
+  const double sign = which == 2 ? 1 : -1;
+  const double height = z + sign * q * cosine;
+  if (height < -1e-7 || height > c.H + 1e-7) return S::NoCrossing;
+  out = Along(foot, d, sign * q);
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3LineHemispherePoint(const TGm3Line& line, const TGm3HemisphereRecord& h, int which,
+                                          TGm3Vec3& out) {
+  const TGm3Vec3 o = Row(h.Frame, 3), e = Row(h.Frame, 2), d = LineDirection(line);
+  const double s = Gm3PointLineDistance(line, o);
+  if (s > h.R) return S::NoCrossing;
+  TGm3Vec3 foot;
+  Gm3ProjectPointOnLine(o, line, foot);
+  const double half = std::sqrt(h.R * h.R - s * s);
+  const TGm3Vec3 p = Along(foot, d, which == 2 ? -half : half);
+  if (space::Dot(p - o, e) < -1e-7) return S::NoCrossing;  // on the cut-off side
+  out = p;
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3LineLinePoint(const TGm3Line& l, const TGm3Line& l2, TGm3Vec3& out) {
+  const TGm3Vec3 a = LineDirection(l), b = LineDirection(l2);
+  if (std::abs(space::Dot(a, b)) / (space::Length(a) * space::Length(b)) >= 0.9999999) return S::NoCrossing;
+  double distance = 0, t = 0;
+  Gm3LineLineDistance(l2, l, distance, t);
+  out = Along(LinePoint(l), a, t);
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3CylinderNormal(const TGm3CylinderRecord& c, const TGm3Vec3& m, TGm3Vec3& out) {
+  TGm3Vec3 foot;
+  double height;
+  AxisFoot(c.Frame, m, foot, height);
+  const double r = space::Length(m - foot);
+  if (height < 0 || height > c.H + 1e-7 || c.R < 1e-7 || std::abs(r - c.R) > 1e-7) return S::OffSurface;
+  const TGm3Vec3 v = m - foot;
+  out = {v.x / c.R, v.y / c.R, v.z / c.R};
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3HemisphereNormal(const TGm3HemisphereRecord& h, const TGm3Vec3& m, TGm3Vec3& out) {
+  const TGm3Vec3 o = Row(h.Frame, 3), v = m - o;
+  const double r = space::Length(v);
+  if (space::Dot(v, Row(h.Frame, 2)) < 0 || std::abs(r - h.R) > 1e-7 || r == 0) return S::OffSurface;
+  out = {v.x / r, v.y / r, v.z / r};
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3CylinderProjection(const TGm3CylinderRecord& c, const TGm3Vec3& m, TGm3Vec3& out) {
+  TGm3Vec3 foot;
+  double height;
+  AxisFoot(c.Frame, m, foot, height);
+  const TGm3Vec3 v = m - foot;
+  const double r = space::Length(v);
+  if (height < 0 || height > c.H + 1e-7 || r < 1e-7) return S::NoProjection;
+  out = Along(foot, v, c.R / r);
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3HemisphereProjection(const TGm3HemisphereRecord& h, const TGm3Vec3& m, TGm3Vec3& out) {
+  const TGm3Vec3 o = Row(h.Frame, 3), e = Row(h.Frame, 2);
+  TGm3Vec3 v = m - o;
+  // A point below the base plane goes to its mirror image's side.
+  if (space::Dot(v, e) < 0) v = {-v.x, -v.y, -v.z};
+  const double r = space::Length(v);
+  if (r < 1e-7) return S::NoProjection;
+  out = Along(o, v, h.R / r);
+  return S::Ok;
+}
+
+}  // namespace kv
