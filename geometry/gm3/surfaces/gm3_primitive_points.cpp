@@ -14,10 +14,10 @@ double Distance(const TGm3Vec3& a, const TGm3Vec3& b) {
   return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
 }
 
-void ToModel(const TMat4& frame, double x, double y, double z, double p[3]) {
-  TVec4 v{{x, y, z, 1}};
-  VecMulMat4(v, frame, 4);
-  p[0] = v[0], p[1] = v[1], p[2] = v[2];
+// (x, y, z, 1) times the frame, the first three components (the row-vector product of
+// VecMulMat4, written out for the evaluations that run it millions of times).
+inline void ToModel(const TMat4& f, double x, double y, double z, double p[3]) {
+  for (int k = 0; k < 3; ++k) p[k] = x * f[0][k] + y * f[1][k] + z * f[2][k] + f[3][k];
 }
 
 // The angle 2 pi t rounded to a 6-byte real, as its sine and cosine are taken from.
@@ -79,10 +79,15 @@ void Gm3TorusSetup(const TGm3Vec3& centre, const TGm3Vec3& axis, TGm3TorusRecord
   Gm3FrameFromAxis(centre, axis, r.Frame);
 }
 
+// The sine and cosine of one angle at once.
+inline void SinCos(double a, double& s, double& c) { ::sincos(a, &s, &c); }
+
 void Gm3CylinderPointOf(const TGm3CylinderRecord& r, double p[3], double d, double u, double v) {
   d = Through48(r.Mirrored == 1 ? -d : d);
   const double a = Turn(u), rho = r.R + d;
-  ToModel(r.Frame, rho * std::cos(a), rho * std::sin(a), Through48(v) * r.H, p);
+  double sa, ca;
+  SinCos(a, sa, ca);
+  ToModel(r.Frame, rho * ca, rho * sa, Through48(v) * r.H, p);
 }
 
 void Gm3ConePointOf(const TGm3ConeRecord& r, double p[3], double d, double u, double v) {
@@ -134,9 +139,11 @@ void Gm3SpherePointOf(const TGm3SphereRecord& r, double p[3], double d, double u
 
 void Gm3TorusPointOf(const TGm3TorusRecord& r, double p[3], double d, double u, double v) {
   d = Through48(r.Mirrored == 1 ? -d : d);
-  const double a = Turn(u), f = Turn(v);
-  const double rho = (r.B + d) * std::cos(f) + r.A;
-  ToModel(r.Frame, rho * std::cos(a), rho * std::sin(a), (r.B + d) * std::sin(f), p);
+  double sa, ca, sf, cf;
+  SinCos(Turn(u), sa, ca);
+  SinCos(Turn(v), sf, cf);
+  const double rho = (r.B + d) * cf + r.A;
+  ToModel(r.Frame, rho * ca, rho * sa, (r.B + d) * sf, p);
 }
 
 TGm3PrimitiveStatus Gm3CylinderPoint(uint16_t n, double p[3], double d, double u, double v) {

@@ -26,10 +26,9 @@ TGm3SurfaceSlot* SlotOf(int32_t number) {
   return slot == 1 || slot == 2 ? &Gm3SurfaceSlots[slot - 1] : nullptr;
 }
 
-void ReadCorner(int32_t record, double corner[3]) {
-  TGm3StreamPoint p{};
-  Gm3StreamRead(record, p);
-  corner[0] = p.X, corner[1] = p.Y, corner[2] = p.Z;
+void ReadCorner(const TGm3SurfaceSlot& s, int32_t i, int32_t j, double corner[3]) {
+  const double* p = &s.Grid[3 * (static_cast<size_t>(j) * s.Nu + i)];
+  corner[0] = p[0], corner[1] = p[1], corner[2] = p[2];
 }
 
 bool IsZero(const double t[3]) {
@@ -123,6 +122,15 @@ bool Gm3SurfaceOpen(int32_t number) {
   s.CornerRecord = h.FirstRecord;
   s.GridKind = h.GridKind;
   s.Reversed = static_cast<uint8_t>((h.Reversed != 0) != (number < 0));
+  s.Grid.resize(3 * static_cast<size_t>(nu) * nv);
+  for (int32_t j = 0; j < nv; ++j)
+    for (int32_t k = 0; k < nu; ++k) {
+      TGm3StreamPoint p{};
+      Gm3StreamRead(h.FirstRecord + j * nu + k, p);
+      const int32_t i = h.GridKind == 'p' && (j & 1) ? nu - 1 - k : k;
+      double* q = &s.Grid[3 * (static_cast<size_t>(j) * nu + i)];
+      q[0] = p.X, q[1] = p.Y, q[2] = p.Z;
+    }
   Gm3SurfaceLoadCell(0, 0, n);
   return true;
 }
@@ -131,7 +139,10 @@ bool Gm3SurfaceClose(int32_t number) {
   if (Gm3SurfaceOpenCount <= 0) return false;
   --Gm3SurfaceOpenCount;
   const int32_t n = std::abs(number);
-  if (n >= 1 && n <= kGm3SurfaceCount) Gm3SurfaceMap[n] = 0;
+  if (n >= 1 && n <= kGm3SurfaceCount) {
+    if (const uint8_t slot = Gm3SurfaceMap[n]; slot == 1 || slot == 2) std::vector<double>().swap(Gm3SurfaceSlots[slot - 1].Grid);
+    Gm3SurfaceMap[n] = 0;
+  }
   return true;
 }
 
@@ -147,10 +158,10 @@ TGm3SurfaceStatus Gm3SurfaceLoadCell(int32_t columnStep, int32_t rowStep, int32_
   if (!s) return TGm3SurfaceStatus::NotOpen;
   const int32_t i = s->CellI + columnStep, j = s->CellJ + rowStep;
   s->CornerRecord = Gm3GridRecord(s->FirstRecord, s->Nu, s->GridKind, i, j);
-  ReadCorner(s->CornerRecord, s->Corner[0]);
-  ReadCorner(Gm3GridRecord(s->FirstRecord, s->Nu, s->GridKind, i, j + 1), s->Corner[1]);
-  ReadCorner(Gm3GridRecord(s->FirstRecord, s->Nu, s->GridKind, i + 1, j), s->Corner[2]);
-  ReadCorner(Gm3GridRecord(s->FirstRecord, s->Nu, s->GridKind, i + 1, j + 1), s->Corner[3]);
+  ReadCorner(*s, i, j, s->Corner[0]);
+  ReadCorner(*s, i, j + 1, s->Corner[1]);
+  ReadCorner(*s, i + 1, j, s->Corner[2]);
+  ReadCorner(*s, i + 1, j + 1, s->Corner[3]);
   return TGm3SurfaceStatus::Ok;
 }
 

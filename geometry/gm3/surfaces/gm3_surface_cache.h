@@ -5,6 +5,7 @@
 // are carried as 6-byte reals. A negative surface number opens the surface with its
 // orientation reversed. Surfaces are closed in the reverse order of their opening.
 #include <cstdint>
+#include <vector>
 
 #include "geometry/gm3/gm3_records.h"
 
@@ -30,6 +31,10 @@ struct TGm3SurfaceSlot {
   int32_t FirstRecord = 0;
   uint8_t GridKind = 0;
   uint8_t Reversed = 0;
+  // The grid's points (x, y, z), column i of row j at 3 (j nu + i), read from the point
+  // stream once at the opening: a cell's corners are then read without going to the stream's
+  // pages, of which only a few are kept in memory.
+  std::vector<double> Grid;
 };
 
 inline constexpr int kGm3SurfaceCount = 250;
