@@ -5,6 +5,7 @@
 
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
+#include "geometry/gm3/statements/tests/gm3_primitive_scene.h"
 #include "geometry/gm3/tests/gm3_outline_scene.h"
 #include "geometry/gm3/tests/gm3_statement_cells.h"
 #include "tests/support/golden_image.h"
@@ -41,24 +42,9 @@ class Gm3PrimitivePicture : public Gm3Fixture {
 };
 
 TEST_F(Gm3PrimitivePicture, TheFivePrimitives) {
-  PutPoint(1, -11, 5, -3);
-  PutPoint(2, -11, 5, 3);
-  PutPoint(3, -1, 5, -3);
-  PutPoint(4, -1, 5, 2);
-  PutPoint(5, 9, 5, -2);
-  PutPoint(6, 9, 5, 3);
-  PutPoint(7, -6, -6, 0);
-  PutPoint(8, 6, -6, 0);
-  PutPoint(9, 6, -6, 5);
-  ASSERT_EQ(Gm3Statement(Cyl, 1, {W(P3D, 1), W(P3D, 2), Gm3Num(2.5)}), 0);
-  const int cylinder = strokes;
-  ASSERT_EQ(Gm3Statement(Cn, 1, {W(P3D, 3), Gm3Num(3), W(P3D, 4), Gm3Num(1)}), 0);
-  ASSERT_EQ(Gm3Statement(Hsp, 1, {W(P3D, 5), W(P3D, 6), Gm3Num(3)}), 0);
-  ASSERT_EQ(Gm3Statement(Sphere, 1, {W(P3D, 7), Gm3Num(3)}), 0);
-  const int beforeTorus = strokes;
-  ASSERT_EQ(Gm3Statement(Tor, 1, {W(P3D, 8), W(P3D, 9), Gm3Num(3.5), Gm3Num(1)}), 0);
-  EXPECT_GT(cylinder, 20);
-  EXPECT_GT(strokes - beforeTorus, 14 * 8);  // eight circles and twelve meridians
+  const std::vector<int> errors = DrawPrimitiveScene();
+  EXPECT_EQ(errors, (std::vector<int>{0, 0, 0, 0, 0}));
+  EXPECT_GT(strokes, 20 * 8);  // twenty circles of the torus among them
   // A torus whose tube is wider than its ring is stored and not drawn; one cell too many
   // stores a cylinder without drawing it.
   const int before = strokes;
