@@ -153,8 +153,13 @@ TGm3Vec3 OfLine(TP3DCells& in) {
       Check(Gm3LineHemispherePoint(l, h, CrossingNumber(in), out));
       break;
     }
+    case gm3word::Cn: {
+      const auto c = in.Primitive<TGm3ConeRecord>(gm3kind::Cone);
+      Check(Gm3LineConePoint(l, c, CrossingNumber(in), out));
+      break;
+    }
     case gm3word::L3D: Check(Gm3LineLinePoint(l, in.Line(), out)); break;
-    default: Fail(e::WrongOperands);  // curves, cones and tori are not crossed yet
+    default: Fail(e::WrongOperands);  // curves and tori are not crossed yet
   }
   if (in.Has()) Fail(e::OperandsLeftOver);
   return out;
@@ -173,6 +178,11 @@ TGm3Vec3 NormalOf(TP3DCells& in) {
     case gm3word::Hsp: {
       const auto h = in.Primitive<TGm3HemisphereRecord>(gm3kind::Hemisphere);
       Check(Gm3HemisphereNormal(h, in.Point(), out));
+      return out;
+    }
+    case gm3word::Cn: {
+      const auto c = in.Primitive<TGm3ConeRecord>(gm3kind::Cone);
+      Check(Gm3ConeNormal(c, in.Point(), out));
       return out;
     }
     default: Fail(e::WrongOperands);
@@ -201,6 +211,12 @@ TGm3Vec3 ProjectionOf(TP3DCells& in) {
       const auto c = in.Primitive<TGm3CylinderRecord>(gm3kind::Cylinder);
       if (c.R < 1e-7) Fail(e::PointOrLineUndefined);
       Check(Gm3CylinderProjection(c, in.Point(), out));
+      return out;
+    }
+    case gm3word::Cn: {
+      const auto c = in.Primitive<TGm3ConeRecord>(gm3kind::Cone);
+      if (c.H < 1e-7) Fail(e::PointOrLineUndefined);
+      Check(Gm3ConeProjection(c, in.Point(), out));
       return out;
     }
     case gm3word::Hsp: {

@@ -1,6 +1,7 @@
 #include "geometry/gm3/surfaces/gm3_primitive_crossings.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/real48.h"
 
@@ -45,6 +46,75 @@ TGm3CrossingStatus Gm3LineCylinderPoint(const TGm3Line& line, const TGm3Cylinder
   const double height = z + sign * q * cosine;
   if (height < -1e-7 || height > c.H + 1e-7) return S::NoCrossing;
   out = Along(foot, d, sign * q);
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3LineConePoint(const TGm3Line& line, const TGm3ConeRecord& c, int which, TGm3Vec3& out) {
+  const TGm3Vec3 o = Row(c.Frame, 3), ex = Row(c.Frame, 0), ey = Row(c.Frame, 1), ez = Row(c.Frame, 2);
+  const TGm3Vec3 p = LinePoint(line) - o, d = LineDirection(line);
+  if (c.H < 1e-7) return S::NoCrossing;
+  // In the cone's frame: x^2 + y^2 = (R1 - z k)^2 along p + t d, k = D / H.
+  const double px = space::Dot(p, ex), py = space::Dot(p, ey), pz = space::Dot(p, ez);
+  const double dx = space::Dot(d, ex), dy = space::Dot(d, ey), dz = space::Dot(d, ez);
+  const double k = c.D / c.H;
+  double t = 0;
+  if (std::abs(dz) / space::Length(d) >= 0.9999999) {
+    // Along the axis: the one height where the cone's radius is the line's.
+    const double rho = std::hypot(px, py);
+    if (std::abs(c.D) < 1e-7) return S::NoCrossing;
+    t = ((c.R1 - rho) / k - pz) / dz;
+  } else {
+    const double a = dx * dx + dy * dy - k * k * dz * dz;
+    const double r0 = c.R1 - pz * k;
+    const double b = 2 * (px * dx + py * dy + r0 * k * dz);
+    const double e = px * px + py * py - r0 * r0;
+    double t1, t2;
+    if (std::abs(a) < 1e-12) {
+      if (std::abs(b) < 1e-12) return S::NoCrossing;
+      t1 = t2 = -e / b;
+    } else {
+      const double q = b * b - 4 * a * e;
+      if (q < 0) return S::NoCrossing;
+      t1 = (-b - std::sqrt(q)) / (2 * a), t2 = (-b + std::sqrt(q)) / (2 * a);
+      if (t1 > t2) std::swap(t1, t2);
+    }
+    t = which == 2 ? t2 : t1;
+  }
+  const double z = pz + t * dz;
+  if (z < -1e-7 || z > c.H + 1e-7 || c.R1 - z * k < -1e-7) return S::NoCrossing;  // not the other nappe
+  out = Along(LinePoint(line), d, t);
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3ConeNormal(const TGm3ConeRecord& c, const TGm3Vec3& m, TGm3Vec3& out) {
+  TGm3Vec3 foot;
+  double height;
+  AxisFoot(c.Frame, m, foot, height);
+  if (c.H < 1e-7 || height < 0 || height > c.H + 1e-7) return S::OffSurface;
+  const double r = c.R1 - height * c.D / c.H;
+  const TGm3Vec3 radial = m - foot;
+  if (std::abs(space::Length(radial) - r) > 1e-7) return S::OffSurface;
+  const TGm3Vec3 o = Row(c.Frame, 3), e = Row(c.Frame, 2);
+  const TGm3Vec3 apex = Along(o, e, c.D < 1e-7 ? c.H : c.R1 * c.H / c.D);
+  // Across the generator from the apex, in the plane of the axis and m.
+  const TGm3Vec3 g = m - apex, side = space::Cross(e, radial);
+  TGm3Vec3 n = space::Cross(g, side);
+  const double l = space::Length(n);
+  if (l < 1e-12) return S::OffSurface;
+  n = {n.x / l, n.y / l, n.z / l};
+  if (space::Dot(n, radial) < 0) n = {-n.x, -n.y, -n.z};  // outwards
+  out = n;
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3ConeProjection(const TGm3ConeRecord& c, const TGm3Vec3& m, TGm3Vec3& out) {
+  TGm3Vec3 foot;
+  double height;
+  AxisFoot(c.Frame, m, foot, height);
+  const TGm3Vec3 v = m - foot;
+  const double r = space::Length(v);
+  if (height < 0 || height > c.H + 1e-7 || r < 1e-7) return S::NoProjection;
+  out = Along(foot, v, (c.R1 - height * c.D / c.H) / r);
   return S::Ok;
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <GeomAPI_IntCS.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <gp_Ax3.hxx>
@@ -62,6 +65,38 @@ TEST(Gm3CrossingsBesideOcct, LinesThroughATiltedCylinder) {
   TGm3Vec3 p;
   EXPECT_EQ(Gm3LineCylinderPoint(Through({1, 2, 0}, {2, 1, 20}), c, 1, p), TGm3CrossingStatus::ParallelToAxis);
   EXPECT_EQ(Gm3LineCylinderPoint(Through({-10, 40, 5}, {10, 40, 6}), c, 1, p), TGm3CrossingStatus::Misses);
+}
+
+TEST(Gm3CrossingsBesideOcct, LinesThroughATruncatedCone) {
+  TGm3ConeRecord c{};
+  Gm3ConeSetup({0, 1, 0}, {1, 1, 12}, c, 5, 2);
+  Handle(Geom_ConicalSurface) s = new Geom_ConicalSurface(CrossingFrame(c.Frame), -std::atan2(c.D, c.H), c.R1);
+  const TGm3Line lines[] = {Through({-10, 1, 3}, {10, 2, 4}), Through({-3, -8, 1}, {4, 9, 10})};
+  for (const TGm3Line& l : lines) {
+    const std::vector<gp_Pnt> theirs = Theirs(l, s);  // the unbounded cone: both nappes
+    TGm3Vec3 a, b;
+    ASSERT_EQ(Gm3LineConePoint(l, c, 1, a), TGm3CrossingStatus::Ok);
+    ASSERT_EQ(Gm3LineConePoint(l, c, 2, b), TGm3CrossingStatus::Ok);
+    EXPECT_LT(Nearest(a, theirs), 1e-9);
+    EXPECT_LT(Nearest(b, theirs), 1e-9);
+    EXPECT_GT(space::Dot(b - a, {l.D[0], l.D[1], l.D[2]}), 0);
+    // The normal there is OCCT's, outwards.
+    for (const TGm3Vec3& p : {a, b}) {
+      TGm3Vec3 n;
+      ASSERT_EQ(Gm3ConeNormal(c, p, n), TGm3CrossingStatus::Ok);
+      GeomAPI_ProjectPointOnSurf on(gp_Pnt(p.x, p.y, p.z), s);
+      double U, V;
+      on.LowerDistanceParameters(U, V);
+      GeomLProp_SLProps props(s, U, V, 1, 1e-9);
+      gp_Dir m = props.Normal();
+      if (m.X() * n.x + m.Y() * n.y + m.Z() * n.z < 0) m.Reverse();
+      EXPECT_NEAR(n.x, m.X(), 1e-9);
+      EXPECT_NEAR(n.y, m.Y(), 1e-9);
+      EXPECT_NEAR(n.z, m.Z(), 1e-9);
+    }
+  }
+  TGm3Vec3 p;
+  EXPECT_EQ(Gm3LineConePoint(Through({-10, 40, 3}, {10, 40, 4}), c, 1, p), TGm3CrossingStatus::NoCrossing);
 }
 
 TEST(Gm3CrossingsBesideOcct, ALineThroughAHemisphere) {
