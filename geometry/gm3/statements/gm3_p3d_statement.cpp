@@ -2,11 +2,14 @@
 // direction or a distance, a point of a line (on a plane, a cylinder, a hemisphere or
 // another line), the normal of a plane or a primitive, or a projection onto one.
 #include <cmath>
+#include <cstring>
 
 #include "core/error_byte.h"
 #include "core/view3d.h"
 #include "geometry/gm3/gm3_drawing.h"
 #include "geometry/gm3/gm3_object_store.h"
+#include "geometry/gm3/gm3_point_stream.h"
+#include "runtime/io/gps_file.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "geometry/gm3/surfaces/gm3_primitive_crossings.h"
@@ -229,6 +232,40 @@ TGm3Vec3 ProjectionOf(TP3DCells& in) {
   }
 }
 
+// PNT CC c, N i / PNT SS s, N i: the i-th record of a curve (a plane curve's point placed by
+// its matrix) or of a surface's grid.
+TGm3Vec3 PointOfObject(TP3DCells& in) {
+  const int16_t t = in.Tag();
+  if (t != gm3word::CC && t != gm3word::SS) Fail(e::WrongOperands);
+  const int32_t n = in.Reference(t, t == gm3word::SS ? 250 : 65535);
+  TGm3IndexEntry entry{};
+  Gm3GetObject(t == gm3word::SS ? gm3kind::SurfaceIndex : gm3kind::CurveIndex, static_cast<uint16_t>(n), &entry);
+  if (entry.State == 0 || (t == gm3word::SS && entry.State < 2)) Fail(t == gm3word::SS ? e::SurfaceUndefined : e::CurveUndefined);
+  if (in.Tag() != gm3word::N) Fail(e::WrongOperands);  // the walk along a curve from a point comes later
+  int32_t i = 0;
+  if (!Gm3ObjectNumber(Gm3.Args.NumberAt(in.At()), 2000000000, i)) Fail(e::WrongOperands);
+  in.Skip();
+  if (t == gm3word::SS) {
+    TGm3SurfaceHeader h{};
+    Gm3GetSurface(static_cast<uint8_t>(n), h);
+    if (i > h.LastRecord - h.FirstRecord + 1) Fail(e::WrongOperands);
+    TGm3StreamPoint p{};
+    Gm3StreamRead(h.FirstRecord + i - 1, p);
+    return {p.X, p.Y, p.Z};
+  }
+  TGm3CurveHeader h{};
+  Gm3GetCurve(static_cast<uint16_t>(n), h);
+  if (i > h.Last - h.First + 1) Fail(e::WrongOperands);
+  TGpsElement r{};
+  GpsReadElement(r, h.First + i - 1);
+  if (entry.State >= 2) return {r.X, r.Y, r.P1};
+  TMat4 m{};
+  std::memcpy(&m, h.Matrix, sizeof m);
+  TVec4 v{{r.X, r.Y, 0, 1}};
+  VecMulMat4(v, m, 4);
+  return {v[0], v[1], v[2]};
+}
+
 TGm3Vec3 ByForm(TP3DCells& in) {
   switch (in.Tag()) {
     case gm3word::PL:
@@ -237,7 +274,7 @@ TGm3Vec3 ByForm(TP3DCells& in) {
     case gm3word::L3D: return OfLine(in);
     case gm3word::Normal: in.Skip(); return NormalOf(in);
     case gm3word::Projec: in.Skip(); return ProjectionOf(in);
-    case gm3word::Pnt: Fail(e::WrongOperands);  // points of curves and grids come later
+    case gm3word::Pnt: in.Skip(); return PointOfObject(in);
     default: {
       double xyz[3];
       for (double& c : xyz) c = in.Number();
