@@ -149,18 +149,18 @@ gp_Ax3 Frame(const TMat4& m) {
 }
 
 TGm3CylinderRecord Cylinder() {
-  TGm3CylinderRecord c{};
+  alignas(8) TGm3CylinderRecord c{};
   Gm3CylinderSetup({1, 2, 3}, {4, 5, 30}, c, 7);
   return c;
 }
 TGm3TorusRecord Torus() {
-  TGm3TorusRecord t{};
+  alignas(8) TGm3TorusRecord t{};
   Gm3TorusSetup({1, 2, 3}, {2, 2, 9}, t, 10, 3);
   return t;
 }
 
 void BM_Gm3CylinderPoint(benchmark::State& state) {
-  const TGm3CylinderRecord c = Cylinder();
+  alignas(8) const TGm3CylinderRecord c = Cylinder();
   const auto& p = Parameters();
   for (auto _ : state) {
     double q[3], sum = 0;
@@ -174,7 +174,7 @@ void BM_Gm3CylinderPoint(benchmark::State& state) {
 }
 
 void BM_OcctCylinderD0(benchmark::State& state) {
-  const TGm3CylinderRecord c = Cylinder();
+  alignas(8) const TGm3CylinderRecord c = Cylinder();
   const Handle(Geom_CylindricalSurface) s = new Geom_CylindricalSurface(Frame(c.Frame), c.R);
   const auto& p = Parameters();
   for (auto _ : state) {
@@ -190,7 +190,7 @@ void BM_OcctCylinderD0(benchmark::State& state) {
 }
 
 void BM_Gm3TorusPoint(benchmark::State& state) {
-  const TGm3TorusRecord t = Torus();
+  alignas(8) const TGm3TorusRecord t = Torus();
   const auto& p = Parameters();
   for (auto _ : state) {
     double q[3], sum = 0;
@@ -204,7 +204,7 @@ void BM_Gm3TorusPoint(benchmark::State& state) {
 }
 
 void BM_OcctTorusD0(benchmark::State& state) {
-  const TGm3TorusRecord t = Torus();
+  alignas(8) const TGm3TorusRecord t = Torus();
   const Handle(Geom_ToroidalSurface) s = new Geom_ToroidalSurface(Frame(t.Frame), t.A, t.B);
   const auto& p = Parameters();
   for (auto _ : state) {

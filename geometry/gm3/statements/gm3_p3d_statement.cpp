@@ -78,7 +78,7 @@ class TP3DCells {
   }
   template <class Record>
   Record Primitive(int32_t kind) {
-    Record r{};
+    alignas(8) Record r{};
     if (!Gm3GetPrimitive(kind, static_cast<uint16_t>(Reference(Tag())), r)) Fail(e::PointOrLineUndefined);
     return r;
   }

@@ -36,7 +36,7 @@ TMat4 TurnAboutZ(double angle) {
 }  // namespace
 
 bool Gm3DrawCylinder(uint16_t number) {
-  TGm3CylinderRecord r{};
+  alignas(8) TGm3CylinderRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Cylinder, number, r)) return false;
   View3DPushMatrix(r.Frame);
   View3DThickness = r.H;  // the top circle and the edges between
@@ -46,7 +46,7 @@ bool Gm3DrawCylinder(uint16_t number) {
 }
 
 bool Gm3DrawCone(uint16_t number) {
-  TGm3ConeRecord r{};
+  alignas(8) TGm3ConeRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Cone, number, r)) return false;
   View3DPushMatrix(r.Frame);
   Gm3DrawArc3D(0, 0, r.R1, r.R2, r.H);
@@ -55,7 +55,7 @@ bool Gm3DrawCone(uint16_t number) {
 }
 
 bool Gm3DrawHemisphere(uint16_t number) {
-  TGm3HemisphereRecord r{};
+  alignas(8) TGm3HemisphereRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Hemisphere, number, r)) return false;
   View3DPushMatrix(r.Frame);
   View3DThickness = r.R;
@@ -65,14 +65,14 @@ bool Gm3DrawHemisphere(uint16_t number) {
 }
 
 bool Gm3DrawSphere(uint16_t number) {
-  TGm3SphereRecord r{};
+  alignas(8) TGm3SphereRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Sphere, number, r)) return false;
   Gm3DrawCircleAtZ(r.Frame[3][0], r.Frame[3][1], r.Frame[3][2], r.R);
   return true;
 }
 
 bool Gm3DrawTorus(uint16_t number) {
-  TGm3TorusRecord r{};
+  alignas(8) TGm3TorusRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Torus, number, r)) return false;
   if (r.A < r.B) return true;
   View3DThickness = 0;

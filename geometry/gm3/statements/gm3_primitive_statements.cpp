@@ -85,7 +85,7 @@ void RunPrimitive(const TPrimitiveKind& k) {
     ErrorByte = e::BadMethodWord;
     return;
   }
-  uint8_t record[256] = {};
+  alignas(8) uint8_t record[256] = {};
   const int16_t form = Gm3.Args.TagAt(w + 3);
   const auto number = static_cast<uint16_t>(n);
   if (form == gm3word::P3D) {

@@ -60,7 +60,7 @@ void PrimitiveForm(uint8_t n, int at, TGm3SurfaceHeader& h) {
   }
   const int32_t kind = word == gm3word::Cyl ? gm3kind::Cylinder : word == gm3word::Cn ? gm3kind::Cone
                      : word == gm3word::Hsp ? gm3kind::Hemisphere : gm3kind::Torus;
-  uint8_t record[256];
+  alignas(8) uint8_t record[256];
   const size_t sizes[] = {sizeof(TGm3CylinderRecord), sizeof(TGm3ConeRecord), sizeof(TGm3HemisphereRecord),
                           sizeof(TGm3TorusRecord)};
   if (!Gm3GetPrimitive(kind, static_cast<uint16_t>(object), record, sizes[word - gm3word::Cyl])) {
@@ -134,7 +134,9 @@ void MatrixCopy(uint8_t n, int at, const TGm3SurfaceHeader& m) {
   }
   h.LastRecord = Gm3PointCount() - 1;
   Gm3EndDraw();
-  Gm3ShdCloseWrite(h.ShdFirst, h.ShdNext);
+  int32_t first = 0, next = 0;  // the header is packed: no references into it
+  Gm3ShdCloseWrite(first, next);
+  h.ShdFirst = first, h.ShdNext = next;
   Gm3SaveView(h);
   Gm3PutSurface(n, h);
 }

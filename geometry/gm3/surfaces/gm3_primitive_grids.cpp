@@ -75,7 +75,9 @@ TStatus ToSurface(uint8_t surface, TGm3SurfaceHeader& header, Grid grid) {
   Gm3BeginDraw();
   const TStatus status = grid();
   header.LastRecord = Gm3PointCount() - 1;
-  Gm3ShdCloseWrite(header.ShdFirst, header.ShdNext);
+  int32_t first = 0, next = 0;  // the header is packed: no references into it
+  Gm3ShdCloseWrite(first, next);
+  header.ShdFirst = first, header.ShdNext = next;
   Gm3EndDraw();
   if (status == TStatus::Ok && header.LastRecord > header.FirstRecord) {
     Gm3SaveView(header);
@@ -102,7 +104,7 @@ int32_t Gm3AngularSteps(double radius, double t, bool& ok) {
 }
 
 TStatus Gm3CylinderGridSize(uint16_t number, int32_t& n, int32_t& m, double t) {
-  TGm3CylinderRecord r{};
+  alignas(8) TGm3CylinderRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Cylinder, number, r)) return TStatus::RecordMissing;
   bool ok;
   n = Gm3AngularSteps(r.R, t, ok), m = 1;
@@ -110,7 +112,7 @@ TStatus Gm3CylinderGridSize(uint16_t number, int32_t& n, int32_t& m, double t) {
 }
 
 TStatus Gm3ConeGridSize(uint16_t number, int32_t& n, int32_t& m, double t) {
-  TGm3ConeRecord r{};
+  alignas(8) TGm3ConeRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Cone, number, r)) return TStatus::RecordMissing;
   const double radius = std::max(r.R1, r.R2);
   bool ok = true;
@@ -120,7 +122,7 @@ TStatus Gm3ConeGridSize(uint16_t number, int32_t& n, int32_t& m, double t) {
 }
 
 TStatus Gm3HemisphereGridSize(uint16_t number, int32_t& n, int32_t& m, double t) {
-  TGm3HemisphereRecord r{};
+  alignas(8) TGm3HemisphereRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Hemisphere, number, r)) return TStatus::RecordMissing;
   bool ok;
   n = Gm3AngularSteps(r.R, t, ok), m = n / 4 + 1;
@@ -128,7 +130,7 @@ TStatus Gm3HemisphereGridSize(uint16_t number, int32_t& n, int32_t& m, double t)
 }
 
 TStatus Gm3SphereGridSize(uint16_t number, int32_t& n, int32_t& m, double t) {
-  TGm3SphereRecord r{};
+  alignas(8) TGm3SphereRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Sphere, number, r)) return TStatus::RecordMissing;
   bool ok;
   n = Gm3AngularSteps(r.R, t, ok), m = n;
@@ -136,7 +138,7 @@ TStatus Gm3SphereGridSize(uint16_t number, int32_t& n, int32_t& m, double t) {
 }
 
 TStatus Gm3TorusGridSize(uint16_t number, int32_t& n, int32_t& m, double t) {
-  TGm3TorusRecord r{};
+  alignas(8) TGm3TorusRecord r{};
   if (!Gm3GetPrimitive(gm3kind::Torus, number, r)) return TStatus::RecordMissing;
   bool ok1, ok2;
   n = Gm3AngularSteps(r.A, t, ok1), m = Gm3AngularSteps(r.B, t, ok2);
@@ -146,7 +148,7 @@ TStatus Gm3TorusGridSize(uint16_t number, int32_t& n, int32_t& m, double t) {
 TStatus Gm3CylinderGrid(uint16_t number, uint8_t gridKind, double t, double axialStep) {
   int32_t n, m;
   if (TStatus s = Gm3CylinderGridSize(number, n, m, t); s != TStatus::Ok) return s;
-  TGm3CylinderRecord r{};
+  alignas(8) TGm3CylinderRecord r{};
   Gm3GetPrimitive(gm3kind::Cylinder, number, r);
   const int32_t k = SegmentsAlong(r.H, Through48(axialStep));
   GeneratorGrid(n, k, gridKind, [&](double u, double v, double p[3]) { Gm3CylinderPointOf(r, p, 0, u, v); });
@@ -156,7 +158,7 @@ TStatus Gm3CylinderGrid(uint16_t number, uint8_t gridKind, double t, double axia
 TStatus Gm3ConeGrid(uint16_t number, uint8_t gridKind, double t, double axialStep) {
   int32_t n, m;
   if (TStatus s = Gm3ConeGridSize(number, n, m, t); s != TStatus::Ok) return s;
-  TGm3ConeRecord r{};
+  alignas(8) TGm3ConeRecord r{};
   Gm3GetPrimitive(gm3kind::Cone, number, r);
   const double length = std::abs(r.C) > 1e-7 ? r.H / std::abs(r.C) : r.H;
   const int32_t k = SegmentsAlong(length, Through48(axialStep));
@@ -177,7 +179,7 @@ void Gm3HemisphereGridPoint(const TGm3HemisphereRecord& r, double p[3], double u
 TStatus Gm3HemisphereGrid(uint16_t number, uint8_t gridKind, double t) {
   int32_t n, m;
   if (TStatus s = Gm3HemisphereGridSize(number, n, m, t); s != TStatus::Ok) return s;
-  TGm3HemisphereRecord r{};
+  alignas(8) TGm3HemisphereRecord r{};
   Gm3GetPrimitive(gm3kind::Hemisphere, number, r);
   MeridianGrid(n, m, gridKind, [&](double u, double v, double p[3]) { Gm3HemisphereGridPoint(r, p, u, v); });
   return TStatus::Ok;
@@ -186,7 +188,7 @@ TStatus Gm3HemisphereGrid(uint16_t number, uint8_t gridKind, double t) {
 TStatus Gm3TorusGrid(uint16_t number, uint8_t gridKind, double t) {
   int32_t n, m;
   if (TStatus s = Gm3TorusGridSize(number, n, m, t); s != TStatus::Ok) return s;
-  TGm3TorusRecord r{};
+  alignas(8) TGm3TorusRecord r{};
   Gm3GetPrimitive(gm3kind::Torus, number, r);
   MeridianGrid(n, m, gridKind, [&](double u, double v, double p[3]) { Gm3TorusPointOf(r, p, 0, u, v); });
   return TStatus::Ok;

@@ -39,7 +39,7 @@ namespace {
 template <class Record>
 TGm3PrimitiveStatus FromStore(int32_t kind, uint16_t number, double p[3], double d, double u, double v,
                               void (*point)(const Record&, double*, double, double, double)) {
-  Record r{};
+  alignas(8) Record r{};
   if (!Gm3GetPrimitive(kind, number, &r, sizeof r)) return TGm3PrimitiveStatus::RecordMissing;
   point(r, p, d, u, v);
   return TGm3PrimitiveStatus::Ok;

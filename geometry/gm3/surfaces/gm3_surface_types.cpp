@@ -77,7 +77,7 @@ void Gm3BoundedPlanePoint(int32_t number, double p[3], double u, double v, doubl
 
 void Gm3ProfileSurfacePoint(int32_t number, double p[3], double u, double v, double offset) {
   if (!Gm3ObjectExists(gm3kind::SweptSurface, number)) return;
-  TGm3ProfileSurfaceRecord r{};
+  alignas(8) TGm3ProfileSurfaceRecord r{};
   Gm3GetObject(gm3kind::SweptSurface, static_cast<uint16_t>(number), &r);
   if (r.Last <= r.First) return;
   if (r.Type == gm3surface::Extruded) std::swap(u, v);
@@ -97,8 +97,10 @@ void Gm3ProfileSurfacePoint(int32_t number, double p[3], double u, double v, dou
     const double nx = b.Y - a.Y, ny = -(b.X - a.X), l = std::hypot(nx, ny);
     if (l > 0) px += offset * nx / l, py += offset * ny / l;
   }
-  if (r.Type == gm3surface::Revolved) Placed(r.Placement, px * std::cos(sweep), px * std::sin(sweep), py, p);
-  else Placed(r.Placement, px, py, sweep, p);
+  TMat4 m;
+  std::memcpy(&m, &r.Placement, sizeof m);  // at offset 17 of the packed record
+  if (r.Type == gm3surface::Revolved) Placed(m, px * std::cos(sweep), px * std::sin(sweep), py, p);
+  else Placed(m, px, py, sweep, p);
 }
 
 bool Gm3OpenSurfaceByType(uint8_t type, int32_t number) {
@@ -151,7 +153,7 @@ void Gm3SurfaceBoxByType(uint8_t type, int32_t number, double lo[3], double hi[3
       return;
     }
     case gm3surface::Cylinder: {
-      TGm3CylinderRecord r{};
+      alignas(8) TGm3CylinderRecord r{};
       if (!Read(gm3kind::Cylinder, number, r)) return;
       double a[3], b[3];
       Placed(r.Frame, 0, 0, 0, a);
@@ -160,7 +162,7 @@ void Gm3SurfaceBoxByType(uint8_t type, int32_t number, double lo[3], double hi[3
       return;
     }
     case gm3surface::Cone: {
-      TGm3ConeRecord r{};
+      alignas(8) TGm3ConeRecord r{};
       if (!Read(gm3kind::Cone, number, r)) return;
       double a[3], b[3];
       Placed(r.Frame, 0, 0, 0, a);
@@ -170,20 +172,20 @@ void Gm3SurfaceBoxByType(uint8_t type, int32_t number, double lo[3], double hi[3
       return;
     }
     case gm3surface::Hemisphere: {
-      TGm3HemisphereRecord r{};
+      alignas(8) TGm3HemisphereRecord r{};
       if (!Read(gm3kind::Hemisphere, number, r)) return;
       double c[3];
       Placed(r.Frame, 0, 0, 0, c);
       return Around(c, r.R, lo, hi);
     }
     case gm3surface::Sphere: {
-      TGm3SphereRecord r{};
+      alignas(8) TGm3SphereRecord r{};
       if (!Read(gm3kind::Sphere, number, r)) return;
       const double c[3] = {r.Frame[3][0], r.Frame[3][1], r.Frame[3][2]};
       return Around(c, r.R, lo, hi);
     }
     case gm3surface::Torus: {
-      TGm3TorusRecord r{};
+      alignas(8) TGm3TorusRecord r{};
       if (!Read(gm3kind::Torus, number, r)) return;
       double c[3];
       Placed(r.Frame, 0, 0, 0, c);
@@ -192,11 +194,13 @@ void Gm3SurfaceBoxByType(uint8_t type, int32_t number, double lo[3], double hi[3
     case gm3surface::Revolved:
     case gm3surface::Extruded: {
       if (!Gm3ObjectExists(gm3kind::SweptSurface, number)) return;
-      TGm3ProfileSurfaceRecord r{};
+      alignas(8) TGm3ProfileSurfaceRecord r{};
       Gm3GetObject(gm3kind::SweptSurface, static_cast<uint16_t>(number), &r);
+      TMat4 m;
+      std::memcpy(&m, &r.Placement, sizeof m);
       for (int corner = 0; corner < 8; ++corner) {
         double p[3];
-        Placed(r.Placement, corner & 1 ? r.BoxB[0] : r.BoxA[0], corner & 2 ? r.BoxB[1] : r.BoxA[1],
+        Placed(m, corner & 1 ? r.BoxB[0] : r.BoxA[0], corner & 2 ? r.BoxB[1] : r.BoxA[1],
                corner & 4 ? r.BoxB[2] : r.BoxA[2], p);
         for (int k = 0; k < 3; ++k) {
           if (corner == 0) lo[k] = hi[k] = p[k];

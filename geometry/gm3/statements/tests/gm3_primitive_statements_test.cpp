@@ -30,7 +30,7 @@ class Gm3PrimitiveStatements : public Gm3Fixture {
   }
   template <class Record>
   static Record Get(int32_t kind, int n) {
-    Record r{};
+    alignas(8) Record r{};
     EXPECT_TRUE(Gm3GetPrimitive(kind, static_cast<uint16_t>(n), r));
     return r;
   }
@@ -63,25 +63,25 @@ TEST_F(Gm3PrimitiveStatements, ErrorsInTheirOrder) {
 TEST_F(Gm3PrimitiveStatements, RecordsFromTheirOperands) {
   ASSERT_EQ(Gm3Statement(Cyl, 1, {W(P3D, 1), W(P3D, 2), Gm3Num(-2.5)}), 0);
   const auto c = Get<TGm3CylinderRecord>(gm3kind::Cylinder, 1);
-  EXPECT_EQ(c.R, 2.5);
-  EXPECT_EQ(c.H, 10);
-  EXPECT_EQ(c.Mirrored, 0);
+  EXPECT_EQ(Copy(c.R), 2.5);
+  EXPECT_EQ(Copy(c.H), 10);
+  EXPECT_EQ(Copy(c.Mirrored), 0);
   ASSERT_EQ(Gm3Statement(Sphere, 1, {W(P3D, 4), Gm3Num(-3)}), 0);
   const auto s = Get<TGm3SphereRecord>(gm3kind::Sphere, 1);
-  EXPECT_EQ(s.R, -3);  // as given
-  EXPECT_EQ(s.Frame[3][1], 4);
+  EXPECT_EQ(Copy(s.R), -3);  // as given
+  EXPECT_EQ(Copy(s.Frame[3][1]), 4);
   // CN by its half angle, -30 as 30: the apex at r1 cot 30 = 5.196 lies below the top at 10,
   // so the top moves to the apex; with 60 degrees r2 = r1 (t - H) / t.
   ASSERT_EQ(Gm3Statement(Cn, 1, {W(P3D, 1), Gm3Num(3), W(P3D, 2), W(A, -30)}), 0);
   const auto k = Get<TGm3ConeRecord>(gm3kind::Cone, 1);
-  EXPECT_EQ(k.R2, 0);
-  EXPECT_NEAR(k.H, 3 / std::tan(M_PI / 6), 1e-6);
+  EXPECT_EQ(Copy(k.R2), 0);
+  EXPECT_NEAR(Copy(k.H), 3 / std::tan(M_PI / 6), 1e-6);
   PutPoint(5, 0, 0, 1);
   ASSERT_EQ(Gm3Statement(Cn, 2, {W(P3D, 1), Gm3Num(3), W(P3D, 5), W(A, 30)}), 0);
   const auto k2 = Get<TGm3ConeRecord>(gm3kind::Cone, 2);
   const double t = 3 / std::tan(M_PI / 6);
-  EXPECT_NEAR(k2.R2, 3 * (t - 1) / t, 1e-9);
-  EXPECT_NEAR(k2.S, (k2.R1 - k2.R2) / std::hypot(1, k2.R1 - k2.R2), 1e-12);
+  EXPECT_NEAR(Copy(k2.R2), 3 * (t - 1) / t, 1e-9);
+  EXPECT_NEAR(Copy(k2.S), (Copy(k2.R1) - Copy(k2.R2)) / std::hypot(1, Copy(k2.R1) - Copy(k2.R2)), 1e-12);
   // One cell too many: stored, and 8.
   EXPECT_EQ(Gm3Statement(Tor, 1, {W(P3D, 1), W(P3D, 2), Gm3Num(5), Gm3Num(1), Gm3Num(7)}), 8);
   EXPECT_EQ(Get<TGm3TorusRecord>(gm3kind::Torus, 1).A, 5);
@@ -97,9 +97,9 @@ TEST_F(Gm3PrimitiveStatements, AReflectingMatrixCopySetsMirrored) {
   Gm3PutObject(gm3kind::Matrix, 1, &mirror);
   ASSERT_EQ(Gm3Statement(Cyl, 2, {W(Cyl, 1), W(Matr, 1)}), 0);
   const auto c = Get<TGm3CylinderRecord>(gm3kind::Cylinder, 2);
-  EXPECT_EQ(c.Mirrored, 1);
-  EXPECT_EQ(c.Frame[3][1], 5);
-  EXPECT_EQ(c.R, 2);
+  EXPECT_EQ(Copy(c.Mirrored), 1);
+  EXPECT_EQ(Copy(c.Frame[3][1]), 5);
+  EXPECT_EQ(Copy(c.R), 2);
   // The reflection turns the grid's orientation, so the offset on the copy is taken the other
   // way in its local frame: it stays on the side the turned normals point to.
   double a[3], b[3];
@@ -127,8 +127,8 @@ TEST_F(Gm3PrimitiveStatements, SurfacesOfPrimitivesAndTheirCopies) {
   TGm3SurfaceHeader h3{}, h5{};
   Gm3GetSurface(3, h3);
   Gm3GetSurface(5, h5);
-  EXPECT_EQ(h5.FirstRecord, h3.FirstRecord);
-  EXPECT_EQ(h5.Reversed, 1);
+  EXPECT_EQ(Copy(h5.FirstRecord), Copy(h3.FirstRecord));
+  EXPECT_EQ(Copy(h5.Reversed), 1);
   TMat4 lift{};
   Mat4Identity(lift);
   lift[3][2] = 7;
@@ -150,8 +150,8 @@ TEST_F(Gm3PrimitiveStatements, SurfacesOfPrimitivesAndTheirCopies) {
   ASSERT_TRUE(Gm3SurfaceOpen(5));
   Gm3SurfaceDerivsAt(5, b, 4, 0.5, 0.3);
   Gm3SurfaceClose(5);
-  EXPECT_NEAR(a.NX, -b.NX, 1e-12);
-  EXPECT_NEAR(a.NY, -b.NY, 1e-12);
+  EXPECT_NEAR(Copy(a.NX), -Copy(b.NX), 1e-12);
+  EXPECT_NEAR(Copy(a.NY), -Copy(b.NY), 1e-12);
   const struct {
     std::vector<TCell> Cells;
     int Error;

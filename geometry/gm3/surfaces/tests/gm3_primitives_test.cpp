@@ -27,7 +27,7 @@ TEST_F(Gm3Primitives, EveryRoutineGives87ForAMissingRecord) {
   EXPECT_EQ(p[0], 7);
   EXPECT_EQ(Gm3TorusGridSize(1, n, m, 0.1), S::RecordMissing);
   // A number below one stored: the hole between reads as zeros, which is no record either.
-  TGm3CylinderRecord c{};
+  alignas(8) TGm3CylinderRecord c{};
   Gm3CylinderSetup({0, 0, 0}, {0, 0, 1}, c, 1);
   Gm3PutObject(gm3kind::Cylinder, 3, &c);
   EXPECT_EQ(Gm3CylinderPoint(2, p, 0, 0, 0), S::RecordMissing);
@@ -38,14 +38,14 @@ TEST_F(Gm3Primitives, EveryRoutineGives87ForAMissingRecord) {
 }
 
 TEST_F(Gm3Primitives, PointsAtTheSeamsAndPoles) {
-  TGm3CylinderRecord cyl{};
+  alignas(8) TGm3CylinderRecord cyl{};
   Gm3CylinderSetup({1, 2, 3}, {1, 2, 8}, cyl, 2);
   double a[3], b[3];
   Gm3CylinderPointOf(cyl, a, 0, 0, 0.4);
   Gm3CylinderPointOf(cyl, b, 0, 1, 0.4);
   EXPECT_LT(Gap(a, b), 1e-9);  // u = 0 and u = 1 are one generator
   // The sphere's equator from both halves, and the south pole moved over the pole.
-  TGm3SphereRecord sph{};
+  alignas(8) TGm3SphereRecord sph{};
   Gm3SphereSetup({0, 0, 0}, sph, 3);
   Gm3SpherePointOf(sph, a, 0, 0.3, 0.5);
   EXPECT_NEAR(a[2], 0, 1e-12);
@@ -60,7 +60,7 @@ TEST_F(Gm3Primitives, PointsAtTheSeamsAndPoles) {
   EXPECT_NEAR(a[0], b[0], 1e-12);  // the same x as the last degree's edge
   EXPECT_GT(std::abs(a[1]), 0);
   // The hemisphere's pole: the point routine moves over it, the grid point stops short.
-  TGm3HemisphereRecord hemi{};
+  alignas(8) TGm3HemisphereRecord hemi{};
   Gm3HemisphereSetup({0, 0, 0}, {0, 0, 5}, hemi, 2);
   Gm3HemispherePointOf(hemi, a, 0, 0.1, 1);
   Gm3HemisphereGridPoint(hemi, b, 0.1, 1);
@@ -74,13 +74,13 @@ TEST_F(Gm3Primitives, PointsAtTheSeamsAndPoles) {
 }
 
 TEST_F(Gm3Primitives, AMirroredRecordTakesTheOffsetTheOtherWay) {
-  TGm3TorusRecord t{};
+  alignas(8) TGm3TorusRecord t{};
   Gm3TorusSetup({0, 0, 0}, {0, 0, 1}, t, 5, 1);
-  TGm3TorusRecord m = t;
+  alignas(8) TGm3TorusRecord m = t;
   m.Mirrored = 1;
-  TGm3ConeRecord c{};
+  alignas(8) TGm3ConeRecord c{};
   Gm3ConeSetup({0, 0, 0}, {0, 0, 4}, c, 3, 1);
-  TGm3ConeRecord cm = c;
+  alignas(8) TGm3ConeRecord cm = c;
   cm.Mirrored = 1;
   for (double d : {0.5, -0.25}) {
     double a[3], b[3];
@@ -94,16 +94,16 @@ TEST_F(Gm3Primitives, AMirroredRecordTakesTheOffsetTheOtherWay) {
 }
 
 TEST_F(Gm3Primitives, GridSizesFromTheChordTolerance) {
-  TGm3CylinderRecord cyl{};
+  alignas(8) TGm3CylinderRecord cyl{};
   Gm3CylinderSetup({0, 0, 0}, {0, 0, 10}, cyl, 10);
   Gm3PutObject(gm3kind::Cylinder, 1, &cyl);
-  TGm3HemisphereRecord hemi{};
+  alignas(8) TGm3HemisphereRecord hemi{};
   Gm3HemisphereSetup({0, 0, 0}, {0, 0, 1}, hemi, 10);
   Gm3PutObject(gm3kind::Hemisphere, 1, &hemi);
-  TGm3TorusRecord tor{};
+  alignas(8) TGm3TorusRecord tor{};
   Gm3TorusSetup({0, 0, 0}, {0, 0, 1}, tor, 10, 0);
   Gm3PutObject(gm3kind::Torus, 1, &tor);
-  TGm3ConeRecord cone{};
+  alignas(8) TGm3ConeRecord cone{};
   Gm3ConeSetup({0, 0, 0}, {0, 0, 3}, cone, 0, 10);  // the larger radius counts
   Gm3PutObject(gm3kind::Cone, 1, &cone);
   const auto expected = [](double r, double t) {
@@ -137,7 +137,7 @@ TEST_F(Gm3Primitives, GridSizesFromTheChordTolerance) {
 }
 
 TEST_F(Gm3Primitives, ACylinderSurfaceReadsBackAsItsGenerators) {
-  TGm3CylinderRecord cyl{};
+  alignas(8) TGm3CylinderRecord cyl{};
   Gm3CylinderSetup({0, 0, 0}, {0, 0, 10}, cyl, 5);
   Gm3PutObject(gm3kind::Cylinder, 1, &cyl);
   for (const char kind : {'w', 'p'}) {
@@ -173,16 +173,16 @@ TEST_F(Gm3Primitives, ACylinderSurfaceReadsBackAsItsGenerators) {
 TEST_F(Gm3Primitives, GridsAtTheirLimits) {
   // A flat cone (no height) has no points between the ends of its generators; n = 1 gives
   // two columns on one generator.
-  TGm3ConeRecord flat{};
+  alignas(8) TGm3ConeRecord flat{};
   Gm3ConeSetup({0, 0, 0}, {0, 0, 0}, flat, 4, 1);
-  EXPECT_EQ(flat.C, 0);
+  EXPECT_EQ(Copy(flat.C), 0);
   Gm3PutObject(gm3kind::Cone, 1, &flat);
   int32_t first = Gm3PointCount();
   ASSERT_EQ(Gm3ConeGrid(1, 'w', 0.1, 0.5), TGm3PrimitiveStatus::Ok);
   int32_t n, m;
   Gm3ConeGridSize(1, n, m, 0.1);
   EXPECT_EQ(Gm3PointCount() - first, 2 * (n + 1));
-  TGm3CylinderRecord thin{};
+  alignas(8) TGm3CylinderRecord thin{};
   Gm3CylinderSetup({0, 0, 0}, {0, 0, 3}, thin, 0.05);
   Gm3PutObject(gm3kind::Cylinder, 1, &thin);
   first = Gm3PointCount();
@@ -190,13 +190,13 @@ TEST_F(Gm3Primitives, GridsAtTheirLimits) {
   ASSERT_EQ(Gm3PointCount() - first, 4);
   TGm3StreamPoint q[4];
   for (int i = 0; i < 4; ++i) Gm3StreamRead(first + i, q[i]);
-  EXPECT_EQ(q[0].Flag, 0);
-  EXPECT_EQ(q[1].Flag, kGm3EndOfRun);
-  EXPECT_NEAR(q[0].X, q[3].X, 1e-12);  // the serpentine's second run comes down
-  EXPECT_NEAR(q[1].Z, 3, 1e-12);
-  EXPECT_NEAR(q[2].Z, 3, 1e-12);
+  EXPECT_EQ(Copy(q[0].Flag), 0);
+  EXPECT_EQ(Copy(q[1].Flag), kGm3EndOfRun);
+  EXPECT_NEAR(Copy(q[0].X), Copy(q[3].X), 1e-12);  // the serpentine's second run comes down
+  EXPECT_NEAR(Copy(q[1].Z), 3, 1e-12);
+  EXPECT_NEAR(Copy(q[2].Z), 3, 1e-12);
   // A torus meridian ends where it began; the serpentine's odd meridians run down.
-  TGm3TorusRecord tor{};
+  alignas(8) TGm3TorusRecord tor{};
   Gm3TorusSetup({0, 0, 0}, {0, 0, 1}, tor, 6, 2);
   Gm3PutObject(gm3kind::Torus, 1, &tor);
   Gm3TorusGridSize(1, n, m, 0.5);
@@ -207,10 +207,10 @@ TEST_F(Gm3Primitives, GridsAtTheirLimits) {
   Gm3StreamRead(first, a);
   Gm3StreamRead(first + m, b);
   Gm3StreamRead(first + m + 1, c);  // the odd meridian starts at v = 1
-  EXPECT_NEAR(a.Z, b.Z, 1e-9);
-  EXPECT_NEAR(a.X, b.X, 1e-9);
-  EXPECT_EQ(b.Flag, kGm3EndOfRun);
-  EXPECT_NEAR(c.Z, 0, 1e-9);
+  EXPECT_NEAR(Copy(a.Z), Copy(b.Z), 1e-9);
+  EXPECT_NEAR(Copy(a.X), Copy(b.X), 1e-9);
+  EXPECT_EQ(Copy(b.Flag), kGm3EndOfRun);
+  EXPECT_NEAR(Copy(c.Z), 0, 1e-9);
 }
 
 }  // namespace

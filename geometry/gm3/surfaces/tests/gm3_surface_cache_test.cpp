@@ -30,7 +30,7 @@ TEST_F(Gm3SurfaceCache, SerpentineRowsAreAStorageOrderOnly) {
   Gm3GetSurface(1, h);
   TGm3StreamPoint last{};
   Gm3StreamRead(h.FirstRecord + 7, last);
-  EXPECT_EQ(At(1, 0, 0.5), (std::array<double, 3>{last.X, last.Y, last.Z}));
+  EXPECT_EQ(At(1, 0, 0.5), (std::array<double, 3>{Copy(last.X), Copy(last.Y), Copy(last.Z)}));
   EXPECT_EQ(At(1, 0, 0.5), (std::array<double, 3>{0, 1, 0}));
   for (double u : {0.0, 0.2, 0.5, 0.77, 1.0})
     for (double v : {0.0, 0.3, 0.5, 0.9, 1.0}) {
@@ -51,8 +51,8 @@ TEST_F(Gm3SurfaceCache, ParametersAreClampedAndTheLastColumnIsReachedThroughTheL
   } cases[] = {{-0.3, 0.5, 0, 10}, {1.7, 0.5, 10, 10}, {0.5, -2, 5, 0}, {0.5, 3, 5, 20}, {1, 1, 10, 20}, {0.1, 0.25, 1, 5}};
   for (const auto& c : cases) {
     const auto p = At(1, c.U, c.V);
-    EXPECT_NEAR(p[0], c.X, 1e-9) << c.U;
-    EXPECT_NEAR(p[1], c.Y, 1e-9) << c.V;
+    EXPECT_NEAR(p[0], Copy(c.X), 1e-9) << c.U;
+    EXPECT_NEAR(p[1], Copy(c.Y), 1e-9) << c.V;
   }
   At(1, 1, 1);
   EXPECT_EQ(Gm3SurfaceSlots[0].CellI, 3);  // u = 1 uses cell nu - 2 with s = 1
@@ -106,14 +106,14 @@ TEST_F(Gm3SurfaceCache, ANegativeNumberReversesEveryNormal) {
       Gm3SurfaceDerivsAt(8, twice, 4, u, v);
       Gm3SurfaceClose(8);
       // v-chord x u-chord points up on this dome (u along x, v along y).
-      EXPECT_EQ(plus.Kind, -4);
-      EXPECT_EQ(minus.Kind, 4);
-      EXPECT_EQ(built.Kind, 4);
-      EXPECT_EQ(twice.Kind, -4);
-      EXPECT_NEAR(minus.NX, -plus.NX, 1e-12);
-      EXPECT_NEAR(minus.NY, -plus.NY, 1e-12);
-      EXPECT_EQ(minus.X, plus.X);
-      EXPECT_NEAR(std::hypot(plus.NX, plus.NY, Gm3CurrentNormal[2]), 1, 1e-12);
+      EXPECT_EQ(Copy(plus.Kind), -4);
+      EXPECT_EQ(Copy(minus.Kind), 4);
+      EXPECT_EQ(Copy(built.Kind), 4);
+      EXPECT_EQ(Copy(twice.Kind), -4);
+      EXPECT_NEAR(Copy(minus.NX), -Copy(plus.NX), 1e-12);
+      EXPECT_NEAR(Copy(minus.NY), -Copy(plus.NY), 1e-12);
+      EXPECT_EQ(Copy(minus.X), Copy(plus.X));
+      EXPECT_NEAR(std::hypot(Copy(plus.NX), Copy(plus.NY), Gm3CurrentNormal[2]), 1, 1e-12);
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(Gm3SurfaceCache, ChordFormulasAtTheCentreStartAndEnd) {
   };
   for (const auto& c : cases) {
     Gm3SurfaceTangentU(c.S, c.U, 0.5);
-    EXPECT_NEAR(Gm3TangentU[0], c.Chord, 1e-9) << c.S << ' ' << c.U;
+    EXPECT_NEAR(Gm3TangentU[0], c.Chord, 1e-9) << Copy(c.S) << ' ' << c.U;
     EXPECT_NEAR(Gm3TangentU[1], 0, 1e-12);
   }
   Gm3SurfaceTangentV(2, 0.5, 0.5);
@@ -155,17 +155,17 @@ TEST_F(Gm3SurfaceCache, APoleRowIsNudgedTowardsTheMiddle) {
   ASSERT_TRUE(Gm3SurfaceOpen(1));
   TGm3SurfaceSample s{};
   ASSERT_EQ(Gm3SurfaceDerivsAt(1, s, 4, 0.25, 0), TGm3SurfaceStatus::Ok);
-  EXPECT_NEAR(s.X, 0, 1e-12);
-  EXPECT_NEAR(s.Y, 0, 1e-12);
-  EXPECT_GT(std::hypot(s.NX, s.NY), 0.5);  // the cone's side, not a zero vector
+  EXPECT_NEAR(Copy(s.X), 0, 1e-12);
+  EXPECT_NEAR(Copy(s.Y), 0, 1e-12);
+  EXPECT_GT(std::hypot(Copy(s.NX), Copy(s.NY)), 0.5);  // the cone's side, not a zero vector
   // A surface that is one point everywhere has no normal: the nudges end at the square's edge.
   PutGrid(2, 4, 4, [](double, double, double p[3]) { p[0] = 1, p[1] = 2, p[2] = 3; });
   ASSERT_TRUE(Gm3SurfaceOpen(2));
   for (double u : {0.0, 0.3, 0.7, 1.0}) {
     EXPECT_EQ(Gm3SurfaceDerivsAt(2, s, 4, u, u), TGm3SurfaceStatus::NoNormal);
-    EXPECT_EQ(s.Kind, 4);
-    EXPECT_EQ(s.Z, 3);
-    EXPECT_EQ(s.NX, 0);
+    EXPECT_EQ(Copy(s.Kind), 4);
+    EXPECT_EQ(Copy(s.Z), 3);
+    EXPECT_EQ(Copy(s.NX), 0);
   }
 }
 
@@ -210,9 +210,9 @@ TEST_F(Gm3SurfaceCache, TheModuleHooksReadStoredSurfaces) {
   ASSERT_TRUE(Gm3SurfaceHooks.Open(3));
   TGpsElement e{};
   Gm3SurfaceHooks.DerivsAt(3, e, 4, 0.5, 0.5);
-  EXPECT_NEAR(e.X, 5, 1e-9);
-  EXPECT_NEAR(e.Y, 10, 1e-9);
-  EXPECT_EQ(e.Kind, -4);  // v x u on this plane points down
+  EXPECT_NEAR(Copy(e.X), 5, 1e-9);
+  EXPECT_NEAR(Copy(e.Y), 10, 1e-9);
+  EXPECT_EQ(Copy(e.Kind), -4);  // v x u on this plane points down
   Gm3SurfaceHooks.Close(3);
   // The module's start empties the cache.
   ASSERT_TRUE(Gm3SurfaceOpen(3));

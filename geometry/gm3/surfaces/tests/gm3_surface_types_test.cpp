@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "geometry/gm3/gm3_info.h"
 #include "geometry/gm3/surfaces/gm3_primitives.h"
@@ -18,12 +19,14 @@ void PutProfile(int n, uint8_t type, double sweep) {
   const int32_t first = GpsWritePos;
   GpsWriteElement({1, 0, 5, 0, 0, 0, 0}, GpsWritePos);
   GpsWriteElement({2, 0, 5, 10, 0, 0, 0}, GpsWritePos);
-  TGm3ProfileSurfaceRecord r{};
+  alignas(8) TGm3ProfileSurfaceRecord r{};
   r.Type = type;
   r.First = first, r.Last = first + 1;
   r.Sweep = sweep;
-  Mat4Identity(r.Placement);
-  r.Placement[3][0] = 100;
+  TMat4 m;
+  Mat4Identity(m);
+  m[3][0] = 100;
+  std::memcpy(&r.Placement, &m, sizeof m);
   r.BoxA[0] = -5, r.BoxA[1] = -5, r.BoxB[0] = 5, r.BoxB[1] = 5, r.BoxB[2] = 10;
   Gm3PutObject(gm3kind::SweptSurface, static_cast<uint16_t>(n), &r);
 }
@@ -50,7 +53,7 @@ TEST_F(Gm3SurfaceTypes, ProfileSurfacesRevolvedAndExtruded) {
 }
 
 TEST_F(Gm3SurfaceTypes, PrimitivesAndGridsWithTheirOffsets) {
-  TGm3CylinderRecord c{};
+  alignas(8) TGm3CylinderRecord c{};
   Gm3CylinderSetup({0, 0, 0}, {0, 0, 10}, c, 4);
   Gm3PutObject(gm3kind::Cylinder, 1, &c);
   double p[3], q[3];

@@ -46,7 +46,7 @@ double Nearest(const TGm3Vec3& p, const std::vector<gp_Pnt>& q) {
 }
 
 TEST(Gm3CrossingsBesideOcct, LinesThroughATiltedCylinder) {
-  TGm3CylinderRecord c{};
+  alignas(8) TGm3CylinderRecord c{};
   Gm3CylinderSetup({1, 2, 0}, {2, 1, 20}, c, 4);
   Handle(Geom_CylindricalSurface) s = new Geom_CylindricalSurface(CrossingFrame(c.Frame), c.R);
   const TGm3Line lines[] = {Through({-10, 2, 5}, {10, 3, 6}), Through({1, -9, 9}, {3, 12, 12}),
@@ -68,7 +68,7 @@ TEST(Gm3CrossingsBesideOcct, LinesThroughATiltedCylinder) {
 }
 
 TEST(Gm3CrossingsBesideOcct, LinesThroughATruncatedCone) {
-  TGm3ConeRecord c{};
+  alignas(8) TGm3ConeRecord c{};
   Gm3ConeSetup({0, 1, 0}, {1, 1, 12}, c, 5, 2);
   Handle(Geom_ConicalSurface) s = new Geom_ConicalSurface(CrossingFrame(c.Frame), -std::atan2(c.D, c.H), c.R1);
   const TGm3Line lines[] = {Through({-10, 1, 3}, {10, 2, 4}), Through({-3, -8, 1}, {4, 9, 10})};
@@ -100,7 +100,7 @@ TEST(Gm3CrossingsBesideOcct, LinesThroughATruncatedCone) {
 }
 
 TEST(Gm3CrossingsBesideOcct, ALineThroughAHemisphere) {
-  TGm3HemisphereRecord h{};
+  alignas(8) TGm3HemisphereRecord h{};
   Gm3HemisphereSetup({0, 0, 0}, {0, 1, 1}, h, 3);
   Handle(Geom_SphericalSurface) s = new Geom_SphericalSurface(CrossingFrame(h.Frame), h.R);
   const TGm3Line l = Through({-5, 1, 1.5}, {5, 1.5, 2});

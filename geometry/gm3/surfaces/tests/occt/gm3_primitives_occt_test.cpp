@@ -42,7 +42,7 @@ void ExpectSame(const std::function<void(double*, double, double, double)>& ours
 const double kParameters[] = {0, 0.0625, 0.25, 0.3, 0.5, 0.71, 0.875, 1};
 
 TEST(Gm3PrimitivesBesideOcct, Cylinder) {
-  TGm3CylinderRecord r{};
+  alignas(8) TGm3CylinderRecord r{};
   Gm3CylinderSetup({1, -2, 3}, {4, 2, 15}, r, -2.5);
   EXPECT_EQ(r.R, 2.5);
   Handle(Geom_CylindricalSurface) s = new Geom_CylindricalSurface(Frame(r.Frame), r.R);
@@ -54,7 +54,7 @@ TEST(Gm3PrimitivesBesideOcct, Cylinder) {
 
 TEST(Gm3PrimitivesBesideOcct, ConeNarrowingAndWidening) {
   for (const auto& [r1, r2] : {std::pair{5.0, 2.0}, std::pair{1.5, 4.0}}) {
-    TGm3ConeRecord r{};
+    alignas(8) TGm3ConeRecord r{};
     Gm3ConeSetup({0, 1, -1}, {-3, 5, 6}, r, r1, r2);
     const double l = std::hypot(r.H, r.D);
     Handle(Geom_ConicalSurface) s = new Geom_ConicalSurface(Frame(r.Frame), -std::atan2(r.D, r.H), r.R1);
@@ -66,7 +66,7 @@ TEST(Gm3PrimitivesBesideOcct, ConeNarrowingAndWidening) {
 }
 
 TEST(Gm3PrimitivesBesideOcct, SphereAndHemisphereAwayFromThePoles) {
-  TGm3SphereRecord sphere{};
+  alignas(8) TGm3SphereRecord sphere{};
   Gm3SphereSetup({2, 3, -4}, sphere, 6);
   Handle(Geom_SphericalSurface) s = new Geom_SphericalSurface(Frame(sphere.Frame), 6);
   const double vs[] = {0.01, 0.1, 0.3, 0.5, 0.62, 0.9, 0.99};  // outside the last degree
@@ -74,7 +74,7 @@ TEST(Gm3PrimitivesBesideOcct, SphereAndHemisphereAwayFromThePoles) {
     for (double v : vs)
       ExpectSame([&](double* p, double d, double a, double b) { Gm3SpherePointOf(sphere, p, d, a, b); }, s,
                  [](double a, double b, double& U, double& V) { U = 2 * M_PI * a, V = (2 * b - 1) * M_PI / 2; }, u, v);
-  TGm3HemisphereRecord hemi{};
+  alignas(8) TGm3HemisphereRecord hemi{};
   Gm3HemisphereSetup({1, 1, 1}, {2, -1, 3}, hemi, 4);
   Handle(Geom_SphericalSurface) h = new Geom_SphericalSurface(Frame(hemi.Frame), 4);
   for (double u : kParameters)
@@ -84,7 +84,7 @@ TEST(Gm3PrimitivesBesideOcct, SphereAndHemisphereAwayFromThePoles) {
 }
 
 TEST(Gm3PrimitivesBesideOcct, Torus) {
-  TGm3TorusRecord r{};
+  alignas(8) TGm3TorusRecord r{};
   Gm3TorusSetup({0, 0, 2}, {1, 1, 3}, r, 7, -2);
   Handle(Geom_ToroidalSurface) s = new Geom_ToroidalSurface(Frame(r.Frame), 7, 2);
   for (double u : kParameters)
