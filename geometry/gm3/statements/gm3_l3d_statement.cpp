@@ -96,7 +96,7 @@ TGm3Line TwoPlanes(TL3DCells& in) {
   d = l > 0 ? TGm3Vec3{d.x / l, d.y / l, d.z / l} : TGm3Vec3{};
   const TGm3Plane planes[3] = {a, b, {d.x, d.y, d.z, 0}};
   TGm3Vec3 p;
-  if (l == 0 || !Gm3ThreePlanesPoint(planes, p)) LineFail(e::BadHalfAngle);  // 97: parallel planes
+  if (l == 0 || !Gm3ThreePlanesPoint(planes, p)) LineFail(e::AngleOrPlanesInvalid);  // 97: parallel planes
   return Make(p, d);
 }
 
@@ -112,7 +112,7 @@ TGm3Line Projected(TL3DCells& in) {
   }
   const TGm3Vec3 n{pl.A, pl.B, pl.C}, p = PointOf(l), d = DirectionOf(l);
   const double nd = space::Dot(n, d);
-  if (std::abs(nd) > 0.9999999) LineFail(e::LineParallelToAxis);  // 98: the line stands on the plane
+  if (std::abs(nd) > 0.9999999) LineFail(e::LineAlongAxis);  // 98: the line stands on the plane
   const double np = space::Dot(n, p) + pl.D;
   TGm3Vec3 q{d.x - nd * n.x, d.y - nd * n.y, d.z - nd * n.z};
   const double ql = space::Length(q);

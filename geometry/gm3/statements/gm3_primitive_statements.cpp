@@ -162,7 +162,7 @@ bool BuildCone(TPrimitiveOperands& in, void* out) {
   if (in.AtTag(gm3word::A)) {
     // The half angle in degrees: the top moves to the apex when it lies beyond it.
     const double a = Through48(std::abs(in.TakeWordNumber()) * 3.14159265358 / 180);
-    if (a >= 1.57079632679 || a == 0) return in.Fail(e::BadHalfAngle);
+    if (a >= 1.57079632679 || a == 0) return in.Fail(e::AngleOrPlanesInvalid);
     const double h = Through48(std::sqrt((p2.x - p1.x) * (p2.x - p1.x) + (p2.y - p1.y) * (p2.y - p1.y) +
                                          (p2.z - p1.z) * (p2.z - p1.z)));
     const double t = Through48(r1 * std::cos(a) / std::sin(a));
