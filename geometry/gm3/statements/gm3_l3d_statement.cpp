@@ -29,6 +29,7 @@ class TL3DCells {
   int16_t Tag() const { return Gm3.Args.TagAt(at_); }
   bool Has() const { return Gm3.Args.HasAt(at_); }
   void Skip() { ++at_; }
+  int At() const { return at_; }
   int32_t Reference(int16_t tag) {
     if (!Has() || Tag() != tag) LineFail(e::WrongOperands);
     int32_t n = 0;
@@ -120,8 +121,32 @@ TGm3Line Projected(TL3DCells& in) {
   return Make({p.x - np * n.x, p.y - np * n.y, p.z - np * n.z}, q);
 }
 
+// A 2-D line a x + b y + c = 0 in the plane of two coordinate axes (X and Y unless named):
+// the point -c (a, b), the direction (-b, a), 0 on the third axis.
+TGm3Line PlaneLine(TL3DCells& in, int at) {
+  int axes[2] = {0, 1};
+  const auto axis = [](int16_t t) { return t == gm3word::X ? 0 : t == gm3word::Y ? 1 : t == gm3word::Z ? 2 : -1; };
+  if (Gm3.Args.TagAt(at) != gm3word::L) {
+    axes[0] = axis(Gm3.Args.TagAt(at)), axes[1] = axis(Gm3.Args.TagAt(at + 1));
+    if (axes[0] < 0 || axes[1] < 0 || axes[0] == axes[1] || Gm3.Args.TagAt(at + 2) != gm3word::L) LineFail(e::WrongOperands);
+    at += 2;
+  }
+  if (!Gm3.Args.HasAt(at + 3)) LineFail(e::WrongOperands);
+  const double a = Gm3.Args.NumberAt(at + 1), b = Gm3.Args.NumberAt(at + 2), c = Gm3.Args.NumberAt(at + 3);
+  double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+  p[axes[0]] = -c * a, p[axes[1]] = -c * b;
+  d[axes[0]] = -b, d[axes[1]] = a;
+  while (in.Has() && in.Tag() != gm3word::L) in.Skip();
+  for (int k = 0; k < 4; ++k) in.Skip();  // the L cell and its three values
+  return {{p[0], p[1], p[2]}, {d[0], d[1], d[2]}, 0};
+}
+
 TGm3Line Construct(TL3DCells& in) {
   switch (in.Tag()) {
+    case gm3word::L:
+    case gm3word::X:
+    case gm3word::Y:
+    case gm3word::Z: return PlaneLine(in, in.At());
     case gm3word::Perpen: in.Skip(); return Perpendicular(in);
     case gm3word::PL:
     case gm3word::PLS: return TwoPlanes(in);
@@ -143,8 +168,8 @@ TGm3Line Construct(TL3DCells& in) {
       return Make({p[0], p[1], p[2]}, {d[0], d[1], d[2]});
     }
     default:
-      // A construction no row names, the 2-D line and line-of-sight forms among them for now:
-      // nothing is stored, and the program is told.
+      // A construction no row names (the line of sight among them for now): nothing is
+      // stored, and the program is told.
       LineFail(e::WrongOperands);
   }
 }

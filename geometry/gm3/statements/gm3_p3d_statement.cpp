@@ -188,6 +188,11 @@ TGm3Vec3 NormalOf(TP3DCells& in) {
       Check(Gm3ConeNormal(c, in.Point(), out));
       return out;
     }
+    case gm3word::Tor: {
+      const auto t = in.Primitive<TGm3TorusRecord>(gm3kind::Torus);
+      Check(Gm3TorusNormal(t, in.Point(), out));
+      return out;
+    }
     default: Fail(e::WrongOperands);
   }
 }
@@ -214,6 +219,11 @@ TGm3Vec3 ProjectionOf(TP3DCells& in) {
       const auto c = in.Primitive<TGm3CylinderRecord>(gm3kind::Cylinder);
       if (c.R < 1e-7) Fail(e::PointOrLineUndefined);
       Check(Gm3CylinderProjection(c, in.Point(), out));
+      return out;
+    }
+    case gm3word::Tor: {
+      const auto t = in.Primitive<TGm3TorusRecord>(gm3kind::Torus);
+      Check(Gm3TorusProjection(t, in.Point(), out));
       return out;
     }
     case gm3word::Cn: {

@@ -11,6 +11,7 @@
 namespace kv {
 
 namespace gm3word {
+inline constexpr int16_t L = 2;  // the core word L: a 2-D line, its a, b, c in the three cells after it
 inline constexpr int16_t Cyl = 167, Cn = 168, Hsp = 169, Tor = 170, Sphere = 177, Pnt = 158, X3D = 163,
                          Y3D = 164, Z3D = 165, Abs = 114, Zu = 130, Dc = 116, Cs = 124, Ps = 125, Tool = 166,
                          Addup = 150, Css = 152, Import = 154;

@@ -118,6 +118,39 @@ TGm3CrossingStatus Gm3ConeProjection(const TGm3ConeRecord& c, const TGm3Vec3& m,
   return S::Ok;
 }
 
+namespace {
+
+// The direction from the axis towards m in the torus plane, and the tube centre there.
+bool TubeCentre(const TGm3TorusRecord& t, const TGm3Vec3& m, TGm3Vec3& centre) {
+  const TGm3Vec3 o = Row(t.Frame, 3), e = Row(t.Frame, 2);
+  TGm3Vec3 u = space::Cross(space::Cross(e, m - o), e);
+  const double l = space::Length(u);
+  if (l * l < 1e-7) return false;
+  u = {u.x / l, u.y / l, u.z / l};
+  centre = Along(o, u, t.A);
+  return true;
+}
+
+}  // namespace
+
+TGm3CrossingStatus Gm3TorusNormal(const TGm3TorusRecord& t, const TGm3Vec3& m, TGm3Vec3& out) {
+  TGm3Vec3 c;
+  if (t.B < 1e-7 || !TubeCentre(t, m, c)) return S::OffSurface;
+  const TGm3Vec3 w = m - c;
+  out = {w.x / t.B, w.y / t.B, w.z / t.B};
+  return S::Ok;
+}
+
+TGm3CrossingStatus Gm3TorusProjection(const TGm3TorusRecord& t, const TGm3Vec3& m, TGm3Vec3& out) {
+  TGm3Vec3 c;
+  if (!TubeCentre(t, m, c)) return S::NoProjection;
+  const TGm3Vec3 w = m - c;
+  const double l = space::Length(w);
+  if (l * l < 1e-7) return S::NoProjection;
+  out = Along(c, w, t.B / l);
+  return S::Ok;
+}
+
 TGm3CrossingStatus Gm3LineHemispherePoint(const TGm3Line& line, const TGm3HemisphereRecord& h, int which,
                                           TGm3Vec3& out) {
   const TGm3Vec3 o = Row(h.Frame, 3), e = Row(h.Frame, 2), d = LineDirection(line);

@@ -22,6 +22,8 @@ TGm3CrossingStatus Gm3LineCylinderPoint(const TGm3Line& line, const TGm3Cylinder
 TGm3CrossingStatus Gm3LineConePoint(const TGm3Line& line, const TGm3ConeRecord& c, int which, TGm3Vec3& out);
 TGm3CrossingStatus Gm3ConeNormal(const TGm3ConeRecord& c, const TGm3Vec3& m, TGm3Vec3& out);
 TGm3CrossingStatus Gm3ConeProjection(const TGm3ConeRecord& c, const TGm3Vec3& m, TGm3Vec3& out);
+TGm3CrossingStatus Gm3TorusNormal(const TGm3TorusRecord& t, const TGm3Vec3& m, TGm3Vec3& out);
+TGm3CrossingStatus Gm3TorusProjection(const TGm3TorusRecord& t, const TGm3Vec3& m, TGm3Vec3& out);
 TGm3CrossingStatus Gm3LineHemispherePoint(const TGm3Line& line, const TGm3HemisphereRecord& h, int which,
                                           TGm3Vec3& out);
 // The point of l nearest to l2, whether or not they meet; 100 for parallel lines.
