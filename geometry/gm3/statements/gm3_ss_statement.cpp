@@ -23,14 +23,6 @@ namespace {
 
 namespace e = err::gm3;
 
-#pragma pack(push, 1)
-struct TGm3LimitPair {
-  uint8_t FirstIsAbs, SecondIsAbs;
-  double First, Second;
-};
-#pragma pack(pop)
-static_assert(sizeof(TGm3LimitPair) == 18);
-
 bool SurfaceExists(int32_t m) {
   TGm3IndexEntry entry{};
   Gm3GetObject(gm3kind::SurfaceIndex, static_cast<uint16_t>(m), &entry);
@@ -198,7 +190,7 @@ void Gm3SsStatement() {
   const int at = w + 3;
   const int16_t t = Gm3.Args.TagAt(at);
   if ((t >= gm3word::Parall && t <= gm3word::Connec) || t == gm3word::Spline || t == gm3word::Fillet) {
-    ErrorByte = e::WrongOperands;  // no construction member is built yet
+    Gm3SsConstructionForm(n, at, h);
   } else if (t == gm3word::SS) {
     OnSurfaceForm(n, at);
   } else if (t >= gm3word::Cyl && t <= gm3word::Tor) {

@@ -3,6 +3,7 @@
 // statement cursor (Gm3.Args), calls the surfaces and the 3-D base, stores, draws, and ends
 // with the module's error number in the error byte.
 #include <cstdint>
+#include <vector>
 
 namespace kv {
 
@@ -31,6 +32,27 @@ struct TGm3SurfaceHeader;
 void Gm3SsInitHeader(TGm3SurfaceHeader& header);
 // The technology offset of a new surface: the NC module's tool radius while it runs, else 0.
 double Gm3TechOffset();
+
+#pragma pack(push, 1)
+struct TGm3LimitPair {
+  uint8_t FirstIsAbs, SecondIsAbs;
+  double First, Second;
+};
+#pragma pack(pop)
+static_assert(sizeof(TGm3LimitPair) == 18);
+
+// The working state of one SS construction: the base curves, then the drives, the law
+// counter and the flags of what was given.
+struct TGm3SsState {
+  std::vector<int16_t> Bases, Drives;
+  int LawCounter = 1;
+  uint8_t FilletMode = 0;  // 0 none, 1 FILLET, 2 FILLET with a law list
+  bool BasesGiven = false, StepGiven = false, SecondStepGiven = false, AccuracyGiven = false,
+       LimitsGiven = false, LawsGiven = false, Shade = false;
+};
+extern TGm3SsState Gm3Ss;
+// The construction form of SS from its method word at cell `at`.
+void Gm3SsConstructionForm(uint8_t number, int at, TGm3SurfaceHeader& header);
 
 // The handlers into the module's dispatch.
 void Gm3InstallStatements();
