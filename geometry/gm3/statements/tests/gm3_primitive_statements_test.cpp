@@ -167,7 +167,7 @@ TEST_F(Gm3PrimitiveStatements, SurfacesOfPrimitivesAndTheirCopies) {
       {{Gm3Num(7), W(Semicolon), W(SS, 3), W(Matr, 4)}, 87},
       {{Gm3Num(7), W(Semicolon), W(SS, 3), W(PL, 1)}, 39},
       {{Gm3Num(7), W(Semicolon), W(PL, 1)}, 40},
-      {{Gm3Num(7), W(Semicolon), W(Parall), W(Bases)}, 73},
+      {{Gm3Num(7), W(Semicolon), W(Parall), W(Bases)}, 21},  // the construction form: no STEP
   };
   for (const auto& e : errors) EXPECT_EQ(Gm3Words(SS, e.Cells), e.Error) << e.Error;
   TGm3IndexEntry entry{};
