@@ -49,7 +49,7 @@ void TechCall(benchmark::State& state) {
   placement.Dx = 10, placement.Dy = 5, placement.Angle = 0.5;
   for (auto _ : state) {
     kv::TpsStartOutput("bench");
-    if (!kv::TpsReplayTechnology("T1.CLD", "T1.MCD", placement)) state.SkipWithError("the technology was refused");
+    if (kv::TpsReplayTechnology("T1.CLD", "T1.MCD", placement)) state.SkipWithError("the technology was refused");
     kv::tps::TpsFini();
   }
 }

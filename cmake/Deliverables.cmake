@@ -4,8 +4,10 @@
 # (cmake/runtime_library.map). LINKS are shared libraries it stands on; they come first on its
 # link line, so that what they export is taken from them and never folded in again from a
 # layer's archive.
+#   With C_AND_CXX_EXPORTS (the process-planning libraries the ones above them link) both: the C
+#   exports of its layers and their C++ names (cmake/layer_library.map).
 function(kv_shared_library name)
-  cmake_parse_arguments(KV "CXX_EXPORTS" "" "LAYERS;LINKS" ${ARGN})
+  cmake_parse_arguments(KV "CXX_EXPORTS;C_AND_CXX_EXPORTS" "" "LAYERS;LINKS" ${ARGN})
   set(_stub ${CMAKE_BINARY_DIR}/generated/${name}_module.cpp)
   if(NOT EXISTS ${_stub})
     file(WRITE ${_stub} "// ${name}: made of its layer libraries.\n")
@@ -30,8 +32,11 @@ function(kv_shared_library name)
   # Nothing that comes from an archive (a layer another deliverable is made of, a static
   # library of the system) is exported.
   set(_map ${PROJECT_SOURCE_DIR}/cmake/shared_library.map)
-  if(KV_CXX_EXPORTS)
+  if(KV_CXX_EXPORTS OR KV_C_AND_CXX_EXPORTS)
     set(_map ${PROJECT_SOURCE_DIR}/cmake/runtime_library.map)
+    if(KV_C_AND_CXX_EXPORTS)
+      set(_map ${PROJECT_SOURCE_DIR}/cmake/layer_library.map)
+    endif()
     kv_exported_layer(${KV_LAYERS})
     kv_bind_inside(${name} ${_objects})
   endif()
@@ -125,7 +130,12 @@ endif()
 # layers use are libkv_runtime.so's.
 get_property(_x3_layers GLOBAL PROPERTY KV_LAYERS_KavroX3)
 if(_x3_layers)
-  kv_shared_library(KavroX3 LAYERS ${_x3_layers} LINKS kv_runtime_library)
+  # libkv_launcher_binding.so: the launcher's binding of the run-time library, once in a
+  # process; the launcher library and the drafting extension link it.
+  kv_shared_library(kv_launcher_binding_library C_AND_CXX_EXPORTS LAYERS kv_launcher_binding
+                    LINKS kv_runtime_library kv_base)
+  set_target_properties(kv_launcher_binding_library PROPERTIES OUTPUT_NAME kv_launcher_binding)
+  kv_shared_library(KavroX3 LAYERS ${_x3_layers} LINKS kv_launcher_binding_library kv_runtime_library)
   get_property(_x3_load GLOBAL PROPERTY KV_LOAD_SOURCES_KavroX3)
   target_sources(KavroX3 PRIVATE ${_x3_load})
   add_dependencies(KavroX3 Qel3)
@@ -137,12 +147,12 @@ endif()
 
 if(KV_BUILD_TESTS)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
-  # One process that loads the run-time, the launcher and the CAD editor, as the host and the
-  # launcher do, has one scratch folder, answer cursor, key queue, terminate hook and
-  # application object.
+  # One process that loads the host's body, the run-time, the launcher and the CAD editor, as
+  # the host and the launcher do, has one scratch folder, answer cursor, key queue, terminate
+  # hook and application object.
   add_test(NAME deliverables.one_platform
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_process_services.py
-                   $<TARGET_FILE:Qel3> $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD>)
+                   $<TARGET_FILE:kv_host_library> $<TARGET_FILE:Qel3> $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD>)
   set_tests_properties(deliverables.one_platform PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
   # GetVersion answers the version packed into libQel3.so, whose code is libkv_runtime.so's.
   add_test(NAME deliverables.runtime_version
@@ -152,11 +162,8 @@ if(KV_BUILD_TESTS)
 endif()
 
 if(KV_BUILD_TESTS)
-  # No layer library is linked into two of the shared objects a process loads (libkv_qt.so
-  # holds the platform's Qt objects, which libkv_base.so leaves out, and libkv_editors.so
-  # carries its own copy of the pure text code by design).
+  # Each layer's code is in one shared object or program of a process, over every shared object
+  # and program the build makes (tools/check_layer_archives.py finds them).
   add_test(NAME deliverables.layer_archives
-           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py
-                   ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY} $<TARGET_FILE:kv_base> $<TARGET_FILE:kv_runtime_library>
-                   $<TARGET_FILE:Qel3> $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD>)
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py ${CMAKE_BINARY_DIR})
 endif()

@@ -64,11 +64,13 @@ const std::string& LibraryFolder() {
   return *Folder();
 }
 
-void InitHostLibraryFolder() {
+std::string HostLibraryFolder() {
   std::string folder = RegReadStringUserMachine(kProductKey, "DllPath");
   if (folder.empty()) folder = FolderText(platform::ExecutableFile().parent_path());
-  SetFolder(std::move(folder));
+  return folder;
 }
+
+void InitHostLibraryFolder() { SetFolder(HostLibraryFolder()); }
 
 void SetLibraryFolder(std::string folder) { SetFolder(WithTrailingDelimiter(std::move(folder))); }
 

@@ -28,6 +28,8 @@ std::string GetKavroIDEPath();
 // registry's `DllPath`, else the executable's folder); anywhere else it is the folder of the
 // module's own file, found on first use.
 const std::string& LibraryFolder();
+// The host's library folder by that rule, leaving the module's as it is: a host keeps its own.
+std::string HostLibraryFolder();
 void InitHostLibraryFolder();
 void InitModuleLibraryFolder();
 // A program that carries the run-time inside itself (a runner, a test) names the folder.

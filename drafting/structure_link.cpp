@@ -1,7 +1,7 @@
 #include "drafting/structure_link.h"
 
-#include "launcher/qel_binding.h"
-#include "launcher/struct_access.h"
+#include "launcher/binding/qel_binding.h"
+#include "launcher/binding/struct_access.h"
 
 namespace kv::drafting {
 

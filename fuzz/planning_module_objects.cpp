@@ -57,6 +57,18 @@ std::string Saved(const kv::planning::TTPObjectList& list) {
   return w.Finish() ? bytes : std::string();
 }
 
+// A ".." between delimiters leaves the folder; "a..b" or "..x" is a name like any other.
+bool HasParentPart(const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const kv::planning::TTPObject* o = list.GetObject(i);
     for (int32_t d = 0; d < o->Documents->Count(); ++d) {
       const std::string& path = o->Documents->GetDocument(d)->FilePath;
-      if (!path.empty() && (path.rfind("/fuzz/exchange/", 0) != 0 || path.find("..") != std::string::npos)) std::abort();
+      if (!path.empty() && (path.rfind("/fuzz/exchange/", 0) != 0 || HasParentPart(path))) std::abort();
     }
     for (int32_t l = 0; l < o->Children->Count(); ++l)
       if (list.IndexOf(o->Children->GetLink(l)->Target) < 0) std::abort();

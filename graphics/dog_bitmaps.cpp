@@ -83,13 +83,14 @@ bool DogLoadPicture(std::string_view fileName, platform::TBitmap& bitmap) {
          LoadFile(WithExtension(fileName, ".JPEG"), bitmap);
 }
 
-void DogDrawBitmapFile(std::string_view fileName, int32_t x, int32_t y, uint8_t transparent) {
+bool DogDrawBitmapFile(std::string_view fileName, int32_t x, int32_t y, uint8_t transparent) {
   TKGRView* view = GR();
-  if (!view) return;
+  if (!view) return true;
   platform::TBitmap bitmap;
-  if (!DogLoadPicture(fileName, bitmap) || bitmap.Empty()) return;
+  if (!DogLoadPicture(fileName, bitmap) || bitmap.Empty()) return false;
   if (transparent) MakeTransparent(bitmap);
   view->DrawBitmap(bitmap, x, y);
+  return true;
 }
 
 void DogDrawBitmapFileSized(std::string_view fileName, int32_t x, int32_t y, int32_t width, int32_t height,

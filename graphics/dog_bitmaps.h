@@ -26,8 +26,9 @@ bool DogLoadPicture(std::string_view fileName, platform::TBitmap& bitmap);
 bool DogLoadResourcePicture(std::string_view name, platform::TBitmap& bitmap);
 
 // Draws the picture with its top-left corner at pixel (x, y) of GR; with `transparent` its
-// bottom-left pixel's colour is left out. Nothing happens without a picture or without GR.
-void DogDrawBitmapFile(std::string_view fileName, int32_t x, int32_t y, uint8_t transparent);
+// bottom-left pixel's colour is left out. Nothing happens without a picture or without GR;
+// false when the picture could not be read.
+bool DogDrawBitmapFile(std::string_view fileName, int32_t x, int32_t y, uint8_t transparent);
 
 // As DogDrawBitmapFile, the picture stretched to width x height pixels; nothing when either
 // is not positive.

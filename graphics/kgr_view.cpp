@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 
 #include "core/kt_defs.h"
@@ -1074,8 +1075,16 @@ void TKGRView::DrawCircle(double x, double y, double r) {
 void TKGRView::DrawCrossMarker(double x, double y) {
   const bool c = ClipToViewport();
   const std::int32_t px = WorldToPixelX(x), py = WorldToPixelY(y);
-  for (int d : {-2, -1, 0, 1, 2}) PutPixel(px + d, py + d);
-  for (int d : {-2, -1, 1, 2}) PutPixel(px + d, py - d);
+  // A point that maps to the ends of the pixel range (a 3-D line seen end-on far away) lies
+  // off any screen; its marker's pixels would leave the range.
+  constexpr std::int32_t kReach = 2;
+  const auto inside = [](std::int32_t p) {
+    return p > std::numeric_limits<std::int32_t>::min() + kReach && p < std::numeric_limits<std::int32_t>::max() - kReach;
+  };
+  if (inside(px) && inside(py)) {
+    for (int d : {-2, -1, 0, 1, 2}) PutPixel(px + d, py + d);
+    for (int d : {-2, -1, 1, 2}) PutPixel(px + d, py - d);
+  }
   if (c) RestoreClip();
 }
 

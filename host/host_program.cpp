@@ -36,7 +36,7 @@ std::string HostDllPath(std::string_view exePath, std::string_view fileName) {
   const std::string file(fileName);
   const std::string exeFolder = fname::ExtractFilePath(exePath);
   if (!exeFolder.empty() && !platform::FindLibraryFile(exeFolder + file).empty()) return exeFolder;
-  const std::string libraryFolder = WithTrailingDelimiter(LibraryFolder());
+  const std::string libraryFolder = WithTrailingDelimiter(HostState().LibraryFolder);
   if (!platform::FindLibraryFile(libraryFolder + file).empty() || exeFolder.empty()) return libraryFolder;
   const std::string beside = exeFolder + "../lib/";
   return platform::FindLibraryFile(beside + file).empty() ? libraryFolder : beside;
@@ -114,6 +114,7 @@ int RunPlinex(const platform::TResourceBundle& resources, std::string_view exePa
               const std::vector<std::string>& arguments) {
   THostState& state = HostState();
   state = THostState();
+  state.LibraryFolder = HostLibraryFolder();
   const std::string exePath(exePathText);
 
   // A damaged name counts as none: there is nothing to start.
@@ -160,4 +161,4 @@ KV_EXPORT const void* KV_GetApplicationIcon() { return kv::HostState().Icon; }
 KV_EXPORT const char* KV_GetApplicationTitle() { return "AP1"; }
 
 // The name carries the Cyrillic о after "Comm" (kGetCommonResoucesPathName).
-KV_EXPORT const char* GetCommоnResoucesPath() { return kv::LibraryFolder().c_str(); }
+KV_EXPORT const char* GetCommоnResoucesPath() { return kv::HostState().LibraryFolder.c_str(); }

@@ -42,6 +42,9 @@ struct THostState {
   LongString StartText;
   LongString ProgramFileName;
   LongString LibraryPath;
+  // The host's library folder (HostLibraryFolder), apart from the one of the libraries it loads,
+  // which find theirs beside their own files.
+  std::string LibraryFolder;
   platform::HICON Icon = nullptr;
   int32_t ScreenWidth = 0;
   int32_t ScreenHeight = 0;

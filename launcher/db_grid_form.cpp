@@ -1,6 +1,6 @@
 #include "launcher/db_grid_form.h"
 
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 
 namespace kv::launcher {
 

@@ -1,7 +1,7 @@
 #include "launcher/form_x.h"
 
 #include "core/long_string.h"
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 #include "launcher/root_class.h"
 #include "platform/ansi_text.h"
 #include "platform/message_box.h"

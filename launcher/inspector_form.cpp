@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 #include "launcher/root_class.h"
 #include "platform/colors.h"
 #include "platform/message_box.h"

@@ -17,7 +17,7 @@
 #include "launcher/button_row.h"
 #include "launcher/class_find_form.h"
 #include "launcher/parent_std_windows.h"
-#include "launcher/struct_access.h"
+#include "launcher/binding/struct_access.h"
 #include "platform/canvas_control.h"
 #include "platform/combo_box_control.h"
 #include "platform/edit_control.h"

@@ -1,7 +1,7 @@
 // The launcher's set, structure and module-table exports: each hands its arguments to the
 // run-time library's export of the same name, so callers reach the running program's own sets
 // and structures. Without the run-time (or that export) the answer is 0 and nothing is called.
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 #include "launcher/start_body.h"
 #include "platform/export.h"
 #include "runtime/sets/sets_exports.h"

@@ -8,7 +8,7 @@
 #include "core/long_string.h"
 #include "graphics/kgr_view.h"
 #include "launcher/kx_main_panel_controls.h"
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 #include "launcher/root_class.h"
 #include "launcher/std_grid_form.h"
 #include "platform/application.h"

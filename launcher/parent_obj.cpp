@@ -1,7 +1,7 @@
 #include "launcher/parent_obj.h"
 
 #include "core/long_string.h"
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 
 namespace kv::launcher {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/struct_access.h"
+#include "launcher/binding/struct_access.h"
 #include "platform/interfaces.h"
 
 namespace kv::launcher {

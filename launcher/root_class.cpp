@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 
 namespace kv::launcher {
 

@@ -3,7 +3,7 @@
 // reads it: its integer properties by name and whether it has a routine.
 #include <string_view>
 
-#include "launcher/struct_access.h"
+#include "launcher/binding/struct_access.h"
 #include "runtime/model/class_model_interface.h"
 
 namespace kv::launcher {

@@ -2,7 +2,7 @@
 
 #include "core/long_string.h"
 #include "launcher/parent_obj.h"
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 #include "launcher/root_class.h"
 #include "platform/message_loop.h"
 #include "platform/run_outcome.h"

@@ -6,7 +6,7 @@
 #include "core/long_string.h"
 #include "launcher/about_form.h"
 #include "launcher/main_form.h"
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 #include "launcher/root_class.h"
 #include "launcher/start_body.h"
 #include "platform/codepage.h"
@@ -77,7 +77,7 @@ KV_EXPORT void KavroXRun() {
         [call](void* window) {
           if (call) call(window, 1);
         },
-        LauncherModuleFile().parent_path().string());
+        kv::platform::ModuleFileOf(reinterpret_cast<const void*>(&KavroXRun)).parent_path().string());
   } catch (const std::exception& e) {
     ReportStartFailure(e.what());
   } catch (...) {

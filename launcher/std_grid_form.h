@@ -9,7 +9,7 @@
 #include "launcher/button_row.h"
 #include "launcher/parent_std_windows.h"
 #include "launcher/string_grid.h"
-#include "launcher/struct_access.h"
+#include "launcher/binding/struct_access.h"
 #include "platform/form.h"
 
 namespace kv::launcher {

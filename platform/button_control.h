@@ -30,6 +30,9 @@ class TButtonControl {
   int Height() const;
   void SetCaption(std::string_view ansi);
   std::string Caption() const;
+  // The hint shown when the pointer rests on the button.
+  void SetHint(std::string_view ansi);
+  std::string Hint() const;
   void SetVisible(bool visible);
   bool Visible() const;
   void SetEnabled(bool enabled);

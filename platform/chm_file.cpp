@@ -6,14 +6,31 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/client_library.h"
 #include "platform/paths.h"
 
 namespace kv::platform {
+namespace {
+
+// Loaded when a help file is first opened, not with every start (client_library.h).
+#define KV_CHM_FUNCTIONS(X) X(chm_open) X(chm_close) X(chm_resolve_object) X(chm_retrieve_object) X(chm_enumerate)
+struct TChmApi {
+  KV_CHM_FUNCTIONS(KV_CLIENT_POINTER)
+};
+
+const TClientLibrary<TChmApi>& Chm() {
+  static constexpr auto find = [](void* library, TChmApi& api, std::string& failure) {
+    return true KV_CHM_FUNCTIONS(KV_CLIENT_FIND);
+  };
+  return LoadClientLibrary<TChmApi>("libchm.so.1", find);
+}
+
+}  // namespace
 
 struct TChmFile::Handle {
   chmFile* file = nullptr;
   ~Handle() {
-    if (file) chm_close(file);
+    if (file) Chm().api.chm_close(file);
   }
 };
 
@@ -74,13 +91,15 @@ bool HeadersSound(const std::string& file) {
 
 std::unique_ptr<TChmFile> TChmFile::Open(const std::string& path) {
   if (!HeadersSound(NativePath(path))) return nullptr;
-  chmFile* f = chm_open(NativePath(path).c_str());
+  const auto& chm = Chm();
+  if (!chm.loaded) return nullptr;
+  chmFile* f = chm.api.chm_open(NativePath(path).c_str());
   if (!f) return nullptr;
-  std::unique_ptr<TChmFile> chm(new TChmFile);
-  chm->handle_ = std::make_unique<Handle>();
-  chm->handle_->file = f;
-  chm->ReadOptions();
-  return chm;
+  std::unique_ptr<TChmFile> opened(new TChmFile);
+  opened->handle_ = std::make_unique<Handle>();
+  opened->handle_->file = f;
+  opened->ReadOptions();
+  return opened;
 }
 
 TChmFile::~TChmFile() = default;
@@ -88,11 +107,11 @@ TChmFile::~TChmFile() = default;
 std::optional<std::string> TChmFile::Read(std::string_view name) const {
   const std::string n(name);
   chmUnitInfo ui;
-  if (chm_resolve_object(handle_->file, n.c_str(), &ui) != CHM_RESOLVE_SUCCESS) return std::nullopt;
+  if (Chm().api.chm_resolve_object(handle_->file, n.c_str(), &ui) != CHM_RESOLVE_SUCCESS) return std::nullopt;
   // Files of a help project are small; a length beyond what memory can hold is a damaged file.
   if (ui.length > (1u << 30)) return std::nullopt;
   std::string data(static_cast<size_t>(ui.length), '\0');
-  if (ui.length && chm_retrieve_object(handle_->file, &ui, reinterpret_cast<unsigned char*>(data.data()), 0,
+  if (ui.length && Chm().api.chm_retrieve_object(handle_->file, &ui, reinterpret_cast<unsigned char*>(data.data()), 0,
                                        static_cast<LONGINT64>(ui.length)) != static_cast<LONGINT64>(ui.length))
     return std::nullopt;
   return data;
@@ -100,7 +119,7 @@ std::optional<std::string> TChmFile::Read(std::string_view name) const {
 
 std::vector<std::string> TChmFile::Names() const {
   std::vector<std::string> names;
-  chm_enumerate(
+  Chm().api.chm_enumerate(
       handle_->file, CHM_ENUMERATE_ALL,
       [](chmFile*, chmUnitInfo* ui, void* context) {
         auto& list = *static_cast<std::vector<std::string>*>(context);

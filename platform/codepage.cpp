@@ -89,19 +89,39 @@ std::string Recode(std::string_view text, const ByteMap& map) {
 
 }  // namespace
 
-std::string ToUtf8(std::string_view text, CodePage page) {
+// The UTF-8 of each byte of the upper half ('?' where the code page has no character).
+struct TUtf8Half {
+  std::array<std::array<char, 3>, 128> bytes{};
+  std::array<uint8_t, 128> size{};
+};
+
+TUtf8Half BuildUtf8Half(CodePage page) {
   const char16_t* high = HighHalf(page);
+  TUtf8Half t;
+  for (int b = 0; b < 128; ++b) {
+    std::string one;
+    AppendUtf8(one, high[b] ? high[b] : u'?');
+    t.size[b] = static_cast<uint8_t>(one.size());
+    for (size_t i = 0; i < one.size(); ++i) t.bytes[b][i] = one[i];
+  }
+  return t;
+}
+
+std::string ToUtf8(std::string_view text, CodePage page) {
+  static const TUtf8Half ansi = BuildUtf8Half(CodePage::Ansi1251), oem = BuildUtf8Half(CodePage::Oem866);
+  const TUtf8Half& half = page == CodePage::Ansi1251 ? ansi : oem;
   std::string out;
   out.reserve(text.size() * 2);
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      const char16_t cp = high[b - 0x80];
-      AppendUtf8(out, cp ? cp : u'?');
-    }
+  // Runs of ASCII are copied whole, the other bytes from the table.
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) continue;
+    out.append(text.data() + plain, i - plain);
+    out.append(half.bytes[b - 0x80].data(), half.size[b - 0x80]);
+    plain = i + 1;
   }
+  out.append(text.data() + plain, text.size() - plain);
   return out;
 }
 

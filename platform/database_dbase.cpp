@@ -55,6 +55,8 @@ struct TDbfTable {
   sqlite3_vtab base{};
   DBFHandle dbf = nullptr;
   std::string path;
+  // Why the table cannot be used; empty when it can.
+  std::string damage;
 };
 
 struct TDbfCursor {
@@ -83,6 +85,21 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
     *error = Sqlite().sqlite3_mprintf("cannot open %s", t->path.c_str());
     delete t;
     return SQLITE_ERROR;
+  }
+  // The header's count is believed only as far as the file holds the records: a table cut
+  // short, or one whose count was damaged, is refused when it is read or written rather than
+  // read as empty rows. The folder's other tables stay usable.
+  std::error_code ec;
+  const auto size = static_cast<long long>(std::filesystem::file_size(t->path, ec));
+  const long long claimed = t->dbf->nRecords;
+  const long long needed = t->dbf->nHeaderLength + claimed * t->dbf->nRecordLength;
+  if (ec || claimed < 0 || size < needed) {
+    const long long held = t->dbf->nRecordLength > 0 && !ec && size > t->dbf->nHeaderLength
+                               ? (size - t->dbf->nHeaderLength) / t->dbf->nRecordLength
+                               : 0;
+    t->damage = "the dBASE table " + t->path + " holds " + std::to_string(held) + " of the " +
+                std::to_string(static_cast<unsigned long long>(static_cast<uint32_t>(claimed))) +
+                " records its header claims";
   }
   std::string sql = "CREATE TABLE x(";
   const int n = Shp().DBFGetFieldCount(t->dbf);
@@ -148,7 +165,17 @@ void SkipDeleted(TDbfCursor* c) {
   while (c->record < Shp().DBFGetRecordCount(h) && Shp().DBFIsRecordDeleted(h, c->record)) ++c->record;
 }
 
+// SQLITE_CORRUPT with the table's damage as the statement's error; SQLITE_OK for a sound table.
+int Damaged(sqlite3_vtab* v) {
+  const auto* t = reinterpret_cast<TDbfTable*>(v);
+  if (t->damage.empty()) return SQLITE_OK;
+  Sqlite().sqlite3_free(v->zErrMsg);
+  v->zErrMsg = Sqlite().sqlite3_mprintf("%s", t->damage.c_str());
+  return SQLITE_CORRUPT;
+}
+
 int Filter(sqlite3_vtab_cursor* c, int, const char*, int, sqlite3_value**) {
+  if (const int rc = Damaged(c->pVtab)) return rc;
   auto* cur = reinterpret_cast<TDbfCursor*>(c);
   cur->record = 0;
   SkipDeleted(cur);
@@ -174,11 +201,20 @@ int Column(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int field) {
   }
   int width = 0, decimals = 0;
   const DBFFieldType type = Shp().DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
+  // A whole number field whose text reads as no 64-bit integer (1e999, a run of digits) gives
+  // the number as it reads.
+  const auto whole = [&] {
+    const double v = Shp().DBFReadDoubleAttribute(h, r, field);
+    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0)
+      Sqlite().sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
+    else
+      Sqlite().sqlite3_result_double(ctx, v);
+  };
   switch (type) {
-    case FTInteger: Sqlite().sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(Shp().DBFReadDoubleAttribute(h, r, field))); break;
+    case FTInteger: whole(); break;
     case FTDouble:
       if (decimals > 0) Sqlite().sqlite3_result_double(ctx, Shp().DBFReadDoubleAttribute(h, r, field));
-      else Sqlite().sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(Shp().DBFReadDoubleAttribute(h, r, field)));
+      else whole();
       break;
     case FTLogical: {
       const char* l = Shp().DBFReadLogicalAttribute(h, r, field);
@@ -243,6 +279,7 @@ bool WriteField(DBFHandle h, int r, int field, sqlite3_value* v) {
 }
 
 int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
+  if (const int rc = Damaged(v)) return rc;
   DBFHandle h = Handle(v);
   if (argc == 1) {
     const int r = static_cast<int>(Sqlite().sqlite3_value_int64(argv[0])) - 1;

@@ -97,6 +97,7 @@ void TDataset::Open() {
     updateTable_ = QueryBaseTable(sql_);
   }
   fields_ = std::move(result.fields);
+  askedNames_.clear();
   state_ = TDatasetState::Browse;
   SortByIndex();
   Rebuild(std::nullopt);
@@ -129,9 +130,14 @@ void TDataset::Refresh() {
 }
 
 int32_t TDataset::FieldIndex(std::string_view name) const {
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (SameName(fields_[i].name, name)) return static_cast<int32_t>(i);
-  return -1;
+  for (const auto& [asked, index] : askedNames_)
+    if (asked == name) return index;
+  int32_t found = -1;
+  for (size_t i = 0; i < fields_.size() && found < 0; ++i)
+    if (SameName(fields_[i].name, name)) found = static_cast<int32_t>(i);
+  constexpr size_t kKept = 16;
+  if (askedNames_.size() < kKept) askedNames_.emplace_back(name, found);
+  return found;
 }
 
 const TDbValue& TDataset::Value(int32_t field) const {

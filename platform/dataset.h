@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -161,6 +162,9 @@ class TDataset {
   int64_t nextQueryRow_ = 0;
   std::vector<TDbValue> whereParams_;
   std::vector<TDbField> fields_;
+  // The names asked for since the fields were last set, as the program wrote them, with what
+  // they found: a program's loop asks for the same few names on every row.
+  mutable std::vector<std::pair<std::string, int32_t>> askedNames_;
   std::vector<TRow> rows_;
   std::vector<size_t> visible_;
   int32_t cur_ = 0;

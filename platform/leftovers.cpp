@@ -33,6 +33,8 @@ bool IsLeftover(const std::string& nativePath, int quietSeconds) {
   return leftover;
 }
 
+int64_t CurrentProcessId() { return static_cast<int64_t>(getpid()); }
+
 bool ProcessAlive(int64_t pid) {
   if (pid <= 0 || pid != static_cast<pid_t>(pid)) return false;
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;

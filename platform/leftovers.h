@@ -28,5 +28,7 @@ bool IsLeftover(const std::string& nativePath, int quietSeconds = 10);
 
 // Whether the process `pid` lives (a process of another user counts as living).
 bool ProcessAlive(int64_t pid);
+// This process's id, as ProcessAlive takes it: what names a file this process alone writes.
+int64_t CurrentProcessId();
 
 }  // namespace kv::platform

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/auxv.h>
 
 #include "platform/codepage.h"
@@ -126,7 +127,18 @@ HMODULE GetModuleHandle(std::string_view windowsName) {
 void* GetProcAddress(HMODULE module, const char* name) {
   if (!module || !name) return nullptr;
   dlerror();
-  return dlsym(module, name);
+  void* address = dlsym(module, name);
+  // A library's exports are its own: the dynamic linker also looks through the libraries it
+  // needs, which a library's name never reaches. The executable stands for the process (the
+  // host's exports are its body's, libkv_host.so).
+  if (!address || module == ExecutableModule()) return address;
+  link_map* own = nullptr;
+  link_map* holder = nullptr;
+  Dl_info info{};
+  if (dlinfo(module, RTLD_DI_LINKMAP, &own) != 0 ||
+      !dladdr1(address, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP))
+    return address;
+  return holder == own ? address : nullptr;
 }
 
 bool FreeLibrary(HMODULE module) { return module && dlclose(module) == 0; }

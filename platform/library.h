@@ -30,6 +30,8 @@ std::filesystem::path FindLibraryFile(std::string_view windowsName);
 HMODULE LoadLibrary(std::string_view windowsName);
 // The library when it is already loaded in the process, without adding a reference.
 HMODULE GetModuleHandle(std::string_view windowsName);
+// An export of the library itself, never one of the libraries it needs (null then); on the
+// executable's module, any name of the process.
 void* GetProcAddress(HMODULE module, const char* name);
 bool FreeLibrary(HMODULE module);
 std::string LastLibraryError();

@@ -6,8 +6,8 @@
 // the caller, as a server in its own process would: jobs are saved on its own timer while the
 // caller pumps messages.
 //
-// The server is an outside program; its stand-in is the library "PDFCreator.dll"
-// (pdf_standin/), made with the library's CoclsPDFCreator_Create. Texts are Windows-1251.
+// An outside server is the library "PDFCreator.dll", made with its CoclsPDFCreator_Create; the
+// platform's own server is pdf_printer.h. Texts are Windows-1251.
 #include <string>
 #include <vector>
 

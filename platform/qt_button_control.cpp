@@ -40,6 +40,8 @@ int TButtonControl::Width() const { return widget_->width(); }
 int TButtonControl::Height() const { return widget_->height(); }
 void TButtonControl::SetCaption(std::string_view ansi) { widget_->setText(QString::fromStdString(ToUtf8(ansi))); }
 std::string TButtonControl::Caption() const { return FromUtf8(widget_->text().toStdString()); }
+void TButtonControl::SetHint(std::string_view ansi) { widget_->setToolTip(QString::fromStdString(ToUtf8(ansi))); }
+std::string TButtonControl::Hint() const { return FromUtf8(widget_->toolTip().toStdString()); }
 void TButtonControl::SetVisible(bool visible) {
   visible_ = visible;
   widget_->setVisible(visible && widget_->parentWidget());

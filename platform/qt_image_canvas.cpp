@@ -12,6 +12,7 @@
 #include <cwchar>
 #include <numbers>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/codepage.h"
@@ -842,14 +843,22 @@ void TImageCanvas::BlitPixels(const TRect& dest, const TBitmap& src, const TRect
   const std::uint32_t keyPixel = ToQtPixel(key) & 0xFFFFFFu;
   const int y0 = std::max(dest.top, clipBounds_.top()), y1 = std::min(dest.bottom, clipBounds_.bottom() + 1);
   const int x0 = std::max(dest.left, clipBounds_.left()), x1 = std::min(dest.right, clipBounds_.right() + 1);
+  if (x1 <= x0) return;
+  // The source column of each target column, once for all rows (-1: outside the source).
+  const int sourceWidth = s.width(), sourceHeight = s.height();
+  std::vector<int> columns(static_cast<size_t>(x1 - x0));
+  for (int x = x0; x < x1; ++x) {
+    const int sx = srcRect.left + static_cast<int>(static_cast<std::int64_t>(x - dest.left) * sw / dw);
+    columns[static_cast<size_t>(x - x0)] = sx < 0 || sx >= sourceWidth ? -1 : sx;
+  }
   for (int y = y0; y < y1; ++y) {
     const int sy = srcRect.top + static_cast<int>(static_cast<std::int64_t>(y - dest.top) * sh / dh);
-    if (sy < 0 || sy >= s.height()) continue;
+    if (sy < 0 || sy >= sourceHeight) continue;
     const auto* sline = reinterpret_cast<const std::uint32_t*>(s.constScanLine(sy));
     auto* dline = reinterpret_cast<std::uint32_t*>(Target().scanLine(y));
     for (int x = x0; x < x1; ++x) {
-      const int sx = srcRect.left + static_cast<int>(static_cast<std::int64_t>(x - dest.left) * sw / dw);
-      if (sx < 0 || sx >= s.width() || !Visible(x, y)) continue;
+      const int sx = columns[static_cast<size_t>(x - x0)];
+      if (sx < 0 || !Visible(x, y)) continue;
       const std::uint32_t sp = sline[sx];
       if (how == 1) {
         if ((sp & 0xFFFFFFu) != keyPixel) dline[x] = sp | 0xFF000000u;

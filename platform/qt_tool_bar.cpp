@@ -67,6 +67,13 @@ void TToolBar::MouseLeave() {
 
 void TToolBar::MouseMove(unsigned, int x, int y) {
   cursor_ = {x, y};
+  // The button under the pointer tells what it does, as Qt shows a widget's tip.
+  const int i = ButtonAt({x, y});
+  const std::string hint = i >= 0 ? Buttons[static_cast<size_t>(i)].Hint : std::string();
+  if (QWidget* w = ToQt(NativeWindow())) {
+    const QString tip = QString::fromStdString(ToUtf8(hint));
+    if (w->toolTip() != tip) w->setToolTip(tip);
+  }
   if (Flat) Invalidate();
 }
 

@@ -3,6 +3,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <vector>
+
+#include "platform/ansi_text.h"
 #include "platform/client_library.h"
 
 namespace kv::platform {
@@ -11,7 +14,9 @@ namespace {
 
 #define KV_PCRE2_FUNCTIONS(X)                                                                  \
   X(pcre2_compile_8) X(pcre2_code_free_8) X(pcre2_match_data_create_from_pattern_8)           \
-  X(pcre2_match_data_free_8) X(pcre2_match_8) X(pcre2_get_error_message_8)
+  X(pcre2_match_data_free_8) X(pcre2_match_8) X(pcre2_get_error_message_8) X(pcre2_maketables_8)     \
+  X(pcre2_maketables_free_8) X(pcre2_compile_context_create_8) X(pcre2_compile_context_free_8)      \
+  X(pcre2_set_character_tables_8)
 struct TPcre2Api {
   KV_PCRE2_FUNCTIONS(KV_CLIENT_POINTER)
 };
@@ -21,6 +26,44 @@ const TClientLibrary<TPcre2Api>& Pcre2() {
     return true KV_PCRE2_FUNCTIONS(KV_CLIENT_FIND);
   };
   return LoadClientLibrary<TPcre2Api>("libpcre2-8.so.0", find);
+}
+
+// PCRE2's character tables (pcre2_maketables): lower case, case flip, the class bitmaps (ten of
+// 32 bytes) and the character types, for Windows-1251. The library makes them for the "C"
+// locale; each letter of Windows-1251 beyond ASCII then takes the classes and type of 'a' or
+// 'A' and its pair in the other case, so that (?i) and \w hold Cyrillic letters.
+constexpr size_t kLowerCase = 0, kFlipCase = 256, kClassBits = 512, kClassCount = 10, kCharTypes = 832,
+                 kTablesLength = 1088;
+
+const uint8_t* Windows1251Tables() {
+  static const std::vector<uint8_t> tables = []() -> std::vector<uint8_t> {
+    const auto& pcre = Pcre2();
+    const uint8_t* made = pcre.loaded ? pcre.api.pcre2_maketables_8(nullptr) : nullptr;
+    if (!made) return {};
+    std::vector<uint8_t> t(made, made + kTablesLength);
+    pcre.api.pcre2_maketables_free_8(nullptr, made);
+    const auto bit = [&](size_t cls, unsigned c) { return (t[kClassBits + cls * 32 + c / 8] >> (c % 8)) & 1; };
+    const auto setBits = [&](unsigned c, unsigned like) {
+      for (size_t cls = 0; cls < kClassCount; ++cls) {
+        uint8_t& byte = t[kClassBits + cls * 32 + c / 8];
+        if (bit(cls, like)) byte = static_cast<uint8_t>(byte | (1u << (c % 8)));
+        else byte = static_cast<uint8_t>(byte & ~(1u << (c % 8)));
+      }
+      t[kCharTypes + c] = t[kCharTypes + like];
+    };
+    for (unsigned c = 128; c < 256; ++c) {
+      const char ch = static_cast<char>(c);
+      const unsigned upper = static_cast<unsigned char>(AnsiUpperCase(std::string_view(&ch, 1))[0]);
+      const unsigned lower = static_cast<unsigned char>(AnsiLowerCase(std::string_view(&ch, 1))[0]);
+      if (upper == lower) continue;  // no letter with a case
+      const bool isLower = lower == c;
+      t[kLowerCase + c] = static_cast<uint8_t>(lower);
+      t[kFlipCase + c] = static_cast<uint8_t>(isLower ? upper : lower);
+      setBits(c, isLower ? 'a' : 'A');
+    }
+    return t;
+  }();
+  return tables.empty() ? nullptr : tables.data();
 }
 
 constexpr unsigned char kSmallA = 0xE0, kSmallYa = 0xFF, kSmallYo = 0xB8;
@@ -116,8 +159,11 @@ TRegexResult RegexSearch(std::string_view pattern, std::string_view text) {
   const std::string translated = TranslateRegexPattern(pattern);
   int code = 0;
   PCRE2_SIZE offset = 0;
+  pcre2_compile_context* context = pcre.api.pcre2_compile_context_create_8(nullptr);
+  if (context && Windows1251Tables()) pcre.api.pcre2_set_character_tables_8(context, Windows1251Tables());
   pcre2_code* compiled = pcre.api.pcre2_compile_8(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(),
-                                                  PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &code, &offset, nullptr);
+                                                  PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &code, &offset, context);
+  if (context) pcre.api.pcre2_compile_context_free_8(context);
   if (!compiled) {
     PCRE2_UCHAR message[256];
     pcre.api.pcre2_get_error_message_8(code, message, sizeof message);

@@ -1,8 +1,9 @@
 #pragma once
 // The process's own folder for scratch files (swap files, work bases, leftovers nobody else
-// reads). Made on first use under the temporary folder ($TMPDIR, else /tmp) with mode 0700,
-// so other users can neither read the files nor plant names in it; removed with everything in
-// it when the process ends normally.
+// reads). Made on first use with mode 0700 in the user's own folder "kavro-scratch-UID" (0700)
+// of the temporary folder ($TMPDIR, else /tmp), so other users can neither read the files nor
+// plant names in it; removed with everything in it when the process ends normally, and the
+// user's folder with the last of them.
 #include <filesystem>
 #include <string_view>
 
@@ -23,7 +24,8 @@ std::filesystem::path ScratchPath(std::string_view name);
 void RemoveScratchFolder();
 
 // Removes the scratch folders of this user's processes that ended without removing theirs
-// (killed ones): those that no living process holds.
+// (killed ones): those in the user's folder that no living process holds. It reads that folder
+// alone, never the temporary folder's other entries.
 void RemoveLeftoverScratchFolders();
 
 // The file a program's name "{temp}\NAME" (the prefix in any case) stands for: NAME in the

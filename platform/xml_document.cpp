@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/codepage_tables.h"
 #include "platform/file_write.h"
 #include "platform/paths.h"
 #include "platform/xml_library.h"
@@ -41,6 +43,41 @@ bool SameName(const xmlChar* have, std::string_view want) {
   if (!have) return false;
   if (IsAscii(want)) return std::strlen(C(have)) == want.size() && std::memcmp(have, want.data(), want.size()) == 0;
   return ToUtf8(want) == C(have);
+}
+
+// The encoding the declaration at the start of a document names ("" when it names none).
+std::string DeclaredEncoding(std::string_view head) {
+  if (head.substr(0, 5) != "<?xml") return {};
+  const size_t end = head.find("?>");
+  if (end == std::string_view::npos) return {};
+  const std::string_view decl = head.substr(0, end);
+  size_t at = decl.find("encoding");
+  if (at == std::string_view::npos) return {};
+  at += 8;
+  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n')) ++at;
+  if (at >= decl.size() || decl[at] != '=') return {};
+  ++at;
+  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n')) ++at;
+  if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\'')) return {};
+  const size_t close = decl.find(decl[at], at + 1);
+  return close == std::string_view::npos ? std::string() : std::string(decl.substr(at + 1, close - at - 1));
+}
+
+bool IsWindows1251(std::string_view name) {
+  constexpr std::string_view kName = "windows-1251";
+  if (name.size() != kName.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != kName[i]) return false;
+  return true;
+}
+
+// Whether every byte has a character in Windows-1251 (iconv refuses the one it lacks).
+bool AllInWindows1251(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && detail::kCp1251High[b - 0x80] == 0) return false;
+  }
+  return true;
 }
 
 xmlNodePtr ElementFrom(xmlNodePtr n) {
@@ -170,6 +207,32 @@ void TXmlDocument::LoadFromFile(std::string_view pathText) {
     if (fd >= 0) ::close(fd);
     throw XmlDocumentError(FromUtf8("Не могу прочитать файл (") + std::string(pathText) + ")");
   }
+  // A document declared Windows-1251 (as this system writes its own) is turned into UTF-8
+  // through the code page's table and parsed as that, not through iconv; a document in
+  // another encoding, or with a byte the code page lacks, is read by the parser's own way.
+  if (st.st_size > 0 && st.st_size < INT_MAX / 2) {
+    char head[512];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    const std::string declared = got > 0 ? DeclaredEncoding(std::string_view(head, static_cast<size_t>(got))) : "";
+    if (IsWindows1251(declared)) {
+      std::string bytes(static_cast<size_t>(st.st_size), '\0');
+      size_t have = 0;
+      while (have < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        have += static_cast<size_t>(n);
+      }
+      if (have == bytes.size() && AllInWindows1251(bytes)) {
+        ::close(fd);
+        const std::string utf8 = ToUtf8(bytes);
+        xmlParserCtxtPtr ctxt = Xml().xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
+        if (!ctxt) throw std::bad_alloc();
+        Parse(ctxt, XML_PARSE_IGNORE_ENC, &declared);
+        return;
+      }
+    }
+  }
   int handle = fd;
   const auto read = [](void* context, char* buffer, int size) -> int {
     for (;;) {
@@ -208,7 +271,7 @@ void TXmlDocument::Clear() {
 
 // Parses with the context given (and frees it): no document type, nothing from the network,
 // no message on the terminal.
-void TXmlDocument::Parse(void* context) {
+void TXmlDocument::Parse(void* context, int options, const std::string* encoding) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
   // Some failures (an encoding that does not convert) go to libxml2's own error channel.
   struct GenericErrorsOff {
@@ -226,7 +289,7 @@ void TXmlDocument::Parse(void* context) {
   ctxt->sax->serror = &QuietStructured;
   ctxt->vctxt.error = &Quiet;
   ctxt->vctxt.warning = &Quiet;
-  Xml().xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  Xml().xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | options);
   Xml().xmlParseDocument(ctxt);
 
   xmlDocPtr doc = ctxt->myDoc;
@@ -248,6 +311,7 @@ void TXmlDocument::Parse(void* context) {
   ctxt->myDoc = nullptr;
   Xml().xmlFreeParserCtxt(ctxt);
   if (!ok) throw XmlDocumentError(FromUtf8("Ошибка в документе XML: ") + reason);
+  if (encoding && !doc->encoding) doc->encoding = Xml().xmlStrdup(reinterpret_cast<const xmlChar*>(encoding->c_str()));
   doc_ = doc;
 }
 

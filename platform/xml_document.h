@@ -86,7 +86,9 @@ class TXmlDocument {
 
  private:
   void Clear();
-  void Parse(void* context);
+  // `options` are added to the parser's own; `encoding`, when given, becomes the document's
+  // encoding (that of a document parsed from its UTF-8 conversion).
+  void Parse(void* context, int options = 0, const std::string* encoding = nullptr);
 
   void* doc_ = nullptr;  // xmlDoc*
 };

@@ -31,7 +31,7 @@ inline constexpr int kXmlLibraryMissingExitCode = 666;
   X(xmlTextWriterSetIndent) X(xmlTextWriterStartDocument) X(xmlTextWriterEndDocument)                 \
   X(xmlTextWriterStartElement) X(xmlTextWriterEndElement) X(xmlTextWriterWriteAttribute)             \
   X(xmlTextWriterWriteString) X(xmlTextWriterWriteRaw) X(xmlTextWriterFlush) X(xmlSetProp)        \
-  X(xmlDocDumpMemoryEnc)
+  X(xmlDocDumpMemoryEnc) X(xmlStrdup)
 
 struct TXmlApi {
   KV_XML_FUNCTIONS(KV_CLIENT_POINTER)

@@ -6,28 +6,6 @@
 namespace kv::platform {
 namespace {
 
-xmlTextWriterPtr W(void* p) { return static_cast<xmlTextWriterPtr>(p); }
-const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
-
-// Windows-1251 to the UTF-8 libxml2 takes, with what XML cannot hold made '?'.
-std::string ToXmlText(std::string_view text) {
-  bool plain = true;
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r')) {
-      plain = false;
-      break;
-    }
-  }
-  if (plain) return std::string(text);
-  std::string utf8 = ToUtf8(text);
-  for (char& c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') c = '?';
-  }
-  return utf8;
-}
-
 bool IsPlainName(std::string_view name) {
   if (name.empty()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
@@ -39,88 +17,147 @@ bool IsPlainName(std::string_view name) {
   return true;
 }
 
-std::string CheckedName(std::string_view name) {
-  if (IsPlainName(name)) return std::string(name);
-  std::string utf8 = ToUtf8(name);
+// A name is written as it is handed in; one beyond the plain letters is checked by libxml2.
+std::string_view CheckedName(std::string_view name) {
+  if (IsPlainName(name)) return name;
+  const std::string utf8 = ToUtf8(name);
   if (utf8.empty() || Xml().xmlValidateName(reinterpret_cast<const xmlChar*>(utf8.c_str()), 0) != 0)
     throw XmlDocumentError(FromUtf8("Недопустимое имя в XML: ") + std::string(name));
-  return utf8;
+  return name;
 }
 
-int AppendTo(void* context, const char* data, int size) {
-  static_cast<std::string*>(context)->append(data, static_cast<size_t>(size));
-  return size;
+// What each Windows-1251 byte becomes in an attribute's value and in a text: a reference for
+// the characters markup reads, '?' for what XML cannot hold (control characters but tab, line
+// feed and carriage return, and the byte the code page leaves without a character), else
+// itself. One table for the document, no conversion through Unicode.
+struct TEscapes {
+  std::string_view Attribute[256], Text[256];
+};
+
+const TEscapes& Escapes() {
+  static const TEscapes table = [] {
+    static char bytes[256];
+    TEscapes t;
+    for (int b = 0; b < 256; ++b) {
+      bytes[b] = static_cast<char>(b);
+      const std::string_view self(&bytes[b], 1);
+      const bool control = b < 0x20 && b != '\t' && b != '\n' && b != '\r';
+      const bool unheld = b >= 0x80 && FromUtf8(ToUtf8(self)) != self;
+      t.Attribute[b] = t.Text[b] = control || unheld ? std::string_view("?") : self;
+    }
+    for (auto* column : {t.Attribute, t.Text}) {
+      column['<'] = "&lt;";
+      column['>'] = "&gt;";
+      column['&'] = "&amp;";
+      column['"'] = "&quot;";
+      column['\r'] = "&#13;";
+    }
+    t.Attribute['\n'] = "&#10;";
+    t.Attribute['\t'] = "&#9;";
+    return t;
+  }();
+  return table;
 }
 
-int WriteTo(void* context, const char* data, int size) {
-  return static_cast<TFileReplacement*>(context)->Write(data, static_cast<size_t>(size)) ? size : -1;
+void AppendEscaped(std::string& out, std::string_view text, const std::string_view* table) {
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::string_view e = table[static_cast<unsigned char>(text[i])];
+    if (e.size() == 1 && e[0] == text[i]) continue;
+    out.append(text.data() + plain, i - plain);
+    out.append(e);
+    plain = i + 1;
+  }
+  out.append(text.data() + plain, text.size() - plain);
 }
+
+constexpr size_t kFlushAt = 1 << 16;
 
 }  // namespace
 
-TXmlStreamWriter::TXmlStreamWriter(std::string& bytes) { Begin(&AppendTo, &bytes); }
-TXmlStreamWriter::TXmlStreamWriter(TFileReplacement& file) { Begin(&WriteTo, &file); }
+TXmlStreamWriter::TXmlStreamWriter(std::string& bytes) : bytes_(&bytes) { Begin(); }
+TXmlStreamWriter::TXmlStreamWriter(TFileReplacement& file) : file_(&file) { Begin(); }
 
-void TXmlStreamWriter::Begin(int (*write)(void*, const char*, int), void* context) {
-  xmlOutputBufferPtr out = Xml().xmlOutputBufferCreateIO(write, nullptr, context, nullptr);
-  if (!out) throw std::bad_alloc();
-  xmlTextWriterPtr writer = Xml().xmlNewTextWriter(out);
-  if (!writer) {
-    Xml().xmlOutputBufferClose(out);
-    throw std::bad_alloc();
-  }
-  writer_ = writer;
-  // The encoder comes from iconv; without it nothing is written.
-  Check(Xml().xmlTextWriterStartDocument(writer, "1.0", "windows-1251", nullptr));
+void TXmlStreamWriter::Begin() {
+  buffer_.reserve(kFlushAt + 4096);
+  buffer_ = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
 }
 
-TXmlStreamWriter::~TXmlStreamWriter() {
-  if (writer_) Xml().xmlFreeTextWriter(W(writer_));
+TXmlStreamWriter::~TXmlStreamWriter() { Flush(); }
+
+void TXmlStreamWriter::Flush() {
+  if (buffer_.empty()) return;
+  if (bytes_) bytes_->append(buffer_);
+  else if (!failed_ && !file_->Write(buffer_.data(), buffer_.size())) failed_ = true;
+  buffer_.clear();
 }
 
-void TXmlStreamWriter::Check(int result) {
-  if (result < 0) failed_ = true;
+void TXmlStreamWriter::CloseStartTag() {
+  if (!startTagOpen_) return;
+  buffer_ += '>';
+  startTagOpen_ = false;
 }
 
 void TXmlStreamWriter::Indent(size_t depth) {
-  std::string space(1 + 2 * depth, ' ');
-  space[0] = '\n';
-  Check(Xml().xmlTextWriterWriteRaw(W(writer_), X(space)));
+  CloseStartTag();
+  buffer_ += '\n';
+  buffer_.append(2 * depth, ' ');
 }
 
 void TXmlStreamWriter::StartElement(std::string_view name) {
-  const std::string n = CheckedName(name);
+  const std::string_view n = CheckedName(name);
   if (!open_.empty()) {
     open_.back().children = true;
     if (!open_.back().text) Indent(open_.size());
   }
-  Check(Xml().xmlTextWriterStartElement(W(writer_), X(n)));
-  open_.push_back({});
+  CloseStartTag();
+  buffer_ += '<';
+  buffer_.append(n);
+  startTagOpen_ = true;
+  open_.push_back({std::string(n)});
+  if (buffer_.size() >= kFlushAt) Flush();
 }
 
 void TXmlStreamWriter::Attribute(std::string_view name, std::string_view value) {
-  const std::string n = CheckedName(name);
-  Check(Xml().xmlTextWriterWriteAttribute(W(writer_), X(n), X(ToXmlText(value))));
+  const std::string_view n = CheckedName(name);
+  if (!startTagOpen_) {
+    failed_ = true;
+    return;
+  }
+  buffer_ += ' ';
+  buffer_.append(n);
+  buffer_ += "=\"";
+  AppendEscaped(buffer_, value, Escapes().Attribute);
+  buffer_ += '"';
 }
 
 void TXmlStreamWriter::Text(std::string_view text) {
   if (text.empty() || open_.empty()) return;
   open_.back().text = true;
-  Check(Xml().xmlTextWriterWriteString(W(writer_), X(ToXmlText(text))));
+  CloseStartTag();
+  AppendEscaped(buffer_, text, Escapes().Text);
+  if (buffer_.size() >= kFlushAt) Flush();
 }
 
 void TXmlStreamWriter::EndElement() {
   if (open_.empty()) return;
-  const Open closing = open_.back();
+  const TOpen closing = std::move(open_.back());
   open_.pop_back();
   if (closing.children && !closing.text) Indent(open_.size());
-  Check(Xml().xmlTextWriterEndElement(W(writer_)));
+  if (startTagOpen_) {
+    buffer_ += "/>";
+    startTagOpen_ = false;
+  } else {
+    buffer_ += "</";
+    buffer_ += closing.name;
+    buffer_ += '>';
+  }
 }
 
 bool TXmlStreamWriter::Finish() {
   while (!open_.empty()) EndElement();
-  Check(Xml().xmlTextWriterEndDocument(W(writer_)));
-  Check(Xml().xmlTextWriterFlush(W(writer_)));
+  buffer_ += '\n';
+  Flush();
   return !failed_;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// TXmlStreamWriter: writes an XML document element by element as it goes, over libxml2: the
-// declaration with "windows-1251", then elements indented by two blanks where they hold no
-// text (text is never touched). Names and texts handed in are Windows-1251; characters XML
-// cannot hold (control characters other than tab, line feed and carriage return) are written
-// as '?'.
+// TXmlStreamWriter: writes an XML document element by element as it goes, the bytes libxml2's
+// text writer writes: the declaration with "windows-1251", then elements indented by two
+// blanks where they hold no text (text is never touched). Names and texts handed in are
+// Windows-1251 and written as they are, escaped through one table; characters XML cannot hold
+// (control characters other than tab, line feed and carriage return) are written as '?'. The
+// output is gathered in a buffer and handed on 64 KB at a time.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,16 +36,21 @@ class TXmlStreamWriter {
   bool Finish();
 
  private:
-  struct Open {
+  struct TOpen {
+    std::string name;
     bool children = false;
     bool text = false;
   };
-  void Begin(int (*write)(void*, const char*, int), void* context);
+  void Begin();
+  void Flush();
+  void CloseStartTag();
   void Indent(size_t depth);
-  void Check(int result);
 
-  void* writer_ = nullptr;  // xmlTextWriter*
-  std::vector<Open> open_;
+  std::string* bytes_ = nullptr;
+  TFileReplacement* file_ = nullptr;
+  std::string buffer_;
+  std::vector<TOpen> open_;
+  bool startTagOpen_ = false;  // the last element's start tag waits for its end or content
   bool failed_ = false;
 };
 

@@ -17,7 +17,11 @@ struct TZipEntry {
   std::string bytes;
 };
 
-// The entries in their order; nothing when the bytes are no readable archive.
+// What an archive may unpack to in memory: 256 MB.
+inline constexpr unsigned long long kMostUnpackedBytes = 256ull << 20;
+
+// The entries in their order; nothing when the bytes are no readable archive, or when they
+// unpack to more than kMostUnpackedBytes.
 std::optional<std::vector<TZipEntry>> ZipEntries(std::string_view archive);
 
 }  // namespace kv::platform

@@ -8,7 +8,13 @@
   A core word must stand in backticks before the first module section; a module word must
   stand in the first cell of a table row (| `WORD` | ...) in its module's section, a heading "### `SYSTEM NAME`".
   Modules the reference does not document yet are listed in UNDOCUMENTED below.
-- Examples: every fenced ```kavro block is a whole program. It is translated and run by
+- Forms: every statement row of a module's table gives its operands in the notation of
+  tools/language_doc_forms.py; each form it stands for is run after a few lines that give the
+  sample elements, variables and objects (PREAMBLE), or only translated for the modules in
+  TRANSLATE_ONLY. A form the translator refuses, or one the module refuses as a wrong operand
+  or a wrong number of operands (REFUSALS), is a fault.
+- Examples: every module section holds one at least, and every fenced ```kavro block is a
+  whole program. It is translated and run by
   `kvrun` in a fresh folder; a block marked ```kavro translate is only translated (it needs a
   window, a database or a library the test run does not have). A ```text block that follows
   after a line "It prints:" is what the run must print, line for line; a ```input block right
@@ -21,10 +27,56 @@ import re
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+sys.dont_write_bytecode = True  # nothing is left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import language_doc_forms  # noqa: E402
 
 # Sections of the keyword table the reference leaves out: modules whose statements are not
 # built yet, and the solid and CAM modules, which are no part of this system's run-time.
 UNDOCUMENTED = {"KGM", "KVM", "CAM"}
+
+# The sample objects the forms name: P1..P3, L1, L2, C1, C2, K1, K2, variables VV and VV$.
+ELEMENTS = """SYSTEM GPS
+P1 = 0, 0
+P2 = 10, 0
+P3 = 10, 10
+L1 = P1, P2
+L2 = P2, P3
+C1 = P1, R 5
+C2 = P3, R 2
+K1 = P[0, 0], P[60, 0], P[60, 40], P[0, 40], P[0, 0]
+K2 = P[10, 10], P[20, 10], P[20, 20], P[10, 10]
+VV = 0
+VV$ = ""
+"""
+PREAMBLE = {
+    "KGR": "SYSTEM KGR\nGRMODE 1\nWINDOW 0, 0, 100, 100\n",
+    "VEZ": 'SYSTEM SETS\nSYSTEM VEZ\nNEWBASE "form.dog"\nMKSEGM "A"\n',
+    "TPS": "SYSTEM KGR\nSYSTEM TPS\nFROM 0, 0, 50\nLOADTL N 1, D 10\n",
+    "GM3": "SYSTEM GM3\nCC 1 = K1\nCC 2 = K1\nCC 3 = K1\nMATR 1 = ROT Z A 90\n"
+           "MATR 2 = ROT X A 90\nPL 1 = XY\nPL 2 = XZ\n",
+    "GPS": "",
+    "KDB": "SYSTEM SETS\nSYSTEM KDB\n",
+    "SETS": "SYSTEM SETS\nTOSET 1 = 10, 20, 30\nTOSET 2 = 5, 6\n",
+    "TREE": "SYSTEM TREE\nHH = CREATETREE(VV, 1)\nHH = CREATETREE(VV, 2)\n",
+}
+# Modules whose statements want a window, a database or the CAD editor: translated only.
+TRANSLATE_ONLY = {"SHELL", "KIMS", "KDB", "KBDE", "KIGI", "JEX", "JEX3R"}
+# The run-time errors by which a module refuses a form: a wrong operand, a wrong number or
+# order of operands (module: numbers).
+REFUSALS = {
+    "KAVRO": {25, 54},
+    "KGR": {1, 2, 20, 33, 69},
+    "GPS": {3, 10},
+    "GM3": {13, 30, 31, 73, 75, 76},
+    "TPS": {1, 12, 64},
+    "VEZ": {2, 12, 14, 17, 22, 28, 89, 113, 114},
+    "SETS": {4, 12},
+    "TREE": {16},
+}
+RUN_ERROR = re.compile(r"^\s*(\d+) (\w+) : (.*) — .*\((\d+)\)\s*$")
 
 ENTRY = re.compile(r'\{(\d+), "((?:[^"\\]|\\.)*)", (-?\d+), (\d)\}')
 SECTION = re.compile(r'\{"(\w+)", (\d+), (\d+)\}')
@@ -98,7 +150,7 @@ def fenced_blocks(lines):
     return blocks
 
 
-def run_example(kvrun, number, body, stdin, translate_only):
+def run_example(kvrun, number, body, stdin, translate_only, timeout=120):
     with tempfile.TemporaryDirectory(prefix="kv-langdoc-") as folder:
         program = os.path.join(folder, f"ex{number}.kav")
         with open(program, "w", encoding="cp1251", newline="\r\n") as f:
@@ -110,7 +162,75 @@ def run_example(kvrun, number, body, stdin, translate_only):
         command = [kvrun, "-o", os.path.join(folder, "ex.OBJ3"), program] if translate_only \
             else [kvrun, program]
         return subprocess.run(command, cwd=folder, env=env, input=stdin, capture_output=True,
-                              text=True, timeout=120)
+                              text=True, timeout=timeout)
+
+
+def module_lines(lines):
+    """{module: [(line number, line)]} of the module sections."""
+    modules, current = {}, None
+    for number, line in enumerate(lines, 1):
+        heading = MODULE_HEADING.match(line)
+        if heading:
+            current = heading.group(1)
+            modules.setdefault(current, [])
+            continue
+        if current and re.match(r"^#{1,2} ", line):
+            current = None
+        if current:
+            modules[current].append((number, line))
+    return modules
+
+
+def form_program(module, statement):
+    """The program text running one form, and the line the form stands on."""
+    head = ELEMENTS + PREAMBLE.get(module, f"SYSTEM {module}\n")
+    body = head.rstrip("\n").split("\n")
+    return body + [statement, "END"], len(body) + 1
+
+
+def refusal(module, done, line):
+    """The module's refusal of the form on `line`, from a run's standard error, or None."""
+    for text in done.stderr.split("\n"):
+        m = RUN_ERROR.match(text)
+        if m and int(m.group(4)) == line and int(m.group(1)) in REFUSALS.get(m.group(2), ()):
+            return text.strip()
+    return None
+
+
+def check_form(kvrun, module, number, statement):
+    body, line = form_program(module, statement)
+    translate_only = module in TRANSLATE_ONLY
+    try:
+        done = run_example(kvrun, number, body, "", translate_only, timeout=30)
+    except subprocess.TimeoutExpired:
+        return None  # waits for the user: the module took the form
+    if done.returncode == 1:
+        return f"language.md line {number}: `{statement}` is refused: {done.stderr.strip()}"
+    why = refusal(module, done, line)
+    if why:
+        return f"language.md line {number}: `{statement}` is refused: {why}"
+    if done.returncode not in (0, 2, 4):
+        return f"language.md line {number}: `{statement}` ended with {done.returncode}"
+    return None
+
+
+def check_forms(build, lines):
+    faults, jobs = [], []
+    kvrun = os.path.abspath(os.path.join(build, "bin", "kvrun"))
+    for module, section in module_lines(lines).items():
+        for number, words, cell in language_doc_forms.table_rows(section):
+            for word in words:
+                try:
+                    statements = language_doc_forms.forms(word, cell, words)
+                except language_doc_forms.FormFault as fault:
+                    faults.append(f"language.md line {number}: {word}: {fault}")
+                    continue
+                jobs += [(module, number, s) for s in statements]
+    if not jobs:
+        faults.append("language.md holds no statement form")
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        faults += [f for f in pool.map(lambda job: check_form(kvrun, *job), jobs) if f]
+    return faults
 
 
 def check_examples(build, lines):
@@ -141,6 +261,10 @@ def check_examples(build, lines):
             faults.append(f"language.md line {line}: the example printed\n{done.stdout}")
     if not ran:
         faults.append("language.md holds no example")
+    # Every module shows at least one whole program of its own.
+    for module, section in module_lines(lines).items():
+        if not any(line.startswith("```kavro") for _, line in section):
+            faults.append(f"language.md: the section `SYSTEM {module}` holds no example")
     return faults
 
 
@@ -150,7 +274,8 @@ def main():
         return 2
     source, build = sys.argv[1], sys.argv[2]
     lines = open(os.path.join(source, "docs", "language.md"), encoding="utf-8").read().split("\n")
-    faults = check_completeness(source, lines) + check_examples(build, lines)
+    faults = check_completeness(source, lines) + check_forms(build, lines) + \
+        check_examples(build, lines)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

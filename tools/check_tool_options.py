@@ -3,24 +3,26 @@
 
     check_tool_options.py BUILD_DIR VERSION
 
-For each program of bin/ that is a tool (not a test, benchmark or fuzz program, nor the host
-`plinex`, whose command line is its program's): `--help` prints a usage naming `--help` and
-`--version` on standard output, nothing on standard error, exit 0; `--version` prints the
-tool's name and VERSION, exit 0; an option it does not know exits non-zero with one line on
-standard error. Prints one line per fault; exit 1 when there was any.
+For each program of bin/ that is a tool (not a test, benchmark or fuzz program): `--help`
+prints a usage naming `--help` and `--version` on standard output, nothing on standard error,
+exit 0; `--version` prints the tool's name and VERSION, exit 0; an option it does not know exits
+non-zero with one line on standard error, but for the host `plinex`, whose other arguments are
+its program's. Prints one line per fault; exit 1 when there was any.
 """
 import os
 import subprocess
 import sys
 
 NOT_TOOLS = ("kv_", "bench_", "fuzz_")
+# Tools whose arguments other than --help and --version go to the program they start.
+PROGRAM_ARGUMENTS = {"plinex"}
 
 
 def tools(build):
     folder = os.path.join(build, "bin")
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
-        if name.startswith(NOT_TOOLS) or name.endswith("_tests") or name == "plinex":
+        if name.startswith(NOT_TOOLS) or name.endswith("_tests"):
             continue
         if os.path.isfile(path) and os.access(path, os.X_OK):
             yield name, path
@@ -51,6 +53,8 @@ def main():
         told = run(path, "--version", cwd=scratch)
         if told.returncode != 0 or not told.stdout.startswith(name + " ") or version not in told.stdout:
             faults.append(f"{name} --version: exit {told.returncode}, stdout {told.stdout!r}")
+        if name in PROGRAM_ARGUMENTS:
+            continue
         wrong = run(path, "--no-such-option", "x", "y", cwd=scratch)
         if wrong.returncode == 0 or len(wrong.stderr.splitlines()) != 1:
             faults.append(f"{name} --no-such-option: exit {wrong.returncode}, stderr {wrong.stderr!r}")

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/tdogpanel.h"
 #include "core/string_helpers.h"
@@ -178,9 +179,10 @@ void KcadPlaceDrawingPanel(TKcadEditor& e) {
   dog.Hooks.StatusPanel = [&m](int panel, const std::string& text) { m.Window.SetStatusText(panel, text); };
   dog.FieldsChanged = [&e] { ShowFields(e); };
   dog.Hooks.PickTaken = [&m] { m.Waiting = false; };
-  // The export writes into the run-time's graphics base, or a model page's program.
+  // The export writes into the run-time's graphics base, or the program of a model page or of
+  // a project's page, whose drawing is its program.
   TKigiExportHooks& x = dog.AutoExporter.Hooks;
-  x.ModelMode = [&m] { return m.ModelMode; };
+  x.ModelMode = [&m] { return m.ModelMode || KcadXmlPage(); };
   x.AddRecord = [](const std::string& record, int32_t& page, int32_t& offset) {
     const auto add = KcadRuntime().AddRecord;
     if (!add || record.empty()) return false;

@@ -104,7 +104,11 @@ bool ObUndo_::WriteRecord(int32_t page, int32_t offset, int32_t length) {
   h.Page = page;
   h.Offset = offset;
   h.Length = length;
-  if (!WriteAt(end_, &h, kUndoEntrySize) || !WriteAt(end_ + kUndoEntrySize, buffer_.data(), length)) {
+  // The header and the bytes in one write.
+  std::array<uint8_t, kUndoEntrySize + kUndoBufferSize> entry;
+  std::memcpy(entry.data(), &h, kUndoEntrySize);
+  std::memcpy(entry.data() + kUndoEntrySize, buffer_.data(), static_cast<size_t>(length));
+  if (!WriteAt(end_, entry.data(), kUndoEntrySize + length)) {
     // A half-written entry stays beyond the logical end.
     return false;
   }

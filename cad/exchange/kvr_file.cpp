@@ -123,15 +123,33 @@ void TKVRFile::Generate(int32_t colourIndex, int32_t precision, bool programText
       o.FontNo = i + 1;
       break;
     }
+  Stopped.clear();
+  bytes_ = 0;
+  // Nested inserts are counted before anything is written, so that a drawing past the limit
+  // writes nothing.
+  std::vector<std::string> chain;
+  if (TDXFContainer* entities = dxf_.Section("ENTITIES"); entities && ExpandedEntities(*entities, chain) > kMaxEntities)
+    Stopped = platform::FromUtf8("Импорт DXF остановлен: вставки блоков дают больше " + std::to_string(kMaxEntities) +
+                                 " элементов.");
   for (const char* section : {"TABLES", "ENTITIES"}) {
+    if (!Stopped.empty()) break;
     o.SectionName = section;
     if (TDXFContainer* s = dxf_.Section(section)) {
       try {
         DispatchEntities(*s);
+      } catch (const EKVRExpansionLimit& e) {
+        Stopped = e.what();
       } catch (const std::exception&) {
         Report();
       }
     }
+  }
+  if (!Stopped.empty()) {
+    ++Failures;
+    Output.clear();
+    ContourList.clear();
+    ContourAttrs.clear();
+    if (Reporter) Reporter(Stopped);
   }
   recAddr = o.RecAddr;
   recAddr2 = o.RecAddr2;
@@ -170,12 +188,52 @@ void TKVRFile::DispatchEntities(TDXFContainer& container) {
     IsMText = child->Name == "MTEXT";
     try {
       (this->*handler)(*child, container);
+    } catch (const EKVRExpansionLimit&) {
+      IsMText = false;
+      throw;
     } catch (const std::exception&) {
       Report();
     }
     IsMText = false;
   }
   KvrOptions.EntityName = "NIL";
+}
+
+int64_t TKVRFile::ExpandedEntities(TDXFContainer& container, std::vector<std::string>& chain) {
+  TDXFContainer* blocks = dxf_.Section("BLOCKS");
+  int64_t count = 0;
+  for (const auto& item : container.Items) {
+    auto* child = dynamic_cast<TDXFContainer*>(item.get());
+    if (!child) continue;
+    ++count;
+    if (blocks && (child->Name == "INSERT" || child->Name == "DIMENSION")) {
+      const std::string name = KvrStrOr(*child, "2", "");
+      // A block that inserts itself, or nests too deep, fails in its handler.
+      if (std::find(chain.begin(), chain.end(), name) == chain.end() &&
+          static_cast<int32_t>(chain.size()) < kMaxInsertDepth)
+        for (const auto& b : blocks->Items)
+          if (b->Name == name) {
+            chain.push_back(name);
+            count += ExpandedEntities(*static_cast<TDXFContainer*>(b.get()), chain);
+            chain.pop_back();
+            break;
+          }
+    }
+    if (count > kMaxEntities) return count;
+  }
+  return count;
+}
+
+void TKVRFile::AddLine(std::string text) {
+  CountBytes(text.size() + 1);
+  Output.push_back(std::move(text));
+}
+
+void TKVRFile::CountBytes(size_t bytes) {
+  bytes_ += static_cast<int64_t>(bytes);
+  if (bytes_ > kMaxOutputBytes)
+    throw EKVRExpansionLimit(platform::FromUtf8("Импорт DXF остановлен: текст программы и записи длиннее " +
+                                                std::to_string(kMaxOutputBytes) + " байт."));
 }
 
 void TKVRFile::Report() {
@@ -244,6 +302,13 @@ void TKVRFile::LineText(int32_t a, int32_t b) {
   AddLine("L" + KvrFormatInt(KvrOptions.NextL++) + "=P" + KvrFormatInt(a) + ",P" + KvrFormatInt(b));
 }
 
+namespace {
+
+// The names an item of a contour line holds ("P1,L1," holds two).
+int32_t NamesIn(std::string_view item) { return static_cast<int32_t>(std::count(item.begin(), item.end(), ',')); }
+
+}  // namespace
+
 void TKVRFile::ContourItem(int kind, const std::string& item) {
   TKvrOptions& o = KvrOptions;
   const std::string P1 = "P" + KvrFormatInt(o.NextP - 1), P2 = "P" + KvrFormatInt(o.NextP - 2);
@@ -251,36 +316,50 @@ void TKVRFile::ContourItem(int kind, const std::string& item) {
     case 0:
       kLine_ = "K" + KvrFormatInt(o.NextK) + "=" + item;
       kStart_ = o.NextK++;
-      kCount_ = 1;
+      kCount_ = NamesIn(item);
       return;
     case 11:
     case 12:
-      if (kCount_ >= kContourItemsPerLine) {
+      if (kCount_ + NamesIn(item) > kContourItemsPerLine) {
         if (kind == 11)
           kLine_ += P2;
         else if (!kLine_.empty() && kLine_.back() == ',')
           kLine_.pop_back();
         AddLine(kLine_);
-        kLine_ = "K" + KvrFormatInt(o.NextK++) + "=";
+        const std::string head = "K" + KvrFormatInt(o.NextK++) + "=";
+        kLine_ = head;
         if (kind == 12) kLine_ += (CloseByFirst ? P1 : P2) + ",";
         if (kLine_.find(item) == std::string::npos) kLine_ += item;
-        kCount_ = 1;
+        kCount_ = NamesIn(std::string_view(kLine_).substr(head.size()));
       } else {
         kLine_ += item;
-        ++kCount_;
+        kCount_ += NamesIn(item);
       }
       return;
-    default:
+    default: {
       if (kind == 21)
         kLine_ += P1;
       else if (!kLine_.empty() && kLine_.back() == ',')
         kLine_.pop_back();
       AddLine(kLine_);
-      if (kStart_ < o.NextK - 1) {
-        std::string join = "K" + KvrFormatInt(o.NextK) + "=";
-        for (int32_t k = kStart_; k < o.NextK; ++k) join += (k > kStart_ ? ",K" : "K") + KvrFormatInt(k);
-        AddLine(join);
-        ++o.NextK;
+      // A contour of many lines is joined by lines of at most kContourItemsPerLine parts each,
+      // and those again, until one contour remains.
+      std::vector<int32_t> parts;
+      for (int32_t k = kStart_; k < o.NextK; ++k) parts.push_back(k);
+      while (parts.size() > 1) {
+        std::vector<int32_t> joined;
+        for (size_t i = 0; i < parts.size(); i += kContourItemsPerLine) {
+          const size_t end = std::min(parts.size(), i + kContourItemsPerLine);
+          if (end - i == 1) {
+            joined.push_back(parts[i]);
+            continue;
+          }
+          std::string join = "K" + KvrFormatInt(o.NextK) + "=";
+          for (size_t j = i; j < end; ++j) join += (j > i ? ",K" : "K") + KvrFormatInt(parts[j]);
+          AddLine(join);
+          joined.push_back(o.NextK++);
+        }
+        parts = std::move(joined);
       }
       if (o.ContoursOnly) return;
       if (o.ProgramText) {
@@ -289,6 +368,7 @@ void TKVRFile::ContourItem(int kind, const std::string& item) {
         ContourList.push_back(o.NextK - 1);
         ContourAttrs.push_back(PolyAttr);
       }
+    }
   }
 }
 
@@ -311,6 +391,7 @@ double TKVRFile::TransformAngle(double degrees) const {
 // ---------------------------------------------------------------- records
 
 void TKVRFile::WriteRecord(const void* record, size_t size) {
+  CountBytes(size);
   int32_t page = -1, offset = -1;
   RecordWriter(static_cast<const uint8_t*>(record), static_cast<int32_t>(size) - 1, &page, &offset);
   KvrOptions.RecAddr = page;

@@ -45,7 +45,8 @@ class TKVRFile {
 
   void Generate(int32_t colourIndex, int32_t precision, bool programText, double approxTol, bool directPolylines,
                 int32_t& recAddr, int32_t& recAddr2);
-  void AddLine(std::string text) { Output.push_back(std::move(text)); }
+  // A line of program text; EKVRExpansionLimit past kMaxOutputBytes.
+  void AddLine(std::string text);
 
   std::vector<std::string> Output;
   std::vector<TOCS> Planes;
@@ -63,6 +64,9 @@ class TKVRFile {
   std::function<void(const std::string& text)> Reporter;
   // The reports made by Generate.
   int32_t Failures = 0;
+  // The report of the limit that stopped Generate (Windows-1251); empty when none did. The
+  // text and the records written up to it are dropped by the callers.
+  std::string Stopped;
 
   // Texts: set while an MTEXT is translated; its finished paragraphs.
   bool IsMText = false;
@@ -72,15 +76,26 @@ class TKVRFile {
   bool InDimBlock = false, DimThin = false, DimBlockStyle = false;
   double DimTextHeight = 0, DimTextWidth = 0;
 
-  // The 1000 items after which a contour line is continued on a new one.
-  static constexpr int32_t kContourItemsPerLine = 1000;
+  // The items after which a contour line is continued on a new one, and the most contours one
+  // joining line lists: the run-time runs a contour statement of at most 254 items.
+  static constexpr int32_t kContourItemsPerLine = 200;
   // INSERTs nested deeper than this fail.
   static constexpr int32_t kMaxInsertDepth = 64;
+  // The most entities one import translates, counting each insert of a block anew, and the
+  // most bytes of program text and records it writes: a few kilobytes of nested inserts
+  // expand past any memory.
+  static constexpr int64_t kMaxEntities = 1'000'000;
+  static constexpr int64_t kMaxOutputBytes = int64_t{64} << 20;
 
  private:
   using THandler = void (TKVRFile::*)(TDXFContainer& entity, TDXFContainer& parent);
 
   void DispatchEntities(TDXFContainer& container);
+  // The entities the container expands to, each insert of a block counted anew; stops
+  // counting past kMaxEntities.
+  int64_t ExpandedEntities(TDXFContainer& container, std::vector<std::string>& chain);
+  // Counts what a line or a record adds; EKVRExpansionLimit past kMaxOutputBytes.
+  void CountBytes(size_t bytes);
   void Report();
 
   // Attributes, definitions and contours.
@@ -149,6 +164,8 @@ class TKVRFile {
   std::vector<TKvrVertex> buffer_;
   // Names of the blocks being inserted, outermost first.
   std::vector<std::string> insertChain_;
+  // What this run has written.
+  int64_t bytes_ = 0;
 };
 
 // Parameters of an entity by group code.

@@ -12,6 +12,13 @@ class EKVRGeneratorError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The import grew past one of its limits: the whole import stops, not only the entity. Its
+// text is the report (Windows-1251).
+class EKVRExpansionLimit : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 using TKvrVec3 = std::array<double, 3>;
 using TKvrMatrix4 = std::array<std::array<double, 4>, 4>;
 

@@ -223,6 +223,11 @@ bool TFrmDXF_Imp::ImportBtnClick(const TExtraOpenDialog& options) {
   TKVRFile generator(*tree);
   int32_t page = 0, offset = 0;
   generator.Generate(ColourIndex, KcadSetUp().ZNum, ModelMode, KcadSetUp().CurveImportTolerance, false, page, offset);
+  // Past its limits the generator has told why and given nothing to run.
+  if (!generator.Stopped.empty()) {
+    if (Status) Status("");
+    return false;
+  }
   if (deb) {
     deb->ProgrammaticChange = true;
     for (const std::string& line : generator.Output) deb->AddProgramLine(line);

@@ -27,6 +27,10 @@
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "core/date_time.h"
+#include "core/error_byte.h"
+#include "errors/vez.h"
+#include "graphicsdb/statements/vez_module.h"
+#include "runtime/vm/error_reports.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "graphicsdb/xml/xb_segment_data.h"
 #include "platform/ansi_text.h"
@@ -508,6 +512,8 @@ bool SaveProjectAs(TFViewPanel& p) {
   if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return false;
   tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
   if (tab.Kind == 2) return SaveModelPageAs(p, tab, page);
+  // The page's program goes with it whatever the name.
+  StoreProgramIntoPage(true);
   tOpenedBase* opened = CurrentBase();
   if (tab.Kind != 3 || !opened) return false;
   const auto name = AskBaseName(tab.FileName);
@@ -672,6 +678,18 @@ bool OpenOldBaseFile(TFViewPanel& p, const std::string& file, bool askSave) {
   return true;
 }
 
+bool QuerySaveAllOnQuit(TFViewPanel& p) {
+  p.AbortButtonClick();
+  StoreProgramIntoPage(false);
+  // A model page's program changed in the debugger is its model's change.
+  if (CurrentPageKind() == 2 && CurrentModel() && KigiDeb() && KigiDeb()->ProgramChanged) CurrentModel()->SetModified(true);
+  if (!HasUnsavedData()) return true;
+  const int answer = platform::MessageBox(FromUtf8("Один или несколько проектов модифицированы. Сохранить?"), "",
+                                          platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  if (answer == platform::IDCANCEL) return false;
+  return answer != platform::IDYES || SaveAll(p);
+}
+
 bool QuerySaveCurrent(TFViewPanel& p) {
   p.AbortButtonClick();
   StoreProgramIntoPage(false);
@@ -786,7 +804,9 @@ bool ImportOldBase(TFViewPanel& p, const std::string& file, bool quiet) {
       return false;
     BackupFile(target);
   }
-  if (!OpenDogAsProject(p, file)) {
+  bool refused = false;
+  if (!OpenDogAsProject(p, file, &refused)) {
+    if (refused) return false;  // said already
     platform::MessageBox(FromUtf8("Возникли ошибки при импорте из старого формата базы."), "",
                          platform::MB_OK | platform::MB_ICONERROR);
     return false;
@@ -800,7 +820,8 @@ bool ImportOldBase(TFViewPanel& p, const std::string& file, bool quiet) {
   return true;
 }
 
-bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
+bool OpenDogAsProject(TFViewPanel& p, const std::string& file, bool* refused) {
+  if (refused) *refused = false;
   TFMod2D* m = Main();
   if (!m || !XbOpenedBases) return false;
   using TOpenOldBase = uint8_t (*)(const ShortString* name);
@@ -822,7 +843,18 @@ bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
     return false;
   }
   const ShortString name(copy);
-  if (copy.size() > 255 || !open(&name)) return false;
+  if (copy.size() > 255) return false;
+  ErrorByte = 0;
+  if (!open(&name)) {
+
+    const int code = ErrorByte;
+    if (code == err::vez::NotAGraphicsBase || code == err::vez::BaseVersionNewer) {
+      platform::MessageBox(QelErrorText(kVezModuleIndex, code), "", platform::MB_OK | platform::MB_ICONERROR);
+      if (refused) *refused = true;
+    }
+    ErrorByte = 0;
+    return false;
+  }
   p.Modelling = false;
   m->AddPageTab(true, true, "");
   const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
@@ -1038,6 +1070,12 @@ bool OpenWithDialog(TFViewPanel& p) {
   bool opened = false;
   if (filter == 2) {
     opened = ImportOldBase(p, *file, false);
+  } else if (const int shown = m->FindPageByFile(*file); shown >= 0) {
+    // A project a page already shows (restored from the last session, or opened before) is
+    // that page, not a second one beside it.
+    m->TabCL.SetTabIndex(shown);
+    KcadCurrentPage() = shown;
+    return true;
   } else {
     KcadTabs().push_back({3, *file, "\\", 0, false});
     const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
@@ -1477,6 +1515,9 @@ void InstallDocuments() {
   TKcadViewHooks hooks;
   hooks.Order = 40;  // after the view panel
   hooks.Created = [] {
+    // What the drawing panel draws is the project's change at once: the tab is marked and
+    // "Сохранить" is enabled.
+    if (TFKigiDeb* d = KigiDeb()) d->OnDrawingStep = [] { StoreProgramIntoPage(false); };
     gExportXml = reinterpret_cast<TDoExportXml>(
         platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), "doExportXML"));
     // The opened documents' lists, unless the editor made them.
@@ -1548,14 +1589,15 @@ void InstallDocuments() {
                                                                           ? file.size()
                                                                           : file.find_last_of('.'))));
     TFViewPanel* p = KcadViewPanel();
-    return p && (ext == ".DOG" || ext == ".VEZ") && OpenDogAsProject(*p, file);
+    if (!p || (ext != ".DOG" && ext != ".VEZ")) return false;
+    // A refused file is taken too: it gets no page of its own.
+    bool refused = false;
+    return OpenDogAsProject(*p, file, &refused) || refused;
   };
   hooks.QueryClose = [] {
     TFViewPanel* p = KcadViewPanel();
     if (!p) return true;
-    // A model page is left through its own save, which opens the work base again.
-    if (CurrentPageKind() == 2) return SaveModelPage(*p);
-    return !HasUnsavedData() || QuerySaveCurrent(*p);
+    return QuerySaveAllOnQuit(*p);
   };
   hooks.Freeing = [] {
     if (TKcadEditor* e = KcadEditor(); e && e->Main) {

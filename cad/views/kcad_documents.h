@@ -70,6 +70,9 @@ bool SaveAll(TFViewPanel& panel);
 bool ModelSaveQuestion(TFViewPanel& panel, bool ask);
 // Before the current page is left: false means cancelled.
 bool QuerySaveCurrent(TFViewPanel& panel);
+// Quitting: with any base or model modified, whether to save them all (Yes saves every one,
+// No leaves them, Cancel and a cancelled save dialog refuse the quit).
+bool QuerySaveAllOnQuit(TFViewPanel& panel);
 // An old-format base opened as the editor's base (a stand-alone or debugging editor only; true
 // elsewhere). With `askSave`, leaving the unnamed work base with elements asks whether to keep
 // them under a name; the work file is deleted after. An empty `file` only leaves the work base.
@@ -110,8 +113,10 @@ bool ReopenFile(TFViewPanel& panel, const std::string& file);
 // The reopen list the closing pages head (the settings' eight entries).
 std::array<std::string, 8>& KcadReopenList();
 // An old base named on the command line (.dog, .vez) imported into a new, unsaved project base
-// named after it (".sgb" beside it) on a new page; false when it cannot be read.
-bool OpenDogAsProject(TFViewPanel& panel, const std::string& file);
+// named after it (".sgb" beside it) on a new page; false when it cannot be read. A file the
+// run-time refuses as a base (none, or a newer one) is said with the run-time's own message, no
+// page is made and `refused` is set.
+bool OpenDogAsProject(TFViewPanel& panel, const std::string& file, bool* refused = nullptr);
 // An old base chosen in the open dialog: the same, written at once as the project beside it
 // (an existing one replaced only after Yes, and backed up).
 bool ImportOldBase(TFViewPanel& panel, const std::string& file, bool quiet);

@@ -3,11 +3,8 @@
 // bytes used), the form reloaded for the current segment, and the pending screen restores.
 #include <cstdint>
 
+#include "graphicsdb/kcad/kcad_layer_words.h"
 #include "platform/export.h"
-
-struct TKcadLayerWords {
-  uint8_t Bytes[96];
-};
 
 KV_EXPORT void addLayerToKcad(TKcadLayerWords record);
 KV_EXPORT void kcadRefreshLayers();

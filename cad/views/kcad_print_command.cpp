@@ -1,6 +1,8 @@
 // The view panel's print commands: "Печать" shows the print dialog over the current project's
 // segments, "Настройка принтера" the printer's set-up; "print" on the command line prints the
 // current drawing.
+#include <algorithm>
+
 #include "cad/base/xb_opened_bases.h"
 #include "cad/editor/kcad_editor.h"
 #include "platform/printers.h"
@@ -31,7 +33,20 @@ void PrintCurrentProject() {
   std::int32_t current = -1;
   if (const tXBSegmentData* s = base.CurrentSegment()) current = s->Id();
   else if (!segments.empty()) current = segments.back().number;
-  dialog.Execute(current);
+  // A current segment that draws nothing (an old base's root, its drawing in the segments its
+  // program made) gives the sheet the segments that draw.
+  std::vector<std::int32_t> added;
+  const auto draws = [](const TPrintSegment& s) {
+    return std::any_of(s.program.begin(), s.program.end(),
+                       [](const std::string& l) { return l.find_first_not_of(" \t") != std::string::npos; });
+  };
+  for (const TPrintSegment& s : segments)
+    if (s.number == current && draws(s)) added = {current};
+  if (added.empty())
+    for (const TPrintSegment& s : segments)
+      if (draws(s)) added.push_back(s.number);
+  if (added.empty()) added = {current};
+  dialog.Execute(added);
 }
 
 void InstallPrintCommand() {

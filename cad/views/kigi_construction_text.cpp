@@ -87,6 +87,13 @@ void TFKigiDeb::AddDefinitionLine(const std::string& text, int32_t kind, int32_t
 
 int32_t TFKigiDeb::AddConstruction(std::vector<std::string> list, int32_t number) {
   if (list.empty()) return -1;
+  // A text the program would not translate never reaches it.
+  if (const std::string fault = TranslationFault(list); !fault.empty()) {
+    ErrorList.push_back(fault);
+    ErrorTexts.push_back(fault);
+    Changed();
+    return -1;
+  }
   UndoBlock("startblock");
   EnsureLayerLine();
   std::string definition = std::move(list.back());
@@ -129,6 +136,7 @@ int32_t TFKigiDeb::AddConstruction(std::vector<std::string> list, int32_t number
   if (OnShowLine) OnShowLine(line);
   RunProgram(true);
   UndoBlock("endblock");
+  DrawingStep();
   return line;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/base/geo2d_tables.h"
 #include "cad/base/xb_program_text.h"
@@ -181,6 +182,10 @@ void TFKigiDeb::DeleteProgramLine(int32_t index, bool shiftTables) {
 }
 
 void TFKigiDeb::TextTyped(std::vector<std::string> lines, char key) {
+  // Typed text has the editor's own undo; the drawing's steps before it no longer fit.
+  programUndo_.clear();
+  programRedo_.clear();
+  stepStart_.reset();
   lines_ = std::move(lines);
   LineData.resize(lines_.size());
   UpdateTextOffsets(LineData, lines_);
@@ -267,6 +272,15 @@ std::vector<std::string> TFKigiDeb::BuildProgramText() {
   text.insert(text.end(), lines_.begin(), lines_.end());
   text.emplace_back("subend");
   return text;
+}
+
+std::string TFKigiDeb::TranslationFault(const std::vector<std::string>& lines) {
+  std::vector<std::string> text(std::begin(kHeader), std::end(kHeader));
+  text.insert(text.end(), lines.begin(), lines.end());
+  text.emplace_back("subend");
+  const TKcadTranslation t = KcadTranslate(text);
+  if (t.Translated) return {};
+  return t.Errors.empty() ? std::string("?") : t.Errors.front().Text;
 }
 
 bool TFKigiDeb::Compile(const std::vector<std::string>& text) {
@@ -545,12 +559,42 @@ int32_t TFKigiDeb::GetLineIndex(int32_t page, int32_t offset) {
   return l ? l->Number : 0;
 }
 
+int32_t TFKigiDeb::AddPanelLine(std::string text) {
+  if (undoDepth_ == 0 && !stepStart_) stepStart_ = lines_;
+  return AddProgramLine(std::move(text));
+}
+
+bool TFKigiDeb::StepProgram(std::vector<std::vector<std::string>>& from, std::vector<std::vector<std::string>>& to) {
+  if (from.empty() || Running) return false;
+  stepStart_.reset();
+  to.push_back(lines_);
+  std::vector<std::string> lines = std::move(from.back());
+  from.pop_back();
+  SetLines(std::move(lines));
+  ProgramChanged = true;
+  RedrawFromProgram();
+  DrawingStep();
+  return true;
+}
+
+void TFKigiDeb::RedrawFromProgram() {
+  // A run draws over what is there: on a project's page, whose drawing is its program alone,
+  // the segment starts empty so that what the program no longer holds goes from the drawing.
+  // An old base's page keeps records of its own and is never emptied.
+  if (const auto clear = KcadRuntime().ClearSegm; clear && KcadXmlPage()) clear(0);
+  RunProgram(true);
+}
+
+bool TFKigiDeb::UndoProgram() { return StepProgram(programUndo_, programRedo_); }
+bool TFKigiDeb::RedoProgram() { return StepProgram(programRedo_, programUndo_); }
+
 void TFKigiDeb::UndoBlock(std::string_view name) {
   std::string n = DebuggerTrim(name);
   for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool saved = ProgrammaticChange;
   ProgrammaticChange = true;
   if (n == "startblock") {
+    if (undoDepth_ == 0 && !stepStart_) stepStart_ = lines_;
     if (undoDepth_++ == 0 && OnUndoBlock) OnUndoBlock(true);
     InUndoBlock = true;
   } else if (n == "endblock") {
@@ -560,6 +604,11 @@ void TFKigiDeb::UndoBlock(std::string_view name) {
     } else {
       undoDepth_ = 0;
       InUndoBlock = false;
+      if (stepStart_ && *stepStart_ != lines_) {
+        programUndo_.push_back(std::move(*stepStart_));
+        programRedo_.clear();
+      }
+      stepStart_.reset();
       if (OnUndoBlock) OnUndoBlock(false);
     }
   }

@@ -145,7 +145,11 @@ class TFKigiDeb {
   // A finished construction: the named definitions it made on the way, its element's own line
   // last. Only the definitions the element needs are written (indented), its own line renamed to
   // `number`, all in one undo step, and the program runs. The element's line.
+  // Refused (-1, nothing written, the translator's first message in the error list) when the
+  // lines are no text the translator takes.
   int32_t AddConstruction(std::vector<std::string> list, int32_t number);
+  // The translator's first message on the lines as a program of their own; empty when it takes them.
+  static std::string TranslationFault(const std::vector<std::string>& lines);
   // The definition of contour `contour` of the contour table with the points and elements it
   // needs, written by the contour style.
   void AddKontDefinition(int32_t contour);
@@ -206,6 +210,18 @@ class TFKigiDeb {
 
   // "startblock" and "endblock": changes between them undo as one step.
   void UndoBlock(std::string_view name);
+  // The program's own steps: a block that changed the program is one, and a line a
+  // construction put before its block (the point a click made) goes with it. Undo and redo
+  // put the program back and run it, so the drawing follows; typing leaves the steps.
+  bool CanUndoProgram() const { return !programUndo_.empty(); }
+  bool CanRedoProgram() const { return !programRedo_.empty(); }
+  bool UndoProgram();
+  bool RedoProgram();
+  // The drawing made again from the program alone: a project page's segment emptied, the
+  // program run.
+  void RedrawFromProgram();
+  // A line the drawing panel adds outside a block: the next block's step begins before it.
+  int32_t AddPanelLine(std::string text);
 
   // How a contour through points is written: by points alone, as a spline or as a chain of
   // tangent arcs, with the spline's parameter and its start and end tangent angles (empty: "1",
@@ -238,6 +254,12 @@ class TFKigiDeb {
   std::function<int32_t(const std::string& objectName)> CallSub;
   // An undo block begun (true) or ended in the editor.
   std::function<void(bool begin)> OnUndoBlock;
+  // The drawing panel changed the program (a construction, its export, an undo step): the page
+  // holds unsaved work.
+  std::function<void()> OnDrawingStep;
+  void DrawingStep() {
+    if (OnDrawingStep) OnDrawingStep();
+  }
   // After the text, the marks or the error list changed.
   std::function<void()> OnChanged;
   // The editor to show a line, the caret at its start.
@@ -273,6 +295,9 @@ class TFKigiDeb {
   std::vector<std::string> lines_;
   std::vector<int32_t> instructionLines_;
   int32_t undoDepth_ = 0;
+  std::vector<std::vector<std::string>> programUndo_, programRedo_;
+  std::optional<std::vector<std::string>> stepStart_;  // the program before the open step
+  bool StepProgram(std::vector<std::vector<std::string>>& from, std::vector<std::vector<std::string>>& to);
 };
 
 // Every reference to element `letter` (lower case) `number` in a text ("p12" in either case,

@@ -20,6 +20,8 @@ bool tDebLineData::Contains(int32_t page, int32_t offset) const {
 }
 
 int32_t FindLineOfRecord(const std::vector<tDebLineData>& data, int32_t page, int32_t offset) {
+  // No address (a new element) is no line's, though lines that drew nothing have none either.
+  if (page < 0) return -1;
   for (size_t i = 0; i < data.size(); ++i)
     if (data[i].Contains(page, offset)) return static_cast<int32_t>(i);
   return -1;

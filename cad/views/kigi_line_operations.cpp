@@ -23,8 +23,14 @@ void KigiRegisterLineOperations(TFKigiDeb& d) {
   lines.AddConstruction = [&d](const std::vector<std::string>& list, int, int32_t number) {
     d.AddConstruction(list, number);
   };
-  lines.AddProgramLine = [&d](const std::string& text) { return d.AddProgramLine(text); };
-  lines.AddKontDefinition = [&d](int32_t contour) { d.AddKontDefinition(contour); };
+  lines.AddProgramLine = [&d](const std::string& text) { return d.AddPanelLine(text); };
+  lines.AddKontDefinition = [&d](int32_t contour) {
+    // A contour drawn on the panel is one undo step.
+    d.UndoBlock("startblock");
+    d.AddKontDefinition(contour);
+    d.UndoBlock("endblock");
+    d.DrawingStep();
+  };
   lines.AddContourRecords = [&d](const uint8_t* elements, int32_t count) { d.AddRecordsContour(elements, count); };
   lines.DeleteElementDefinition = [&d](int kind, int32_t number) { d.DeleteElementDefinition(kind, number); };
   lines.RunProgram = [&d] { d.RunProgram(true); };

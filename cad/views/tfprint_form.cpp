@@ -503,16 +503,17 @@ void TFPrint::FormClose() {
   CurrentIndex = -1;
 }
 
-int TFPrint::Execute(std::int32_t currentSegment) {
+int TFPrint::Execute(const std::vector<std::int32_t>& addedSegments) {
   ReadPrinterMetrics();
   AttachPreview();
-  for (size_t i = 0; i < Segments.size(); ++i)
-    if (Segments[i].number == currentSegment) {
-      BaseTree.SetItemIndex(static_cast<int>(i));
-      Key_AddDrawClick();
-      Key_ShowBordersClick();
-      break;
-    }
+  for (const std::int32_t added : addedSegments)
+    for (size_t i = 0; i < Segments.size(); ++i)
+      if (Segments[i].number == added) {
+        BaseTree.SetItemIndex(static_cast<int>(i));
+        Key_AddDrawClick();
+        Key_ShowBordersClick();
+        break;
+      }
   TKcadEditor* e = KcadEditor();
   if (!platform::DisplayPresent() && !platform::ModalFormResponderInstalled() && e) {
     // A batch run: the editor's script goes on in the dialog ("{Press вывод}").

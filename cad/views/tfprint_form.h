@@ -127,7 +127,9 @@ class TFPrint {
   void FormClose();
   void Redraw() { Panel3.Invalidate(); }
   // Shown modally (with the current page's segment added); the modal result.
-  int Execute(std::int32_t currentSegment);
+  int Execute(std::int32_t currentSegment) { return Execute(std::vector<std::int32_t>{currentSegment}); }
+  // The same with these segments added, in their order.
+  int Execute(const std::vector<std::int32_t>& addedSegments);
   // A script's press of a button by its hint ("вывод") or caption; false when none has it.
   bool PressByHint(const std::string& hint);
   // The drag of the preview: down over an entry, moves, up (snapping when asked).

@@ -20,6 +20,13 @@ namespace kv::cad {
 
 namespace {
 
+// The page's drawing is what its program makes (a project's page) and the program has lines
+// or steps to go back to. An old base's page has records of its own: the store's steps.
+bool ProgramDrawn() {
+  const TFKigiDeb* d = KigiDeb();
+  return KcadXmlPage() && d && (!d->Lines().empty() || d->CanUndoProgram() || d->CanRedoProgram());
+}
+
 // The debugger's run of a compiled object as the panel hooks it: a busy cursor the program
 // leaves set is cleared whenever KCADCallSub returns. The run it wraps comes back on Detach,
 // so the debugger, which may outlive the panel, never keeps a panel that is gone.
@@ -56,6 +63,21 @@ void TFViewPanel::Attach() {
       PopupMenu("GraphPopupMenu", p.x, p.y);
     };
     dog->Hooks.DrawBasePointMarks = [this] { DrawBasePointMarks(); };
+    // An element the panel exports goes into the program with the construction that made it:
+    // the same undo step.
+    dog->AutoExporter.Hooks.AddLineInModel = [](const std::string& statement, int32_t code) {
+      if (TFKigiDeb* deb = KigiDeb()) {
+        // An element exported again (a contour rounded after it was drawn) is drawn once, as
+        // it is now: its earlier line goes.
+        bool again = false;
+        for (int32_t i = deb->LineCount() - 1; i >= 0; --i)
+          if (deb->Lines()[static_cast<size_t>(i)] == statement) deb->DeleteProgramLine(i, true), again = true;
+        deb->AddLineInModel(statement, -1, -1, code, 0, -1, 0, 0, -1, -1, false);
+        if (again) deb->RedrawFromProgram();
+        else deb->RunProgram(true);
+        deb->DrawingStep();
+      }
+    };
     dogRunTimeMouseDown_ = dog->Hooks.RunTimeMouseDown;
     dog->Hooks.RunTimeMouseDown = [this](platform::TMouseButton button, unsigned shift, double x, double y) {
       if (Down("SB_BasePoint") && button == platform::mbLeft) return SetBasePointFromInput(true);
@@ -64,16 +86,28 @@ void TFViewPanel::Attach() {
   }
   // The step buttons follow the store: the debugger's undo and redo are the store's.
   TKcadDebuggerState& d = KcadDebuggerState();
+  // A drawing its program makes steps with its program (the run redraws it); the store's
+  // record steps are for the others.
   if (!d.TB_UndoClick)
     d.TB_UndoClick = [] {
-      if (ObUndo* u = KcadUndo()) u->Undo(1);
+      if (ProgramDrawn()) KigiDeb()->UndoProgram();
+      else if (ObUndo* u = KcadUndo()) u->Undo(1);
     };
   if (!d.TB_RedoClick)
     d.TB_RedoClick = [] {
-      if (ObUndo* u = KcadUndo()) u->Redo();
+      if (ProgramDrawn()) KigiDeb()->RedoProgram();
+      else if (ObUndo* u = KcadUndo()) u->Redo();
     };
-  if (!d.CanUndo) d.CanUndo = [] { return KcadUndo() && !KcadUndo()->UndoFile().IsEmpty(); };
-  if (!d.CanRedo) d.CanRedo = [] { return KcadUndo() && !KcadUndo()->RedoFile().IsEmpty(); };
+  if (!d.CanUndo)
+    d.CanUndo = [] {
+      if (ProgramDrawn()) return KigiDeb()->CanUndoProgram();
+      return KcadUndo() && !KcadUndo()->UndoFile().IsEmpty();
+    };
+  if (!d.CanRedo)
+    d.CanRedo = [] {
+      if (ProgramDrawn()) return KigiDeb()->CanRedoProgram();
+      return KcadUndo() && !KcadUndo()->RedoFile().IsEmpty();
+    };
   KcadUndoHooks().Changed = [this] { UpdateStepButtons(); };
   if (TFKigiDeb* deb = KigiDeb()) {
     deb->PanelBusy = [this] { return running_; };

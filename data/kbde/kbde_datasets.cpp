@@ -73,7 +73,7 @@ void KbdeDestroyDataSet(TKind kind, int32_t number, int32_t code) {
   });
 }
 
-int32_t NavigationCode(const std::string& name) {
+int32_t NavigationCode(std::string_view name) {
   if (name == "first" || name == "findfirst") return -30;
   if (name == "last" || name == "findlast") return -31;
   if (name == "next" || name == "findnext") return -32;
@@ -132,18 +132,20 @@ std::string KbdeFieldTypeName(TKind kind, int32_t number, int32_t field, int32_t
   return r;
 }
 
-bool KbdeProperty(TKind kind, int32_t number, const std::string& name, double& value) {
+bool KbdeProperty(TKind kind, int32_t number, const std::string& nameText, double& value) {
+  // Compared as views: a length and a few bytes, for the property of every row of a loop.
+  const std::string_view name = nameText;
   // The end-of-data test comes once per row of a program's loop: it is looked at first.
   const bool eof = name == "eof";
   if (!eof) {
-    static const char* const kQuery[] = {"active", "fieldcount", "blockreadsize", "isempty", "recordcount", "bof"};
-    static const char* const kTable[] = {"active", "exists", "canmodify", "state", "fieldcount", "blockreadsize",
-                                         "isempty", "recno", "recordcount", "bof"};
+    static constexpr std::string_view kQuery[] = {"active", "fieldcount", "blockreadsize", "isempty", "recordcount", "bof"};
+    static constexpr std::string_view kTable[] = {"active", "exists", "canmodify", "state", "fieldcount", "blockreadsize",
+                                                  "isempty", "recno", "recordcount", "bof"};
     bool known = false;
     if (kind == TKind::Query) {
-      for (const char* p : kQuery) known = known || name == p;
+      for (std::string_view p : kQuery) known = known || name == p;
     } else {
-      for (const char* p : kTable) known = known || name == p;
+      for (std::string_view p : kTable) known = known || name == p;
     }
     if (!known) return false;
   }
@@ -182,7 +184,8 @@ bool KbdeProperty(TKind kind, int32_t number, const std::string& name, double& v
   return true;
 }
 
-bool KbdeNavigate(TKind kind, int32_t number, const std::string& name) {
+bool KbdeNavigate(TKind kind, int32_t number, const std::string& nameText) {
+  const std::string_view name = nameText;
   if (name != "first" && name != "last" && name != "next" && name != "prior") return false;
   ClearLast();
   db::TDataset* ds = KbdeDataSet(kind, number);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/kbde/kbde_statement.h"
@@ -47,6 +48,6 @@ void KbdeLocateForm(TStatement& st, TKind kind, int32_t number, int i);
 void KbdeFilterForm(TStatement& st, TKind kind, int32_t number, int i);
 
 // "first".."prior" and the find forms need the object's own codes: -30 .. -33.
-int32_t NavigationCode(const std::string& name);
+int32_t NavigationCode(std::string_view name);
 
 }  // namespace kv::kbde

@@ -134,7 +134,8 @@ void KbdeQueryStatement(TStatement& st) {
       return;
     }
     if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
-    const std::string method = st.TakeName(i++);
+    const std::string methodText = st.TakeName(i++);
+    const std::string_view method = methodText;  // compared as a view: a length, then bytes
     if (method == "assign") return Assign(st, n, i);
     if (method == "applyupdates" || method == "cancelupdates") return KbdeQueryUpdates(n, method == "applyupdates");
     if (method == "execsql") {
@@ -168,7 +169,7 @@ void KbdeQueryStatement(TStatement& st) {
       return;
     }
     if (st.HasAt(i)) Fail(err::kbde::ExtraOperand);
-    if (KbdeNavigate(TKind::Query, n, method)) return;
+    if (KbdeNavigate(TKind::Query, n, methodText)) return;
     if (method == "destroy") return KbdeQueryDestroy(n);
     if (method == "open") return WithQuery(n, -15, [](TDataSetSlot&, db::TDataset& ds) { ds.Open(); });
     if (method == "close")
@@ -190,7 +191,8 @@ void KbdeQueryStringStatement(TStatement& st) {
   if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
   if (st.IsStringAt(i)) {
     const std::string written = st.TakeStringAt(i);
-    const std::string name = platform::AnsiLowerCase(written);
+    const std::string lowered = platform::AnsiLowerCase(written);
+    const std::string_view name = lowered;  // compared as a view: a length, then bytes
     if (name == "fieldname" || name == "fieldtype") {
       if (!st.HasAt(i + 1)) Fail(err::kbde::OperandMissing);
       if (!st.IsNumberAt(i + 1)) Fail(err::kbde::ExpectedNumber);

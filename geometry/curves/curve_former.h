@@ -21,6 +21,7 @@ class TKTCurve;
 class TKTCurveEvaluator;
 class TKTCurveIntersector;
 struct TKTCurveClass;
+struct TKTOffsetProfile;
 
 // A contour piece as the geometric processor and the builders exchange them.
 struct TKTSegmentRecord {
@@ -145,8 +146,19 @@ class TKTCurveFormer : public TObjMapper {
   // their meeting point; whether there was one.
   virtual bool AddMeetingSegments(const TKTPointD3& s, const TKTSegmentRecord& seg1, const TKTSegmentRecord& seg2,
                                   double d);
+  // The evaluator's point plus the profile's point touching the right-hand plan normal there.
+  virtual void ProfilePoint(TKTOffsetProfile& profile, TKTPointD3& p);
+  // The evaluator's point plus the profile's point for the unit normal; z 0.
+  virtual void ProfilePointFor(TKTOffsetProfile& profile, const TKTPointD2& normal, TKTPointD3& p);
   // The parameter of the first vertex where the curve turns left; 0.
   virtual double FirstConvexVertex(TKTCurve* curve);
+  // The curve offset to its right by a convex profile: the path of the profile's reference
+  // point with the profile touching the curve. Null for an empty profile or curve.
+  virtual TKTCurve* OffsetByProfile(TKTCurve* curve, TKTOffsetProfile& profile);
+  // From the evaluator's place along the source to parameter t, the profile touching it on the
+  // right: each span as the chord of its ends moved by the profile's point for its normal,
+  // the left turns between spans filled round the profile; the evaluator ends at t.
+  virtual void WalkTo(double t, TKTOffsetProfile& profile);
   // A counter-clockwise arc of the concrete formers; 0.
   virtual int32_t ArcLeftTo(const TKTPointD3& end, const TKTPointD2& centre, bool force, double r);
   // A new curve: the current curve between t1 and t2.
@@ -175,6 +187,9 @@ class TKTCurveFormer : public TObjMapper {
   bool SharpJoin(bool flag, const TKTPointD3& s, const TKTPointD3& e, const TKTPointD3& p, double d);
   // The points of that join at the corner s between the offset end e and the next offset point
   // p, b the unit tangent arriving at s and a the one leaving it: 0 (it fails), 1 or 2 points.
+  // The profile's records from normal n1 turning counter-clockwise to n2, placed at the
+  // source point s: corner points as points, arcs as arcs round s plus their centre.
+  void ProfileCorner(TKTOffsetProfile& profile, const TKTPointD3& s, const TKTPointD2& n1, const TKTPointD2& n2);
   static int32_t SharpJoinPoints(const TKTPointD2& s, const TKTPointD2& e, const TKTPointD2& p, const TKTPointD2& b,
                                  const TKTPointD2& a, double d, TKTPointD2& q1, TKTPointD2& q2);
 };

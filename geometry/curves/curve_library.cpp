@@ -1,9 +1,7 @@
 #include "geometry/curves/curve_library.h"
 
-#include "geometry/curves/bezier_curve.h"
 #include "geometry/curves/dispatch_info.h"
 #include "geometry/curves/int_curve.h"
-#include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/object_manager.h"
 #include "geometry/curves/ref_curve.h"
 #include "geometry/curves/ref_tech_curve.h"
@@ -30,10 +28,8 @@ void CurveLibraryInitialize() {
   ObjectManager->RegisterClass<TKTCoordCrvProp>();
   ObjectManager->RegisterClass<TCircleCrvProp>();
   ObjectManager->RegisterClass<TKTTechCurve>();
-  // After the eight classes whose indices every stream fixes.
-  ObjectManager->RegisterClass<TKTNURBSCurve>();
-  ObjectManager->RegisterClass<TKTBezierCurve>();
-  ObjectManager->RegisterClass<TKTBSpline>();
+  // The NURBS, Bezier and B-spline classes stay out: they reach a stream only inside a
+  // referenced technology curve, which writes their bodies itself.
   PropIdManager = new TPropIdManager();
   ArcPropId = NewPropId();
 }

@@ -58,7 +58,7 @@ TKTIntCurve::TKTIntCurve(TStream& stream) : TKTCurve(stream), FDim(stream.ReadLE
   FBox = TKTBox::CreateFromStream(stream);
   const uint16_t itemSize = static_cast<uint16_t>((FDim & 0xFFFF) * 4);
   if (itemSize == 0 || itemSize > 12 || FHigh < -1) throw StreamError("bad polyline");
-  const int64_t bytes = static_cast<int64_t>(FHigh + 1) * itemSize;
+  const int64_t bytes = (static_cast<int64_t>(FHigh) + 1) * itemSize;
   if (bytes > stream.Remaining()) throw StreamError("bad polyline");
   FVertices = std::make_unique<TDiMA>(itemSize, kPageBytes, true);
   for (int32_t i = 0; i <= FHigh; ++i) stream.ReadBuffer(FVertices->ItemPtr(i), itemSize);

@@ -17,9 +17,10 @@ namespace kv {
 
 namespace {
 
-// The editor's record of an element's reference points and what it depends on.
-using TKcadSetObjectPoints = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, int32_t,
-                                      int32_t, int32_t, int32_t, int32_t, int32_t);
+// The editor's record of an element's reference points and what it depends on, of the
+// export's own type: kind, page, offset, then two references each of code, number, x and y.
+using TKcadSetObjectPoints = int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, int32_t,
+                                         int32_t, double, double);
 TKcadSetObjectPoints gSetObjectPoints = nullptr;
 
 std::unique_ptr<tGeomExtElem> gUsageRoot;
@@ -33,7 +34,7 @@ F Bind(platform::HMODULE editor, const char* name) {
 
 void GpsReportCircleCentre(int32_t circle, int32_t point, double x, double y) {
   if (!ApIInsideCad || !gSetObjectPoints) return;
-  gSetObjectPoints(103, circle, -1, 101, point, x, y, 99, 0, 0, 0, 0, 0);
+  gSetObjectPoints(103, circle, -1, 101, point, x, y, 99, 0, 0, 0);
 }
 
 }  // namespace kv

@@ -32,6 +32,8 @@ TXY operator*(double k, TXY a) { return {k * a.X, k * a.Y}; }
 double Cross(TXY a, TXY b) { return a.X * b.Y - a.Y * b.X; }
 double Dot(TXY a, TXY b) { return a.X * b.X + a.Y * b.Y; }
 double Length(TXY a) { return std::hypot(a.X, a.Y); }
+// The length where only comparisons read it: without hypot's care for overflow.
+double Norm(TXY a) { return std::sqrt(a.X * a.X + a.Y * a.Y); }
 bool OffsetNear(TXY a, TXY b, double tol = kOffsetJoin) { return std::abs(a.X - b.X) <= tol && std::abs(a.Y - b.Y) <= tol; }
 
 // An element of the programmed or the working contour.
@@ -131,6 +133,22 @@ bool OffsetElement(const TSeg& e, double d, TSeg& out) {
 }
 
 // The crossings of two elements' carriers that lie on both (within the tolerance).
+// Whether the direction w from an arc's centre lies within its sweep from S to E: the angle
+// from S to w in the arc's direction no greater than the angle from S to E, told by the half
+// turn each lies in and, within one, by their cross product (no angles computed).
+bool InSweep(const TSeg& s, TXY w) {
+  if (OffsetNear(s.S, s.E, 1e-12)) return true;
+  const TXY u = s.S - s.C, v = s.E - s.C;
+  const double dir = s.Dir;
+  const double uv = dir * Cross(u, v), uw = dir * Cross(u, w);
+  // E in the direction of S: the sweep is a whole turn.
+  if (uv == 0 && Dot(u, v) > 0) return true;
+  const bool wSecond = uw < 0 || (uw == 0 && Dot(u, w) < 0);
+  const bool vSecond = uv < 0 || (uv == 0 && Dot(u, v) < 0);
+  if (wSecond != vSecond) return vSecond;
+  return dir * Cross(w, v) >= 0;
+}
+
 int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
   TXY cand[2];
   int n = 0;
@@ -167,6 +185,13 @@ int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
   }
   int found = 0;
   const auto within = [](const TSeg& s, TXY p) {
+    // On an arc's circle, a point the cross products put inside the sweep is on it, and one
+    // they put outside and well away from both ends is off it, whatever the slack: only a point
+    // near an end needs the angles.
+    if (s.Arc && s.R > 1e-3 && !OffsetNear(s.S, s.E, 1e-12)) {
+      if (InSweep(s, p - s.C)) return true;
+      if (std::min(Norm(p - s.S), Norm(p - s.E)) > 1e-6 * (1 + s.R)) return false;
+    }
     const double t = s.Param(p);
     const double slack = 1e-9 / std::max(s.Size(), 1e-9) + 1e-12;
     return t >= -slack && t <= 1 + slack;
@@ -266,18 +291,58 @@ class TContourDistance {
       for (int64_t cy = y0; cy <= y1; ++cy) {
         const auto it = cells_.find(Key(cx, cy));
         if (it == cells_.end()) continue;
-        for (int i : it->second) best = std::min(best, Distance(segs_[static_cast<size_t>(i)], p));
+        for (int i : it->second) {
+          // An element whose box lies farther than the nearest found cannot be nearer (the
+          // margin covers the rounding of an arc's box).
+          const TBox& b = boxes_[static_cast<size_t>(i)];
+          const double bx = std::max({b.X0 - p.X, 0.0, p.X - b.X1}), by = std::max({b.Y0 - p.Y, 0.0, p.Y - b.Y1});
+          const double margin = best * (1 + 1e-9) + 1e-9;
+          if (bx * bx + by * by > margin * margin) continue;
+          best = std::min(best, Distance(segs_[static_cast<size_t>(i)], p));
+        }
       }
     return best;
   }
+  // Whether an element nearest to p, of those within `reach`, sees p on the side of d (+ its
+  // left); true when none is within reach.
+  bool OnSide(TXY p, double reach, double d) const {
+    std::vector<int> near;
+    double best = reach + kTpsEpsilon;
+    const int64_t x0 = CellOf(p.X - best - origin_.X), x1 = CellOf(p.X + best - origin_.X);
+    const int64_t y0 = CellOf(p.Y - best - origin_.Y), y1 = CellOf(p.Y + best - origin_.Y);
+    for (int64_t cx = x0; cx <= x1; ++cx)
+      for (int64_t cy = y0; cy <= y1; ++cy) {
+        const auto it = cells_.find(Key(cx, cy));
+        if (it == cells_.end()) continue;
+        for (int i : it->second) {
+          const double dist = Distance(segs_[static_cast<size_t>(i)], p);
+          if (dist > best + 1e-9) continue;
+          if (dist < best - 1e-9) near.clear(), best = dist;
+          near.push_back(i);
+        }
+      }
+    if (near.empty()) return true;
+    for (int i : near)
+      if (SideOf(segs_[static_cast<size_t>(i)], p) * d > 0) return true;
+    return false;
+  }
+  // Above 0 when p lies left of the element (inside a counter-clockwise arc), below 0 right.
+  static double SideOf(const TSeg& s, TXY p) {
+    if (s.Arc) return s.Dir * (s.R - Length(p - s.C));
+    const double t = std::clamp(s.Param(p), 0.0, 1.0);
+    return Cross(s.StartTangent(), p - s.At(t));
+  }
   static double Distance(const TSeg& s, TXY p) {
     if (s.Arc) {
-      const double t = s.Param(p);
-      if (t >= 0 && t <= 1 && Length(p - s.C) > 1e-300) return std::abs(Length(p - s.C) - s.R);
-      return std::min(Length(p - s.S), Length(p - s.E));
+      const TXY w = p - s.C;
+      const double radial = Norm(w);
+      if (radial > 1e-300 && InSweep(s, w)) return std::abs(radial - s.R);
+      return std::min(Norm(p - s.S), Norm(p - s.E));
     }
-    const double t = std::clamp(s.Param(p), 0.0, 1.0);
-    return Length(p - s.At(t));
+    const TXY v = s.E - s.S;
+    const double l2 = Dot(v, v);
+    const double t = std::clamp(l2 > 0 ? Dot(p - s.S, v) / l2 : 0.0, 0.0, 1.0);
+    return Norm(p - (s.S + t * v));
   }
 
  private:
@@ -428,6 +493,44 @@ bool OffsetAll(const std::vector<TSeg>& prog, double d, bool closed, std::vector
   return true;
 }
 
+// A valid tool position at the offset d: at least |d| from the programmed contour, its nearest
+// element seen on the side of d (or nothing of the contour within reach).
+bool ValidToolPosition(const std::vector<TSeg>& prog, TXY p, double d) {
+  const double reach = std::abs(d);
+  const TContourDistance distance(prog, reach);
+  return distance.Within(p, reach + 2 * kTpsEpsilon) >= reach - kTpsEpsilon && distance.OnSide(p, reach, d);
+}
+
+// The arcs that take an open working contour round the programmed start and end point where
+// its own start or end is no tool position. Each arc has radius |d| about the programmed point
+// and turns as a corner link does; it spans the quarter circle from the point |d| behind the
+// contour's start (along its start tangent) to the offset start, and from the offset end to the
+// point |d| beyond the end: the whole of the circle whose points keep the distance |d| from
+// the end element and lie on the offset side, so the tool stays at its radius all round it.
+// Whether an arc was added.
+bool AddEndArcs(const std::vector<TSeg>& prog, double d, std::vector<TSeg>& raw) {
+  if (raw.empty()) return false;
+  const double reach = std::abs(d);
+  bool added = false;
+  if (!ValidToolPosition(prog, raw.front().S, d)) {
+    const TSeg& first = prog.front();
+    TSeg arc = LinkArc(first.S - reach * first.StartTangent(), raw.front().S, first.S, d);
+    arc.Link = false;
+    arc.Source = first.Source;
+    raw.insert(raw.begin(), arc);
+    added = true;
+  }
+  if (!ValidToolPosition(prog, raw.back().E, d)) {
+    const TSeg& last = prog.back();
+    TSeg arc = LinkArc(raw.back().E, last.E + reach * last.EndTangent(), last.E, d);
+    arc.Link = false;
+    arc.Source = last.Source;
+    raw.push_back(arc);
+    added = true;
+  }
+  return added;
+}
+
 // The crossings of the working contour with itself, as split parameters of each element.
 bool SplitAtCrossings(const std::vector<TSeg>& segs, bool closed, std::vector<std::vector<double>>& cuts) {
   cuts.assign(segs.size(), {});
@@ -487,7 +590,7 @@ bool CleanUp(const std::vector<TSeg>& prog, const std::vector<TSeg>& raw, double
       const TSeg p = Piece(raw[i], t[k], t[k + 1]);
       if (!p.Arc && OffsetNear(p.S, p.E, 1e-9)) continue;
       const TXY mid = p.At(0.5);
-      bool keep = !p.Reversed && distance.Within(mid, reach) >= reach - kTpsEpsilon;
+      bool keep = !p.Reversed && distance.Within(mid, reach) >= reach - kTpsEpsilon && distance.OnSide(mid, reach, d);
       if (keep && progClosed) keep = (winding.At(mid) != 0) == wantInside;
       if (!keep) {
         if (!dropping) ++loops;
@@ -638,10 +741,12 @@ bool OffsetBuild(int32_t first, int32_t last, double d, std::vector<TGpsElement>
     ErrorByte = err::tps::OffsetOffSide;
     return false;
   }
+  // An open contour whose offset starts or ends too near the contour goes round its end point.
+  const bool endArcs = !closed && AddEndArcs(prog, d, raw);
   std::vector<std::vector<double>> cuts;
   const bool crossing = SplitAtCrossings(raw, closed, cuts);
   std::vector<std::vector<TSeg>> runs;
-  if (s.NoLoop || reversed || cutFailed || crossing) {
+  if (s.NoLoop || reversed || cutFailed || crossing || endArcs) {
     if (!CleanUp(prog, raw, d, closed, runs)) return false;
     if (runs.empty()) {
       ErrorByte = err::tps::OffsetOffSide;

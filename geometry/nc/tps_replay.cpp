@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "core/float_error.h"
+#include "errors/tps.h"
+#include "geometry/nc/tps_cl_check.h"
 #include "geometry/nc/tps_display.h"
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_output.h"
@@ -263,7 +265,17 @@ void ResetForReplay() {
 
 void TpsDrawCld(TTpsStatement& st) {
   TTpsState& s = Tps();
-  if (s.TechMode || !TpsGraphicsBegin()) return;
+  if (s.TechMode) return;
+  // A CL file with a word that is no number is drawn not at all rather than in part; a bad
+  // record ends the drawing where it is, as before.
+  if (s.ClFile.IsOpen()) {
+    TStream& file = s.ClFile.Stream();
+    if (TpsCheckClRecords(file, 0, file.Position()) == err::tps::NotFiniteWord) {
+      ErrorByte = err::tps::NotFiniteWord;
+      return;
+    }
+  }
+  if (!TpsGraphicsBegin()) return;
   if (st.Count >= st.First() && std::abs(st.Cell(st.Count).Tag) == kWordDwell) {
     const double d = std::nearbyint(st.Cell(st.Count).Number());
     s.AnimationDelay = s.SavedDelay = static_cast<uint16_t>(d > 0 ? std::min(d, 65535.0) : 0);

@@ -4,6 +4,7 @@
 // as 6-byte reals, as every NC statement reads and writes them; CL data are doubles.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/real48.h"
@@ -100,6 +101,8 @@ struct TTpsState {
   TTpsRecordBuffer Buffer;
   int32_t NextFree = 3;  // next free word of the pending motion record (3: none pending)
   uint8_t TechMode = 0;
+  // The files of the technology being written, put in place by TECHEND.
+  std::string TechClPath, TechStorePath;
   int64_t SavedClPosition = 0;
   TTpsPoint SavedPoint;
   uint8_t OptionCycle = 0, OptionStartSub = 0, OptionRepStart = 0;

@@ -1,12 +1,16 @@
 // Technology files: TECHSTRT ... TECHEND record the statements between them as a pair
 // name.CLD (CL file) and name.MCD (CL store) instead of TPS.DAT and tps.MCD; TECHCALL replays
-// such pairs into the current output, turned and moved. The files come from outside: every
-// length, type and offset is checked before it is used, and a bad file is error 62.
+// such pairs into the current output, turned and moved. A technology is written beside the one
+// it replaces and renamed over it only when whole, so a run killed while it writes keeps the
+// earlier one. The files come from outside: the whole pair is checked before any of it is
+// replayed (a missing file is 62, a damaged one 67, a word that is no number 68, a pair that
+// tells two paths 69).
 #include "geometry/nc/tps_technology.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -16,12 +20,14 @@
 #include "core/file_names.h"
 #include "core/unaligned.h"
 #include "errors/tps.h"
+#include "geometry/nc/tps_cl_check.h"
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_module.h"
 #include "geometry/nc/tps_output.h"
 #include "geometry/nc/tps_point_operands.h"
 #include "geometry/nc/tps_state.h"
 #include "geometry/nc/tps_statement.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "runtime/image/instruction_codes.h"
 
@@ -33,6 +39,25 @@ constexpr int kTechnologyNames = 10;
 
 std::string TechnologyPath(const std::string& name, const char* extension) {
   return platform::NativePath(fname::ChangeFileExt(name, extension));
+}
+
+// Where this process writes a technology file before it is whole: beside it, named by the pid.
+constexpr char kPartialMark[] = ".~";
+std::string PartialPath(const std::string& path) { return path + kPartialMark + std::to_string(platform::CurrentProcessId()); }
+
+// The partial files of `path` that processes no longer running left.
+void RemoveLeftPartials(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path p(path);
+  const std::string prefix = p.filename().string() + kPartialMark;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string pid = name.substr(prefix.size());
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
+    if (!platform::ProcessAlive(std::stoll(pid))) fs::remove(entry.path(), ec);
+  }
 }
 
 // The doubles of a store record at byte `at`, placed.
@@ -132,16 +157,22 @@ bool ReplayClFile(TFileStream& file, const TTpsPlacement& placement) {
 
 }  // namespace
 
-bool TpsReplayTechnology(const std::string& clPath, const std::string& storePath, const TTpsPlacement& placement) {
+int32_t TpsReplayTechnology(const std::string& clPath, const std::string& storePath, const TTpsPlacement& placement) {
   TFileStream file;
-  if (!file.Open(clPath, TFileStream::Mode::Read)) return false;
-  const bool replayed = ReplayClFile(file, placement);
-  if (ErrorByte != 0) return true;
-  if (!replayed) return false;
+  if (!file.Open(clPath, TFileStream::Mode::Read)) return err::tps::TechFileMissing;
+  std::error_code ec;
+  if (!std::filesystem::exists(storePath, ec)) return err::tps::TechFileMissing;
   auto store = TCLD::CreateRead(storePath);
-  if (!store) return false;
+  if (!store) return err::tps::TechFileDamaged;
+  TTpsMoves moves;
+  if (const int32_t bad = TpsCheckClRecords(file, 0, file.Size(), &moves)) return bad;
+  if (const int32_t bad = TpsCheckTechnologyStore(*store, moves)) return bad;
+  file.SetPosition(0);
+  const bool replayed = ReplayClFile(file, placement);
+  if (ErrorByte != 0) return ErrorByte;
+  if (!replayed) return err::tps::NotFiniteWord;  // placed past what the module holds
   if (Tps().Store) TpsCopyTechnologyStore(*store, *Tps().Store, placement);
-  return true;
+  return 0;
 }
 
 namespace tps {
@@ -165,8 +196,12 @@ void TpsTechStrt(TTpsStatement& st) {
     ErrorByte = err::tps::NoTechName;
     return;
   }
-  s.ClFile.Create(TechnologyPath(name, ".CLD"));
-  s.Store = TCLD::Create(TechnologyPath(name, ".MCD"));
+  s.TechClPath = TechnologyPath(name, ".CLD");
+  s.TechStorePath = TechnologyPath(name, ".MCD");
+  RemoveLeftPartials(s.TechClPath);
+  RemoveLeftPartials(s.TechStorePath);
+  s.ClFile.Create(PartialPath(s.TechClPath));
+  s.Store = TCLD::Create(PartialPath(s.TechStorePath));
 }
 
 void TpsTechEnd() {
@@ -174,7 +209,18 @@ void TpsTechEnd() {
   if (!s.TechMode) return;
   TpsFlushMotion(3);
   s.ClFile.Close();
+  const bool stored = s.Store && s.Store->Close();
   s.Store.reset();
+  // The store first: a pair caught between the two renames tells two paths, which TECHCALL
+  // refuses, where a new CL file beside an old store might not.
+  std::error_code ec;
+  const std::string cl = PartialPath(s.TechClPath), store = PartialPath(s.TechStorePath);
+  if (stored && std::filesystem::exists(cl, ec)) {
+    std::filesystem::rename(store, s.TechStorePath, ec);
+    if (!ec) std::filesystem::rename(cl, s.TechClPath, ec);
+  }
+  std::filesystem::remove(cl, ec);
+  std::filesystem::remove(store, ec);
   if (s.ClFile.Open(kTpsClFileName)) s.ClFile.Stream().SetPosition(s.SavedClPosition);
   s.Store = TCLD::CreateAppend(kTpsStoreName);
   if (!s.Store) s.Store = TCLD::Create(kTpsStoreName);
@@ -228,11 +274,10 @@ void TpsTechCall(TTpsStatement& st) {
       ErrorByte = err::tps::NoTechName;
       return;
     }
-    if (!TpsReplayTechnology(TechnologyPath(name, ".CLD"), TechnologyPath(name, ".MCD"), p)) {
-      if (ErrorByte == 0) ErrorByte = err::tps::TechFileMissing;
+    if (const int32_t error = TpsReplayTechnology(TechnologyPath(name, ".CLD"), TechnologyPath(name, ".MCD"), p)) {
+      ErrorByte = static_cast<uint8_t>(error);
       return;
     }
-    if (ErrorByte != 0) return;
   }
 }
 

@@ -10,9 +10,11 @@ namespace kv {
 
 // The records of the CL file at clPath replayed (placed, drawn when drawing is possible) and
 // written to the current CL file, then the records of the store at storePath appended to the
-// current store, their points placed. False when a file is missing or bad: the CL records
-// before the bad one stay written. An error of the output (60) stays in the error byte.
-bool TpsReplayTechnology(const std::string& clPath, const std::string& storePath, const TTpsPlacement& placement);
+// current store, their points placed. 0 when done; else the module's error, nothing written
+// when a file is missing (62), damaged (67), holds a word that is no number (68) or the two
+// tell different paths (69); a placed number the module cannot hold stops the replay there
+// (68). An error of the output (60) is returned as it stays in the error byte.
+int32_t TpsReplayTechnology(const std::string& clPath, const std::string& storePath, const TTpsPlacement& placement);
 // Every record of `from` but FINI appended to `to` with the bytes of its type, points placed;
 // false when `to` takes no more.
 bool TpsCopyTechnologyStore(TCLD& from, TCLD& to, const TTpsPlacement& placement);

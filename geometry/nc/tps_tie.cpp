@@ -16,17 +16,32 @@ namespace kv::tps {
 
 namespace {
 
-// Statements a point cannot carry: motions, positions, the output's own, TIE itself, and
-// those a contour pass does not run (THREAD, TURN, the line capture, COMMENT and the
-// technology files), so that every tie taken is run.
+// Statements a point cannot carry: motions, positions, the output's own, the contour passes
+// and TIE itself.
 bool CanBeTied(int code) {
   switch (code) {
-    case 1: case 2: case 3: case 4: case 5: case 8: case 9: case 10: case 17: case 31: case 32: case 36:
-    case 37: case 38: case 39: case 70: case 71: case 73: case 74: case 76: case 77: case 78: case 79:
-    case 96: case 97:
+    case 1: case 2: case 3: case 4: case 5: case 10: case 17: case 31: case 36: case 37: case 38:
+    case 39: case 70: case 73: case 74: case 76: case 96: case 97:
       return false;
     default:
       return true;
+  }
+}
+
+// The statements a contour pass runs where the tool passes their point; a tie of any other
+// (THREAD, TURN, COMMENT, the technology files, ...) is taken and never run, so that no pass
+// starts inside a pass and no output file changes under it.
+bool RunsOnTheContour(int code) {
+  switch (code) {
+    case kCodeHead: case kCodeSafPos: case kCodeSelCtl: case kCodeLoadTl: case kCodeCutCom:
+    case kCodeSafPlan: case kCodeCoolnt: case kCodeRotabl: case kCodeSpindl: case kCodeFedRat:
+    case kCodeRapid: case kCodeStop: case kCodeOpStop: case kCodeOpSkip: case kCodeDelay:
+    case kCodeAbsMove: case kCodeIncr: case kCodeInsrt: case kCodePprint: case kCodeCycle:
+    case kCodeStartSub: case kCodeEndSub: case kCodeCallSub: case kCodeRepStart: case kCodeRepEnd:
+    case kCodeTechInfo: case kCodePpFun: case kCodePaletta: case kCodeDrawTool:
+      return true;
+    default:
+      return code >= kCodeDrill && code <= kCodeDeep;
   }
 }
 
@@ -87,6 +102,7 @@ void TpsRunTie(size_t k) {
   if (k >= s.Ties.size() || ErrorByte != 0) return;
   TTpsTie& tie = s.Ties[k];
   tie.Pending = 0;
+  if (tie.Cells.empty() || !RunsOnTheContour(std::abs(tie.Cells[0].Tag) - tag::StatementWordBase)) return;
   // The saved list goes on the bus after the running statement's cells; its strings go as
   // copies, which the dispatcher frees with the cells, while the table keeps its own.
   const int base = OperandBus.ArgBase(), end = OperandBus.ArgEnd();

@@ -1,6 +1,7 @@
 #include "graphicsdb/exchange/dog_xml_export.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -203,9 +204,9 @@ void XmlText(bool, std::string_view text, double height, double angle, double x,
 }  // namespace
 
 std::string XmlExportReal(double v) {
+  // The text of printf's "%.15g", without its format parsing.
   char s[40];
-  std::snprintf(s, sizeof s, "%.15g", v);
-  return s;
+  return std::string(s, std::to_chars(s, s + sizeof s, v, std::chars_format::general, 15).ptr);
 }
 
 std::string XmlExportText(std::string text) {

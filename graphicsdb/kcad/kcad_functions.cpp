@@ -5,6 +5,7 @@
 
 #include "core/library_folder.h"
 #include "core/long_string.h"
+#include "graphicsdb/kcad/kcad_layer_words.h"
 #include "platform/export.h"
 #include "platform/library.h"
 #include "platform/paths.h"
@@ -125,12 +126,9 @@ bool KcadStartDxfImport(std::string_view file, int32_t segments, double toleranc
 
 void KcadAddLayer(const TDogLayerRecord& layer) {
   // The record goes by value as 24 four-byte words.
-  struct TWords {
-    uint8_t Bytes[96];
-  };
-  auto add = KcadFunction<void (*)(TWords)>(TKcadFn::addLayerToKcad);
+  auto add = KcadFunction<void (*)(TKcadLayerWords)>(TKcadFn::addLayerToKcad);
   if (!add) return;
-  TWords w{};
+  TKcadLayerWords w{};
   std::memcpy(w.Bytes, &layer, sizeof layer);
   add(w);
 }

@@ -1,5 +1,5 @@
 // The segment output statements: OUTSEGM draws a segment named by its path, OUTBMP a picture
-// file at a pixel position.
+// file at a pixel position of the graphics view.
 #include <cmath>
 #include <string>
 
@@ -77,7 +77,10 @@ void OutBmp() {
     ErrorByte = err::vez::TooFewOperands;
     return;
   }
-  DogDrawBitmapFile(file, static_cast<int32_t>(std::lround(numbers[0])), static_cast<int32_t>(std::lround(numbers[1])), 0);
+  // A picture that cannot be read is the program's error, not a silent nothing.
+  if (!DogDrawBitmapFile(file, static_cast<int32_t>(std::lround(numbers[0])),
+                         static_cast<int32_t>(std::lround(numbers[1])), 0))
+    ErrorByte = err::vez::BadBitmapFile;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void SetLineTypeAndNumber(uint8_t* r, uint8_t lineType, int16_t number) {
 }
 
 bool ReportDefiningObjects(uint8_t code, const TDefiningObject& a, const TDefiningObject& b) {
-  using TSetObjectPoints = void (*)(int32_t code, int32_t page, int32_t offset, int32_t kind1, int32_t number1,
+  using TSetObjectPoints = int32_t (*)(int32_t code, int32_t page, int32_t offset, int32_t kind1, int32_t number1,
                                     double x1, double y1, int32_t kind2, int32_t number2, double x2, double y2);
   auto f = KcadFunction<TSetObjectPoints>(TKcadFn::kcadSetObjectPoints);
   if (!f || (a.Number <= 0 && b.Number <= 0)) return false;

@@ -1,5 +1,5 @@
 // Loading the launcher library loads the run-time library and binds it; unloading frees it.
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 
 namespace {
 

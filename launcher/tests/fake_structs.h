@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "launcher/parent_obj.h"
-#include "launcher/struct_access.h"
+#include "launcher/binding/struct_access.h"
 
 namespace kv::launcher {
 

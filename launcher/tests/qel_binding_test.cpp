@@ -1,5 +1,5 @@
-#include "launcher/qel_binding.h"
-#include "launcher/struct_access.h"
+#include "launcher/binding/qel_binding.h"
+#include "launcher/binding/struct_access.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "launcher/struct_access.h"
+#include "launcher/binding/struct_access.h"
 
 #include <gtest/gtest.h>
 

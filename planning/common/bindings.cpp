@@ -1,7 +1,9 @@
 #include "planning/common/bindings.h"
 
 #include <type_traits>
+#include <utility>
 
+#include "platform/document_printing.h"
 #include "platform/library.h"
 
 namespace kv::planning {
@@ -13,6 +15,9 @@ namespace {
 
 platform::HMODULE qelLibrary = nullptr;
 platform::HMODULE jexLibrary = nullptr;
+// The holders of each binding: the libraries that bound it and have not let it go.
+int qelHolders = 0;
+int jexHolders = 0;
 
 template <class F>
 void BindOne(platform::HMODULE library, const char* name, F& entry) {
@@ -29,6 +34,7 @@ platform::HMODULE Reload(platform::HMODULE& held, const char* name) {
 }  // namespace
 
 void BindQel() {
+  ++qelHolders;
   platform::HMODULE library = Reload(qelLibrary, "qel3.dll");
   if (!library) return;
   BindOne(library, "GetStructFldStr", Qel.GetStructFldStr);
@@ -45,8 +51,21 @@ void BindQel() {
 }
 
 void BindJex() {
+  ++jexHolders;
   platform::HMODULE library = Reload(jexLibrary, "jex3r.dll");
-  if (!library) return;
+  if (!library) {
+    // Without the library the platform prints the documents itself; its other functions stay empty.
+    namespace printing = platform::document_printing;
+    auto bindOwn = [](void*& entry, void* own) {
+      if (!entry) entry = own;
+    };
+    bindOwn(Jex.LoadDoc, reinterpret_cast<void*>(&printing::LoadDoc));
+    bindOwn(Jex.PrinterSetup, reinterpret_cast<void*>(&printing::PrinterSetup));
+    bindOwn(Jex.PrintKindDialog, reinterpret_cast<void*>(&printing::PrintKindDialog));
+    bindOwn(Jex.PrintDocument, reinterpret_cast<void*>(&printing::PrintDocument));
+    bindOwn(Jex.PrintChangePrinter, reinterpret_cast<void*>(&printing::PrintChangePrinter));
+    return;
+  }
   BindOne(library, "PrintDocWithConfig", Jex.PrintDocWithConfig);
   BindOne(library, "PrintDoc", Jex.PrintDoc);
   BindOne(library, "LoadDoc", Jex.LoadDoc);
@@ -62,11 +81,13 @@ void BindJex() {
 }
 
 void FreeBindings() {
-  for (platform::HMODULE* held : {&jexLibrary, &qelLibrary})
+  for (auto [held, holders] : {std::pair{&jexLibrary, &jexHolders}, std::pair{&qelLibrary, &qelHolders}}) {
+    if (*holders > 0 && --*holders > 0) continue;
     if (*held) {
       platform::FreeLibrary(*held);
       *held = nullptr;
     }
+  }
 }
 
 int32_t CallGetStructFldStr(int32_t handle, int32_t row, std::string_view field, std::string& text,

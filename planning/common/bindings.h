@@ -48,9 +48,11 @@ extern TJexEntryPoints Jex;
 
 // Loads the library by its bare name and fills the entry points that are still empty. A
 // handle held from an earlier binding is let go first; the entry points stay as they are.
+// The process-planning libraries share these bindings (libKavCommon.so holds them): each binding
+// counts one holder, and FreeBindings lets a library go once its last holder is gone.
 void BindQel();
 void BindJex();
-// Lets both libraries go (the document library first).
+// Lets both libraries go (the document library first), each when no other holder is left.
 void FreeBindings();
 
 // The caller's structure fields, through the run-time's accessors: texts are read with at most

@@ -16,12 +16,13 @@ std::optional<std::vector<int>> Numbers(std::string_view text, char separator) {
   int digits = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == separator) {
-      if (digits == 0 || digits > 4) return std::nullopt;
+      if (digits == 0) return std::nullopt;
       numbers.push_back(value);
       value = digits = 0;
     } else if (text[i] >= '0' && text[i] <= '9') {
+      // No part has more than four digits: a longer run is refused before it can overflow.
+      if (++digits > 4) return std::nullopt;
       value = value * 10 + (text[i] - '0');
-      ++digits;
     } else {
       return std::nullopt;
     }

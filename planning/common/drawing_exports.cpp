@@ -1,5 +1,7 @@
 // Marking up a bitmap file: a text or a filled rectangle drawn onto it, saved under a second
 // name (which may be the first). A failure answers 0 and leaves the target as it was.
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -58,7 +60,13 @@ KV_EXPORT int32_t kvBMPDrawRect(const char* bitmapFile, const char* targetFile, 
     platform::TCanvas& canvas = bitmap.Canvas();
     canvas.Pen() = {ColourOf(colour), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
     canvas.Brush() = {ColourOf(colour), platform::TBrushStyle::bsSolid};
-    canvas.Rectangle(x, y, x + width, y + height);
+    // The program's corners kept to the picture and a pixel round it: what lies further off
+    // shows nothing, and the canvas's own sums stay within a coordinate.
+    const auto clip = [](int64_t v, int32_t extent) {
+      return static_cast<int32_t>(std::clamp<int64_t>(v, -1, int64_t{extent} + 1));
+    };
+    const int32_t w = bitmap.Width(), h = bitmap.Height();
+    canvas.Rectangle(clip(x, w), clip(y, h), clip(int64_t{x} + width, w), clip(int64_t{y} + height, h));
     return SaveBitmapFile(bitmap, targetFile) ? 1 : 0;
   });
 }

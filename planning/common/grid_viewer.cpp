@@ -60,7 +60,9 @@ TfrmDBGrid::TfrmDBGrid() {
     }
     return false;
   };
-  AddButton(GridText("Поиск"), 7, kHeight - 33, 75, 25, mrNone).OnClick = [this] {
+  platform::TButtonControl& find = AddButton(GridText("Поиск"), 7, kHeight - 33, 75, 25, mrNone);
+  find.SetHint(GridText("Поиск (Ctrl+F)"));
+  find.OnClick = [this] {
     const std::optional<std::string> text = platform::RunInputQuery({GridText("Поиск"), GridText("Найти:"), ""});
     if (text) Find(*text);
   };

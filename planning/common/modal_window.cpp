@@ -35,6 +35,12 @@ platform::TButtonControl& TModalWindow::AddButton(const std::string& caption, in
   return *buttons_.back();
 }
 
+std::string TModalWindow::ButtonHint(const std::string& caption) const {
+  for (const auto& b : buttons_)
+    if (b->Caption() == caption) return b->Hint();
+  return {};
+}
+
 bool TModalWindow::Press(const std::string& caption) {
   for (const auto& b : buttons_)
     if (b->Visible() && b->Enabled() && b->Caption() == caption) {

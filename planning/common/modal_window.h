@@ -34,6 +34,8 @@ class TModalWindow {
   void SetModalResult(int result);
   // A press of what shows `caption` (buttons, then the window's own); false when nothing does.
   bool Press(const std::string& caption);
+  // The hint of the button showing `caption`; empty when there is none.
+  std::string ButtonHint(const std::string& caption) const;
   // The window as the screen shows it.
   platform::TBitmap Picture() const { return form_.Picture(); }
 

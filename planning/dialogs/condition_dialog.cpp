@@ -39,11 +39,21 @@ struct TButtonDef {
   const char* Caption;  // UTF-8
   const char* Inserts;
   int Width;
+  const char* Hint;
 };
 const TButtonDef kButtons[12] = {
-    {"(", "(", 28},         {")", ")", 28},        {">", " > ", 28},       {"<", " < ", 28},
-    {">=", " >= ", 30},     {"<=", " <= ", 30},    {"=", " = ", 28},       {"<>", " <> ", 30},
-    {"И", " И ", 30},       {"ИЛИ", " ИЛИ ", 40},  {"\"Строка\"", "\"\"", 66}, {"Очистить", "", 72},
+    {"(", "(", 28, "Открывающая скобка"},
+    {")", ")", 28, "Закрывающая скобка"},
+    {">", " > ", 28, "Больше"},
+    {"<", " < ", 28, "Меньше"},
+    {">=", " >= ", 30, "Больше или равно"},
+    {"<=", " <= ", 30, "Меньше или равно"},
+    {"=", " = ", 28, "Равно"},
+    {"<>", " <> ", 30, "Не равно"},
+    {"И", " И ", 30, "Логический оператор И"},
+    {"ИЛИ", " ИЛИ ", 40, "Логический оператор ИЛИ"},
+    {"\"Строка\"", "\"\"", 66, "Ввод строки"},
+    {"Очистить", "", 72, ""},
 };
 }  // namespace
 
@@ -63,7 +73,9 @@ TfrmCondition::TfrmCondition() {
   int left = 8;
   for (int tag = 1; tag <= 12; ++tag) {
     const TButtonDef& b = kButtons[tag - 1];
-    AddButton(W(b.Caption), left, 106, b.Width, 25, mrNone).OnClick = [this, tag] { ButtonClick(tag); };
+    platform::TButtonControl& button = AddButton(W(b.Caption), left, 106, b.Width, 25, mrNone);
+    button.OnClick = [this, tag] { ButtonClick(tag); };
+    button.SetHint(W(b.Hint));
     left += b.Width + 2;
   }
   DBGridEh1.SetParentWindow(box);

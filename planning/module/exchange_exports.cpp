@@ -6,6 +6,7 @@
 // with a root; a relative name with a folder (one that would be taken from the current folder)
 // is not loaded. Objects of classes the user may not see are not handed over.
 #include <algorithm>
+#include <functional>
 
 #include "planning/common/bindings.h"
 #include "planning/common/export_convention.h"
@@ -54,6 +55,20 @@ void DropInvisible(TTPObjectList& list) {
   for (int32_t i = list.Count() - 1; i >= 0; --i) {
     TTPObject* o = list.GetObject(i);
     if (!o->Class->Rights || !o->Class->Rights->RightView) list.RemoveObject(o);
+  }
+}
+
+// A list is stored in one transaction: all of it, or on any failure none (the failure goes on
+// to the caller). A transaction the caller holds already takes the store as it stands.
+void StoreAsOne(platform::db::TDbConnection& connection, const std::function<void()>& store) {
+  if (connection.InTransaction()) return store();
+  connection.StartTransaction();
+  try {
+    store();
+    connection.Commit();
+  } catch (...) {
+    if (connection.InTransaction()) connection.Rollback();
+    throw;
   }
 }
 
@@ -185,7 +200,7 @@ KV_EXPORT int32_t ExportImportTPObjects(int32_t handle, const char* selection, c
     uint16_t saveOptions = 0;
     // A refusal stores nothing: only a list the plug-in answered for goes back.
     if (edit(root->Classes, CurrentObjectList, &saveOptions)) {
-      CurrentObjectList->SaveToDB(*query, saveOptions);
+      StoreAsOne(call.DM().dbProject.Connection(), [&] { CurrentObjectList->SaveToDB(*query, saveOptions); });
       result = CurrentObjectList->Count();
     }
   } catch (const std::exception& e) {
@@ -243,7 +258,7 @@ KV_EXPORT int32_t ImportKvKonstr(int32_t handle, const char* plugin) {
           children->InvalidateIndex();
           for (int32_t k = 0; k < children->Count(); ++k) children->GetLink(k)->LinkOrder = k;
         }
-        list->SaveToDB(*query, saveOptions);
+        StoreAsOne(call.DM().dbProject.Connection(), [&] { list->SaveToDB(*query, saveOptions); });
         result = list->Count();
       } else {
         CurrentObjectList = list;

@@ -1,4 +1,7 @@
 // The XML form of an object list: objects with their attribute values and child links.
+#include <utility>
+#include <vector>
+
 #include "planning/common/date_texts.h"
 #include "planning/metadata/xml_writer.h"
 #include "planning/module/object_model.h"
@@ -181,20 +184,23 @@ void TTPObjectList::LoadFromXML(const TXmlElement& e) {
   DoLoadCount(this, static_cast<int32_t>(e.ChildCount()));
   Clear();
   TTPClassList* classes = GetClassList();
-  EachElement(e, "TTPObject", [&](const TXmlElement& c) {
-    TTPClass* tpClass = classes ? classes->ClassByKey(Text(c, "KodClass")) : nullptr;
-    if (!tpClass || IndexOfObject(tpClass->Kod, Text(c, "Kod")) >= 0) return;
-    auto* object = LoadedItem(new TTPObject(this, 3, tpClass), [&](TTPObject& o) { o.LoadFromXML(c); });
-    const int32_t at = TTPMethaList::AddItem(this, object);
-    DoLoadItem(this, at);
-  });
+  // An object is known by the code it has once loaded (a hidden code becomes its name's
+  // digest): the first element of a code is kept, with its own children.
+  std::vector<std::pair<TXmlElement, TTPObject*>> loaded;
   EachElement(e, "TTPObject", [&](const TXmlElement& c) {
     TTPClass* tpClass = classes ? classes->ClassByKey(Text(c, "KodClass")) : nullptr;
     if (!tpClass) return;
-    const int32_t at = IndexOfObject(tpClass->Kod, Text(c, "Kod"));
-    if (at < 0) return;
-    if (const TXmlElement children = c.Child("ChildList")) GetObject(at)->Children->LoadFromXML(children);
+    auto* object = LoadedItem(new TTPObject(this, 3, tpClass), [&](TTPObject& o) { o.LoadFromXML(c); });
+    if (IndexOfObject(tpClass->Kod, object->Kod) >= 0) {
+      delete object;
+      return;
+    }
+    const int32_t at = TTPMethaList::AddItem(this, object);
+    DoLoadItem(this, at);
+    loaded.emplace_back(c, object);
   });
+  for (const auto& [c, object] : loaded)
+    if (const TXmlElement children = c.Child("ChildList")) object->Children->LoadFromXML(children);
 }
 
 }  // namespace kv::planning

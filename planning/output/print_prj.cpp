@@ -23,6 +23,7 @@
 #include "platform/library.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/pdf_printer.h"
 #include "platform/pdf_server.h"
 #include "platform/printers.h"
 
@@ -413,9 +414,10 @@ void TfrmPrintPrj::PrintOnPrinter() {
 }
 
 std::unique_ptr<platform::IPdfServer> CreatePdfServer() {
+  // An outside server that is installed answers; without one the platform's own PDF printer does.
   platform::HMODULE library = platform::LoadLibrary(platform::kPdfServerLibrary);
-  auto make = library ? reinterpret_cast<platform::TPdfServerMaker>(platform::GetProcAddress(library, platform::kPdfServerMaker))
-                      : nullptr;
+  if (!library) return platform::NewPdfPrinterServer();
+  auto make = reinterpret_cast<platform::TPdfServerMaker>(platform::GetProcAddress(library, platform::kPdfServerMaker));
   platform::IPdfServer* server = make ? make() : nullptr;
   if (!server) {
     // The address to fetch it from is the installation's setting (none by default).

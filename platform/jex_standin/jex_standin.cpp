@@ -40,9 +40,9 @@
 
 #include "platform/jex_document.h"
 #if defined(KV_JEX3R)
+#include "platform/document_printing.h"
 #include "platform/printers.h"
 #include "platform/scripted_answers.h"
-#include "platform/xml_document.h"
 #endif
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -394,59 +394,18 @@ STANDIN_EXPORT const TJexWindowFrame* JEX_GetJexWindowHandle() {
 namespace {
 int32_t gPrinter = -1;
 std::string gDocument;                  // the loaded file's name
-std::vector<std::vector<std::string>> gPages;  // its pages' lines
+kv::platform::TDocumentPageLines gPages;  // its pages' lines
 
 void ReadDocument(const std::string& file) {
   gDocument = file;
-  gPages.clear();
-  try {
-    kv::platform::TXmlDocument doc;
-    doc.LoadFromFile(file);
-    for (kv::platform::TXmlNode pages = doc.Root().Child("Pages"), page = pages.FirstChild(); page; page = page.Next()) {
-      std::string text;
-      page.Value(text);
-      std::vector<std::string> lines;
-      size_t at = 0;
-      while (at <= text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        while (!line.empty() && line.front() == ' ') line.erase(0, 1);
-        if (!line.empty()) lines.push_back(line);
-        at = end + 1;
-      }
-      gPages.push_back(std::move(lines));
-    }
-  } catch (const std::exception&) {
-    gPages.assign(1, {});  // a file that is no document prints as one blank page
-  }
+  // A file that is no document prints as one blank page.
+  gPages = kv::platform::ReadDocumentPageLines(file).value_or(kv::platform::TDocumentPageLines(1));
 }
 
 void PrintPages() {
-  TPrinterCanvas canvas;
-  TPrinterPage page;
-  page.dpi = 150;
-  if (gPages.empty() || !canvas.BeginRecording(page)) return;
-  const int w = canvas.Width(), h = canvas.Height(), margin = 150 * 10 / 25;
-  for (size_t p = 0; p < gPages.size(); ++p) {
-    if (p) canvas.NewPage();
-    canvas.Pen().color = 0;
-    canvas.Pen().width = 3;
-    canvas.Brush().style = TBrushStyle::bsClear;
-    canvas.Rectangle(margin, margin, w - margin, h - margin);
-    canvas.Font().height = -64;
-    int y = margin + 40;
-    for (const std::string& line : gPages[p]) {
-      canvas.TextOut(margin + 40, y, line);
-      y += 90;
-    }
-  }
-  TPrintJob job;
-  job.Title = gDocument.substr(gDocument.find_last_of("/\\") == std::string::npos ? 0 : gDocument.find_last_of("/\\") + 1);
-  job.Page = page;
-  job.Pages = canvas.EndRecording();
-  SendToPrinter(gPrinter, std::move(job));
+  const size_t slash = gDocument.find_last_of("/\\");
+  kv::platform::PrintDocumentPageLines(gPrinter, slash == std::string::npos ? gDocument : gDocument.substr(slash + 1),
+                                       gPages);
 }
 }  // namespace
 

@@ -283,6 +283,33 @@ TEST(DatasetNavigation, BofEofAndMoveBy) {
   EXPECT_THROW(q.Edit(), TDbError);  // a query is read-only
 }
 
+// A field's name is found in any letter case, and a name asked before finds the field it names
+// in the fields of the latest open, not where it lay in the last ones.
+TEST(DatasetNavigation, FieldNamesFollowTheFieldsOfEachOpen) {
+  test::TempDir dir;
+  auto conn = NewSqliteConnection((dir / "f.sqlite").string());
+  conn->Open();
+  conn->Execute("create table t (a integer, b integer)");
+  conn->Execute("insert into t values (1, 2)");
+  TDataset q(conn.get());
+  q.SetSql("select a, b from t");
+  q.Open();
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(q.FieldIndex("b"), 1);
+    EXPECT_EQ(q.FieldIndex("B"), 1);
+    EXPECT_EQ(q.FieldIndex("c"), -1);
+    EXPECT_EQ(q.ValueByName("b").AsNumber(), 2);
+  }
+  q.Close();
+  q.SetSql("select b, a as c from t");
+  q.Open();
+  EXPECT_EQ(q.FieldIndex("b"), 0);
+  EXPECT_EQ(q.FieldIndex("B"), 0);
+  EXPECT_EQ(q.FieldIndex("c"), 1);
+  EXPECT_EQ(q.FieldIndex("a"), -1);
+  EXPECT_EQ(q.ValueByName("c").AsNumber(), 1);
+}
+
 // Statements are kept prepared by their text: a run again takes its own parameters, a table
 // made again is seen, and none outlives the file it was made for.
 TEST(SqliteStatements, AKeptStatementRunsAgainWithItsOwnParameters) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/database.h"
 #include "platform/database_aliases.h"
 #include "platform/dataset.h"
@@ -93,6 +96,75 @@ TEST(DbaseFolder, TablesReadAndWrittenThroughShapelib) {
   EXPECT_EQ(q.Value(0).AsText(), "pin");
   EXPECT_EQ(q.Value(1).AsNumber(), 12);
   EXPECT_EQ(conn->TableNames(), (std::vector<std::string>{"parts", "stock"}));
+}
+
+// A whole number field whose text is past what a 64-bit integer holds reads as the number it
+// is, not as a wrapped integer.
+TEST(DbaseFolder, AWholeNumberPastSixtyFourBitsReadsAsItsValue) {
+  test::TempDir dir;
+  const std::string dbf = (dir / "big.dbf").string();
+  DBFHandle h = DBFCreate(dbf.c_str());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, "N", FTDouble, 25, 0);
+  DBFWriteAttributeDirectly(h, 0, 0, const_cast<char*>("  99999999999999999999999"));
+  DBFWriteAttributeDirectly(h, 1, 0, const_cast<char*>("                    12345"));
+  DBFWriteAttributeDirectly(h, 2, 0, const_cast<char*>("                    1e999"));
+  DBFClose(h);
+  auto conn = NewConnection(TDbDriver::Folder, dir.path().string(), "", "");
+  conn->Open();
+  TDataset t(conn.get());
+  t.SetSql("select N from big");
+  t.Open();
+  ASSERT_EQ(t.RecordCount(), 3);
+  EXPECT_DOUBLE_EQ(t.Value(0).AsNumber(), 1e23);
+  t.Next();
+  EXPECT_EQ(t.Value(0).AsText(), "12345");
+  t.Next();
+  EXPECT_GT(t.Value(0).AsNumber(), 1e300);
+}
+
+// A table whose header claims more records than the file holds (cut short, or a damaged
+// count) is refused when it is first read, with both counts named, and nothing of it is shown;
+// the folder's other tables read as before.
+TEST(DbaseFolder, ATableWhoseRecordsAreNotAllThereIsRefused) {
+  struct Case {
+    const char* name;
+    uint32_t count;  // written into the header; 0 keeps it
+    int cut;         // bytes taken off the end
+    const char* message;
+  } cases[] = {
+      {"cut short", 0, 30, "holds 2 of the 3 records"},
+      {"count 2^31-1", 0x7fffffff, 0, "holds 3 of the 2147483647 records"},
+      {"count past int", 0xffffffff, 0, "records its header claims"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const std::filesystem::path dbf = dir / "parts.dbf";
+    MakeParts(dbf.string());
+    MakeParts((dir / "good.dbf").string());
+    if (c.count) {
+      std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(4);
+      const unsigned char le[4] = {static_cast<unsigned char>(c.count), static_cast<unsigned char>(c.count >> 8),
+                                   static_cast<unsigned char>(c.count >> 16), static_cast<unsigned char>(c.count >> 24)};
+      f.write(reinterpret_cast<const char*>(le), 4);
+    }
+    if (c.cut) std::filesystem::resize_file(dbf, std::filesystem::file_size(dbf) - static_cast<uintmax_t>(c.cut));
+    auto conn = NewConnection(TDbDriver::Folder, dir.path().string(), "", "");
+    conn->Open();
+    TDataset t(conn.get());
+    t.SetTableName("parts");
+    try {
+      t.Open();
+      ADD_FAILURE() << c.name << ": opened with " << t.RecordCount() << " records";
+    } catch (const TDbError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+    TDataset good(conn.get());
+    good.SetTableName("good");
+    good.Open();
+    EXPECT_EQ(good.RecordCount(), 2) << c.name;
+  }
 }
 
 }  // namespace

@@ -98,13 +98,19 @@ TEST(Leftovers, ScratchFoldersOfKilledProcessesOfTheUserGo) {
   const char* before = std::getenv("TMPDIR");
   const std::string saved = before ? before : "";
   setenv("TMPDIR", tmp.path().c_str(), 1);
-  const fs::path killed = tmp / "kavro-Ab12Cd", living = tmp / "kavro-Ef34Gh", fresh = tmp / "kavro-Ij56Kl",
-                 other = tmp / "kavro-notours", file = tmp / "kavro-Mn78Op";
-  for (const fs::path& d : {killed, living, fresh, other}) fs::create_directory(d);
+  // The user's scratch folders live in a folder of the user's own; one of the same name
+  // directly in the temporary folder is not the sweep's business.
+  const fs::path own = tmp / ("kavro-scratch-" + std::to_string(geteuid()));
+  fs::create_directory(own);
+  fs::permissions(own, fs::perms::owner_all);
+  const fs::path killed = own / "kavro-Ab12Cd", living = own / "kavro-Ef34Gh", fresh = own / "kavro-Ij56Kl",
+                 other = own / "kavro-notours", file = own / "kavro-Mn78Op", outside = tmp / "kavro-Qr90St";
+  for (const fs::path& d : {killed, living, fresh, other, outside}) fs::create_directory(d);
   test::WriteFileBytes(killed / "KAVRO.VMX", "swap");
   test::WriteFileBytes(file, "a file");
   HeldByAKilledProcess(killed);
-  for (const fs::path& p : {killed, living, other, file}) MakeOld(p);
+  HeldByAKilledProcess(outside);
+  for (const fs::path& p : {killed, living, other, file, outside}) MakeOld(p);
   {
     const THeldPath held(living.string());
     RemoveLeftoverScratchFolders();
@@ -114,6 +120,18 @@ TEST(Leftovers, ScratchFoldersOfKilledProcessesOfTheUserGo) {
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_TRUE(fs::exists(other)) << "not a scratch folder's name";
   EXPECT_TRUE(fs::exists(file)) << "not a folder";
+  EXPECT_TRUE(fs::exists(outside)) << "not in the user's folder";
+  // A user's folder that others may write to is not trusted: nothing in it is removed.
+  const fs::path killedAgain = own / "kavro-Uv12Wx";
+  fs::create_directory(killedAgain);
+  HeldByAKilledProcess(killedAgain);
+  MakeOld(killedAgain);
+  fs::permissions(own, fs::perms::owner_all | fs::perms::others_all);
+  RemoveLeftoverScratchFolders();
+  EXPECT_TRUE(fs::exists(killedAgain));
+  fs::permissions(own, fs::perms::owner_all);
+  RemoveLeftoverScratchFolders();
+  EXPECT_FALSE(fs::exists(killedAgain));
   if (before) setenv("TMPDIR", saved.c_str(), 1);
   else unsetenv("TMPDIR");
 }

@@ -1,5 +1,6 @@
 #include "platform/library.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -119,6 +120,20 @@ TEST_F(LibraryFolder, BareNamesUseSearchFoldersNotTheCurrentFolder) {
   EXPECT_EQ(GetModuleHandle("KvTestBare.dll"), first);
   EXPECT_TRUE(FreeLibrary(first));
   ClearLibrarySearchFolders();
+}
+
+// A library's exports are its own, as Windows finds them: not the names of the libraries it
+// needs (the C library's), which the dynamic linker would also look through; the executable's
+// module answers for the whole process.
+TEST_F(LibraryFolder, ExportsAreTheLibrarysOwnNotThoseOfTheLibrariesItNeeds) {
+  Place("libKvTest.so");
+  HMODULE h = LoadLibrary(Folder('/') + "KvTest.DLL");
+  ASSERT_TRUE(h) << LastLibraryError();
+  ASSERT_TRUE(dlsym(h, "strlen")) << "the C library is among the test library's";
+  EXPECT_FALSE(GetProcAddress(h, "strlen"));
+  EXPECT_TRUE(GetProcAddress(h, "KvTestAdd"));
+  EXPECT_TRUE(GetProcAddress(ExecutableModule(), "strlen"));
+  EXPECT_TRUE(FreeLibrary(h));
 }
 
 TEST(Library, ModuleFileOfTheExecutable) {

@@ -3,6 +3,8 @@
 // edit or memo has no focus.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "platform/application.h"
 #include "platform/check_control.h"
 #include "platform/colors.h"
@@ -16,6 +18,8 @@
 #include "platform/speed_button.h"
 #include "platform/tool_bar.h"
 #include "platform/virtual_keys.h"
+#include "platform/codepage.h"
+#include "platform/qt_widgets.h"
 
 namespace kv::platform {
 namespace {
@@ -498,6 +502,26 @@ TEST(ToolBar, GroupedCheckButtonsStayDownInTurn) {
   bar.Buttons[2].Style = tbsButton;
   bar.ClickButton(2);
   EXPECT_EQ(downs(), "00000");
+}
+
+TEST(ToolBar, TheButtonUnderThePointerShowsItsHint) {
+  TToolBar bar;
+  bar.SetBounds(0, 0, 300, 22);
+  bar.Buttons.resize(3);
+  bar.Buttons[0].Hint = FromUtf8("Определение прямой");
+  bar.Buttons[1].Style = tbsSeparator;
+  bar.Buttons[2].Hint = FromUtf8("Шаг назад (Ctrl+Z)");
+  bar.LayoutButtons();
+  const QWidget* w = ToQt(bar.NativeWindow());
+  ASSERT_NE(w, nullptr);
+  const auto over = [&](int i) {
+    const TRect r = bar.Buttons[static_cast<size_t>(i)].Bounds;
+    bar.SendMouseEvent(TCanvasControl::TMouseEventKind::Move, mbLeft, 0, r.left + 2, r.top + 2);
+    return w->toolTip().toStdString();
+  };
+  EXPECT_EQ(over(0), "Определение прямой");
+  EXPECT_EQ(over(2), "Шаг назад (Ctrl+Z)");
+  EXPECT_EQ(over(1), "");  // a separator has none
 }
 
 TEST(ToolBar, RowsWrapAndTheStyleDrawsFacesAndImages) {

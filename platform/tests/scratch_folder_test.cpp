@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/application.h"
 #include "tests/support/temp_dir.h"
@@ -60,15 +61,17 @@ TEST(ScratchFolderDeathTest, MadePrivateUnderTmpdirAndRemovedAtNormalExit) {
         std::ofstream(ScratchPath("A.TMP")) << "x";
         struct stat st {};
         const bool ok = noneYet && madeNow && stat(folder.c_str(), &st) == 0 && (st.st_mode & 0777) == 0700 &&
-                        folder.parent_path() == base && std::filesystem::exists(folder / "A.TMP");
+                        folder.parent_path() == base / ("kavro-scratch-" + std::to_string(geteuid())) &&
+                        std::filesystem::exists(folder / "A.TMP");
         std::exit(ok ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
   unsetenv(kBaseVar);
   const std::filesystem::path made = test::ReadFileBytes(base / "made");
-  EXPECT_EQ(made.parent_path(), base);
+  EXPECT_EQ(made.parent_path(), base / ("kavro-scratch-" + std::to_string(geteuid())));
   EXPECT_EQ(made.filename().string().rfind("kavro-", 0), 0u) << made;
   EXPECT_FALSE(std::filesystem::exists(made));
+  EXPECT_FALSE(std::filesystem::exists(made.parent_path())) << "the user's folder goes with its last scratch folder";
 }
 
 // A host ends at once, without exit handlers, and removes its folder before it does.

@@ -137,5 +137,56 @@ TEST(XmlDocument, AttributesSetAndTheFileWrittenBack) {
   EXPECT_THROW(doc.SaveToFile((dir / "no" / "such" / "d.xml").string()), XmlDocumentError);
 }
 
+// A file declared Windows-1251 is read through the code page's table, bytes through the
+// parser's own conversion: the two give the same document, the same written file and the same
+// errors, for every byte of the code page in values, texts and names.
+TEST(XmlDocument, AWindows1251FileReadsAsTheSameBytesDo) {
+  test::TempDir dir;
+  const std::string file = (dir / "doc.xml").string(), saved = (dir / "saved.xml").string();
+  std::string every;
+  for (int b = 0x20; b < 0x100; ++b)
+    if (b != 0x98 && b != '<' && b != '&' && b != '"') every += static_cast<char>(b);
+  const std::string head = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n";
+  const std::string text = head + "<Root v=\"" + every + "\">\n  <\xD1\xEB\xEE\xE9 n=\"&quot;&#1025;\">" + every +
+                           "</\xD1\xEB\xEE\xE9>\n</Root>\n";
+  test::WriteFileBytes(file, text);
+  TXmlDocument fromFile, fromBytes;
+  fromFile.LoadFromFile(file);
+  fromBytes.LoadFromBytes(text);
+  std::string a, b;
+  ASSERT_TRUE(fromFile.Root().Attribute("v").Value(a));
+  ASSERT_TRUE(fromBytes.Root().Attribute("v").Value(b));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a, every);
+  const TXmlNode inner = fromFile.Root().Child("\xD1\xEB\xEE\xE9");
+  ASSERT_TRUE(inner);
+  ASSERT_TRUE(inner.Value(a));
+  EXPECT_EQ(a, every);
+  ASSERT_TRUE(inner.Attribute("n").Value(a));
+  EXPECT_EQ(a, "\"\xA8");
+  fromFile.SaveToFile(saved);
+  const std::string fileSaved = test::ReadFileBytes(saved);
+  fromBytes.SaveToFile(saved);
+  EXPECT_EQ(fileSaved, test::ReadFileBytes(saved));
+  EXPECT_EQ(fileSaved.substr(0, head.size()), head);
+  // The byte the code page lacks, and a document that is not well formed: the same errors.
+  for (const std::string& bad : {head + "<Root v=\"\x98\"/>\n", head + "<Root>\n<A>\xC0</B>\n</Root>\n"}) {
+    test::WriteFileBytes(file, bad);
+    std::string fileError, bytesError;
+    try {
+      fromFile.LoadFromFile(file);
+    } catch (const XmlDocumentError& e) {
+      fileError = e.what();
+    }
+    try {
+      fromBytes.LoadFromBytes(bad);
+    } catch (const XmlDocumentError& e) {
+      bytesError = e.what();
+    }
+    EXPECT_FALSE(fileError.empty());
+    EXPECT_EQ(fileError, bytesError);
+  }
+}
+
 }  // namespace
 }  // namespace kv::platform

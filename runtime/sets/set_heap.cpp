@@ -85,8 +85,8 @@ bool ReadValue(TStream& s, T& v) {
 
 }  // namespace
 
-SetHeap::SetHeap(uint16_t pageBytes, const ShortString& swapFileName)
-    : TVMA(pageBytes, pageBytes, kMaxPages, store_pages::SwapPath(swapFileName.View())) {
+SetHeap::SetHeap(uint16_t pageBytes, const ShortString& swapFileName, int32_t maxPages)
+    : TVMA(pageBytes, pageBytes, maxPages, store_pages::SwapPath(swapFileName.View())) {
   // Each store counts from its own start, so a later store never repeats an earlier count.
   static uint64_t stores = 0;
   Changes = ++stores << 32;

@@ -74,8 +74,8 @@ class SetHeap : public TVMA {
   static constexpr uint32_t kSlotStep = 40;
   enum : uint8_t { kErrSetExists = 50, kErrNoSet = 51, kErrElement = 52 };
 
-  // Create.
-  SetHeap(uint16_t pageBytes, const ShortString& swapFileName);
+  // Create, with at most `maxPages` pages held in memory.
+  SetHeap(uint16_t pageBytes, const ShortString& swapFileName, int32_t maxPages = kMaxPages);
   // Destroy: frees every descriptor, then the pages; the swap file is erased.
   ~SetHeap();
   SetHeap(const SetHeap&) = delete;

@@ -241,6 +241,10 @@ TEST(QelErr, TheBuiltFileHoldsTheSystemsMessages) {
   EXPECT_EQ(errors.GetMessage("KGR", 12), FromUtf8("Неизвестный оператор"));
   EXPECT_EQ(errors.GetMessage("kavro", 88), "");
   for (int n : {86, 88, 131}) EXPECT_FALSE(errors.GetMessage("KAVRO", n).empty()) << n;
+  // A refused segment program and the technology files' faults say what went wrong.
+  EXPECT_EQ(errors.GetMessage("VEZ", 141), FromUtf8("Сегмент не построен: нет его элемента или его программа не выполнена"));
+  for (int n : {62, 67, 68, 69}) EXPECT_FALSE(errors.GetMessage("TPS", n).empty()) << n;
+  EXPECT_NE(errors.GetMessage("TPS", 62), errors.GetMessage("TPS", 67));
 }
 #endif
 

@@ -159,7 +159,7 @@ TEST_F(VariablesTest, EditorSeesElementWritesWhileDebugging) {
   };
   static int handed = 0;
   handed = 0;
-  GeomObjectPointsProc = [](tGeomExtElem* root) { handed = root->SubElems.front()->ElemNumber; };
+  GeomObjectPointsProc = [](void* root) { handed = static_cast<tGeomExtElem*>(root)->SubElems.front()->ElemNumber; };
   tGeomExtElem root(0, 0);
   GeomUsageRoot = &root;
   EditorDebugOn = 1;

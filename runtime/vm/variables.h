@@ -164,7 +164,8 @@ using TDataDefProc = void (*)(int32_t kind, int32_t number, const double* values
                               const char* subName, int32_t statementPc);
 extern TDataDefProc DataDefProc;
 extern tGeomExtElem* GeomUsageRoot;
-using TGeomObjectPointsProc = void (*)(tGeomExtElem* root);
+// The editor's kcadSetGeomObjectPoints takes the root untyped; the pointer has its type.
+using TGeomObjectPointsProc = void (*)(void* root);
 extern TGeomObjectPointsProc GeomObjectPointsProc;
 // Hands the usage root to the editor when it lists the assigned object first; clears it.
 void QelNoteElementAssigned(int kind, int number);

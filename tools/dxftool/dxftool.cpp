@@ -5,7 +5,8 @@
 //
 // The lines go to standard output in Windows-1251. A reader error goes to standard error with
 // its message (exit code 1); an entity that fails is reported through the message box
-// (KV_ANSWERS answers it in batch runs) and skipped.
+// (KV_ANSWERS answers it in batch runs) and skipped. A drawing whose inserts expand past the
+// generator's limits is refused through the message box too, with nothing written (exit 1).
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   KvrOptions.CurLayer = KvrOptions.CurColour = KvrOptions.CurStyle = -1;
   int32_t page = -1, offset = -1;
   generator.Generate(0, precision, true, tolerance, false, page, offset);
+  if (!generator.Stopped.empty()) return 1;
   for (const std::string& line : generator.Output) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);

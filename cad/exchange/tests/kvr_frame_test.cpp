@@ -170,31 +170,106 @@ TEST(KvrGenerator, TheReportNamesTheSupportAddressOfTheRegistryOnly) {
     unsetenv("XDG_CONFIG_HOME");
 }
 
-// The points of a contour of n points, as the contour builder writes them for LWPOLYLINE.
-TEST(KvrGenerator, ALongContourIsSplitEveryThousandItemsAndJoined) {
-  Lines e = {"0", "LWPOLYLINE", "90", "2500", "70", "0"};
-  for (int i = 0; i < 2500; ++i) {
-    e.push_back("10");
-    e.push_back(std::to_string(i));
-    e.push_back("20");
-    e.push_back(std::to_string(i % 2));
+// A contour line is cut before it holds more names than the run-time's contour statement
+// takes; each line begins with the last point of the one before, and joining lines (themselves
+// cut) make one contour of them all. With bulges an item holds a point and a circle.
+TEST(KvrGenerator, ALongContourIsSplitIntoStatementsThatRunAndJoined) {
+  auto names = [](const std::string& k) { return static_cast<int>(std::count(k.begin(), k.end(), ',')) + 1; };
+  for (const int n : {2500, 50000}) {
+    for (const bool bulges : {false, true}) {
+      Lines e = {"0", "LWPOLYLINE", "90", std::to_string(n), "70", "0"};
+      for (int i = 0; i < n; ++i) {
+        e.insert(e.end(), {"10", std::to_string(i), "20", std::to_string(i % 2)});
+        if (bulges) e.insert(e.end(), {"42", "0.5"});
+      }
+      auto run = RunGenerator(DxfText(e));
+      const std::string what = std::to_string(n) + (bulges ? " with bulges" : "");
+      // The contour lines name points (and circles); the joining lines name contours.
+      std::vector<std::string> pieces, joins;
+      for (const auto& l : run.lines)
+        if (l[0] == 'K') (l.find("=K") != std::string::npos ? joins : pieces).push_back(l);
+      ASSERT_GT(pieces.size(), 1u) << what;
+      std::vector<std::string> points;
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& k = pieces[i];
+        EXPECT_LE(names(k), TKVRFile::kContourItemsPerLine + 1) << what << ": " << k.substr(0, 40);
+        std::vector<std::string> items;
+        for (size_t at = k.find('=') + 1, end; at < k.size(); at = end + 1) {
+          end = std::min(k.find(',', at), k.size());
+          items.push_back(k.substr(at, end - at));
+        }
+        if (i > 0) {
+          EXPECT_EQ(items.front(), points.back()) << what << ": the next line begins with the last point";
+          items.erase(items.begin());
+        }
+        for (const auto& item : items)
+          if (item[0] == 'P') points.push_back(item);
+      }
+      ASSERT_EQ(points.size(), static_cast<size_t>(n)) << what;
+      for (int i = 0; i < n; ++i) ASSERT_EQ(points[static_cast<size_t>(i)], "P" + std::to_string(i + 1)) << what;
+      ASSERT_FALSE(joins.empty()) << what;
+      // Every contour is joined exactly once, and the last joining line is the one drawn.
+      std::vector<std::string> joined, made;
+      for (const auto& l : pieces) made.push_back(l.substr(0, l.find('=')));
+      for (const auto& j : joins) {
+        EXPECT_LE(names(j), TKVRFile::kContourItemsPerLine) << what;
+        for (size_t at = j.find('=') + 1, end; at < j.size(); at = end + 1) {
+          end = std::min(j.find(',', at), j.size());
+          joined.push_back(j.substr(at, end - at));
+        }
+        made.push_back(j.substr(0, j.find('=')));
+      }
+      made.pop_back();
+      std::sort(joined.begin(), joined.end());
+      std::sort(made.begin(), made.end());
+      EXPECT_EQ(joined, made) << what;
+      EXPECT_EQ(run.lines.back(), "OutKont " + joins.back().substr(0, joins.back().find('='))) << what;
+      EXPECT_EQ(joins.size() > 1, n == 50000) << what << ": joins of joins only for many lines";
+    }
   }
-  auto run = RunGenerator(DxfText(e));
-  std::vector<std::string> contours;
-  for (const auto& l : run.lines)
-    if (l[0] == 'K') contours.push_back(l);
-  ASSERT_EQ(contours.size(), 4u);
-  auto items = [](const std::string& k) { return std::count(k.begin(), k.end(), 'P'); };
-  EXPECT_EQ(contours[0].substr(0, 6), "K1=P1,");
-  EXPECT_EQ(items(contours[0]), 1000);
-  EXPECT_EQ(contours[0].substr(contours[0].size() - 6), ",P1000");
-  EXPECT_EQ(contours[1].substr(0, 14), "K2=P1000,P1001") << "the next line begins with the last point";
-  EXPECT_EQ(contours[1].substr(contours[1].size() - 6), ",P2000");
-  EXPECT_EQ(contours[2].substr(0, 14), "K3=P2000,P2001");
-  EXPECT_EQ(contours[2].substr(contours[2].size() - 6), ",P2500");
-  EXPECT_EQ(items(contours[2]), 501);
-  EXPECT_EQ(contours[3], "K4=K1,K2,K3");
-  EXPECT_EQ(run.lines.back(), "OutKont K4");
+}
+
+// 21 blocks each inserting the next four times: 4^20 lines, refused before anything is
+// written, with the limit named. A drawing just under the limit imports.
+TEST(KvrGenerator, InsertsThatExpandPastTheLimitAreRefusedWhole) {
+  auto fanout = [](int levels, int copies) {
+    Lines blocks;
+    for (int b = 0; b < levels; ++b) {
+      blocks.insert(blocks.end(), {"0", "BLOCK", "2", "B" + std::to_string(b), "10", "0", "20", "0"});
+      if (b + 1 == levels)
+        blocks.insert(blocks.end(), {"0", "LINE", "10", "0", "20", "0", "11", "1", "21", "0"});
+      else
+        for (int c = 0; c < copies; ++c)
+          blocks.insert(blocks.end(), {"0", "INSERT", "2", "B" + std::to_string(b + 1), "10", std::to_string(c), "20", "0"});
+      blocks.insert(blocks.end(), {"0", "ENDBLK"});
+    }
+    return DxfText({"0", "LINE", "10", "0", "20", "0", "11", "1", "21", "0",  //
+                    "0", "INSERT", "2", "B0", "10", "0", "20", "0"},
+                   {}, blocks);
+  };
+  auto run = RunGenerator(fanout(21, 4));
+  EXPECT_TRUE(run.lines.empty()) << run.lines.size() << " lines written";
+  ASSERT_EQ(run.reports.size(), 1u);
+  EXPECT_EQ(run.reports[0], FrameU("Импорт DXF остановлен: вставки блоков дают больше 1000000 элементов."));
+  run = RunGenerator(fanout(5, 4));  // 256 lines
+  EXPECT_TRUE(run.reports.empty());
+  EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(), [](const std::string& l) { return l.rfind("Cut ", 0) == 0; }),
+            257);
+}
+
+// Few entities that write much: long texts past the limit on what is written stop the import
+// with that limit named, and nothing of it is kept.
+TEST(KvrGenerator, OutputPastTheLimitStopsTheImport) {
+  Lines block = {"0", "BLOCK", "2", "T", "10", "0", "20", "0"};
+  const std::string text(4000, 'A');
+  for (int i = 0; i < 100; ++i) block.insert(block.end(), {"0", "TEXT", "10", "0", "20", "0", "40", "3", "1", text});
+  block.insert(block.end(), {"0", "ENDBLK", "0", "BLOCK", "2", "U", "10", "0", "20", "0"});
+  for (int i = 0; i < 200; ++i) block.insert(block.end(), {"0", "INSERT", "2", "T", "10", "0", "20", "0"});
+  block.insert(block.end(), {"0", "ENDBLK"});
+  auto run = RunGenerator(DxfText({"0", "INSERT", "2", "U", "10", "0", "20", "0"}, {}, block));
+  EXPECT_TRUE(run.lines.empty());
+  ASSERT_EQ(run.reports.size(), 1u);
+  EXPECT_EQ(run.reports[0], FrameU("Импорт DXF остановлен: текст программы и записи длиннее 67108864 байт."));
 }
 
 TEST(KvrPlane, PlanesInvertForEveryNormal) {

@@ -142,6 +142,37 @@ TEST(ImportDxf, AFailingEntityIs137AndTheOthersRecordsStayWithTheReportOnStandar
   EXPECT_NE(r.err.find("Ошибка импортирования элемента \"CIRCLE\", секция \"ENTITIES\"."), std::string::npos) << r.err;
 }
 
+// 21 blocks each inserting the next four times (4^20 lines in 5 KB): IMPORTDXF is 137 with
+// the limit named and writes no record; dxftool writes no text and exits 1.
+TEST(ImportDxf, InsertsExpandingPastTheLimitAreRefusedWithNothingWritten) {
+  std::vector<std::string> blocks;
+  for (int b = 0; b < 21; ++b) {
+    blocks.insert(blocks.end(), {"0", "BLOCK", "2", "B" + std::to_string(b), "10", "0", "20", "0"});
+    for (int c = 0; c < 4 && b < 20; ++c)
+      blocks.insert(blocks.end(), {"0", "INSERT", "2", "B" + std::to_string(b + 1), "10", std::to_string(c), "20", "0"});
+    if (b == 20) blocks.insert(blocks.end(), {"0", "LINE", "10", "0", "20", "0", "11", "1", "21", "0"});
+    blocks.insert(blocks.end(), {"0", "ENDBLK"});
+  }
+  const std::string dxf = DxfText({"0", "INSERT", "2", "B0", "10", "0", "20", "0"}, {}, blocks);
+  const TRun r = RunProgram("fanout",
+                            std::string(kHead) + PrintLines(dxf, "d.dxf") +
+                                "NEWBASE \"t.dog\"\r\nMKSEGM \"A\"\r\nIMPORTDXF \"d.dxf\", 1\r\n"
+                                "FOR II = 1 TO 2 DO BEGIN\r\n  CODE = 0\r\n  GETCODE N II CODE\r\n  PRINT CODE\r\nEND\r\n"
+                                "END\r\n",
+                            "-k");
+  EXPECT_EQ(r.code, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find(" 137 VEZ"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Импорт DXF остановлен: вставки блоков дают больше 1000000 элементов."), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("19\n0\n"), std::string::npos) << "only the statement's own record\n" << r.out;
+  const fs::path dir = fs::path(DxfScratchFolder()) / "fanout";
+  EXPECT_NE(Shell(std::string(KV_DXFTOOL) + " text " + (dir / "d.dxf").string() + " > " + (dir / "text.txt").string() +
+                  " 2> " + (dir / "text.err").string()),
+            0);
+  EXPECT_EQ(ReadAll(dir / "text.txt"), "");
+  EXPECT_NE(ReadAll(dir / "text.err").find("1000000"), std::string::npos);
+}
+
 TEST(ImportDxf, DimensionsComeAsTheirBlocksElementsUnlessAsked) {
   const std::string dxf =
       DxfText({"0", "DIMENSION", "2", "*D1", "10", "30", "20", "10", "11", "15", "21", "11", "13", "0", "23", "0", "14",

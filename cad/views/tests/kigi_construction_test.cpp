@@ -73,6 +73,57 @@ TEST_F(Construction, OnlyTheNamedDefinitionsTheElementNeedsAreWrittenBeforeIt) {
   EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "  L12=P11,A(30)", "L14=-L12"}));
 }
 
+TEST_F(Construction, ATextTheTranslatorRefusesIsNotWritten) {
+  d->SetLines({"Layer N.2", "P13=X(0),Y(0)"});
+  // The circle by centre and point as a faulty state once wrote it.
+  EXPECT_EQ(d->AddConstruction({"P14=X(3),Y(4)", "C11=P13,RM[P13,P14]"}, 11), -1);
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "P13=X(0),Y(0)"}));
+  EXPECT_EQ(runs, 0);
+  ASSERT_FALSE(d->ErrorList.empty());
+  EXPECT_NE(d->ErrorList.back().find("\xC8\xEC\xFF"), std::string::npos) << d->ErrorList.back();  // "Имя"
+  EXPECT_FALSE(d->InUndoBlock);
+  // The form the language takes.
+  EXPECT_EQ(d->AddConstruction({"P14=X(3),Y(4)", "C11=P13,R(M[P13,P14])"}, 11), 3);
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "P13=X(0),Y(0)", "  P14=X(3),Y(4)", "C11=P13,R(M[P13,P14])"}));
+}
+
+TEST_F(Construction, UndoAndRedoTakeAConstructionOutOfTheProgramAndPutItBackAndRun) {
+  d->SetLines({"Layer N.2"});
+  // The point a click made before the construction goes with it.
+  d->AddPanelLine("P11=X(0),Y(0)");
+  d->AddConstruction({"L12=P11,A(30)"}, 12);
+  d->AddConstruction({"C13=P11,R(5)"}, 13);
+  const Lines both = d->Lines();
+  ASSERT_EQ(both, (Lines{"Layer N.2", "P11=X(0),Y(0)", "L12=P11,A(30)", "C13=P11,R(5)"}));
+  EXPECT_FALSE(d->CanRedoProgram());
+  runs = 0;
+  ASSERT_TRUE(d->UndoProgram());
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "P11=X(0),Y(0)", "L12=P11,A(30)"}));
+  EXPECT_EQ(runs, 1);  // the drawing follows the program
+  ASSERT_TRUE(d->UndoProgram());
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2"}));
+  EXPECT_FALSE(d->CanUndoProgram());
+  EXPECT_FALSE(d->UndoProgram());
+  ASSERT_TRUE(d->RedoProgram());
+  ASSERT_TRUE(d->RedoProgram());
+  EXPECT_EQ(d->Lines(), both);
+  EXPECT_EQ(runs, 4);
+  EXPECT_FALSE(d->RedoProgram());
+  // A new construction after an undo leaves nothing to redo.
+  ASSERT_TRUE(d->UndoProgram());
+  d->AddConstruction({"C14=P11,R(7)"}, 14);
+  EXPECT_FALSE(d->CanRedoProgram());
+  EXPECT_EQ(d->Lines().back(), "C14=P11,R(7)");
+  // A block that changed nothing is no step; typing leaves the steps.
+  d->UndoBlock("startblock");
+  d->UndoBlock("endblock");
+  ASSERT_TRUE(d->UndoProgram());
+  EXPECT_EQ(d->Lines().back(), "L12=P11,A(30)");
+  d->TextTyped({"P1=X(1),Y(1)"}, 'x');
+  EXPECT_FALSE(d->CanUndoProgram());
+  EXPECT_FALSE(d->CanRedoProgram());
+}
+
 TEST_F(Construction, AFreeDrawnContourGetsItsPointsAndLines) {
   const int32_t k = BeginContour(0, 0);
   Geo2dContourAddLine(0, 10, 0);

@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "core/stream.h"
+#include "geometry/curves/bezier_curve.h"
+#include "geometry/curves/curve_library.h"
+#include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/object_manager.h"
+#include "geometry/curves/tech_props.h"
 #include "geometry/curves/ref_curve.h"
 #include "geometry/curves/tests/test_entities.h"
 #include "geometry/curves/tests/test_polyline.h"
@@ -29,12 +33,11 @@ class Bytes {
   std::string s_;
 };
 
-// TUsedThing's class index: the library's eleven classes and three test classes before it.
-constexpr int32_t kUsedThing = 14;
+// TUsedThing's class index: the library's eight classes and three test classes before it.
+constexpr int32_t kUsedThing = 11;
 
 const std::string kTable =
     "TKTRefCurve\r\nTKTIntCurve\r\nTKTRefTechCurve\r\nTKTCrvProp\r\nTKTDiapCrvProp\r\nTKTCoordCrvProp\r\nTCircleCrvProp\r\nTKTTechCurve\r\n"
-    "TKTNURBSCurve\r\nTKTBezierCurve\r\nTKTBSpline\r\n"
     "TTestPolyline\r\nTRecordEntity\r\nTShortReader\r\nTUsedThing\r\n";
 
 std::string Write(TKTEntity& root) {
@@ -86,9 +89,9 @@ TEST_F(ObjectStream, IsWrittenByteForByte) {
   const std::string expected = Bytes()
                                    .Text(kTable)
                                    .I32(3)                                  // records
-                                   .I32(252).I32(12).I32(7).Text("\xC0\xE1\xE2").I32(1).I32(2)
-                                   .I32(264).I32(14).I32(-2)
-                                   .I32(282).I32(13).Raw("0123456789")
+                                   .I32(209).I32(9).I32(7).Text("\xC0\xE1\xE2").I32(1).I32(2)
+                                   .I32(221).I32(11).I32(-2)
+                                   .I32(239).I32(10).Raw("0123456789")
                                    .str();
   EXPECT_EQ(Write(root), expected);
 
@@ -211,7 +214,7 @@ TEST_F(ObjectStream, ClassTablesInAnotherOrderOrWithForeignNamesReadByName) {
     std::initializer_list<int32_t> records;  // their class indexes
   };
   for (const Case& c : std::initializer_list<Case>{
-           {kTable, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {kUsedThing, kUsedThing}},
+           {kTable, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {kUsedThing, kUsedThing}},
            {"tusedthing\nTKTRefCurve\rTNobody\r\n", {kUsedThing, 0, -1}, {0, 2, 7, -1}},
            {"TNobody\r\nTOLDTHING\r\nTUsedThing", {-1, kUsedThing, kUsedThing}, {1, 2, 0}},
            {std::string("TUsedThing\r\n") + '\0' + "TKTRefCurve\r\n", {kUsedThing}, {0, 1}},  // a zero byte ends it
@@ -262,6 +265,34 @@ TEST_F(ObjectStream, DamagedStreamsLoseRecordsNotTheReader) {
   TMemoryStream longText(Bytes().I32(7).Raw("abc").str());
   std::string text;
   EXPECT_THROW(TKTEntity::ReadText(longText, text), StreamError);
+}
+
+// The library's start-up registers the eight classes a stream's class table names, in their
+// order; the NURBS, Bezier and B-spline curves are not among them and clone to nothing.
+TEST(CurveLibrary, StartUpRegistersTheEightStreamClasses) {
+  CurveLibraryFinalize();  // the test environment's start-up, with its test classes
+  CurveLibraryInitialize();
+  EXPECT_EQ(ObjectManager->ClassCount(), 8);
+  TMemoryStream stream;
+  int32_t size = 0;
+  ASSERT_TRUE(ObjectManager->WriteClassTable(stream, size));
+  const std::string names =
+      "TKTRefCurve\r\nTKTIntCurve\r\nTKTRefTechCurve\r\nTKTCrvProp\r\nTKTDiapCrvProp\r\n"
+      "TKTCoordCrvProp\r\nTCircleCrvProp\r\nTKTTechCurve\r\n";
+  ASSERT_EQ(names.size(), 118u);
+  EXPECT_EQ(stream.String(), Bytes().I32(118).Raw(names).str());
+  EXPECT_EQ(size, 122);
+  EXPECT_EQ(ArcPropId, 0);
+  TKTNURBSCurve nurbs;
+  EXPECT_EQ(ObjectManager->IndexOfClass(typeid(TKTNURBSCurve)), -1);
+  EXPECT_EQ(ObjectManager->IndexOfClass(typeid(TKTBezierCurve)), -1);
+  EXPECT_EQ(ObjectManager->IndexOfClass(typeid(TKTBSpline)), -1);
+  EXPECT_EQ(nurbs.Clone(), nullptr);
+  // The test classes back behind the library's, as the environment registers them.
+  ObjectManager->RegisterClass<TTestPolyline>();
+  ObjectManager->RegisterClass<TRecordEntity>();
+  ObjectManager->RegisterClass<TShortReader>();
+  EXPECT_EQ(ObjectManager->RegisterClass<TUsedThing>(), kUsedThing);
 }
 
 TEST(ObjectManager, RegistryAndTables) {

@@ -35,7 +35,7 @@ bool IsZero(const double t[3]) {
   return std::abs(t[0]) < kZero && std::abs(t[1]) < kZero && std::abs(t[2]) < kZero;
 }
 
-void Point(int32_t number, double u, double v, double p[3]) {
+void CachedPoint(int32_t number, double u, double v, double p[3]) {
   double q[4];
   Gm3SurfacePointAt(number, q, u, v);
   p[0] = q[0], p[1] = q[1], p[2] = q[2];
@@ -188,13 +188,13 @@ void Gm3SurfacePointAt(int32_t number, double point[4], double u, double v) {
 void Gm3SurfaceTangentU(int32_t number, double u, double v) {
   const TGm3SurfaceSlot* s = SlotOf(number);
   if (!s) return;
-  Chord(u, s->Nu, [&](double x, double p[3]) { Point(number, x, v, p); }, Gm3TangentU);
+  Chord(u, s->Nu, [&](double x, double p[3]) { CachedPoint(number, x, v, p); }, Gm3TangentU);
 }
 
 void Gm3SurfaceTangentV(int32_t number, double u, double v) {
   const TGm3SurfaceSlot* s = SlotOf(number);
   if (!s) return;
-  Chord(v, s->Nv, [&](double y, double p[3]) { Point(number, u, y, p); }, Gm3TangentV);
+  Chord(v, s->Nv, [&](double y, double p[3]) { CachedPoint(number, u, y, p); }, Gm3TangentV);
 }
 
 void Gm3SurfaceNormalAt(int32_t number, double u, double v, double du, double dv) {

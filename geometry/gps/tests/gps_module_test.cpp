@@ -129,9 +129,9 @@ TEST_F(GpsEditorLink, DefinitionsReachTheEditorAndCirclesNameTheirCentrePoint) {
   const std::string log = calls();
   EXPECT_NE(log.find("DataDef 1 1 3 4 0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("DataDef 3 1 3 4 2\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("kcadSetObjectPoints 103 1 -1 101 1 3 4 99 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("kcadSetObjectPoints 103 1 -1 101 1 3 4 99 0 0 0\n"), std::string::npos) << log;
   // A circle nested in another definition is the circle being defined, number 0, not P2.
-  EXPECT_NE(log.find("kcadSetObjectPoints 103 0 -1 101 1 3 4 99 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("kcadSetObjectPoints 103 0 -1 101 1 3 4 99 0 0 0\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("kcadSetObjectPoints 103 2"), std::string::npos) << log;
 }
 

@@ -262,6 +262,52 @@ TEST_F(TpsOffset, EveryPointIsAtTheDistanceAndTheRegionIsTheBuffer) {
   }
 }
 
+// An open contour whose offset start lies nearer than |d| to the contour: the working contour
+// goes round the programmed start on an arc of radius |d| about it, from the point |d| behind
+// the start, and every point of it keeps the distance |d|.
+TEST_F(TpsOffset, AnOpenContourGoesRoundAnEndItsOffsetCannotStartAt) {
+  // A short first line and a wall to its left: the first line's offset start (0, 5) is 2 from
+  // the wall.
+  const std::vector<TGpsElement> run{OffsetRunLine(0, 0), OffsetRunLine(2, 0), OffsetEnd(2, 10)};
+  ASSERT_EQ(Offset(run, 5), 0);
+  const std::vector<TGpsElement>& w = Tps().WorkingContour;
+  ASSERT_GE(w.size(), 3u);
+  EXPECT_EQ(w[0].Kind, -3) << "turning as a link for a left offset";
+  EXPECT_NEAR(w[0].P1, 0, 1e-12);
+  EXPECT_NEAR(w[0].P2, 0, 1e-12);
+  EXPECT_NEAR(std::abs(w[0].P3), 5, 1e-12);
+  EXPECT_NEAR(w[0].X, -5, 1e-9) << "from the point 5 behind the start";
+  EXPECT_NEAR(w[0].Y, 0, 1e-9);
+  EXPECT_NE(w[0].Word2, kTpsCornerLink);
+  GEOSGeometry* contour = LineString({{0, 0}, {2, 0}, {2, 10}});
+  for (size_t i = 0; i + 1 < w.size(); ++i) {
+    if (w[i].Kind == 1) continue;
+    for (const TOffsetPt& p : Sample(w, i, 16)) {
+      GEOSGeometry* point = GEOSGeom_createPointFromXY_r(geos, p.X, p.Y);
+      double distance = 0;
+      GEOSDistance_r(geos, contour, point, &distance);
+      EXPECT_NEAR(distance, 5, 1e-7) << "element " << i << " at " << p.X << ", " << p.Y;
+      GEOSGeom_destroy_r(geos, point);
+    }
+  }
+  GEOSGeom_destroy_r(geos, contour);
+  EXPECT_EQ(Tps().CameApart, 0) << "the link behind the corner is on the contour's other side: dropped";
+  EXPECT_NEAR(w.back().X, -3, 1e-9) << "up the wall to its offset end";
+  EXPECT_NEAR(w.back().Y, 10, 1e-9);
+
+  // The same at the end: the contour reversed ends with an arc round its programmed end.
+  const std::vector<TGpsElement> back{OffsetRunLine(2, 10), OffsetRunLine(2, 0), OffsetEnd(0, 0)};
+  ASSERT_EQ(Offset(back, -5), 0);
+  const std::vector<TGpsElement>& v = Tps().WorkingContour;
+  ASSERT_GE(v.size(), 3u);
+  const TGpsElement& arc = v[v.size() - 2];
+  EXPECT_EQ(arc.Kind, 3);
+  EXPECT_NEAR(arc.P1, 0, 1e-12);
+  EXPECT_NEAR(arc.P2, 0, 1e-12);
+  EXPECT_NEAR(v.back().X, -5, 1e-9) << "to the point 5 beyond the end";
+  EXPECT_NEAR(v.back().Y, 0, 1e-9);
+}
+
 TEST_F(TpsOffset, ANeckNarrowerThanTheToolSplitsTheContour) {
   // Two squares joined by a neck 2 wide; inward by 1.5 the neck closes.
   const std::vector<TOffsetPt> dumbbell{{0, 0}, {10, 0}, {10, 4}, {14, 4}, {14, 0}, {24, 0}, {24, 10}, {14, 10}, {14, 6}, {10, 6}, {10, 10}, {0, 10}};

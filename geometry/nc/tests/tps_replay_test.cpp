@@ -245,37 +245,91 @@ TEST(TpsTechnology, TechcallPlacesTheClWordsAndTheStoreRecordsAlike) {
   for (int k = 0; k < 7; ++k) EXPECT_NEAR(LoadUnaligned<double>(r + 4 + 8 * k), arc[2 + k], 1e-12) << k;
 }
 
-TEST(TpsTechnology, MissingAndDamagedFilesAre62) {
+void WriteWords(const std::filesystem::path& file, const std::vector<double>& words) {
+  TFileStream f(file.string(), TFileStream::Mode::Create);
+  f.WriteBuffer(words.data(), words.size() * 8);
+}
+
+// Each fault of a technology pair has its own error, and a refused technology writes nothing
+// to either output.
+TEST(TpsTechnology, AMissingDamagedOrDisagreeingPairIsRefusedWithNothingWritten) {
   TpsRun run;
   EXPECT_EQ(run.Statement(kTechCall, {Str("NONE")}), err::tps::TechFileMissing);
   EXPECT_EQ(run.Statement(kTechCall, {Str("")}), err::tps::NoTechName);
   EXPECT_EQ(run.Statement(kTechStrt, {Str("")}), err::tps::NoTechName);
   RecordTechnology(run, "T2");
-  // A CL file whose second record runs past the end: the first is written, then 62.
-  {
-    TFileStream f(run.Path("T3.CLD").string(), TFileStream::Mode::Create);
-    const std::vector<double> words{5, 1009, 100, 0, 315, 40, 5005, 1, 2};
-    f.WriteBuffer(words.data(), words.size() * 8);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  // T3 and on: a CL file (words, or T2's) with a store (bytes, or T2's).
+  const std::string t2Store = ReadFileBytes(run.Path("T2.MCD"));
+  std::string cutStore = t2Store;
+  cutStore.resize(cutStore.size() - 4);
+  struct Case {
+    const char* name;
+    std::vector<double> cl;  // empty: T2's CL file; {-1}: an empty file
+    std::string store;       // empty: none
+    int error;
+  } cases[] = {
+      {"a record past the end", {5, 1009, 100, 0, 315, 40, 5005, 1, 2}, t2Store, err::tps::TechFileDamaged},
+      {"a store without its trailer", {}, cutStore, err::tps::TechFileDamaged},
+      {"no store", {}, "", err::tps::TechFileMissing},
+      {"NaN", {5, 1009, 100, 0, 315, 8, 5005, 1, 2, 3, nan, 0, 0}, t2Store, err::tps::NotFiniteWord},
+      {"infinity", {8, 5005, 1, 2, 3, -inf, 0, 0}, t2Store, err::tps::NotFiniteWord},
+      {"1e308", {5, 5005, 1e308, 0, 0}, t2Store, err::tps::NotFiniteWord},
+      {"numbers for a text", {6, 1044, nan, 1e308, 1e308, nan}, t2Store, err::tps::NotFiniteWord},
+      {"a text without its quote", {3, 1044, 1}, t2Store, err::tps::TechFileDamaged},
+      {"an empty CL file beside a whole store", {-1}, t2Store, err::tps::TechPairDisagree},
+      {"another path", {8, 5005, 1, 2, 3, 4, 5, 6}, t2Store, err::tps::TechPairDisagree},
+  };
+  int n = 3;
+  for (const Case& c : cases) {
+    const std::string name = "T" + std::to_string(n++);
+    if (c.cl.empty())
+      std::filesystem::copy_file(run.Path("T2.CLD"), run.Path(name + ".CLD"));
+    else
+      WriteWords(run.Path(name + ".CLD"), c.cl.size() == 1 ? std::vector<double>{} : c.cl);
+    if (!c.store.empty()) WriteFileBytes(run.Path(name + ".MCD"), c.store);
+    const size_t before = ClRecords(run.ClWords()).size();
+    const int32_t stored = Tps().Store->Count();
+    EXPECT_EQ(run.Statement(kTechCall, {Str(name), Word(kReplayTagX, 10)}), c.error) << c.name;
+    EXPECT_EQ(ClRecords(run.ClWords()).size(), before) << c.name;
+    EXPECT_EQ(Tps().Store->Count(), stored) << c.name;
   }
-  std::filesystem::copy_file(run.Path("T2.MCD"), run.Path("T3.MCD"));
-  const size_t before = ClRecords(run.ClWords()).size();
-  EXPECT_EQ(run.Statement(kTechCall, {Str("T3")}), err::tps::TechFileMissing);
-  EXPECT_EQ(ClRecords(run.ClWords()).size(), before + 1);
-  // A store without its trailer.
-  std::filesystem::copy_file(run.Path("T2.CLD"), run.Path("T4.CLD"));
-  {
-    std::string bytes = ReadFileBytes(run.Path("T2.MCD"));
-    bytes.resize(bytes.size() - 4);
-    TFileStream f(run.Path("T4.MCD").string(), TFileStream::Mode::Create);
-    f.WriteBuffer(bytes.data(), bytes.size());
-  }
-  const int32_t stored = Tps().Store->Count();
-  EXPECT_EQ(run.Statement(kTechCall, {Str("T4")}), err::tps::TechFileMissing);
-  EXPECT_EQ(Tps().Store->Count(), stored);
+  EXPECT_EQ(run.Statement(kTechCall, {Str("T2")}), 0) << "the sound pair replays";
   // Eleven names are one too many.
   std::vector<TOperandCell> names;
   for (int i = 0; i < 11; ++i) names.push_back(Str("T2"));
   EXPECT_EQ(run.StatementCells(kTechCall, names), err::tps::BadOperand);
+}
+
+// DRAWCLD draws nothing of a CL file holding a word that is no number: 68.
+TEST(TpsTechnology, DrawcldRefusesACLFileWithAWordThatIsNoNumber) {
+  TpsRun run;
+  ASSERT_EQ(run.Statement(kReplayGoto, {Num(1), Num(2)}), 0);
+  const double words[] = {5, 5005, std::numeric_limits<double>::infinity(), 0, 0};
+  ASSERT_TRUE(Tps().ClFile.Write(words, 5));
+  EXPECT_EQ(run.Statement(kDrawCld), err::tps::NotFiniteWord);
+}
+
+// TECHSTRT writes beside the technology it replaces: until TECHEND the earlier pair stays as
+// it was and replays; a partial pair a dead process left is removed.
+TEST(TpsTechnology, ATechnologyIsPutInPlaceOnlyWhenWhole) {
+  TpsRun run;
+  RecordTechnology(run, "T1");
+  const std::string cl = ReadFileBytes(run.Path("T1.CLD")), store = ReadFileBytes(run.Path("T1.MCD"));
+  WriteFileBytes(run.Path("T1.CLD.~999999999"), "left by a killed run");
+  ASSERT_EQ(run.Statement(kTechStrt, {Str("T1")}), 0);
+  EXPECT_FALSE(std::filesystem::exists(run.Path("T1.CLD.~999999999")));
+  ASSERT_EQ(run.Statement(kFedRat, {Num(50)}), 0);
+  ASSERT_EQ(run.Statement(kReplayGoOn, {Num(7), Num(7)}), 0);
+  EXPECT_EQ(ReadFileBytes(run.Path("T1.CLD")), cl);
+  EXPECT_EQ(ReadFileBytes(run.Path("T1.MCD")), store);
+  ASSERT_EQ(run.Statement(kTechEnd), 0);
+  EXPECT_NE(ReadFileBytes(run.Path("T1.CLD")), cl);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(run.Path("")))
+    if (e.path().filename().string().find(".~") != std::string::npos) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+  EXPECT_EQ(run.Statement(kTechCall, {Str("T1")}), 0);
 }
 
 }  // namespace

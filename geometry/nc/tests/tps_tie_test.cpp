@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -64,12 +65,9 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
       {"no position", {Word(kTieCoolnt)}},
       {"no statement", {Word(tps::kX, 1), Word(tps::kY, 2)}},
       {"three position cells", {Word(tps::kX, 1), Word(tps::kY, 2), Word(tps::kX, 3), Word(kTieCoolnt)}},
-      {"THREAD is not run on a contour", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeThread), 2)}},
-      {"TURN neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTurn))}},
-      {"COMMENT neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeComment)), Str("not there")}},
-      {"TECHSTRT neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTechStrt)), Str("t")}},
-      {"TECHEND neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTechEnd))}},
-      {"TECHCALL neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTechCall)), Str("t")}},
+      {"PLANE cannot be tied", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodePlane)), Word(tps::kX, 1)}},
+      {"POCK cannot be tied", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodePock))}},
+      {"TIE cannot be tied", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTie))}},
   };
   // A point beyond the 6-byte reals of the table.
   EXPECT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 1e300), Word(kTieCoolnt)}), err::tps::BadOperand);
@@ -78,6 +76,39 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
   for (int i = 0; i < kTpsTieCapacity; ++i) ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, i), Word(kTieCoolnt)}), 0);
   EXPECT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 99), Word(kTieCoolnt)}), err::tps::TieTableFull);
   EXPECT_EQ(Tps().Ties.size(), static_cast<size_t>(kTpsTieCapacity));
+}
+
+// TIE refuses exactly the motions, positions, output words and passes; every other statement
+// word is taken.
+TEST(TpsTie, RefusesExactlyTheCodesAPointCannotCarry) {
+  const std::vector<int> refused{1, 2, 3, 4, 5, 10, 17, 31, 36, 37, 38, 39, 70, 73, 74, 76, 96, 97};
+  for (int code = 1; code <= 98; ++code) {
+    TpsRun run;
+    const bool refuse = std::find(refused.begin(), refused.end(), code) != refused.end();
+    EXPECT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 1), Word(test::StatementWord(code))}),
+              refuse ? err::tps::BadTie : 0)
+        << "code " << code;
+    EXPECT_EQ(Tps().Ties.size(), refuse ? 0u : 1u) << "code " << code;
+  }
+}
+
+// A tie the pass does not run (THREAD, TURN, COMMENT, the technology files) is taken and
+// passed over: nothing is written for it and no file is switched.
+TEST(TpsTie, ATieOfAStatementNoPassRunsIsPassedOver) {
+  TpsRun run;
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 10), Word(test::StatementWord(tps::kCodeComment)), Str("not written")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 20), Word(test::StatementWord(tps::kCodeTechStrt)), Str("t")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 30), Word(test::StatementWord(tps::kCodeThread), 2)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeTie, {Word(tps::kX, 40), Word(kPprint), Str("written")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(0), Num(0), Num(0)}), 0);
+  for (size_t k = 0; k < 4; ++k) TpsRunTie(k);
+  EXPECT_EQ(ErrorByte, 0);
+  for (const TTpsTie& t : Tps().Ties) EXPECT_EQ(t.Pending, 0);
+  run.End();
+  std::vector<double> types;
+  for (const std::vector<double>& r : test::ClRecords(run.ClWords())) types.push_back(std::floor(r[1]));
+  const std::vector<double> want{1045, 5003, 1044, 14000};
+  EXPECT_EQ(types, want) << "only the PPRINT";
 }
 
 // A tie runs where the pass puts it: the pending move ends first, the statement writes its

@@ -3,6 +3,7 @@
 // that killed runs left there go when the next run starts.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,9 +27,12 @@ TEST(KvrunTempNames, ALinkPlantedInTheTemporaryFolderIsNotFollowed) {
   WriteFileBytes(victim, "precious user data");
   fs::create_symlink(victim, shared / "drawing.xml");
   fs::create_symlink(victim, shared / "settings.ini");
-  // Scratch folders of the same user in the temporary folder: one a killed run left, one a
-  // living run holds.
-  const fs::path killed = shared / "kavro-Qw12Er", living = shared / "kavro-Ty34Ui";
+  // Scratch folders of the same user in the user's folder of the temporary folder: one a
+  // killed run left, one a living run holds.
+  const fs::path own = shared / ("kavro-scratch-" + std::to_string(geteuid()));
+  fs::create_directory(own);
+  fs::permissions(own, fs::perms::owner_all);
+  const fs::path killed = own / "kavro-Qw12Er", living = own / "kavro-Ty34Ui";
   fs::create_directory(killed);
   fs::create_directory(living);
   for (const fs::path& d : {killed, living})
@@ -61,8 +65,8 @@ TEST(KvrunTempNames, ALinkPlantedInTheTemporaryFolderIsNotFollowed) {
   EXPECT_FALSE(fs::exists(killed)) << "a killed run's scratch folder";
   EXPECT_TRUE(fs::exists(living)) << "a living run's";
   // The run's own scratch folder went with it.
-  for (const auto& e : fs::directory_iterator(shared))
-    EXPECT_TRUE(e.path() == living || e.is_symlink()) << e.path();
+  for (const auto& e : fs::directory_iterator(shared)) EXPECT_TRUE(e.path() == own || e.is_symlink()) << e.path();
+  for (const auto& e : fs::directory_iterator(own)) EXPECT_EQ(e.path(), living);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "planning/common/common_exports.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
+#include "platform/document_printing.h"
 #include "platform/jex_document.h"
 #include "platform/library.h"
 #include "tests/support/build_path.h"
@@ -81,8 +82,12 @@ TEST(DocumentLibrary, AllTwelveFunctionsAreBoundAndAnswerAndAMissingLibraryLeave
   FreeBindings();
   Jex = {};
   BindJex();  // the stand-in lies apart from the system's libraries: not found now
-  for (void* entry : {Jex.PrintDocWithConfig, Jex.JEX_GetFieldsFromJEXObject, Jex.GetVersion, Jex.PrintChangePrinter})
+  for (void* entry : {Jex.PrintDocWithConfig, Jex.JEX_GetFieldsFromJEXObject, Jex.GetVersion, Jex.JEX_GetJexWindowHandle})
     EXPECT_EQ(entry, nullptr);
+  // The printing functions are the platform's own then.
+  EXPECT_EQ(Jex.LoadDoc, reinterpret_cast<void*>(&platform::document_printing::LoadDoc));
+  EXPECT_EQ(Jex.PrintDocument, reinterpret_cast<void*>(&platform::document_printing::PrintDocument));
+  EXPECT_EQ(Jex.PrintChangePrinter, reinterpret_cast<void*>(&platform::document_printing::PrintChangePrinter));
   Jex = saved;
 }
 
@@ -126,6 +131,21 @@ TEST_F(BitmapFiles, ARectangleAndATextAreDrawnAndSavedAsBitmaps) {
             1);
   EXPECT_EQ(Identify("text.bmp"), "BMP3 60x40");
   EXPECT_TRUE(test::MatchesGolden(Picture("text.bmp"), "planning_bmp_draw_text.png"));
+}
+
+// Corners far outside the picture, up to the ends of the coordinate range: the part inside is
+// filled, as with corners just outside it.
+TEST_F(BitmapFiles, ARectangleReachingFarPastThePictureFillsWhatLiesInside) {
+  ASSERT_EQ(kvBMPDrawRect(Path("source.bmp").c_str(), Path("far.bmp").c_str(), 0xFF0000, 2147483000, 5, 2147483000, 10), 1);
+  const platform::TBitmap untouched = Picture("far.bmp"), source = Picture("source.bmp");
+  for (int x = 0; x < source.Width(); ++x) EXPECT_EQ(untouched.Pixel(x, 7), source.Pixel(x, 7)) << x;
+  ASSERT_EQ(kvBMPDrawRect(Path("source.bmp").c_str(), Path("huge.bmp").c_str(), 0xFF0000, -2147483000, -2147483000,
+                          2147483647, 2147483647),
+            1);
+  ASSERT_EQ(kvBMPDrawRect(Path("source.bmp").c_str(), Path("near.bmp").c_str(), 0xFF0000, -1, -1, 62, 42), 1);
+  const platform::TBitmap huge = Picture("huge.bmp"), near = Picture("near.bmp");
+  for (int y = 0; y < huge.Height(); ++y)
+    for (int x = 0; x < huge.Width(); ++x) ASSERT_EQ(huge.Pixel(x, y), near.Pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(BitmapFiles, AnEmptyTextCopiesThePictureAndFailuresLeaveTheTargetAlone) {

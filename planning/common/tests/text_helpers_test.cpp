@@ -90,6 +90,11 @@ TEST(RegularExpressions, TheDefaultsOfTheFamilysPrograms) {
       {W("^[А-Я]+$"), W("ЁЛКА"), 1},      // Ё among А-Я
       {W("^[а-е]+$"), W("ё"), 0},         // but not among a part of the alphabet
       {"(?-g)a+", "aaa", 1},
+      {W("(?i)^привет, ёж$"), W("ПРИВЕТ, ЁЖ"), 1},  // (?i) folds Cyrillic letters too
+      {W("(?i)ЇЖАК"), W("їжак"), 1},
+      {W("ПРИВЕТ"), W("привет"), 0},            // and without it letter case counts
+      {W("^\\w+$"), W("Ёлка_1"), 1},             // a word holds them
+      {W("^\\w+$"), W("ёлка»"), 0},              // and no quotation mark
   };
   for (const Case& c : cases) EXPECT_EQ(kvRegExpr(c.pattern.c_str(), c.text.c_str()), c.matches) << c.pattern;
   platform::TakeCallFailure();
@@ -141,6 +146,9 @@ TEST(Dates, ReadComparedAndWritten) {
   EXPECT_EQ(kvCorrectDate("29.02.2012"), 1);
   EXPECT_EQ(kvCorrectDate("29.02.2011"), 0);
   EXPECT_EQ(kvCorrectDate("01.01.2010 25:00"), 0);
+  // A part of more than four digits is no date, however many digits it has.
+  for (const char* long_ : {"01.01.20100", "01.01.99999999999999999999", "1.1.2010 99999999999999:00"})
+    EXPECT_EQ(kvCorrectDate(long_), 0) << long_;
   const std::string now = Out(kvGetNow);
   EXPECT_EQ(kvCorrectDate(now.c_str()), 1) << now;
   int32_t year = 0, month = 0, day = 0;

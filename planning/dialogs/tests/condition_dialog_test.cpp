@@ -62,6 +62,18 @@ TEST_F(ConditionEditor, OkClosesOnlyAfterAPassingCheck) {
   EXPECT_EQ(w.ModalResult(), mrOk);
 }
 
+TEST_F(ConditionEditor, TheEditingButtonsSayWhatTheyInsert) {
+  TfrmCondition w;
+  const struct {
+    const char* caption;
+    const char* hint;
+  } buttons[] = {{"(", "Открывающая скобка"}, {")", "Закрывающая скобка"}, {">", "Больше"}, {"<", "Меньше"},
+                 {">=", "Больше или равно"}, {"<=", "Меньше или равно"}, {"=", "Равно"}, {"<>", "Не равно"},
+                 {"И", "Логический оператор И"}, {"ИЛИ", "Логический оператор ИЛИ"}, {"\"Строка\"", "Ввод строки"},
+                 {"Очистить", ""}};
+  for (const auto& b : buttons) EXPECT_EQ(w.ButtonHint(W(b.caption)), W(b.hint)) << b.caption;
+}
+
 TEST_F(ConditionEditor, ButtonsAndReferencesGoToTheCaretAndUndoWalksBack) {
   TfrmCondition w;
   w.SetParameters(kParameters);

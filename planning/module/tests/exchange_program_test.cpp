@@ -156,8 +156,48 @@ END
       << "the bolt is not handed over; after the failure the plug-in's list is destroyed";
   EXPECT_EQ(Words(db.Isql("set heading off;\nselect count(*) from OBJ;\nselect count(*) from STRUCT_OBJ;\n"
                           "select count(*) from OBJ where KOD_CLASS = 'PART';\n")),
-            "3 0 1")
-      << "the assembly, which the planner may create, stays stored; no part and no link is written";
+            "2 0 1")
+      << "the import is stored whole or not at all: not the assembly either, though the planner may create it";
+}
+
+// The planner may edit assemblies but not parts: the edited list fails at the part, and the
+// assemblies stored before it are taken back with it.
+TEST(TPExchangeProgram, AnEditedListIsStoredWholeOrNotAtAll) {
+  test::TPlanningDatabase db;
+  int code = 0;
+  const std::string out = db.Isql(test::ModelFixture() +
+                                      "insert into RIGHT_CLASS (KOD_USER, KOD_CLASS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_CREATE, "
+                                      "RIGHT_DELETE) values ('PL', 'ASM', 1, 1, 1, 1);\n"
+                                      "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('A1', 'ASM', 'One');\n"
+                                      "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('A2', 'ASM', 'Two');\n"
+                                      "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('X1', 'PART', 'Pin');\n"
+                                      "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('A3', 'ASM', 'Three');\n"
+                                      "commit;\n",
+                                  &code);
+  ASSERT_EQ(code, 0) << out;
+  const std::string dir = kv::test::BuildPath("KV_TP_PLUGIN_DIR");
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "edit.kav", R"(NN : INTEGER
+ZZ : INTEGER
+HH : INTEGER
+ZZ = 0
+RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
+RUNDLL NN = "Tavik.dll":ConnectTav()
+RUNDLL "Tavik.dll":LoadUserList()
+RUNDLL NN = "Tavik.dll":Login("PL", "pw", ZZ, ZZ)
+RUNDLL "Tavik.dll":LoadTPClassList()
+SYSTEM SETS
+DEFINE STRUCT 3: "ProjectAlias" = STRING 255
+STRUCT 3, 1: "ProjectAlias" = "PLANNING"
+HH = 3
+RUNDLL NN = "KavroTP.dll":ExportImportTPObjects(HH, "", ")" + dir + R"(/TPedit.dll")
+PRINT NN
+RUNDLL NN = "Tavik.dll":DestroyTav()
+END
+)");
+  EXPECT_EQ(run.out, "-1\n") << run.err;
+  EXPECT_NE(run.err.find("[Ошибка] У Вас нет прав на редактирование"), std::string::npos) << run.err;
+  EXPECT_EQ(Words(db.Isql("set heading off;\nselect KOD_OBJ, NAME_OBJ from OBJ order by KOD_OBJ;\n")),
+            "A1 One A2 Two A3 Three X1 Pin");
 }
 
 }  // namespace

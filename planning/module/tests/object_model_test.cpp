@@ -380,6 +380,20 @@ TEST_F(TPObjectModel, TheXmlFormKeepsValuesAndLinksAndHashesHiddenCodes) {
   back.LoadFromXML(doc.Root());
   ASSERT_EQ(back.Count(), 1) << "an unknown class is skipped";
   EXPECT_EQ(back.GetObject(0)->Kod, platform::Md5Hex("Hidden"));
+  // Hidden codes are the names' digests: two elements of one name are one object, whatever
+  // their codes in the file, and a hidden object's children are its own.
+  doc.LoadFromBytes("<Objects><TTPObject Kod=\"A1\" Name=\"Box\" ShowKod=\"0\" KodClass=\"ASM\">"
+                    "<ChildList><TTPObjectLink KodObj=\"P1\" KodClass=\"PART\" KodLink=\"HOLDS\" LinkOrder=\"0\"/>"
+                    "</ChildList></TTPObject>"
+                    "<TTPObject Kod=\"P1\" Name=\"Pin\" KodClass=\"PART\"/>"
+                    "<TTPObject Kod=\"x\" Name=\"Hidden\" ShowKod=\"0\" KodClass=\"PART\"/>"
+                    "<TTPObject Kod=\"x\" Name=\"Hidden\" ShowKod=\"0\" KodClass=\"PART\"/>"
+                    "<TTPObject Kod=\"z\" Name=\"Hidden\" ShowKod=\"0\" KodClass=\"PART\"/></Objects>");
+  back.LoadFromXML(doc.Root());
+  ASSERT_EQ(back.Count(), 3);
+  const int32_t box = back.IndexOfObject("ASM", platform::Md5Hex("Box"));
+  ASSERT_GE(box, 0);
+  EXPECT_EQ(back.GetObject(box)->Children->Count(), 1) << "the hidden assembly keeps its child";
 }
 
 // The run-time's structure writer, caught: (row, field) -> value.

@@ -214,6 +214,31 @@ TEST(ImportProgram, AvsTablesOfAFolder) {
       << run.err;
 }
 
+// A table cut short, or whose header claims 2^31-1 records, is -1 at once, and no row of it
+// reaches the program's structure: the rows of the sound table read before stay, where the
+// cut one's last row would be empty.
+TEST(ImportProgram, AnAvsTableWhoseRecordsAreNotAllThereIsRefused) {
+  kv::test::TempDir dir;
+  std::filesystem::create_directory(dir / "avs");
+  MakeAvsTable(dir / "avs" / "SPEC.dbf", false);
+  MakeAvsTable(dir / "avs" / "CUT.dbf", false);
+  std::filesystem::resize_file(dir / "avs" / "CUT.dbf", std::filesystem::file_size(dir / "avs" / "CUT.dbf") - 20);
+  MakeAvsTable(dir / "avs" / "HUGE.dbf", false);
+  {
+    std::fstream f(dir / "avs" / "HUGE.dbf", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4);
+    f.write("\xff\xff\xff\x7f", 4);
+  }
+  const std::string row1 = "PRINT STRUCT$(3, 1, \"DESIGNAT\"), \" \", STRUCT$(3, 2, \"DESIGNAT\")\n";
+  const test::TOutputRun run = test::RunOutputProgram(
+      dir.path(), std::string(kSpecStruct) + "RUNDLL NN = \"KavroTP.dll\":ImportAVS(HH, \"avs/SPEC.dbf\")\nPRINT NN\n" +
+                      "RUNDLL NN = \"KavroTP.dll\":ImportAVS(HH, \"avs/CUT.dbf\")\nPRINT NN\n" + row1 +
+                      "RUNDLL NN = \"KavroTP.dll\":ImportAVS(HH, \"avs/HUGE.dbf\")\nPRINT NN\n" + row1 + "END\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "2\n-1\nC-1 C-2\n-1\nC-1 C-2\n") << run.err;
+  EXPECT_EQ(run.err.find("fread"), std::string::npos) << run.err;
+}
+
 TEST(ImportProgram, DrawingImportThroughTheOneLibraryThere) {
   kv::test::TempDir dir;
   const std::string program =

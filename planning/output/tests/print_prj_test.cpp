@@ -31,7 +31,7 @@ using platform::FromUtf8;
 class TOwnFolders {
  public:
   TOwnFolders() {
-    for (const char* v : {"TMPDIR", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "KV_PDF_STANDIN_DELAY_MS"}) {
+    for (const char* v : {"TMPDIR", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "KV_PDF_SAVE_DELAY_MS"}) {
       const char* old = std::getenv(v);
       saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
     }
@@ -245,15 +245,15 @@ TEST(PdfOptions, TheChoiceOfFolderOrFile) {
 // printer gets its profile back and the hint says so.
 TEST(PdfRun, BreakDuringAWaitRestoresThePrintersProfile) {
   TOwnFolders own;
-  setenv("KV_PDF_STANDIN_DELAY_MS", "600000", 1);
+  setenv("KV_PDF_SAVE_DELAY_MS", "600000", 1);
   platform::AddLibrarySearchFolder(kv::test::BuildPath("KV_STANDIN_DIR"));
   BindJex();
   ASSERT_NE(Jex.PrintDocument, nullptr);
   const fs::path docs = own.Dir() / "tmp" / "KavroTP";
   kv::test::WriteFileBytes(docs / "a.jex", "<Document><Pages><Page>A</Page></Pages></Document>");
   kv::test::WriteFileBytes(docs / "b.jex", "<Document><Pages><Page>B</Page></Pages></Document>");
-  fs::create_directories(own.Dir() / "data" / "PDFCreator");
-  kv::test::WriteFileBytes(own.Dir() / "data" / "PDFCreator" / "profiles.ini", "[Printers]\r\nPDFCreator=Mine\r\n");
+  fs::create_directories(own.Dir() / "data" / "KAVRO PDF");
+  kv::test::WriteFileBytes(own.Dir() / "data" / "KAVRO PDF" / "profiles.ini", "[Printers]\r\nKAVRO PDF=Mine\r\n");
   TPrintRow a = PrjRow("C", "A", "D", 1), b = PrjRow("C", "A", "E", 2);
   a.FileDoc = "a.jex";
   b.FileDoc = "b.jex";
@@ -271,8 +271,8 @@ TEST(PdfRun, BreakDuringAWaitRestoresThePrintersProfile) {
   EXPECT_EQ(w.LastHint(), FromUtf8("Печать прервана пользователем"));
   EXPECT_FALSE(w.btBreak().Down()) << "released at the finish";
   EXPECT_FALSE(fs::exists(own.Dir() / "docs" / "all.PDF"));
-  EXPECT_EQ(platform::GetPrivateProfileString("Printers", "PDFCreator", "",
-                                              (own.Dir() / "data" / "PDFCreator" / "profiles.ini").string()),
+  EXPECT_EQ(platform::GetPrivateProfileString("Printers", "KAVRO PDF", "",
+                                              (own.Dir() / "data" / "KAVRO PDF" / "profiles.ini").string()),
             "Mine");
   FreeBindings();
   Jex = {};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "planning/output/tests/output_run.h"
 #include "platform/bitmap.h"
@@ -40,7 +41,6 @@ class PrintProgram : public ::testing::Test {
     fs::create_directories(dir_ / "libs");
     const fs::path standins = kv::test::BuildPath("KV_STANDIN_DIR");
     fs::create_symlink(standins / "libJEX3R.so", dir_ / "libs" / "libjex3r.so");
-    fs::create_symlink(standins / "libPDFCreator.so", dir_ / "libs" / "libPDFCreator.so");
   }
   // The rows (the first one has no object code and is not listed) and PrintPrj's call.
   std::string Program(int count) const {
@@ -107,6 +107,39 @@ TEST_F(PrintProgram, OneFileOfThreeDocuments) {
   const char* goldens[] = {"planning_output_pdf_draw.png", "planning_output_pdf_spec.png", "planning_output_pdf_card.png"};
   for (int p = 1; p <= 3; ++p)
     EXPECT_TRUE(kv::test::MatchesGolden(Rendered(written, p, dir_.path()), goldens[p - 1])) << "page " << p;
+}
+
+// No outside library at all, as a fresh installation has it: the platform reads the documents
+// and its own PDF printer writes them, page for page as the document library would.
+TEST_F(PrintProgram, WithoutOutsideLibrariesThePlatformPrintsToPdf) {
+  fs::remove(dir_ / "libs" / "libjex3r.so");
+  const fs::path pdf = dir_ / "pdf" / "project.pdf";
+  WriteOptions(pdf.string(), 0);
+  const test::TOutputRun run = Run(5, "{Press Выделить все}{Press Печать в PDF...}{Press ОК}{Press Выход}");
+  EXPECT_EQ(run.out, "done\n") << run.err;
+  const fs::path written = dir_ / "pdf" / "project.PDF";
+  ASSERT_TRUE(fs::exists(written)) << run.err;
+  EXPECT_EQ(Pages(written), 3);
+  const char* goldens[] = {"planning_output_pdf_draw.png", "planning_output_pdf_spec.png", "planning_output_pdf_card.png"};
+  for (int p = 1; p <= 3; ++p)
+    EXPECT_TRUE(kv::test::MatchesGolden(Rendered(written, p, dir_.path()), goldens[p - 1])) << "page " << p;
+}
+
+// An outside PDF printer's server that is installed but makes no server: the warning with the
+// configured download address, and no file.
+TEST_F(PrintProgram, AnOutsidePdfServerThatFailsIsNamed) {
+  const fs::path pdf = dir_ / "pdf" / "project.pdf";
+  WriteOptions(pdf.string(), 0);
+  fs::create_symlink(fs::path(kv::test::BuildPath("KV_STANDIN_DIR")) / "failing_pdf" / "libPDFCreator.so",
+                     dir_ / "libs" / "libPDFCreator.so");
+  std::ofstream(dir_ / "data" / "KAVRO Technology" / "KavroTP" / "user.ini", std::ios::app)
+      << "[PDFCreator]\r\nDownloadAddress=https://pdf.example/get\r\n";
+  const test::TOutputRun run = Run(5, "{Press Выделить все}{Press Печать в PDF...}{Press ОК}{Press Выход}");
+  EXPECT_EQ(run.out, "done\n") << run.err;
+  EXPECT_NE(run.err.find("PDFCreator не установлен или установлена не поддерживаемая версия!"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("https://pdf.example/get"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir_ / "pdf" / "project.PDF"));
 }
 
 // Two documents of one object share its folder; "Yes" empties the folder that was there, its

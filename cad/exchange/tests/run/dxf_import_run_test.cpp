@@ -152,6 +152,42 @@ TEST_F(DxfImportRun, InModelModeTheRunTimeDrawsTheProgramsStatements) {
   EXPECT_GE(std::count(codes.begin(), codes.end(), kDogCut), 1) << program;
 }
 
+// A polyline of 300 vertices: its contour is written as several statements the run-time runs
+// and joins, and the contour it defines passes every vertex in order.
+TEST_F(DxfImportRun, APolylineOfManyVerticesIsOneContourThroughEveryVertex) {
+  constexpr int kVertices = 300;
+  std::vector<std::string> e = {"0", "LWPOLYLINE", "8", "0", "90", std::to_string(kVertices), "70", "0"};
+  for (int i = 0; i < kVertices; ++i) e.insert(e.end(), {"10", std::to_string(i), "20", std::to_string(i % 2 * 5)});
+  const auto file = tmp_ / "long.dxf";
+  kv::test::WriteFileBytes(file, Dxf(e));
+  answer = file.string();
+  ASSERT_TRUE(KcadImportDxf());
+  ASSERT_TRUE(d->ErrorList.empty()) << Errors();
+  int statements = 0;
+  for (const std::string& l : d->Lines()) statements += l.rfind('K', 0) == 0;
+  EXPECT_GT(statements, 2) << "the contour came as one statement";
+  // The contour record and its elements: a node at each vertex, in the polyline's order.
+  GetData1(0);
+  int32_t page = 0, offset = 0;
+  uint8_t code = 0;
+  std::vector<std::pair<double, double>> nodes;
+  int kont = 0;
+  for (GetBaseAdr(&page, &offset, &code); code != kDogEnd; code = SetNextRecord()) {
+    if (code == kDogKont) ++kont;
+    if (kont != 1 || code == kDogKont) continue;
+    TDogContourElement el{};
+    GetBuff(&el);
+    const auto point = std::make_pair(Real48Decode(el.X), Real48Decode(el.Y));
+    if (nodes.empty() || nodes.back() != point) nodes.push_back(point);
+  }
+  EXPECT_EQ(kont, 1);
+  ASSERT_EQ(nodes.size(), static_cast<size_t>(kVertices));
+  for (int i = 0; i < kVertices; ++i) {
+    EXPECT_DOUBLE_EQ(nodes[static_cast<size_t>(i)].first, i);
+    EXPECT_DOUBLE_EQ(nodes[static_cast<size_t>(i)].second, i % 2 * 5);
+  }
+}
+
 
 // The editor started in this process with the run-time it starts for its page, the page's
 // base open.

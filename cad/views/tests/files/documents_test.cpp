@@ -254,6 +254,58 @@ TEST_F(Documents, TheDebuggersProgramGoesIntoTheProjectWhenItIsSavedOrLeft) {
   EXPECT_FALSE(HasUnsavedData());
 }
 
+TEST_F(Documents, QuittingWithTwoChangedProjectsAsksOnceAndYesSavesBoth) {
+  const std::string a = SavedProject(*this, "a.sgb");
+  const std::string b = SavedProject(*this, "b.sgb");
+  // a changed, then left for b: a is no longer the current page.
+  ASSERT_TRUE(ReopenFile(*p, a));
+  if (!KigiDeb()) KigiCreateDebugger();
+  struct TDrop {
+    ~TDrop() { KigiDestroyDebugger(); }
+  } drop;
+  Base().MarkModified();
+  Base().CurrentSegment()->ProgramLines() = {"P11=X(1),Y(1)"};
+  TDocumentBoxes boxes;
+  boxes.Answers = {platform::IDNO};  // not saved when left
+  ASSERT_TRUE(ReopenFile(*p, b));
+  ASSERT_TRUE(HasUnsavedData());
+  KigiDeb()->SetLines({"P12=X(2),Y(2)"});
+  KigiDeb()->ProgramChanged = true;
+  boxes.Texts.clear();
+  boxes.Answers = {platform::IDCANCEL};
+  EXPECT_FALSE(QuerySaveAllOnQuit(*p));
+  ASSERT_EQ(boxes.Texts.size(), 1u);
+  EXPECT_EQ(boxes.Texts[0], U("Один или несколько проектов модифицированы. Сохранить?"));
+  EXPECT_EQ(kv::test::ReadFileBytes(a).find("P11=X(1),Y(1)"), std::string::npos);
+  boxes.Answers = {platform::IDYES};
+  EXPECT_TRUE(QuerySaveAllOnQuit(*p));
+  EXPECT_NE(kv::test::ReadFileBytes(a).find("P11=X(1),Y(1)"), std::string::npos);
+  EXPECT_NE(kv::test::ReadFileBytes(b).find("P12=X(2),Y(2)"), std::string::npos);
+  EXPECT_FALSE(HasUnsavedData());
+  // Nothing changed: no question.
+  boxes.Texts.clear();
+  EXPECT_TRUE(QuerySaveAllOnQuit(*p));
+  EXPECT_TRUE(boxes.Texts.empty());
+}
+
+TEST_F(Documents, SaveAsWritesTheDebuggersProgram) {
+  NewProjectPage(*p);
+  if (!KigiDeb()) KigiCreateDebugger();
+  struct TDrop {
+    ~TDrop() { KigiDestroyDebugger(); }
+  } drop;
+  KigiDeb()->SetLines({"Layer N.1", "P11=X(0),Y(0)", "P12=X(3),Y(4)", "C11=P11,R(M[P11,P12])"});
+  KigiDeb()->ProgramChanged = true;
+  TDialogs dialogs;
+  const std::string file = (tmp / "drawn.sgb").string();
+  dialogs.Answers = {file};
+  ASSERT_TRUE(SaveProjectAs(*p));
+  EXPECT_NE(kv::test::ReadFileBytes(file).find("Layer N.1\nP11=X(0),Y(0)\nP12=X(3),Y(4)\nC11=P11,R(M[P11,P12])"),
+            std::string::npos);
+  EXPECT_FALSE(KigiDeb()->ProgramChanged);
+  EXPECT_FALSE(HasUnsavedData());
+}
+
 TEST_F(Documents, ClosingTheOnlyPageLeavesANewEmptyProject) {
   while (KcadTabs().size() > 1) {
     KcadCurrentPage() = static_cast<int32_t>(KcadTabs().size()) - 1;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <random>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/colors.h"
 #include "platform/process.h"
+#include "tests/support/command_output.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
 
@@ -97,6 +100,48 @@ TEST(OpenedBaseDrawing, AProjectOpenedInTheDialogIsDrawnByItsSegmentsProgram) {
   const platform::TColor white = platform::RGB(255, 255, 255);
   EXPECT_GT(CountDrawingColour(picture, 240, 96, 20, 580, white), 400) << "the plate's left side";
   EXPECT_GT(CountDrawingColour(picture, 200, 110, 980, 20, white), 800) << "the plate's top side";
+}
+
+// What OLDBASE refuses the editor refuses with the same message, and opens no page for it:
+// a file that is no graphics base, and a base of a newer version.
+TEST(OpenedBaseDrawing, AFileOldBaseRefusesIsSaidAndGetsNoPage) {
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
+  std::string noise(5000, 0);
+  std::mt19937 random(7);
+  for (char& c : noise) c = static_cast<char>(random());
+  kv::test::WriteFileBytes(tmp / "noise.dog", noise);
+  MakePlate(tmp / "newer.dog");
+  std::string newer = kv::test::ReadFileBytes(tmp / "newer.dog");
+  const size_t version = newer.find("1.9w");
+  ASSERT_NE(version, std::string::npos);
+  newer[version] = '9';
+  kv::test::WriteFileBytes(tmp / "newer.dog", newer);
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {{"noise.dog", " 107 VEZ : Файл не является графической базой"},
+               {"newer.dog", " 106 VEZ : Версия базы новее версии пакета"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    // The program's own refusal, for the same file.
+    int code = 0;
+    kv::test::WriteFileBytes(tmp / "open.kav", std::string("SYSTEM KGR\nSYSTEM VEZ\nOLDBASE \"") + c.file + "\"\nEND\n");
+    const std::string run = kv::test::CommandOutput("cd " + tmp.path().string() + " && " + KV_KVRUN + " open.kav", code);
+    EXPECT_NE(run.find(c.message), std::string::npos) << run;
+    const std::string shown = kv::test::CommandOutput(
+        "cd " + tmp.path().string() + " && QT_QPA_PLATFORM=offscreen " + KV_KAVROCAD + " base=" + (tmp / c.file).string(), code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+    // The pages the editor left in its settings (the size is the highest index): the start page alone.
+    std::string ini;
+    for (const auto& f : fs::recursive_directory_iterator(tmp.path()))
+      if (f.path().filename() == "kcad33.ini") ini = kv::test::ReadFileBytes(f.path());
+    ASSERT_FALSE(ini.empty());
+    EXPECT_NE(ini.find("TabArraySize=0\r\n"), std::string::npos) << ini.substr(ini.find("[TabArray]"), 300);
+    EXPECT_EQ(ini.find(c.file), std::string::npos) << "a page of the refused file";
+    EXPECT_FALSE(fs::exists(tmp / (std::string(c.file, std::strlen(c.file) - 4) + ".sgb")));
+  }
 }
 
 }  // namespace

@@ -80,6 +80,27 @@ TEST(PrintFromTheCommandLine, APlateIsPrintedOnOnePage) {
   EXPECT_TRUE(kv::test::MatchesGolden(page, "kcad_print_page.png"));
 }
 
+// A program that drew into a segment of its own: the base's root draws nothing, the page shows
+// the segment's drawing.
+TEST(PrintFromTheCommandLine, ADrawingInASegmentOfItsOwnIsPrinted) {
+  kv::test::TempDir tmp;
+  kv::test::UseAsUserHome(tmp.path());
+  const fs::path dog = tmp / "segment.dog";
+  const fs::path program = tmp / "segment.kav";
+  kv::test::WriteFileBytes(program, "SYSTEM KGR\nSYSTEM GPS\nSYSTEM VEZ\nNEWBASE \"" + dog.string() +
+                                        "\"\nMKSEGM \"A\"\n"
+                                        "cut p[x(0), y(0)], p[x(100), y(0)]\n"
+                                        "cut p[x(100), y(0)], p[x(100), y(60)]\n"
+                                        "crk p[x(50), y(30)], 20\nEND\n");
+  ASSERT_EQ(RunProgram({KV_KVRUN, program.string()}), 0);
+  const fs::path pdf = tmp / "segment.pdf";
+  EXPECT_EQ(PrintFromCommandLine(dog, pdf, tmp / "window.png"), 0);
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(Pages(pdf), 1);
+  const platform::TBitmap page = Render(pdf, 20);
+  EXPECT_GT(Dark(page), 100) << "a blank page";
+}
+
 TEST(PrintFromTheCommandLine, ThePeersDrawingOfAHundredThousandElements) {
   kv::test::TempDir tmp;
   kv::test::UseAsUserHome(tmp.path());

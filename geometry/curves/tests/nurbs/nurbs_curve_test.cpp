@@ -224,12 +224,9 @@ TEST(NurbsCurve, StreamBodiesCloneAndTheRegistry) {
   TMemoryStream wrongStream(std::string_view(reinterpret_cast<const char*>(wrong.data()), wrong.size()));
   EXPECT_THROW(TKTNURBSCurve bad(wrongStream), StreamError);
 
-  Owned<TKTEntity> clone(c->Clone());
-  auto* copy = dynamic_cast<TKTNURBSCurve*>(clone.get());
-  ASSERT_TRUE(copy);
-  EXPECT_EQ(KnotsOf(*copy), KnotsOf(*c));
-  EXPECT_EQ(At(*copy, 0.7).y, At(*c, 0.7).y);
-  EXPECT_EQ(ObjectManager->IndexOfClass(typeid(TKTNURBSCurve)), 8);
+  // Not a class of the registry: a clone through the object stream is nothing.
+  EXPECT_EQ(c->Clone(), nullptr);
+  EXPECT_EQ(ObjectManager->IndexOfClass(typeid(TKTNURBSCurve)), -1);
   EXPECT_EQ(ObjectManager->IndexOfClass(typeid(TKTTechCurve)), 7);
 
   // A referenced technology curve carries its NURBS curve after kind 1.

@@ -8,6 +8,7 @@
 
 #include "geometry/curves/icrv_evaluator.h"
 #include "geometry/curves/icurve_former.h"
+#include "geometry/curves/offset_profile.h"
 #include "geometry/curves/tests/polyline/polyline_fixtures.h"
 
 namespace kv::test {
@@ -191,6 +192,106 @@ TEST(CurveFormer, FirstConvexVertexAndAdopt) {
   Owned<TKTCurve> copy(f.Adopt(c.get()));
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->SpanCount(), 4);
+}
+
+// The square profile of half-side 1 about its reference point.
+TKTOffsetProfile UnitSquareProfile() { return TKTOffsetProfile::Polygon({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}); }
+
+TEST(OffsetProfile, RecordsServeTheNormalsBetweenTheirSides) {
+  EXPECT_TRUE(TKTOffsetProfile::Polygon({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}).Empty()) << "clockwise";
+  EXPECT_TRUE(TKTOffsetProfile::Polygon({{0, 0}, {2, 0}, {1, 0.1}, {2, 2}, {0, 2}}).Empty()) << "not convex";
+  TKTOffsetProfile square = UnitSquareProfile();
+  ASSERT_EQ(square.records.size(), 4u);
+  const struct {
+    TKTPointD2 normal, support;
+  } cases[] = {{{0.6, -0.8}, {1, -1}}, {{0.6, 0.8}, {1, 1}}, {{-0.8, 0.6}, {-1, 1}}, {{-0.6, -0.8}, {-1, -1}}};
+  for (const auto& c : cases) {
+    const TKTPointD2 s = square.SupportPoint(c.normal);
+    EXPECT_EQ(s.x, c.support.x);
+    EXPECT_EQ(s.y, c.support.y);
+  }
+  EXPECT_NEAR(square.centroid.x, 0, 1e-15);
+  TKTOffsetProfile rounded = TKTOffsetProfile::Polygon({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, 0.5);
+  const TKTPointD2 s = rounded.SupportPoint({0.6, 0.8});
+  EXPECT_NEAR(s.x, 1.3, 1e-12);
+  EXPECT_NEAR(s.y, 1.4, 1e-12);
+  TKTICurveFormer f;
+  auto line = Polyline({{0, 0}, {10, 0}});
+  f.Evaluator()->SetCurve(line.get());
+  f.Evaluator()->SetParam(0.5);
+  TKTPointD3 p;
+  f.ProfilePoint(square, p);  // the right-hand normal (0, -1): the side's first corner
+  EXPECT_EQ(p.x, 4);
+  EXPECT_EQ(p.y, -1);
+}
+
+// A square path offset by a square profile: the path grown by the profile, corners sharp.
+TEST(OffsetProfile, AClosedCurveIsGrownByTheProfile) {
+  TKTICurveFormer f;
+  auto path = Square(10);
+  TKTOffsetProfile profile = UnitSquareProfile();
+  Owned<TKTCurve> offset(f.OffsetByProfile(path.get(), profile));
+  ASSERT_TRUE(offset);
+  EXPECT_TRUE(offset->IsClosed());
+  const std::vector<TKTPointD2> v = PlanVertices(*offset);
+  for (const TKTPointD2& p : v) {
+    const bool onBoundary = ((p.x == -1 || p.x == 11) && p.y >= -1 && p.y <= 11) ||
+                            ((p.y == -1 || p.y == 11) && p.x >= -1 && p.x <= 11);
+    EXPECT_TRUE(onBoundary) << p.x << ", " << p.y;
+  }
+  for (const TKTPointD2 corner : {TKTPointD2{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}) {
+    bool found = false;
+    for (const TKTPointD2& p : v) found = found || (p.x == corner.x && p.y == corner.y);
+    EXPECT_TRUE(found) << corner.x << ", " << corner.y;
+  }
+  EXPECT_NEAR(offset->SignedArea(), 144, 1e-9);
+  TKTOffsetProfile none;
+  EXPECT_EQ(f.OffsetByProfile(path.get(), none), nullptr);
+}
+
+// A circle profile gives the offset at its radius: the corners rounded about the path's corners,
+// and a concave corner met without a fill.
+TEST(OffsetProfile, ACircleProfileRoundsTheLeftTurnsOnly) {
+  TArcRecorder f;
+  auto path = Polyline({{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}, {0, 0}});
+  TKTOffsetProfile circle = TKTOffsetProfile::Circle(2);
+  Owned<TKTCurve> offset(f.OffsetByProfile(path.get(), circle));
+  ASSERT_TRUE(offset);
+  ASSERT_EQ(f.arcs.size(), 4u) << "the four left turns";
+  for (const auto& arc : f.arcs) {
+    EXPECT_EQ(arc.r, 2);
+    const bool atCorner = (arc.centre.x == 0 || arc.centre.x == 10) && (arc.centre.y == 0 || arc.centre.y == 10);
+    EXPECT_TRUE(atCorner) << arc.centre.x << ", " << arc.centre.y;
+  }
+  // The offsets of the notch's two sides end and start at distance 2 from its corner (5, 5).
+  bool right = false, left = false;
+  const double k = 2 / std::sqrt(2.0);
+  for (const TKTPointD2& p : PlanVertices(*offset)) {
+    right = right || (std::fabs(p.x - (5 - k)) < 1e-5 && std::fabs(p.y - (5 + k)) < 1e-5);
+    left = left || (std::fabs(p.x - (5 + k)) < 1e-5 && std::fabs(p.y - (5 + k)) < 1e-5);
+  }
+  EXPECT_TRUE(right && left);
+}
+
+// An open curve: the profile is taken round from the normal (1, 0) to the start, along the
+// curve, and round from the end to the normal (-1, 0).
+TEST(OffsetProfile, AnOpenCurveIsWalkedBetweenTheTwoAxisNormals) {
+  TArcRecorder f;
+  auto path = Polyline({{0, 0}, {10, 0}});
+  TKTOffsetProfile circle = TKTOffsetProfile::Circle(1);
+  Owned<TKTCurve> offset(f.OffsetByProfile(path.get(), circle));
+  ASSERT_TRUE(offset);
+  EXPECT_FALSE(offset->IsClosed());
+  ASSERT_EQ(f.arcs.size(), 2u);
+  EXPECT_EQ(f.arcs[0].centre.x, 0);
+  EXPECT_NEAR(f.arcs[0].end.x, 0, 1e-12);
+  EXPECT_NEAR(f.arcs[0].end.y, -1, 1e-12);
+  EXPECT_EQ(f.arcs[1].centre.x, 10);
+  EXPECT_NEAR(f.arcs[1].end.x, 9, 1e-12);
+  EXPECT_NEAR(f.arcs[1].end.y, 0, 1e-12);
+  const std::vector<TKTPointD2> v = PlanVertices(*offset);
+  EXPECT_EQ(v.front().x, 1);
+  EXPECT_NEAR(v.back().x, 9, 1e-12);
 }
 
 }  // namespace

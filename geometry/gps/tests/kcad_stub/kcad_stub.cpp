@@ -21,11 +21,12 @@ STUB_EXPORT void DataDef(int32_t kind, int32_t number, const double* values, con
            Num(values[1]) + " " + Num(values[2]) + "\n";
 }
 
-STUB_EXPORT void kcadSetObjectPoints(int32_t a, int32_t circle, int32_t c, int32_t d, int32_t point, double x,
-                                     double y, int32_t h, int32_t i, int32_t j, int32_t k, int32_t l, int32_t m) {
+STUB_EXPORT int32_t kcadSetObjectPoints(int32_t a, int32_t circle, int32_t c, int32_t d, int32_t point, double x,
+                                        double y, int32_t h, int32_t i, double x2, double y2) {
   calls += "kcadSetObjectPoints " + std::to_string(a) + " " + std::to_string(circle) + " " + std::to_string(c) +
            " " + std::to_string(d) + " " + std::to_string(point) + " " + Num(x) + " " + Num(y) + " " +
-           std::to_string(h) + " " + std::to_string(i + j + k + l + m) + "\n";
+           std::to_string(h) + " " + std::to_string(i) + " " + Num(x2) + " " + Num(y2) + "\n";
+  return 0;
 }
 
 STUB_EXPORT void kcadSetGeomObjectPoints(void*) { calls += "kcadSetGeomObjectPoints\n"; }

@@ -78,6 +78,11 @@ TEST(GridQuery, TheFilterSectionGoesBeforeOrderByAndIsReplaced) {
   EXPECT_THROW(FilterCondition({{"A) OR (1=1", "x", false}}), std::runtime_error);
 }
 
+TEST(GridViewer, TheFindButtonNamesItsKey) {
+  TfrmDBGrid w;
+  EXPECT_EQ(w.ButtonHint(FromUtf8("Поиск")), FromUtf8("Поиск (Ctrl+F)"));
+}
+
 TEST(ButtonRow, CaptionsAndMetrics) {
   EXPECT_EQ(ButtonCaptions(" OK , ,Cancel,"), (std::vector<std::string>{"OK", "", "Cancel"}));
   EXPECT_TRUE(ButtonCaptions("").empty());

@@ -1,4 +1,6 @@
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
+
+#include <set>
 
 #include "core/library_folder.h"
 #include "platform/debug_output.h"
@@ -80,10 +82,20 @@ TQelBinding& QelBinding() {
   return binding;
 }
 
-std::filesystem::path LauncherModuleFile() { return platform::ModuleFileOf(reinterpret_cast<const void*>(&QelBinding)); }
+namespace {
 
-void KavroLoadQELLibrary() {
-  DebugLine("QEL Load from " + LauncherModuleFile().string());
+// The modules that loaded the binding and have not unloaded it. Never destroyed: the modules
+// unload it as the process ends, after the static objects of the library may be gone.
+std::set<std::string>& Holders() {
+  static auto* const holders = new std::set<std::string>;
+  return *holders;
+}
+
+}  // namespace
+
+void KavroLoadQELLibrary(const std::filesystem::path& module) {
+  DebugLine("QEL Load from " + module.string());
+  Holders().insert(module.string());
   const std::string path = WithTrailingDelimiter(GetDllPath(kRunTimeLibraryName)) + kRunTimeLibraryName;
   int code = 0;
   TQelBinding& b = QelBinding();
@@ -97,9 +109,10 @@ void KavroLoadQELLibrary() {
   b.BindHostInterface();
 }
 
-void KavroUnloadQELLibrary() {
-  DebugLine("QEL Unload from " + LauncherModuleFile().string());
-  QelBinding().Unload();
+void KavroUnloadQELLibrary(const std::filesystem::path& module) {
+  DebugLine("QEL Unload from " + module.string());
+  Holders().erase(module.string());
+  if (Holders().empty()) QelBinding().Unload();
 }
 
 }  // namespace kv::launcher

@@ -45,16 +45,22 @@ class TQelBinding {
   void* entries_[kEntryCount] = {};
 };
 
-// The process's binding, made when the launcher library is loaded.
+// The process's binding, made when the launcher library or the drafting extension is loaded;
+// both take it from this layer's shared library, libkv_launcher_binding.so.
 TQelBinding& QelBinding();
 
 // What the launcher does as it is loaded and unloaded: the debug lines "QEL Load from " and
-// "QEL Unload from " with its own file (platform/debug_output.h), the run-time library from GetDllPath's folder (its
-// failure shown in a message box, loading goes on) and the three binding groups.
-void KavroLoadQELLibrary();
-void KavroUnloadQELLibrary();
+// "QEL Unload from " with the file of the module that asks (platform/debug_output.h), the
+// run-time library from GetDllPath's folder (its failure shown in a message box, loading goes
+// on) and the three binding groups. Each module that loaded it holds the binding; it is let go
+// when the last of them unloads it.
+// The file of the module whose code calls it: an inline function is each module's own (the
+// build hides inline functions), so a default argument names the module of the call.
+inline std::filesystem::path CallingModule() {
+  return platform::ModuleFileOf(reinterpret_cast<const void*>(&CallingModule));
+}
 
-// The launcher's own module file.
-std::filesystem::path LauncherModuleFile();
+void KavroLoadQELLibrary(const std::filesystem::path& module = CallingModule());
+void KavroUnloadQELLibrary(const std::filesystem::path& module = CallingModule());
 
 }  // namespace kv::launcher

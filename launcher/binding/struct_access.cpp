@@ -1,7 +1,7 @@
-#include "launcher/struct_access.h"
+#include "launcher/binding/struct_access.h"
 
 #include "core/short_string.h"
-#include "launcher/qel_binding.h"
+#include "launcher/binding/qel_binding.h"
 #include "platform/colors.h"
 #include "platform/message_box.h"
 #include "runtime/sets/sets_exports.h"

@@ -1,0 +1,209 @@
+// A draughtsman's first session, as a new user (HOME and the settings and data folders new), on an
+// X server of the test's own through its pointer and keys: the geometry panel opened, a line
+// drawn with two clicks, undone and redone, the project saved under a name, the editor quit
+// and started again, the file opened: one page with the same drawing and program. The screens
+// are kept beside the build's test output; skipped where no X server can be made.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/bitmap.h"
+#include "platform/colors.h"
+#include "platform/process.h"
+#include "tests/support/scoped_state.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_keyboard.h"
+#include "tests/support/x_pointer.h"
+#include "tests/support/x_screen.h"
+#include "tests/support/x_server.h"
+
+namespace kv::cad {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Where the window's controls are on a 1280 x 1024 screen, the editor's first layout.
+constexpr int kGeometryTabX = 138, kGeometryTabY = 665;  // the dock's "Геометрия" tab
+constexpr int kLineToolX = 33, kLineToolY = 272;         // "Определение прямой"
+constexpr int kCircleToolX = 57, kCircleToolY = 272;     // "Определение окружности"
+// The drawing area's part the line crosses.
+constexpr int kAreaLeft = 200, kAreaTop = 95, kAreaWidth = 900, kAreaHeight = 500;
+
+struct Journey : ::testing::Test {
+  kv::test::TempDir tmp;
+  kv::test::TScopedEnv env;  // the new user's folders, given back at the end
+  std::unique_ptr<kv::test::TXServer> server;
+  fs::path shots;
+  int64_t editor = 0;
+  int shotNumber = 0;
+
+  void SetUp() override {
+    server = std::make_unique<kv::test::TXServer>("1280x1024x24");
+    if (server->Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+    shots = fs::path(KV_JOURNEY_SHOTS) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    for (const char* d : {"data", "config", "docs"}) fs::create_directories(tmp / d);
+    env.Set("HOME", tmp.path().string());
+    env.Set("XDG_DATA_HOME", (tmp / "data").string());
+    env.Set("XDG_CONFIG_HOME", (tmp / "config").string());
+    env.Set("XDG_DOCUMENTS_DIR", (tmp / "docs").string());
+  }
+  void TearDown() override { Quit(); }
+
+  void Start() {
+    editor = kv::test::SpawnWithEnvironment({KV_KAVROCAD}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server->Display()});
+    ASSERT_GT(editor, 0);
+    std::this_thread::sleep_for(6s);  // the window up, its first page shown
+  }
+  // Ends the editor as the user does (Ctrl+Q); killed when it does not go.
+  void Quit() {
+    if (editor <= 0) return;
+    Keys().Press("q", {"Control_L"});
+    std::this_thread::sleep_for(500ms);
+    Screen("quit");
+    for (int i = 0; i < 50 && kill(static_cast<pid_t>(editor), 0) == 0; ++i) {
+      int status = 0;
+      if (waitpid(static_cast<pid_t>(editor), &status, WNOHANG) == editor) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    if (kill(static_cast<pid_t>(editor), 0) == 0) kill(static_cast<pid_t>(editor), SIGKILL);
+    platform::WaitProcess(editor, 100, {});
+    editor = 0;
+  }
+  std::unique_ptr<kv::test::TXKeyboard> keys;
+  kv::test::TXKeyboard& Keys() {
+    if (!keys) keys = std::make_unique<kv::test::TXKeyboard>(server->Display());
+    return *keys;
+  }
+  void ClickAt(int x, int y) {
+    kv::test::TXPointer pointer(server->Display());
+    ASSERT_TRUE(pointer.MoveTo(x, y));
+    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(pointer.Click());
+    std::this_thread::sleep_for(700ms);
+  }
+  void Press(const std::string& key, const std::vector<std::string>& modifiers = {}) {
+    ASSERT_TRUE(Keys().Press(key, modifiers));
+    std::this_thread::sleep_for(1500ms);
+  }
+  std::string ProgramIn(const fs::path& file) {
+    const std::string saved = kv::test::ReadFileBytes(file);
+    const size_t at = saved.find("<Commands>");
+    return at == std::string::npos ? std::string() : saved.substr(at, saved.find("</Commands>") - at);
+  }
+  // The file dialog answered with `file` typed and Enter; while the completer shows the folder,
+  // the first Enter only takes it, and a second one is needed (a save: until the file is there).
+  void AnswerFileDialog(const fs::path& file, bool saving) {
+    ASSERT_TRUE(Keys().Type(file.string()));
+    Press("Return");
+    if (!saving || !fs::exists(file)) Press("Return");
+  }
+  // The screen now, kept under its step's name.
+  platform::TBitmap Screen(const std::string& step) {
+    const std::string shot = (shots / (std::to_string(++shotNumber) + "-" + step + ".png")).string();
+    platform::TBitmap b;
+    EXPECT_EQ(kv::test::RunToEnd({IMPORT_PROGRAM, "-display", server->Display(), "-window", "root", shot}), 0);
+    EXPECT_TRUE(b.LoadFromFile(shot)) << shot;
+    return b;
+  }
+  // The pixels of the drawing area in `colour`, or (-1) in any but the field's.
+  static int Drawn(const platform::TBitmap& b, platform::TColor colour = platform::RGB(255, 255, 255)) {
+    const platform::TColor field = b.Pixel(kAreaLeft + kAreaWidth - 5, kAreaTop + 5);
+    int n = 0;
+    for (int y = kAreaTop; y < kAreaTop + kAreaHeight && y < b.Height(); ++y)
+      for (int x = kAreaLeft; x < kAreaLeft + kAreaWidth && x < b.Width(); ++x)
+        n += colour == static_cast<platform::TColor>(-1) ? b.Pixel(x, y) != field : b.Pixel(x, y) == colour;
+    return n;
+  }
+};
+
+TEST_F(Journey, ALineDrawnUndoneRedoneSavedAndOpenedAgain) {
+  Start();
+  ClickAt(kGeometryTabX, kGeometryTabY);
+  ClickAt(kLineToolX, kLineToolY);
+  ClickAt(400, 300);
+  ClickAt(700, 450);
+  std::this_thread::sleep_for(800ms);
+  // The construction's line across the area, its exported segment under it.
+  EXPECT_GT(Drawn(Screen("line"), static_cast<platform::TColor>(-1)), 200) << "nothing drawn by the two clicks";
+  Press("z", {"Control_L"});
+  EXPECT_LT(Drawn(Screen("undone"), static_cast<platform::TColor>(-1)), 20) << "undo takes the line off the screen";
+  Press("z", {"Control_L", "Shift_L"});
+  EXPECT_GT(Drawn(Screen("redone")), 200) << "redo puts it back";
+
+  const fs::path file = tmp / "first.sgb";
+  Press("s", {"Control_L"});
+  AnswerFileDialog(file, true);
+  Screen("saved");
+  ASSERT_TRUE(fs::exists(file)) << "Ctrl+S and the dialog wrote no file";
+  const std::string saved = kv::test::ReadFileBytes(file);
+  const size_t commands = saved.find("<Commands>");
+  ASSERT_NE(commands, std::string::npos) << "the program was not saved";
+  const std::string program = saved.substr(commands, saved.find("</Commands>") - commands);
+  EXPECT_NE(program.find("L11=P11,P12"), std::string::npos) << program;
+  EXPECT_NE(program.find("Cut P11,P12"), std::string::npos) << program;
+  Quit();
+
+  Start();
+  Press("o", {"Control_L"});
+  AnswerFileDialog(file, false);
+  const platform::TBitmap reopened = Screen("reopened");
+  EXPECT_GT(Drawn(reopened), 200) << "the drawing came back";
+  Quit();
+  // One page: the file the last session left open, not a second one beside it.
+  std::string ini;
+  for (const auto& f : fs::recursive_directory_iterator(tmp.path()))
+    if (f.path().filename() == "kcad33.ini") ini = kv::test::ReadFileBytes(f.path());
+  ASSERT_NE(ini.find("[TabArray]"), std::string::npos) << "the editor left no settings";
+  EXPECT_NE(ini.find("TabArraySize=0\r\n"), std::string::npos) << ini.substr(ini.find("[TabArray]"), 200);
+  EXPECT_NE(kv::test::ReadFileBytes(file).find(program), std::string::npos) << "the file changed by opening it";
+}
+
+// Two new projects drawn on, a circle by its centre and a point on one, a line on the other;
+// quitting asks once and Yes names and saves both.
+TEST_F(Journey, QuittingWithTwoChangedPagesAsksOnceAndYesSavesBoth) {
+  Start();
+  ClickAt(kGeometryTabX, kGeometryTabY);
+  ClickAt(kCircleToolX, kCircleToolY);
+  ClickAt(500, 300);  // the centre
+  ClickAt(600, 300);  // a point on the circle
+  std::this_thread::sleep_for(800ms);
+  EXPECT_GT(Drawn(Screen("circle"), static_cast<platform::TColor>(-1)), 300) << "the circle";
+  Press("n", {"Control_L"});
+  ClickAt(kLineToolX, kLineToolY);
+  ClickAt(400, 200);
+  ClickAt(700, 300);
+  Screen("line-on-the-second-page");
+  Press("q", {"Control_L"});
+  Screen("question");
+  Press("Return");  // "Да"
+  const fs::path first = tmp / "circle.sgb", second = tmp / "line.sgb";
+  Screen("first-name");
+  AnswerFileDialog(first, true);
+  Screen("second-name");
+  AnswerFileDialog(second, true);
+  Screen("saved");
+  std::this_thread::sleep_for(1s);
+  int status = 0;
+  EXPECT_EQ(waitpid(static_cast<pid_t>(editor), &status, WNOHANG), editor) << "the editor did not end";
+  editor = 0;
+  ASSERT_TRUE(fs::exists(first)) << first;
+  ASSERT_TRUE(fs::exists(second)) << second << "; the first holds " << ProgramIn(first);
+  const std::string circle = ProgramIn(first), line = ProgramIn(second);
+  EXPECT_NE(circle.find("C11=P11,R(M[P11,P12])"), std::string::npos) << circle;
+  EXPECT_NE(circle.find("Crk C11"), std::string::npos) << circle;
+  EXPECT_NE(line.find("L11=P11,P12"), std::string::npos) << line;
+  EXPECT_NE(line.find("Cut P11,P12"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace kv::cad

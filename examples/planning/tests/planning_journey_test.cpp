@@ -1,0 +1,330 @@
+// A planner's first days, as a person does them on a display of the test's own (Xvfb), through
+// real pointer clicks and key presses (the X test extension): the database made with the set-up
+// command, the example's host started, the first administrator logged in and out, a group and
+// a user added, the new user logged in, objects of two classes created, the second linked
+// under the first, the project manager closed by opening an object; then isql-fb reads the
+// objects, the link, the sessions and the journal. The screens of each step are kept in
+// build/screens/planning_journey.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "examples/planning/tests/planning_session.h"
+#include "platform/codepage.h"
+#include "tests/support/firebird_server.h"
+#include "tests/support/x_keyboard.h"
+#include "tests/support/x_pointer.h"
+#include "tests/support/x_screen.h"
+#include "tests/support/x_server.h"
+#include "tests/support/x_windows.h"
+
+namespace kv::planning_example {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PlanningJourney : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server_.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+    shots_ = kv::test::BuildPath("KV_JOURNEY_SCREENS");
+    fs::create_directories(shots_);
+  }
+  void TearDown() override {
+    if (host_ > 0) kv::test::EndChild(host_);
+  }
+  // The screen as it is now, kept under `name`.
+  void Shot(const std::string& name) {
+    kv::test::RunToEnd({kv::test::BuildPath("KV_IMPORT_PROGRAM"), "-display", server_.Display(), "-window", "root",
+                        (shots_ / (name + ".png")).string()});
+  }
+  // The example's host started as the planner starts it, on the test's display, with the
+  // planner's fresh home and nothing of the tests' settings.
+  void StartHost() { host_ = SpawnHost(); }
+  pid_t SpawnHost() {
+    const std::vector<std::string> own = {"DISPLAY=" + server_.Display(), "HOME=" + home_.Home().string(),
+                                          "XDG_CONFIG_HOME=" + (home_.Home() / ".config").string()};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      const std::string name = v.substr(0, v.find('='));
+      if (name != "DISPLAY" && name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_DATA_HOME" &&
+          name != "QT_QPA_PLATFORM" && name.rfind("KV_", 0) != 0)
+        env.push_back(v);
+    }
+    env.insert(env.end(), own.begin(), own.end());
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string program = kv::test::BuildPath("KV_PLANNING_HOST");
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
+  }
+  // Waits for a host to end by itself; its exit code, -1 when it had to be ended.
+  int WaitForHost(int ms) {
+    const int code = WaitFor(host_, ms);
+    if (code != -1) host_ = 0;
+    return code;
+  }
+  static int WaitFor(pid_t pid, int ms) {
+    for (int waited = 0; waited < ms; waited += 100) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(100ms);
+    }
+    return -1;
+  }
+  void Click(const kv::test::TXWindow& w, int x, int y, int times = 1) {
+    ASSERT_TRUE(pointer_.MoveTo(w.Left + x, w.Top + y));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(pointer_.Click(times));
+    std::this_thread::sleep_for(300ms);
+  }
+  // The login window: the user's row of the tree clicked, the password typed, "ОК" clicked.
+  void LogIn(int row, const std::string& password, const std::string& shot) {
+    const auto login = kv::test::WaitForXWindow(server_.Display(), "Вход в систему", 30000);
+    if (!login) Shot(shot + "_missing");
+    ASSERT_TRUE(login) << "the login window never showed";
+    std::this_thread::sleep_for(500ms);
+    Click(*login, 100, 63 + 17 * row);
+    Click(*login, 150, 361);
+    ASSERT_TRUE(keyboard_.Type(password));
+    Shot(shot);
+    Click(*login, 193, 397);
+  }
+  // What a box shows, taken back key by key (a linked object's dialog proposes its holder's).
+  void ClearBox() {
+    ASSERT_TRUE(keyboard_.Key("End"));
+    for (int i = 0; i < 24; ++i) ASSERT_TRUE(keyboard_.Key("BackSpace"));
+  }
+  // The name dialog of a new object: the code typed into its box, the name into the one
+  // below, "ОК" clicked.
+  void NameNewObject(const std::string& code, const std::string& name, const std::string& shot) {
+    const auto dialog = kv::test::WaitForXWindow(server_.Display(), "Новый объект", 10000);
+    if (!dialog) Shot(shot + "_missing");
+    ASSERT_TRUE(dialog) << "no name dialog for " << code;
+    std::this_thread::sleep_for(300ms);
+    Click(*dialog, 228, 35);
+    ClearBox();
+    ASSERT_TRUE(keyboard_.Type(code));
+    Click(*dialog, 228, 81);
+    ClearBox();
+    ASSERT_TRUE(keyboard_.Type(name));
+    Shot(shot);
+    Click(*dialog, 325, 397);
+    std::this_thread::sleep_for(800ms);
+  }
+  std::optional<kv::test::TXWindow> ProjectManager() {
+    return kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов", 30000);
+  }
+
+  kv::test::TXServer server_{"1024x768x24"};
+  kv::test::TXPointer pointer_{server_.Display()};
+  kv::test::TXKeyboard keyboard_{server_.Display()};
+  TPlannerHome home_;
+  fs::path shots_;
+  pid_t host_ = 0;
+};
+
+const char* const kModel =
+    "insert into DEF_LINKS (KOD_LINK, NAME_LINK, NAME_BACKLINK) values ('HOLDS', 'Состоит из', 'Входит в');\n"
+    "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('ASM', 'Сборка', 1);\n"
+    "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('PART', 'Деталь', 2);\n"
+    "insert into STRUCT_CLASS (KOD_CLASS, KOD_SUBCLASS, KOD_LINK, PM_CHANGE) values ('ASM', 'PART', 'HOLDS', 1);\n"
+    "insert into DOC_CLASS_ (KOD_CLASS, KOD_ATTR, NAME_ATTR) values ('PART', 'DRAW', 'Чертеж');\n"
+    "insert into DEF_TYPE (KOD_TYPE, NAME_TYPE) values ('STRING', 'Строка');\n"
+    "insert into DEF_ATTR_CLASS (KOD_CLASS, KOD_ATTR, NAME_ATTR, PUBLIC_, CLASS_FIELD, EDIT_PROP, KOD_TYPE)"
+    " values ('PART', 'MAT', 'Материал', 1, 0, 1, 'STRING');\n"
+    "insert into DEF_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS, DEFAULT_STATUS) values ('PART', 'DRAW', 'NEW', 1);\n"
+    "commit;\n";
+
+TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
+  if (!pointer_.Usable() || !keyboard_.Usable()) GTEST_SKIP() << "no X test extension";
+  int code = 0;
+  std::string out = home_.CreateDatabase(code);
+  ASSERT_EQ(code, 0) << out;
+  // The classes of the model, as the administrator configures them with Firebird's own tool.
+  out = home_.Isql(kModel);
+  ASSERT_EQ(out.find("Statement failed"), std::string::npos) << out;
+
+  // The first administrator logs in, sees the project manager and closes it.
+  StartHost();
+  LogIn(0, "Cr4nk-sh4ft", "01_login_chief");
+  auto manager = ProjectManager();
+  ASSERT_TRUE(manager) << "the project manager never showed";
+  std::this_thread::sleep_for(1s);
+  Shot("02_manager_chief");
+  ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), manager->Id));
+  EXPECT_EQ(WaitForHost(20000), 0) << "the host did not end after the project manager closed";
+
+  // A group and a planner in it, added as that administrator.
+  home_.WritePrivate("ivanov.pw", "sh4ft-3\n");
+  out = home_.Setup("add-user --admin CHIEF --password-file chief.pw --group --full-name 'Цех 1' SHOP1", code);
+  ASSERT_EQ(code, 0) << out;
+  out = home_.Setup("add-user --admin CHIEF --password-file chief.pw --user-password-file ivanov.pw "
+                    "--in-group SHOP1 --full-name 'Иванов' IVANOV",
+                    code);
+  ASSERT_EQ(code, 0) << out;
+
+  // The new planner logs in and makes an assembly and a part of it.
+  StartHost();
+  LogIn(1, "sh4ft-3", "03_login_ivanov");
+  manager = ProjectManager();
+  ASSERT_TRUE(manager) << "the project manager never showed for the new planner";
+  std::this_thread::sleep_for(1s);
+  Shot("04_manager_ivanov");
+  // The class "Сборка" chosen in the tree, a new object of it named.
+  Click(*manager, 100, 163);
+  Click(*manager, 57, 13);
+  NameNewObject("ASM-1", "Frame", "05_new_assembly");
+  Shot("06_assembly_made");
+  // A part made under the assembly, which holds the focus.
+  Click(*manager, 230, 13);
+  NameNewObject("PART-1", "Shaft", "07_new_part");
+  Shot("08_part_made");
+  // The part opened: the project manager closes and the program logs out.
+  Click(*manager, 388, 13);
+  EXPECT_EQ(WaitForHost(20000), 0) << "the host did not end after the part was opened";
+  Shot("09_after_open");
+
+  // What the database holds now, read with Firebird's own tool.
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_CLASS, KOD_OBJ, NAME_OBJ, USER_CREATE from OBJ "
+                             "order by KOD_CLASS;\n")),
+            "ASM ASM-1 Frame IVANOV PART PART-1 Shaft IVANOV");
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_CLASS, KOD_OBJ, KOD_LINK, KOD_SUBCLASS, KOD_SUBOBJ "
+                             "from STRUCT_OBJ;\n")),
+            "ASM ASM-1 HOLDS PART PART-1");
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, count(*), count(LOGOUT_TIME) from SESSIONS "
+                             "group by KOD_USER order by KOD_USER;\n")),
+            "CHIEF 3 3 IVANOV 1 1") << "the administrator once in the program and once for each user added";
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, KOD_CLASS, KOD_OBJ from LOG "
+                             "where ACT = 'Создание объекта' order by ID;\n")),
+            "IVANOV ASM ASM-1 IVANOV PART PART-1") << "the journal signs each creation with its planner";
+}
+
+// Two planners at once on the tests' own Firebird server, each in a process of their own: one
+// makes an assembly, the other refreshes its project manager, finds it and makes a part under
+// it; the second's save of a value the first one's session holds is refused with the module's
+// message and writes nothing, and once the value is let go the same save keeps it; both log
+// out and the server holds both objects, the link, the value and both sessions.
+TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
+  if (!pointer_.Usable() || !keyboard_.Usable()) GTEST_SKIP() << "no X test extension";
+  kv::test::TFirebirdServer server({"PLANOWNER"});
+  ASSERT_TRUE(server.Running()) << server.Failure();
+  int code = 0;
+  std::string out = server.Isql("grant create database to user PLANOWNER;\ncommit;\n", code,
+                                server.DataFolder().parent_path() / "security3.fdb");
+  ASSERT_EQ(code, 0) << out;
+  const fs::path database = server.DataFolder() / "planning.fdb";
+  out = home_.Setup("create --admin CHIEF --password-file chief.pw --owner PLANOWNER --owner-password-file '" +
+                        server.PasswordFile("PLANOWNER").string() + "' '" + server.Remote(database) + "'",
+                    code);
+  ASSERT_EQ(code, 0) << out;
+  out = server.Isql(platform::FromUtf8(kModel), code, database);
+  ASSERT_EQ(code, 0) << out;
+  home_.WritePrivate("ivanov.pw", "sh4ft-3\n");
+  home_.WritePrivate("petrov.pw", "b0lt-7\n");
+  for (const char* user : {"IVANOV --full-name Ivanov --user-password-file ivanov.pw",
+                           "PETROV --full-name Petrov --user-password-file petrov.pw"}) {
+    out = home_.Setup(std::string("add-user --admin CHIEF --password-file chief.pw ") + user, code);
+    ASSERT_EQ(code, 0) << out;
+  }
+
+  // Both log in, one after the other, and keep their project managers open.
+  StartHost();
+  ASSERT_GT(host_, 0);
+  LogIn(1, "sh4ft-3", "s01_login_ivanov");
+  const auto first = kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов. Пользователь Ivanov", 30000);
+  ASSERT_TRUE(first) << "no project manager for the first planner";
+  const pid_t second = SpawnHost();
+  ASSERT_GT(second, 0);
+  struct TEnd {
+    pid_t pid;
+    ~TEnd() {
+      if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) kv::test::EndChild(pid);
+    }
+  } ending{second};
+  LogIn(2, "b0lt-7", "s02_login_petrov");
+  const auto other = kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов. Пользователь Petrov", 30000);
+  ASSERT_TRUE(other) << "no project manager for the second planner";
+  std::this_thread::sleep_for(1s);
+
+  // The first makes an assembly.
+  ASSERT_TRUE(kv::test::RaiseXWindow(server_.Display(), first->Id));
+  std::this_thread::sleep_for(500ms);
+  Click(*first, 100, 163);
+  Click(*first, 57, 13);
+  NameNewObject("ASM-2", "Frame", "s03_new_assembly");
+  Shot("s04_first_made_it");
+
+  // The second refreshes the class, finds it and makes a part under it.
+  ASSERT_TRUE(kv::test::RaiseXWindow(server_.Display(), other->Id));
+  std::this_thread::sleep_for(500ms);
+  Click(*other, 100, 163);
+  Shot("s05_second_before_refresh");
+  Click(*other, 429, 39);
+  std::this_thread::sleep_for(1s);
+  Shot("s06_second_after_refresh");
+  Click(*other, 100, 182);
+  Click(*other, 230, 13);
+  NameNewObject("PART-2", "Bolt", "s07_second_new_part");
+  Shot("s08_second_made_it");
+  // The second types the part's material while the first one's session holds that value (as
+  // a program of his does while it edits): saving is refused with the module's message.
+  Click(*other, 579, 106);
+  Click(*other, 710, 125, 2);
+  Click(*other, 710, 125);
+  ClearBox();
+  ASSERT_TRUE(keyboard_.Type("Steel"));
+  ASSERT_TRUE(keyboard_.Key("Return"));
+  Shot("s09_material_typed");
+  const auto sql = [&](const std::string& text) {
+    int rc = 0;
+    return platform::ToUtf8(server.Isql("set heading off;\n" + text, rc, database));
+  };
+  const std::string held = Words(sql(
+      "select HOLDER from CHECKIN_ATTR_OBJ('PART', 'PART-2', 'MAT', 'IVANOV', (select max(CUR_CONNECT) from SESSIONS "
+      "where KOD_USER = 'IVANOV' and LOGOUT_TIME is null));\ncommit;\n"));
+  ASSERT_NE(held, "") << "the value could not be held";
+  Click(*other, 573, 43);
+  std::this_thread::sleep_for(1s);
+  Shot("s10_save_refused");
+  // The message box in the middle of the screen, answered with its "OK".
+  const kv::test::TXWindow screen{0, "", 0, 0, 1024, 768};
+  Click(screen, 508, 396);
+  EXPECT_EQ(Words(sql("select coalesce(VALUE_ATTR, '-'), CUR_CONNECT from ATTR_OBJ where KOD_OBJ = 'PART-2';\n")),
+            "- " + held)
+      << "the refused value was not written and the first session still holds it";
+  // Let go, the second saves again and the value is kept.
+  sql("select * from CHECKOUT_ATTR_OBJ('PART', 'PART-2', 'MAT', " + held + ");\ncommit;\n");
+  Click(*other, 573, 43);
+  std::this_thread::sleep_for(1s);
+  Shot("s11_saved");
+  EXPECT_EQ(Words(sql("select VALUE_ATTR, coalesce(CUR_CONNECT, 0) from ATTR_OBJ where KOD_OBJ = 'PART-2';\n")),
+            "Steel 0");
+
+  ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), other->Id));
+  EXPECT_EQ(WaitFor(second, 20000), 0);
+  ending.pid = 0;
+  ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), first->Id));
+  EXPECT_EQ(WaitForHost(20000), 0);
+
+  const auto read = [&](const std::string& sql) {
+    int rc = 0;
+    return Words(platform::ToUtf8(server.Isql("set heading off;\n" + sql, rc, database)));
+  };
+  EXPECT_EQ(read("select KOD_CLASS, KOD_OBJ, USER_CREATE from OBJ order by KOD_CLASS;\n"),
+            "ASM ASM-2 IVANOV PART PART-2 PETROV");
+  EXPECT_EQ(read("select KOD_OBJ, KOD_LINK, KOD_SUBOBJ from STRUCT_OBJ;\n"), "ASM-2 HOLDS PART-2");
+  EXPECT_EQ(read("select KOD_USER, count(LOGOUT_TIME) from SESSIONS where KOD_USER <> 'CHIEF' group by KOD_USER "
+                 "order by KOD_USER;\n"),
+            "IVANOV 1 PETROV 1");
+}
+
+}  // namespace
+}  // namespace kv::planning_example
