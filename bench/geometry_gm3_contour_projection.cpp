@@ -44,12 +44,12 @@ void BM_ProjectContour(benchmark::State& state) {
   Gm3ModuleStart();
   InstallTpsModule();
   TGm3SurfaceHeader h{};
-  h.Style = 'l';
-  h.FirstPoint = Gm3PointCount();
+  h.GridKind = 'l';
+  h.FirstRecord = Gm3PointCount();
   for (int j = 0; j < kSide; ++j)
     for (int i = 0; i < kSide; ++i)
       Gm3EmitPoint({static_cast<uint8_t>(i + 1 == kSide ? kGm3EndOfRun : 0), double(i), double(j), Height(i, j)}, 1);
-  h.LastPoint = Gm3PointCount() - 1;
+  h.LastRecord = Gm3PointCount() - 1;
   Gm3PutSurface(1, h);
   const std::vector<TXY> v = Contour();
   const int32_t first = GpsWritePos;

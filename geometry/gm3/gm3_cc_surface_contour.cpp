@@ -65,7 +65,7 @@ class TSurfaceWalk {
     rowEnd = (p.Flag & kGm3EndOfRun) != 0;
     return {p.X, p.Y, p.Z};
   }
-  bool PointsLeft() const { return next_ <= surface_.LastPoint; }
+  bool PointsLeft() const { return next_ <= surface_.LastRecord; }
   // Edges are intersected only where they can reach the contour.
   void Edge(const TGm3Xyz& a, const TGm3Xyz& b) {
     if (!box_ || Gm3SegmentTouchesPlanBox(*box_, a.x, a.y, b.x, b.y)) hits_.IntersectEdge(a, b);
@@ -99,7 +99,7 @@ double TSurfaceWalk::NearestInPreviousRow(const TGm3Xyz& c) {
 }
 
 void TSurfaceWalk::Run() {
-  next_ = surface_.FirstPoint;
+  next_ = surface_.FirstRecord;
   if (!PointsLeft()) return;
   bool rowEnd = false;
   TGm3Xyz c = Read(rowEnd);
@@ -138,7 +138,7 @@ void TSurfaceWalk::Run() {
     firstRow = false;
     if (!PointsLeft() || ErrorByte != 0) return;
     rowEnd = false;
-    if (surface_.Style == 'w') {
+    if (surface_.GridKind == 'w') {
       // Rows drawn as separate lines: a row's first point is joined only to its successor.
       c = Read(rowEnd);
       current_.Put(1, c);
@@ -193,7 +193,7 @@ void Gm3CcProjectContour(int32_t first, int32_t last, int32_t& firstWritten, con
     if (out.size() > 1 && std::fabs(f.x - w.x) + std::fabs(f.y - w.y) + std::fabs(f.z - w.z) <= kWritten) out.pop_back();
     out.push_back(f);
   }
-  const bool reversed = header.Own2[34] != 0;
+  const bool reversed = header.Reversed != 0;
   for (size_t i = 0; i < out.size(); ++i) {
     TGpsElement& e = Gm3.ElementBuffer;
     const int16_t kind = i + 1 == out.size() ? 5 : 4;

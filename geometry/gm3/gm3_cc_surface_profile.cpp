@@ -171,7 +171,7 @@ void Gm3CcSurfaceProfile(uint16_t n, int16_t surface, int32_t first, TGm3CurveHe
   w.Dv = rows > 1 ? 1.0 / (rows - 1) : 1;
   header.First = GpsWritePos;
   header.Length = 0;
-  TSurfaceWriter out{s, sh.Own2[34] != 0, header};
+  TSurfaceWriter out{s, sh.Reversed != 0, header};
   GpsReadElement(w.Current, first);
   w.Read = first + 1;
   w.Last = last;

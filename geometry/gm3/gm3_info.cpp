@@ -156,7 +156,7 @@ void Gm3SurfaceBox(uint8_t surface, double minimum[3], double maximum[3]) {
   Gm3GetSurface(surface, h);
   if (h.BoxValid == 0) {
     TBox box;
-    for (int32_t i = h.FirstPoint; i <= h.LastPoint; ++i) {
+    for (int32_t i = h.FirstRecord; i <= h.LastRecord; ++i) {
       TGm3StreamPoint p{};
       Gm3StreamRead(i, p);
       const double q[3] = {p.X, p.Y, p.Z};

@@ -18,6 +18,9 @@ struct TGm3NcServices {
   // is false (error byte 1 set) while the drawing base does not run.
   bool (*BaseCaptureBegin)() = nullptr;
   void (*BaseCaptureEnd)() = nullptr;
+  // The technology offset of the surfaces built now (the tool radius), asked without
+  // touching a program variable.
+  double (*ToolOffset)() = nullptr;
 };
 extern TGm3NcServices Gm3NcServices;
 

@@ -75,26 +75,35 @@ struct TGm3CurveNode {
 };
 static_assert(sizeof(TGm3CurveNode) == 36 && offsetof(TGm3CurveNode, Element) == 32);
 
-// Surface header (kind 2, 155 bytes): only the fields of the display run and the box are
-// named; the rest belongs to the surface statements.
+// Surface header (kind 2, 155 bytes).
 struct TGm3SurfaceHeader {
-  uint8_t Own0;
-  uint8_t Style;  // 'w': the pen lifts after every point flagged 2
-  uint8_t Own2[35];
-  int32_t FirstPoint, LastPoint;  // point-stream records of the grid
-  uint8_t Own45[36];
+  uint8_t Method;       // construction method code
+  uint8_t GridKind;     // 'p': rows stored serpentine; 'w': every row the same way
+  uint8_t DisplayKind;  // 'b': rows as built; 'd': written again transposed
+  double Offset;
+  double Accuracy;
+  double Step1, Step2;
+  uint8_t NetFlag;   // 1: may be transposed
+  uint8_t Reversed;  // 1: built with reversed orientation
+  int32_t FirstRecord, LastRecord;  // point-stream records of the grid
+  uint8_t Limits1[18], Limits2[18];
   double ViewB;   // second view angle
   double ViewA;   // first view angle
   uint8_t ViewAxis;
-  int32_t ShdFirst, ShdEnd;  // display run: first record and the one after the last
+  int32_t ShdFirst, ShdNext;  // display run: first record and the one after the last
   uint8_t BoxValid;
   double BoxMin[3], BoxMax[3];
 };
 static_assert(sizeof(TGm3SurfaceHeader) == 155);
-static_assert(offsetof(TGm3SurfaceHeader, FirstPoint) == 37 && offsetof(TGm3SurfaceHeader, LastPoint) == 41 &&
+static_assert(offsetof(TGm3SurfaceHeader, GridKind) == 1 && offsetof(TGm3SurfaceHeader, DisplayKind) == 2 &&
+              offsetof(TGm3SurfaceHeader, Offset) == 3 && offsetof(TGm3SurfaceHeader, Accuracy) == 11 &&
+              offsetof(TGm3SurfaceHeader, Step1) == 19 && offsetof(TGm3SurfaceHeader, Step2) == 27 &&
+              offsetof(TGm3SurfaceHeader, NetFlag) == 35 && offsetof(TGm3SurfaceHeader, Reversed) == 36 &&
+              offsetof(TGm3SurfaceHeader, FirstRecord) == 37 && offsetof(TGm3SurfaceHeader, LastRecord) == 41 &&
+              offsetof(TGm3SurfaceHeader, Limits1) == 45 && offsetof(TGm3SurfaceHeader, Limits2) == 63 &&
               offsetof(TGm3SurfaceHeader, ViewB) == 81 && offsetof(TGm3SurfaceHeader, ViewA) == 89 &&
               offsetof(TGm3SurfaceHeader, ViewAxis) == 97 && offsetof(TGm3SurfaceHeader, ShdFirst) == 98 &&
-              offsetof(TGm3SurfaceHeader, ShdEnd) == 102 && offsetof(TGm3SurfaceHeader, BoxValid) == 106 &&
+              offsetof(TGm3SurfaceHeader, ShdNext) == 102 && offsetof(TGm3SurfaceHeader, BoxValid) == 106 &&
               offsetof(TGm3SurfaceHeader, BoxMin) == 107 && offsetof(TGm3SurfaceHeader, BoxMax) == 131);
 
 struct TGm3Plane {

@@ -165,7 +165,7 @@ TEST_F(Gm3ContourOnSurface, AReversedSurfaceNegatesTheKinds) {
   PutGridSurface(1, 5, 5, Bowl, 'l');
   TGm3SurfaceHeader h{};
   Gm3GetSurface(1, h);
-  h.Own2[34] = 1;
+  h.Reversed = 1;
   Gm3PutSurface(1, h);
   ASSERT_EQ(Project(10, 1, {Line(0.5, 0.5), Line(2.5, 0.5)}), 0);
   const std::vector<TPoint> r = Points(10);

@@ -112,14 +112,14 @@ TEST_F(Gm3SurfaceCurves, ErrorsAndTheReversedSurface) {
   // No such surface; a surface that is no grid (rows of different lengths).
   EXPECT_EQ(OnSurface(10, 2, {Line(0.1, 0.1), Line(0.9, 0.1)}), 35);
   TGm3SurfaceHeader h{};
-  h.FirstPoint = Gm3PointCount();
+  h.FirstRecord = Gm3PointCount();
   for (int i = 0; i < 5; ++i) Gm3EmitPoint({static_cast<uint8_t>(i == 1 || i == 4 ? kGm3EndOfRun : 0), 1.0 * i, 0, 0}, 1);
-  h.LastPoint = Gm3PointCount() - 1;
+  h.LastRecord = Gm3PointCount() - 1;
   Gm3PutSurface(2, h);
   EXPECT_EQ(OnSurface(10, 2, {Line(0.1, 0.1), Line(0.9, 0.1)}), 54);
   // The reversed flag turns the normals over.
   Gm3GetSurface(1, h);
-  h.Own2[34] = 1;
+  h.Reversed = 1;
   Gm3PutSurface(1, h);
   ASSERT_EQ(OnSurface(11, 1, {Line(0.1, 0.1), Line(0.9, 0.1)}), 0);
   for (const TGpsElement& r : Records(11)) EXPECT_LT(Gm3CcRecordVector(r).z, 0);

@@ -131,8 +131,8 @@ TEST_F(Gm3Info, RefusedRequests) {
 TEST_F(Gm3Info, SurfaceBoxIsComputedOnce) {
   for (int i = 0; i < 3; ++i) Gm3EmitPoint({0, 5.0 - i, static_cast<double>(i), -1.0 * i}, 0);  // x falls
   TGm3SurfaceHeader sh{};
-  sh.FirstPoint = 0;
-  sh.LastPoint = 2;
+  sh.FirstRecord = 0;
+  sh.LastRecord = 2;
   Gm3PutSurface(1, sh);
   double lo[3], hi[3];
   Gm3SurfaceBox(1, lo, hi);

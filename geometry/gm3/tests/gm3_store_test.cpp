@@ -56,7 +56,7 @@ TEST_F(Gm3ObjectStore, AnIndexEntryWithoutNumberIsUndefined) {
 
 TEST_F(Gm3ObjectStore, ASurfaceKeepsItsSlot) {
   TGm3SurfaceHeader h{};
-  h.Style = 'w';
+  h.GridKind = 'w';
   Gm3PutSurface(7, h);
   Gm3PutSurface(7, h);
   Gm3PutSurface(3, h);
@@ -67,7 +67,7 @@ TEST_F(Gm3ObjectStore, ASurfaceKeepsItsSlot) {
   EXPECT_EQ(Copy(e.Number), 2);
   TGm3SurfaceHeader back{};
   Gm3GetSurface(3, back);
-  EXPECT_EQ(back.Style, 'w');
+  EXPECT_EQ(back.GridKind, 'w');
 }
 
 TEST_F(Gm3ObjectStore, ASolidChainIsCopiedIntoNewSlots) {

@@ -36,7 +36,7 @@ inline bool GridOpen(uint8_t s) {
   Gm3GetSurface(s, h);
   TGridSurface g;
   int32_t run = 0;
-  for (int32_t i = h.FirstPoint; i <= h.LastPoint; ++i) {
+  for (int32_t i = h.FirstRecord; i <= h.LastRecord; ++i) {
     TGm3StreamPoint p{};
     Gm3StreamRead(i, p);
     g.Points.push_back(p);
@@ -111,15 +111,15 @@ struct TGridReader {
 template <class F>
 void PutGridSurface(uint8_t s, int32_t rows, int32_t columns, F f, char style = 'w') {
   TGm3SurfaceHeader h{};
-  h.Style = static_cast<uint8_t>(style);
-  h.FirstPoint = Gm3PointCount();
+  h.GridKind = static_cast<uint8_t>(style);
+  h.FirstRecord = Gm3PointCount();
   for (int32_t j = 0; j < rows; ++j)
     for (int32_t i = 0; i < columns; ++i) {
       double x, y, z;
       f(static_cast<double>(i) / (columns - 1), static_cast<double>(j) / (rows - 1), x, y, z);
       Gm3EmitPoint({static_cast<uint8_t>(i + 1 == columns ? kGm3EndOfRun : 0), x, y, z}, 1);
     }
-  h.LastPoint = Gm3PointCount() - 1;
+  h.LastRecord = Gm3PointCount() - 1;
   Gm3PutSurface(s, h);
 }
 

@@ -8,6 +8,7 @@
 #include "geometry/gm3/surfaces/gm3_mesh.h"
 #include "geometry/gm3/surfaces/gm3_mesh_shape.h"
 #include "geometry/gm3/surfaces/tests/gm3_mesh_dump.h"
+#include "geometry/gm3/tests/gm3_fixture.h"  // Copy, a packed record's field by value
 
 namespace kv::test {
 
@@ -15,9 +16,6 @@ struct UV {
   double u, v;
 };
 using Polygon = std::vector<UV>;
-
-// A packed record's field by value.
-template <class T> T Copy(T value) { return value; }
 
 class MeshTest : public ::testing::Test {
  protected:

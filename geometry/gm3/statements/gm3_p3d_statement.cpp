@@ -1,0 +1,344 @@
+// P3D n ; form: a stored 3-D point by coordinates, three planes, a point moved by a matrix, a
+// direction or a distance, a point of a line (on a plane, a cylinder, a hemisphere or
+// another line), the normal of a plane or a primitive, or a projection onto one.
+#include <cmath>
+#include <cstring>
+
+#include "core/error_byte.h"
+#include "core/view3d.h"
+#include "geometry/gm3/gm3_drawing.h"
+#include "geometry/gm3/gm3_object_store.h"
+#include "geometry/gm3/gm3_point_stream.h"
+#include "runtime/io/gps_file.h"
+#include "geometry/gm3/statements/gm3_statement_cells.h"
+#include "geometry/gm3/statements/gm3_statements.h"
+#include "geometry/gm3/surfaces/gm3_primitive_crossings.h"
+#include "geometry/gm3/surfaces/gm3_primitives.h"
+#include "errors/gm3.h"
+
+namespace kv {
+
+namespace {
+
+namespace e = err::gm3;
+
+// An error that ends the form.
+struct TP3DFail {
+  int Error;
+};
+[[noreturn]] void Fail(int error) { throw TP3DFail{error}; }
+
+class TP3DCells {
+ public:
+  explicit TP3DCells(int at) : at_(at) {}
+  int16_t Tag() const { return Gm3.Args.TagAt(at_); }
+  bool Has() const { return Gm3.Args.HasAt(at_); }
+  bool AtNumber() const { return Gm3.Args.IsNumberAt(at_); }
+  int At() const { return at_; }
+  void Skip() { ++at_; }
+  // The object number of a reference cell of word `tag`: 73 for another word, 86 below 1.
+  int32_t Reference(int16_t tag, int64_t hi = 65535) {
+    if (!Has() || Tag() != tag) Fail(e::WrongOperands);
+    int32_t n = 0;
+    if (Gm3.Args.NumberAt(at_) <= 0 || !Gm3ObjectNumber(Gm3.Args.NumberAt(at_), hi, n)) Fail(e::NumberNotPositive);
+    ++at_;
+    return n;
+  }
+  double Number() {
+    if (!AtNumber()) Fail(e::WrongOperands);
+    return Gm3.Args.NumberAt(at_++);
+  }
+  TGm3Vec3 Point() {
+    TGm3Vec3 p;
+    if (!Gm3ReadPoint(Reference(gm3word::P3D), p)) Fail(e::PointOrLineUndefined);
+    return p;
+  }
+  TGm3Line Line() {
+    TGm3Line l{};
+    if (!Gm3ReadLine(Reference(gm3word::L3D), l)) Fail(e::PointOrLineUndefined);
+    if (std::abs(l.D[0]) < 1e-7 && std::abs(l.D[1]) < 1e-7 && std::abs(l.D[2]) < 1e-7) Fail(e::PointOrLineUndefined);
+    return l;
+  }
+  // A PL or PLS operand as a plane; 32 when it is absent or has no normal.
+  TGm3Plane Plane() {
+    const int16_t t = Tag();
+    if (!Has() || (t != gm3word::PL && t != gm3word::PLS)) Fail(e::WrongOperands);
+    const int32_t n = Reference(t);
+    TGm3Plane p{};
+    if (t == gm3word::PL) {
+      if (!Gm3ReadPlane(n, p)) Fail(e::PlaneUndefined);
+    } else {
+      if (!Gm3ObjectExists(gm3kind::PlaneSystem, n)) Fail(e::PlaneUndefined);
+      TGm3PlaneSystem s{};
+      Gm3GetObject(gm3kind::PlaneSystem, static_cast<uint16_t>(n), &s);
+      p = s.Plane;
+    }
+    if (std::abs(p.A) < 1e-7 && std::abs(p.B) < 1e-7 && std::abs(p.C) < 1e-7) Fail(e::PlaneUndefined);
+    return p;
+  }
+  template <class Record>
+  Record Primitive(int32_t kind) {
+    alignas(8) Record r{};
+    if (!Gm3GetPrimitive(kind, static_cast<uint16_t>(Reference(Tag())), r)) Fail(e::PointOrLineUndefined);
+    return r;
+  }
+
+ private:
+  int at_;
+};
+
+void Check(TGm3CrossingStatus s) {
+  if (s != TGm3CrossingStatus::Ok) Fail(static_cast<int>(s));
+}
+
+TGm3Vec3 Along(const TGm3Vec3& p, const TGm3Vec3& d, double t) { return {p.x + t * d.x, p.y + t * d.y, p.z + t * d.z}; }
+TGm3Vec3 Normal(const TGm3Plane& p) { return {p.A, p.B, p.C}; }
+
+TGm3Vec3 ThreePlanes(TP3DCells& in) {
+  TGm3Plane planes[3];
+  for (TGm3Plane& p : planes) p = in.Plane();
+  TGm3Vec3 out;
+  if (!Gm3ThreePlanesPoint(planes, out)) Fail(e::NoCommonPoint);
+  return out;
+}
+
+TGm3Vec3 LinePlane(const TGm3Plane& plane, const TGm3Vec3& p, const TGm3Vec3& d) {
+  const double nd = plane.A * d.x + plane.B * d.y + plane.C * d.z;
+  if (std::abs(nd) <= 1e-7) Fail(e::LineParallelToPlane);
+  const double t = (plane.A * p.x + plane.B * p.y + plane.C * p.z + plane.D) / nd;
+  return Along(p, d, -t);
+}
+
+TGm3Vec3 FromPoint(TP3DCells& in) {
+  const TGm3Vec3 m = in.Point();
+  if (in.Tag() == gm3word::Matr) {
+    TMat4 t{};
+    if (!Gm3ReadAffineMatrix(in.Reference(gm3word::Matr), t)) Fail(e::PointOrLineUndefined);
+    TVec4 v{{m.x, m.y, m.z, 1}};
+    VecMulMat4(v, t, 4);
+    return {v[0], v[1], v[2]};
+  }
+  if (in.Tag() == gm3word::P3D) {
+    const TGm3Vec3 k = in.Point(), d = k - m;
+    if (in.Tag() == gm3word::PL || in.Tag() == gm3word::PLS) return LinePlane(in.Plane(), m, d);
+    const double distance = in.Number();
+    const double l = space::Length(d);
+    if (l * l <= 1e-7) Fail(e::PointsCoincide);  // no direction between two equal points
+    return Along(m, d, distance / l);
+  }
+  if (in.Tag() == gm3word::L3D) {
+    const TGm3Line l = in.Line();
+    const double steps = std::nearbyint(in.Number());
+    return Along(m, {l.D[0], l.D[1], l.D[2]}, steps);
+  }
+  Fail(e::WrongOperands);
+}
+
+int CrossingNumber(TP3DCells& in) {
+  if (!in.Has()) return 1;
+  return static_cast<int>(std::nearbyint(in.Number()));
+}
+
+TGm3Vec3 OfLine(TP3DCells& in) {
+  const TGm3Line l = in.Line();
+  const TGm3Vec3 p{l.P[0], l.P[1], l.P[2]}, d{l.D[0], l.D[1], l.D[2]};
+  TGm3Vec3 out;
+  switch (in.Tag()) {
+    case gm3word::PL:
+    case gm3word::PLS: out = LinePlane(in.Plane(), p, d); break;
+    case gm3word::Cyl: {
+      const auto c = in.Primitive<TGm3CylinderRecord>(gm3kind::Cylinder);
+      Check(Gm3LineCylinderPoint(l, c, CrossingNumber(in), out));
+      break;
+    }
+    case gm3word::Hsp: {
+      const auto h = in.Primitive<TGm3HemisphereRecord>(gm3kind::Hemisphere);
+      Check(Gm3LineHemispherePoint(l, h, CrossingNumber(in), out));
+      break;
+    }
+    case gm3word::Cn: {
+      const auto c = in.Primitive<TGm3ConeRecord>(gm3kind::Cone);
+      Check(Gm3LineConePoint(l, c, CrossingNumber(in), out));
+      break;
+    }
+    case gm3word::L3D: Check(Gm3LineLinePoint(l, in.Line(), out)); break;
+    default: Fail(e::WrongOperands);  // curves and tori are not crossed yet
+  }
+  if (in.Has()) Fail(e::OperandsLeftOver);
+  return out;
+}
+
+TGm3Vec3 NormalOf(TP3DCells& in) {
+  TGm3Vec3 out;
+  switch (in.Tag()) {
+    case gm3word::PL:
+    case gm3word::PLS: return Normal(in.Plane());
+    case gm3word::Cyl: {
+      const auto c = in.Primitive<TGm3CylinderRecord>(gm3kind::Cylinder);
+      Check(Gm3CylinderNormal(c, in.Point(), out));
+      return out;
+    }
+    case gm3word::Hsp: {
+      const auto h = in.Primitive<TGm3HemisphereRecord>(gm3kind::Hemisphere);
+      Check(Gm3HemisphereNormal(h, in.Point(), out));
+      return out;
+    }
+    case gm3word::Cn: {
+      const auto c = in.Primitive<TGm3ConeRecord>(gm3kind::Cone);
+      Check(Gm3ConeNormal(c, in.Point(), out));
+      return out;
+    }
+    case gm3word::Tor: {
+      const auto t = in.Primitive<TGm3TorusRecord>(gm3kind::Torus);
+      Check(Gm3TorusNormal(t, in.Point(), out));
+      return out;
+    }
+    default: Fail(e::WrongOperands);
+  }
+}
+
+TGm3Vec3 ProjectionOf(TP3DCells& in) {
+  TGm3Vec3 out;
+  switch (in.Tag()) {
+    case gm3word::PL: {
+      const TGm3Plane p = in.Plane();
+      const TGm3Vec3 m = in.Point(), n = Normal(p);
+      return Along(m, n, -(space::Dot(n, m) + p.D));  // the normal as stored, not made unit
+    }
+    case gm3word::P3D: {
+      const TGm3Vec3 m = in.Point();
+      Gm3ProjectPointOnLine(m, in.Line(), out);
+      return out;
+    }
+    case gm3word::L3D: {
+      const TGm3Line l = in.Line();
+      Gm3ProjectPointOnLine(in.Point(), l, out);
+      return out;
+    }
+    case gm3word::Cyl: {
+      const auto c = in.Primitive<TGm3CylinderRecord>(gm3kind::Cylinder);
+      if (c.R < 1e-7) Fail(e::PointOrLineUndefined);
+      Check(Gm3CylinderProjection(c, in.Point(), out));
+      return out;
+    }
+    case gm3word::Tor: {
+      const auto t = in.Primitive<TGm3TorusRecord>(gm3kind::Torus);
+      Check(Gm3TorusProjection(t, in.Point(), out));
+      return out;
+    }
+    case gm3word::Cn: {
+      const auto c = in.Primitive<TGm3ConeRecord>(gm3kind::Cone);
+      if (c.H < 1e-7) Fail(e::PointOrLineUndefined);
+      Check(Gm3ConeProjection(c, in.Point(), out));
+      return out;
+    }
+    case gm3word::Hsp: {
+      const auto h = in.Primitive<TGm3HemisphereRecord>(gm3kind::Hemisphere);
+      if (h.R < 1e-7) Fail(e::PointOrLineUndefined);
+      Check(Gm3HemisphereProjection(h, in.Point(), out));
+      return out;
+    }
+    default: Fail(e::WrongOperands);
+  }
+}
+
+// PNT CC c, N i / PNT SS s, N i: the i-th record of a curve (a plane curve's point placed by
+// its matrix) or of a surface's grid.
+TGm3Vec3 PointOfObject(TP3DCells& in) {
+  const int16_t t = in.Tag();
+  if (t != gm3word::CC && t != gm3word::SS) Fail(e::WrongOperands);
+  const int32_t n = in.Reference(t, t == gm3word::SS ? 250 : 65535);
+  TGm3IndexEntry entry{};
+  Gm3GetObject(t == gm3word::SS ? gm3kind::SurfaceIndex : gm3kind::CurveIndex, static_cast<uint16_t>(n), &entry);
+  if (entry.State == 0 || (t == gm3word::SS && entry.State < 2)) Fail(t == gm3word::SS ? e::SurfaceUndefined : e::CurveUndefined);
+  if (in.Tag() != gm3word::N) Fail(e::WrongOperands);  // the walk along a curve from a point comes later
+  int32_t i = 0;
+  if (!Gm3ObjectNumber(Gm3.Args.NumberAt(in.At()), 2000000000, i)) Fail(e::WrongOperands);
+  in.Skip();
+  if (t == gm3word::SS) {
+    TGm3SurfaceHeader h{};
+    Gm3GetSurface(static_cast<uint8_t>(n), h);
+    if (i > h.LastRecord - h.FirstRecord + 1) Fail(e::WrongOperands);
+    TGm3StreamPoint p{};
+    Gm3StreamRead(h.FirstRecord + i - 1, p);
+    return {p.X, p.Y, p.Z};
+  }
+  TGm3CurveHeader h{};
+  Gm3GetCurve(static_cast<uint16_t>(n), h);
+  if (i > h.Last - h.First + 1) Fail(e::WrongOperands);
+  TGpsElement r{};
+  GpsReadElement(r, h.First + i - 1);
+  if (entry.State >= 2) return {r.X, r.Y, r.P1};
+  TMat4 m{};
+  std::memcpy(&m, h.Matrix, sizeof m);
+  TVec4 v{{r.X, r.Y, 0, 1}};
+  VecMulMat4(v, m, 4);
+  return {v[0], v[1], v[2]};
+}
+
+TGm3Vec3 ByForm(TP3DCells& in) {
+  switch (in.Tag()) {
+    case gm3word::PL:
+    case gm3word::PLS: return ThreePlanes(in);
+    case gm3word::P3D: return FromPoint(in);
+    case gm3word::L3D: return OfLine(in);
+    case gm3word::Normal: in.Skip(); return NormalOf(in);
+    case gm3word::Projec: in.Skip(); return ProjectionOf(in);
+    case gm3word::Pnt: in.Skip(); return PointOfObject(in);
+    default: {
+      double xyz[3];
+      for (double& c : xyz) c = in.Number();
+      return {xyz[0], xyz[1], xyz[2]};
+    }
+  }
+}
+
+}  // namespace
+
+void Gm3P3DStatement() {
+  const int w = Gm3.Args.Word;
+  int32_t n = 0;
+  if (!Gm3.Args.IsNumberAt(w + 1) || Gm3.Args.NumberAt(w + 1) <= 0 || !Gm3ObjectNumber(Gm3.Args.NumberAt(w + 1), 65535, n)) {
+    ErrorByte = e::NumberNotPositive;
+    return;
+  }
+  if (!Gm3.Args.IsTagAt(w + 2, gm3word::Semicolon)) {
+    ErrorByte = e::BadMethodWord;
+    return;
+  }
+  TP3DCells in(w + 3);
+  TGm3Vec3 p;
+  try {
+    p = ByForm(in);
+  } catch (const TP3DFail& f) {
+    ErrorByte = static_cast<uint8_t>(f.Error);
+    return;
+  }
+  Gm3PutObject(gm3kind::Point, static_cast<uint16_t>(n), &p);
+  Gm3BeginDraw();
+  if (Gm3.DrawingOn) View3DPoint(p.x, p.y, p.z);
+  Gm3EndDraw();
+}
+
+void Gm3PointCoordinate() {
+  const int w = Gm3.Args.Word;
+  const int16_t op = static_cast<int16_t>(std::abs(Gm3.Args.TagAt(w)));
+  if (!Gm3.Args.IsTagAt(w + 1, gm3word::P3D)) {
+    ErrorByte = e::WrongOperands;
+    return;
+  }
+  int32_t n = 0;
+  if (Gm3.Args.NumberAt(w + 1) <= 0 || !Gm3ObjectNumber(Gm3.Args.NumberAt(w + 1), 65535, n)) {
+    ErrorByte = e::NumberNotPositive;
+    return;
+  }
+  TGm3Vec3 p;
+  if (!Gm3ReadPoint(n, p)) {
+    ErrorByte = e::PointOrLineUndefined;
+    return;
+  }
+  const double value = op == gm3word::X3D ? p.x : op == gm3word::Y3D ? p.y : p.z;
+  Gm3ReturnNumber(Through48(value));
+}
+
+}  // namespace kv

@@ -1,0 +1,178 @@
+// SS n ; method, BASES = CC ..., DRIVES = CC ..., STEP, M, limits, laws: the construction
+// form read and checked in its order, its method code formed, and the frame around the
+// member. No member is built yet: every code ends with 73 after the checks.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/real48.h"
+#include "geometry/gm3/gm3_cc.h"
+#include "geometry/gm3/gm3_object_store.h"
+#include "geometry/gm3/statements/gm3_statement_cells.h"
+#include "geometry/gm3/statements/gm3_statements.h"
+#include "errors/gm3.h"
+
+namespace kv {
+
+TGm3SsState Gm3Ss;
+
+namespace {
+
+namespace e = err::gm3;
+
+struct TSsFail {
+  int Error;
+};
+[[noreturn]] void SsFail(int error) { throw TSsFail{error}; }
+
+constexpr double kUndefined = 1e37;
+
+bool CurveDefined(int32_t n) {
+  if (n < 1 || n > 65535) return false;
+  TGm3IndexEntry entry{};
+  Gm3GetObject(gm3kind::CurveIndex, static_cast<uint16_t>(n), &entry);
+  return entry.State != 0;
+}
+
+// The curve cells from i on into the list; the first cell after them.
+int ReadCurves(int i, bool bases) {
+  while (Gm3.Args.IsTagAt(i, gm3word::CC)) {
+    int32_t n = 0;
+    if (Gm3.Args.NumberAt(i) <= 0 || !Gm3ObjectNumber(Gm3.Args.NumberAt(i), 65535, n) || !CurveDefined(n))
+      SsFail(e::CurveUndefined);
+    if (Gm3Ss.Bases.size() + Gm3Ss.Drives.size() >= 250) SsFail(e::CurveUndefined);
+    (bases ? Gm3Ss.Bases : Gm3Ss.Drives).push_back(static_cast<int16_t>(n));
+    ++i;
+  }
+  return i;
+}
+
+// One law of a list: a constant (R v), a contour (K with its three cells) or zero (144).
+int ReadLaw(int i) {
+  const int16_t t = Gm3.Args.TagAt(i);
+  const int counter = Gm3Ss.LawCounter;
+  if (t == gm3word::R) {
+    Gm3SetLaw(0, 0, counter, true, Gm3.Args.NumberAt(i));
+    ++i;
+  } else if (t == gm3word::Tang) {  // 144 in a law list: a zero constant law
+    Gm3SetLaw(0, 0, counter, true, 0);
+    ++i;
+  } else {
+    if (!Gm3.Args.HasAt(i + 3) || Gm3.Args.NumberAt(i + 3) == kUndefined) SsFail(e::ContourUndefined);
+    Gm3SetLaw(static_cast<int32_t>(std::trunc(Gm3.Args.NumberAt(i + 1))),
+              static_cast<int32_t>(std::trunc(Gm3.Args.NumberAt(i + 2))), counter, false, 0);
+    i += 4;
+  }
+  if (ErrorByte != 0) SsFail(ErrorByte);
+  if (Gm3Ss.LawCounter >= 250) SsFail(e::TooManyLaws);  // the 250th is written, then refused
+  ++Gm3Ss.LawCounter;
+  return i;
+}
+
+int ReadLawList(int i, bool withZero) {
+  Gm3Ss.LawsGiven = true;
+  Gm3Ss.LawCounter = 1;
+  while (Gm3.Args.HasAt(i)) {
+    const int16_t t = Gm3.Args.TagAt(i);
+    if (t == gm3word::K || (!withZero && t == gm3word::R) || (withZero && t == gm3word::Tang)) i = ReadLaw(i);
+    else break;
+  }
+  return i;
+}
+
+uint8_t SegmentByte(int16_t curve) {
+  TGm3CurveHeader h{};
+  Gm3GetCurve(static_cast<uint16_t>(curve), h);
+  return static_cast<uint8_t>(h.SpanCount & 0xFF);
+}
+
+void Construct(TGm3SurfaceHeader& h) {
+  const size_t bases = Gm3Ss.Bases.size(), drives = Gm3Ss.Drives.size();
+  if (Gm3Ss.LawsGiven) Gm3FillLaws(Gm3Ss.LawCounter - 1, static_cast<int32_t>(Gm3Ss.FilletMode ? drives : bases));
+  else Gm3FillLaws(0, static_cast<int32_t>(bases));
+  h.Offset = Gm3TechOffset();
+  if (h.Reversed) h.Offset = -h.Offset;
+  for (const int16_t c : Gm3Ss.Bases)
+    if (SegmentByte(c) != SegmentByte(Gm3Ss.Bases[0])) SsFail(e::BaseSectionsDiffer);
+  for (const int16_t c : Gm3Ss.Drives)
+    if (SegmentByte(c) != SegmentByte(Gm3Ss.Drives[0])) SsFail(e::DriveSectionsDiffer);
+  if (h.Method >= 121 && h.Method <= 123 && drives != static_cast<size_t>(SegmentByte(Gm3Ss.Bases[0])) + 2)
+    SsFail(e::DriveCountMismatch);
+  // The members that write the grid come with the construction methods.
+  SsFail(e::WrongOperands);
+}
+
+}  // namespace
+
+void Gm3SsConstructionForm(uint8_t number, int at, TGm3SurfaceHeader& h) {
+  (void)number;
+  Gm3Ss = TGm3SsState{};
+  Gm3SsInitHeader(h);
+  const int16_t word = Gm3.Args.TagAt(at);
+  const int digit = word == gm3word::Fillet ? 9 : word == gm3word::Spline ? 34 : word - 106;
+  try {
+    int i = at + 1;
+    while (i <= Gm3.Args.Count) {
+      const int16_t t = Gm3.Args.TagAt(i);
+      switch (t) {
+        case gm3word::Dc: h.DisplayKind = 'd', ++i; break;
+        case gm3word::Bases:
+          Gm3Ss.BasesGiven = true;
+          i = ReadCurves(i + 2, true);
+          break;
+        case gm3word::Drives:
+          if (Gm3Ss.Bases.empty()) SsFail(e::NoBases);
+          i = ReadCurves(i + 2, false);
+          break;
+        case gm3word::M:
+          h.Accuracy = Through48(Gm3.Args.NumberAt(i++));
+          Gm3Ss.AccuracyGiven = true;
+          break;
+        case gm3word::Step:
+          h.Step2 = 10;
+          h.Step1 = Through48(Gm3.Args.NumberAt(i++));
+          if (std::abs(h.Step1) < 1e-7) SsFail(e::NoCrossing);  // 100: a step of no length
+          if (Gm3.Args.IsNumberAt(i)) h.Step2 = Through48(Gm3.Args.NumberAt(i++)), Gm3Ss.SecondStepGiven = true;
+          Gm3Ss.StepGiven = true;
+          break;
+        case gm3word::Abs:
+        case gm3word::Zu: {
+          h.GridKind = 'w';
+          Gm3Ss.LimitsGiven = true;
+          TGm3LimitPair p{};
+          p.FirstIsAbs = t == gm3word::Abs;
+          p.First = Gm3.Args.NumberAt(i);
+          const int16_t next = Gm3.Args.TagAt(i + 1);
+          if (next == gm3word::Abs || next == gm3word::Zu) p.SecondIsAbs = next == gm3word::Abs, p.Second = Gm3.Args.NumberAt(++i);
+          std::memcpy(h.Limits2, &p, sizeof p);
+          ++i;
+          break;
+        }
+        case gm3word::Rounding: i = ReadLawList(i + 2, false); break;
+        case gm3word::Fillet:
+          Gm3Ss.FilletMode = 1;
+          ++i;
+          if (Gm3.Args.IsTagAt(i, gm3word::Semicolon)) Gm3Ss.FilletMode = 2, i = ReadLawList(i + 1, true);
+          break;
+        case gm3word::Rgt: h.Reversed = 1, ++i; break;
+        case gm3word::Shade: Gm3Ss.Shade = true, ++i; break;
+        default: SsFail(e::BadMethodWord);
+      }
+    }
+    if (!Gm3Ss.BasesGiven) SsFail(e::NoBases);
+    if (!Gm3Ss.StepGiven) SsFail(e::NoStep);
+    if (!Gm3Ss.AccuracyGiven && !Gm3Ss.SecondStepGiven) SsFail(e::NoAccuracyOrSecondStep);
+    if (!Gm3Ss.LimitsGiven) h.GridKind = 'p';
+    if (!(h.Step1 > 0)) SsFail(e::NoStep);
+    if (Gm3Ss.SecondStepGiven && h.Step2 == 0 && !Gm3Ss.AccuracyGiven) SsFail(e::NoAccuracyOrSecondStep);
+    if (Gm3Ss.Drives.empty() && digit < 4) SsFail(e::NoDrives);
+    const size_t bases = Gm3Ss.Bases.size(), drives = Gm3Ss.Drives.size();
+    h.Method = static_cast<uint8_t>(digit + (bases == 1 ? 100 : 200) + (drives == 0 ? 0 : drives == 1 ? 10 : 20));
+    Construct(h);
+  } catch (const TSsFail& f) {
+    ErrorByte = static_cast<uint8_t>(f.Error);
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,60 @@
+#pragma once
+// The 3-D statements over the surfaces: each reads its operands through the module's
+// statement cursor (Gm3.Args), calls the surfaces and the 3-D base, stores, draws, and ends
+// with the module's error number in the error byte.
+#include <cstdint>
+#include <vector>
+
+namespace kv {
+
+void Gm3CylStatement();
+void Gm3CnStatement();
+void Gm3HspStatement();
+void Gm3SphereStatement();
+void Gm3TorStatement();
+void Gm3SsStatement();
+void Gm3P3DStatement();
+void Gm3L3DStatement();
+// X3D, Y3D, Z3D: the coordinate of a stored point as the statement's value.
+void Gm3PointCoordinate();
+
+void Gm3DrawStoredLine(uint16_t number);
+
+// The primitives' wire display through the 3-D view; false when no record has the number.
+bool Gm3DrawCylinder(uint16_t number);
+bool Gm3DrawCone(uint16_t number);
+bool Gm3DrawHemisphere(uint16_t number);
+bool Gm3DrawSphere(uint16_t number);
+bool Gm3DrawTorus(uint16_t number);
+
+// The header defaults of a new surface: grid kind 'p', display kind 'b', no box, no limits.
+struct TGm3SurfaceHeader;
+void Gm3SsInitHeader(TGm3SurfaceHeader& header);
+// The technology offset of a new surface: the NC module's tool radius while it runs, else 0.
+double Gm3TechOffset();
+
+#pragma pack(push, 1)
+struct TGm3LimitPair {
+  uint8_t FirstIsAbs, SecondIsAbs;
+  double First, Second;
+};
+#pragma pack(pop)
+static_assert(sizeof(TGm3LimitPair) == 18);
+
+// The working state of one SS construction: the base curves, then the drives, the law
+// counter and the flags of what was given.
+struct TGm3SsState {
+  std::vector<int16_t> Bases, Drives;
+  int LawCounter = 1;
+  uint8_t FilletMode = 0;  // 0 none, 1 FILLET, 2 FILLET with a law list
+  bool BasesGiven = false, StepGiven = false, SecondStepGiven = false, AccuracyGiven = false,
+       LimitsGiven = false, LawsGiven = false, Shade = false;
+};
+extern TGm3SsState Gm3Ss;
+// The construction form of SS from its method word at cell `at`.
+void Gm3SsConstructionForm(uint8_t number, int at, TGm3SurfaceHeader& header);
+
+// The handlers into the module's dispatch.
+void Gm3InstallStatements();
+
+}  // namespace kv

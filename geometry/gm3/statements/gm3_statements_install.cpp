@@ -1,0 +1,22 @@
+#include "geometry/gm3/gm3_handlers.h"
+#include "geometry/gm3/gm3_module.h"
+#include "geometry/gm3/statements/gm3_statement_cells.h"
+#include "geometry/gm3/statements/gm3_statements.h"
+
+namespace kv {
+
+void Gm3InstallStatements() {
+  Gm3SetStatementHandler(gm3word::SS, Gm3SsStatement);
+  Gm3SetStatementHandler(gm3word::P3D, Gm3P3DStatement);
+  Gm3SetStatementHandler(gm3word::L3D, Gm3L3DStatement);
+  Gm3SetStatementHandler(gm3word::X3D, Gm3PointCoordinate);
+  Gm3SetStatementHandler(gm3word::Y3D, Gm3PointCoordinate);
+  Gm3SetStatementHandler(gm3word::Z3D, Gm3PointCoordinate);
+  Gm3SetStatementHandler(gm3word::Cyl, Gm3CylStatement);
+  Gm3SetStatementHandler(gm3word::Cn, Gm3CnStatement);
+  Gm3SetStatementHandler(gm3word::Hsp, Gm3HspStatement);
+  Gm3SetStatementHandler(gm3word::Tor, Gm3TorStatement);
+  Gm3SetStatementHandler(gm3word::Sphere, Gm3SphereStatement);
+}
+
+}  // namespace kv
