@@ -65,6 +65,12 @@ bool ReadDefinition(int32_t k, int32_t c, TKgmTextureDef& def) {
   return true;
 }
 
+// Nothing else takes the statement's strings: those BMAP did not read go with it.
+void FreeStrings(int32_t from, int32_t to) {
+  for (int32_t i = from; i <= to; ++i)
+    if (BusTagIsString(CellAt(i).Tag) && CellAt(i).HeapStr()) FreeStringAt(i);
+}
+
 }  // namespace
 
 void KgmBmapStatement(int32_t p, int32_t c, bool& resultKept) {
@@ -87,7 +93,9 @@ void KgmBmapStatement(int32_t p, int32_t c, bool& resultKept) {
     function = true;
   }
   TKgmTextureDef def{};
-  if (n == 0 || !ReadDefinition(k, c, def)) {
+  const bool defined = n != 0 && ReadDefinition(k, c, def);
+  FreeStrings(p + 1, c);
+  if (!defined) {
     KgmPendingError = err::kgm::BadOperand;
     return;
   }

@@ -182,6 +182,12 @@ TEST_F(KgmBmap, BadOperandsAreErrorTwoAndStoreNothing) {
   TStatementBus none(Bmap);
   none.Str("wood").Tag(X, 1).Tag(Y, 1);
   EXPECT_EQ(Run(none), 2);
+  // A refused statement leaves no string on the bus.
+  EXPECT_TRUE(TStatementBus::Consumed(2));
+  TStatementBus extra = Numbered(6);
+  extra.Num(1).Num(2).Tag(X, 1).Tag(Y, 1).Str("left");
+  EXPECT_EQ(Run(extra), 2);
+  EXPECT_TRUE(TStatementBus::Consumed(8));
 }
 
 TEST_F(KgmBmap, WithoutTheSeparatorTheNumberIsTheStatementsValue) {
