@@ -43,5 +43,33 @@ TEST(KgmKvrun, AfterGm3ItStartsAndLeavesALinkInTheProgramsFolder) {
   EXPECT_EQ(ReadFileBytes(work / "target"), "keep");
 }
 
+TEST(KgmKvrun, BmapDefinesTexturesAndRefusesBadOperandsWithErrorTwo) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(work,
+                                "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nMESSAGES OFF\r\n"
+                                "BMAP 3 = \"wood\", X 2, Y -1\r\nPRINT \"a \", ERROR\r\n"
+                                "NN = BMAP[4, -3, 19, Y 2, X 1, TRLCOL 3]\r\nPRINT \"b \", ERROR, \" \", NN\r\n"
+                                "BMAP 0 = 1, 2, X 1, Y 1\r\nPRINT \"c \", ERROR\r\n"
+                                "BMAP 5 1, 2, X 1, Y 1\r\nPRINT \"d \", ERROR\r\n"
+                                "BMAP 5 = \"wood\", X 1, X 1\r\nPRINT \"e \", ERROR\r\n"
+                                "BMAP 6 = \"wood\", Y 1, X 1\r\nPRINT \"f \", ERROR\r\n"
+                                "BMAP 5 = 1, 2, X 1, Y 1, A 3\r\nPRINT \"g \", ERROR\r\n"
+                                "BMAP 7 = 1, 2, Y 1\r\nPRINT \"h \", ERROR\r\nEND\r\n",
+                                code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("a 0\nb 0 4\nc 2\nd 0\ne 2\nf 0\ng 2\nh 2\n"), std::string::npos) << out;
+}
+
+TEST(KgmKvrun, ABmapErrorStopsTheRunWithTheModulesMessage) {
+  TempDir work;
+  int code = -1;
+  const std::string out =
+      RunIn(work, "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nBMAP 3 = \"wood\"\r\nPRINT \"after\"\r\nEND\r\n", code);
+  EXPECT_NE(code, 0) << out;
+  EXPECT_NE(out.find("2 KGM"), std::string::npos) << out;
+  EXPECT_EQ(out.find("after"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -1,0 +1,14 @@
+#include "geometry/solids/statements/kgm_statements.h"
+
+#include "geometry/solids/statements/kgm_bmap.h"
+#include "geometry/solids/statements/kgm_textures.h"
+
+namespace kv {
+
+void KgmPlugStatements(TKgmHandlers& handlers) {
+  handlers.Bmap = KgmBmapStatement;
+  handlers.TexturesCreate = KgmTexturesCreate;
+  handlers.TexturesFree = KgmTexturesFree;
+}
+
+}  // namespace kv
