@@ -136,7 +136,7 @@ def check_completeness(source, lines):
 
 
 def fenced_blocks(lines):
-    """[(line number, info string, body)] of every fenced block."""
+    """[(line number, info string, body, the last line of text before it)] of every fenced block."""
     blocks, i = [], 0
     while i < len(lines):
         if lines[i].startswith("```"):
@@ -145,7 +145,8 @@ def fenced_blocks(lines):
             while j < len(lines) and not lines[j].startswith("```"):
                 body.append(lines[j])
                 j += 1
-            blocks.append((i + 1, info, body, lines[i - 1] if i else ""))
+            before = next((lines[b] for b in range(i - 1, -1, -1) if lines[b].strip()), "")
+            blocks.append((i + 1, info, body, before))
             i = j + 1
             continue
         i += 1
