@@ -477,7 +477,7 @@ void TFPrint::PreviewUp() {
 }
 
 bool TFPrint::Key_OutToPrinterClick() {
-  if (List.Count() == 0) return false;
+  if (List.Count() == 0 || outputRunning_) return false;
   ReadPrinterMetrics();
   SetUp.Metrics = Metrics;
   SetUp.MakeStructByForm();
@@ -485,14 +485,23 @@ bool TFPrint::Key_OutToPrinterClick() {
   job.List = &List;
   job.Setup = SetUp.Rec;
   job.Metrics = Metrics;
-  job.Page = platform::DefaultPrinterPage();  // the default printer's; the PDF printer asks for its file
+  job.Page = platform::DefaultPrinterPage();
+  // The PDF printer's file is asked here, from the dialog's own click, before the progress
+  // window shows: the job then runs straight on.
+  if (platform::DefaultPrinter() < 0) {
+    const std::optional<std::string> file = platform::AskPdfPrinterFile();
+    if (!file) return false;
+    job.PdfFile = *file;
+  }
   platform::TPrinterCanvas printer;
   bool printed = false;
   TPrintProgress progress;
   job.OpenBase = openBase_;
   openBase_.clear();  // the job opens the bases itself
   progress.Job = [&] { printed = PrintList(printer, job, Replay); };
-  progress.ShowModal();
+  outputRunning_ = true;
+  progress.Run();
+  outputRunning_ = false;
   return printed;
 }
 

@@ -1,7 +1,8 @@
 // A draughtsman's first session, as a new user (HOME and the settings and data folders new), on an
 // X server of the test's own through its pointer and keys: the geometry panel opened, a line
 // drawn with two clicks, undone and redone, the project saved under a name, the editor quit
-// and started again, the file opened: one page with the same drawing and program. The screens
+// and started again, the file opened: one page with the same drawing and program; a drawing
+// printed from the print dialog to PDF. The screens
 // are kept beside the build's test output; skipped where no X server can be made.
 #include <gtest/gtest.h>
 
@@ -34,6 +35,9 @@ using namespace std::chrono_literals;
 constexpr int kGeometryTabX = 138, kGeometryTabY = 665;  // the dock's "Геометрия" tab
 constexpr int kLineToolX = 33, kLineToolY = 272;         // "Определение прямой"
 constexpr int kCircleToolX = 57, kCircleToolY = 272;     // "Определение окружности"
+// The print dialog, centred on the screen, and its buttons' row.
+constexpr int kPrintLeft = (1280 - 760) / 2, kPrintTop = (1024 - 520) / 2;
+constexpr int kButtonsY = 17, kAddX = 238, kOutputX = 726;  // "Добавить", "Вывод"
 // The drawing area's part the line crosses.
 constexpr int kAreaLeft = 200, kAreaTop = 95, kAreaWidth = 900, kAreaHeight = 500;
 
@@ -203,6 +207,55 @@ TEST_F(Journey, QuittingWithTwoChangedPagesAsksOnceAndYesSavesBoth) {
   EXPECT_NE(circle.find("Crk C11"), std::string::npos) << circle;
   EXPECT_NE(line.find("L11=P11,P12"), std::string::npos) << line;
   EXPECT_NE(line.find("Cut P11,P12"), std::string::npos) << line;
+}
+
+// A line drawn, "Печать" (Ctrl+P) shows it on the sheet, "Добавить" puts it on the sheet again,
+// "Вывод" asks for the PDF printer's file and prints: the page has ink where the drawing is.
+TEST_F(Journey, ALinePrintedFromThePrintDialogToPdf) {
+  Start();
+  ClickAt(kGeometryTabX, kGeometryTabY);
+  ClickAt(kLineToolX, kLineToolY);
+  ClickAt(400, 300);
+  ClickAt(700, 450);
+  Press("Escape");
+  Press("p", {"Control_L"});
+  std::this_thread::sleep_for(1s);
+  const platform::TBitmap dialog = Screen("print-dialog");
+  // The dialog's sheet shows the drawing: ink in its preview beside the lists.
+  int sheetInk = 0;
+  const platform::TColor sheet = dialog.Pixel(kPrintLeft + 700, kPrintTop + 60);
+  for (int y = kPrintTop + 40; y < kPrintTop + 510; ++y)
+    for (int x = kPrintLeft + 212; x < kPrintLeft + 748; ++x) sheetInk += dialog.Pixel(x, y) != sheet;
+  EXPECT_GT(sheetInk, 100) << "the print dialog's sheet shows nothing";
+  ClickAt(kPrintLeft + kAddX, kPrintTop + kButtonsY);  // "Добавить"
+  Screen("added");
+  ClickAt(kPrintLeft + kOutputX, kPrintTop + kButtonsY);  // "Вывод"
+  std::this_thread::sleep_for(1s);
+  Screen("pdf-name");
+  const fs::path pdf = tmp / "line.pdf";
+  AnswerFileDialog(pdf, true);
+  for (int i = 0; i < 100 && !fs::exists(pdf); ++i) std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(1s);
+  Screen("printed");
+  ASSERT_TRUE(fs::exists(pdf)) << "\"Вывод\" wrote no PDF";
+  const fs::path page = tmp / "page";
+  ASSERT_EQ(kv::test::RunToEnd({PDFTOPPM, "-r", "30", "-png", "-singlefile", pdf.string(), page.string()}), 0);
+  fs::copy_file(page.string() + ".png", shots / "pdf-page.png", fs::copy_options::overwrite_existing);
+  platform::TBitmap b;
+  ASSERT_TRUE(b.LoadFromFile(page.string() + ".png"));
+  // The line falls from the left to the right, as on the screen: ink in the upper left and
+  // the lower right quarters of the page's middle band.
+  int upperLeft = 0, lowerRight = 0;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const platform::TColor c = b.Pixel(x, y);
+      if (platform::GetRValue(c) >= 128 || platform::GetGValue(c) >= 128 || platform::GetBValue(c) >= 128) continue;
+      upperLeft += x < b.Width() / 2 && y < b.Height() / 2;
+      lowerRight += x >= b.Width() / 2 && y >= b.Height() / 2;
+    }
+  EXPECT_GT(upperLeft, 10) << "the PDF page is blank where the line begins";
+  EXPECT_GT(lowerRight, 10) << "the PDF page is blank where the line ends";
+  Press("Escape");  // the dialog closed; the editor quits as it does
 }
 
 }  // namespace
