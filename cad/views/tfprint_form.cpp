@@ -499,9 +499,25 @@ bool TFPrint::Key_OutToPrinterClick() {
   job.OpenBase = openBase_;
   openBase_.clear();  // the job opens the bases itself
   progress.Job = [&] { printed = PrintList(printer, job, Replay); };
+  // The progress window's messages reach this dialog too: nothing in it changes the list or
+  // loads a drawing while the job runs.
+  platform::TButtonControl* buttons[] = {&Key_FindDraw, &Key_ShowBorders, &Key_ShowDraw,     &Key_AddDraw,
+                                         &Key_DelDraw,  &Key_FullWindow,  &Key_Rotate,       &catchBtn,
+                                         &Key_SetUp,    &Key_PrinterSetUp, &Key_OutToPrinter};
+  bool enabled[std::size(buttons)];
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    enabled[i] = buttons[i]->Enabled();
+    buttons[i]->SetEnabled(false);
+  }
+  const bool treeEnabled = BaseTree.Enabled(), listEnabled = ListBox_ToPrinter.Enabled();
+  BaseTree.SetEnabled(false);
+  ListBox_ToPrinter.SetEnabled(false);
   outputRunning_ = true;
   progress.Run();
   outputRunning_ = false;
+  for (size_t i = 0; i < std::size(buttons); ++i) buttons[i]->SetEnabled(enabled[i]);
+  BaseTree.SetEnabled(treeEnabled);
+  ListBox_ToPrinter.SetEnabled(listEnabled);
   return printed;
 }
 
