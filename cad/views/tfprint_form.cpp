@@ -477,7 +477,7 @@ void TFPrint::PreviewUp() {
 }
 
 bool TFPrint::Key_OutToPrinterClick() {
-  if (List.Count() == 0) return false;
+  if (List.Count() == 0 || outputRunning_) return false;
   ReadPrinterMetrics();
   SetUp.Metrics = Metrics;
   SetUp.MakeStructByForm();
@@ -485,14 +485,39 @@ bool TFPrint::Key_OutToPrinterClick() {
   job.List = &List;
   job.Setup = SetUp.Rec;
   job.Metrics = Metrics;
-  job.Page = platform::DefaultPrinterPage();  // the default printer's; the PDF printer asks for its file
+  job.Page = platform::DefaultPrinterPage();
+  // The PDF printer's file is asked here, from the dialog's own click, before the progress
+  // window shows: the job then runs straight on.
+  if (platform::DefaultPrinter() < 0) {
+    const std::optional<std::string> file = platform::AskPdfPrinterFile();
+    if (!file) return false;
+    job.PdfFile = *file;
+  }
   platform::TPrinterCanvas printer;
   bool printed = false;
   TPrintProgress progress;
   job.OpenBase = openBase_;
   openBase_.clear();  // the job opens the bases itself
   progress.Job = [&] { printed = PrintList(printer, job, Replay); };
-  progress.ShowModal();
+  // The progress window's messages reach this dialog too: nothing in it changes the list or
+  // loads a drawing while the job runs.
+  platform::TButtonControl* buttons[] = {&Key_FindDraw, &Key_ShowBorders, &Key_ShowDraw,     &Key_AddDraw,
+                                         &Key_DelDraw,  &Key_FullWindow,  &Key_Rotate,       &catchBtn,
+                                         &Key_SetUp,    &Key_PrinterSetUp, &Key_OutToPrinter};
+  bool enabled[std::size(buttons)];
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    enabled[i] = buttons[i]->Enabled();
+    buttons[i]->SetEnabled(false);
+  }
+  const bool treeEnabled = BaseTree.Enabled(), listEnabled = ListBox_ToPrinter.Enabled();
+  BaseTree.SetEnabled(false);
+  ListBox_ToPrinter.SetEnabled(false);
+  outputRunning_ = true;
+  progress.Run();
+  outputRunning_ = false;
+  for (size_t i = 0; i < std::size(buttons); ++i) buttons[i]->SetEnabled(enabled[i]);
+  BaseTree.SetEnabled(treeEnabled);
+  ListBox_ToPrinter.SetEnabled(listEnabled);
   return printed;
 }
 

@@ -144,6 +144,7 @@ class TFPrint {
   // The print base the preview opened; emptied when anything else may open one.
   bool OpenPrintBase(const std::filesystem::path& file);
   std::filesystem::path openBase_;
+  bool outputRunning_ = false;  // "Вывод" is not pressed again while its job runs
   std::unique_ptr<TKGRView> ownView_;
   bool drawing_ = false;  // the run-time's walk handles messages: no drawing inside a drawing
   bool drawAgain_ = false;

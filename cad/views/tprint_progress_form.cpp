@@ -2,11 +2,9 @@
 
 #include "cad/views/kcad_print_job.h"
 #include "graphics/gradient_painters.h"
-#include "platform/application_events.h"
+#include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/colors.h"
-#include "platform/message_box.h"
-#include "platform/modal_form.h"
 
 namespace kv::cad {
 
@@ -54,44 +52,28 @@ void TPrintProgress::ShowProgress(const std::string& percent, int position, int 
     barColumns_ = columns;
     ProgressBar.SetPosition(position);
     ++barChanges_;
+    // The bar painted and "Отменить" heard while the job goes on.
+    if (running_ && platform::DisplayPresent()) platform::ProcessMessages();
   }
   hint_ = std::to_string(position) + "/" + std::to_string(total);
 }
 
 void TPrintProgress::Run() {
-  StartPending = false;
+  PrintProgressWindow() = this;
+  running_ = true;
+  const bool shown = platform::DisplayPresent();
+  if (shown) {
+    Form.Show();
+    platform::ProcessMessages();
+  }
   if (Job) Job();
-  ModalResult = platform::IDOK;
-  Form.Hide();
-}
-
-void TPrintProgress::ApplicationMessage() {
-  if (StartPending) Run();
-  else ModalResult = platform::IDOK;
+  running_ = false;
+  if (shown) Form.Hide();
+  PrintProgressWindow() = nullptr;
 }
 
 void TPrintProgress::cancelBtnClick() {
   if (TKGRViewPr* view = PrintView()) view->OutputCancelled = true;
-}
-
-int TPrintProgress::ShowModal() {
-  PrintProgressWindow() = this;
-  // Answered in a batch run or by a test: the job runs as the first message would start it.
-  if (!platform::DisplayPresent() || platform::ModalFormResponderInstalled()) {
-    const auto old = platform::SetModalFormResponder([this](platform::TForm&, int& result) {
-      ApplicationMessage();
-      result = ModalResult;
-    });
-    platform::ShowModalForm(Form, ModalResult);
-    platform::SetModalFormResponder(old);
-  } else {
-    // The first message after the window shows starts the job.
-    platform::TApplicationEvents events;
-    events.OnMessage = [this](platform::TMsg&, bool&) { ApplicationMessage(); };
-    platform::ShowModalForm(Form, ModalResult);
-  }
-  PrintProgressWindow() = nullptr;
-  return ModalResult;
 }
 
 }  // namespace kv::cad

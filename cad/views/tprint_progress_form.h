@@ -21,10 +21,7 @@ class TPrintProgress {
   platform::TForm Form;
   TKtProgressBar ProgressBar;
   platform::TButtonControl cancelBtn;
-  int ModalResult = 0;
-  // Set when made, cleared when the job starts.
-  bool StartPending = true;
-  // The job Run starts (the print dialog's PrintList).
+  // The job Run runs (the print dialog's PrintList).
   std::function<void()> Job;
 
   // The bar's hint, "drawn/total".
@@ -35,19 +32,17 @@ class TPrintProgress {
   int CaptionChanges() const { return captionChanges_; }
   int BarChanges() const { return barChanges_; }
 
-  // Clears StartPending, runs the job, closes the window.
+  // Shows the window, runs the job from the caller (no message loop of its own waits for
+  // it to start), closes the window. The window's messages are handled as the bar moves.
   void Run();
-  // The application-message hook's part while "вывод" is down: the first message starts the
-  // job, later ones close the window after it.
-  void ApplicationMessage();
   // "Отменить": the surface stops drawing and the printer drops the page.
   void cancelBtnClick();
-  // Shown modally until the job closes it.
-  int ShowModal();
+  bool Running() const { return running_; }
 
  private:
   std::string hint_;
   int captionChanges_ = 0, barChanges_ = 0, barColumns_ = -1;
+  bool running_ = false;
 };
 
 }  // namespace kv::cad

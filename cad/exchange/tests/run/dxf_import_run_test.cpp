@@ -120,6 +120,32 @@ TEST_F(DxfImportRun, TheRunTimeDefinesTheContourAndTheImportDrawsIt) {
   EXPECT_EQ(std::vector<int>(k + 1, codes.end()), (std::vector<int>{2, 2, 2, 2, 1}));
 }
 
+// A centre line on a red layer, its colour the layer's, keeps its red (12) and dash-dot style in the page.
+TEST_F(DxfImportRun, ARedCentreLineStaysRed) {
+  const auto file = tmp_ / "axis.dxf";
+  kv::test::WriteFileBytes(file, "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nAXES\n70\n0\n62\n1\n6\n"
+                                 "CONTINUOUS\n0\nENDTAB\n0\nENDSEC\n" +
+                                     Dxf({"0", "LINE", "8", "AXES", "6", "CENTER", "10", "0", "20", "0", "11", "80",
+                                          "21", "0"}));
+  answer = file.string();
+  ASSERT_TRUE(KcadImportDxf());
+  EXPECT_TRUE(d->ErrorList.empty()) << Errors();
+  GetData1(0);
+  int32_t page = 0, offset = 0;
+  uint8_t code = 0;
+  int cuts = 0;
+  for (GetBaseAdr(&page, &offset, &code); code != kDogEnd; code = SetNextRecord()) {
+    if (code != kDogCut) continue;
+    ++cuts;
+    uint8_t record[4096] = {};
+    GetBuff(record);
+    const auto* head = reinterpret_cast<const TDogCut*>(record);
+    EXPECT_EQ(head->Head.Color, 12) << "the line's colour";
+    EXPECT_EQ(head->Head.LineType, 4) << "the line's style";
+  }
+  EXPECT_EQ(cuts, 1);
+}
+
 TEST_F(DxfImportRun, AProgramTheRunTimeRefusesDrawsNoContour) {
   const auto file = tmp_ / "plan.dxf";
   kv::test::WriteFileBytes(file, Dxf(kSquareAndLine));

@@ -1,7 +1,8 @@
 // A draughtsman's first session, as a new user (HOME and the settings and data folders new), on an
 // X server of the test's own through its pointer and keys: the geometry panel opened, a line
 // drawn with two clicks, undone and redone, the project saved under a name, the editor quit
-// and started again, the file opened: one page with the same drawing and program. The screens
+// and started again, the file opened: one page with the same drawing and program; a drawing
+// printed from the print dialog to PDF. The screens
 // are kept beside the build's test output; skipped where no X server can be made.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <vector>
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -34,6 +38,13 @@ using namespace std::chrono_literals;
 constexpr int kGeometryTabX = 138, kGeometryTabY = 665;  // the dock's "Геометрия" tab
 constexpr int kLineToolX = 33, kLineToolY = 272;         // "Определение прямой"
 constexpr int kCircleToolX = 57, kCircleToolY = 272;     // "Определение окружности"
+constexpr int kFileMenuX = 38, kFileMenuY = 15;           // "Файл"
+constexpr int kExportDxfX = 80, kExportDxfY = 354;        // its "Экспорт DXF"
+constexpr int kImportDxfX = 80, kImportDxfY = 442;        // its "Импорт DXF"
+constexpr int kImportOpenX = 287, kImportOpenY = 154;     // the import dialog's "Открыть"
+// The print dialog, centred on the screen, and its buttons' row.
+constexpr int kPrintLeft = (1280 - 760) / 2, kPrintTop = (1024 - 520) / 2;
+constexpr int kButtonsY = 17, kAddX = 238, kOutputX = 726;  // "Добавить", "Вывод"
 // The drawing area's part the line crosses.
 constexpr int kAreaLeft = 200, kAreaTop = 95, kAreaWidth = 900, kAreaHeight = 500;
 
@@ -203,6 +214,120 @@ TEST_F(Journey, QuittingWithTwoChangedPagesAsksOnceAndYesSavesBoth) {
   EXPECT_NE(circle.find("Crk C11"), std::string::npos) << circle;
   EXPECT_NE(line.find("L11=P11,P12"), std::string::npos) << line;
   EXPECT_NE(line.find("Cut P11,P12"), std::string::npos) << line;
+}
+
+// A line drawn, "Печать" (Ctrl+P) shows it on the sheet, "Добавить" puts it on the sheet again,
+// "Вывод" asks for the PDF printer's file and prints: the page has ink where the drawing is.
+TEST_F(Journey, ALinePrintedFromThePrintDialogToPdf) {
+  Start();
+  ClickAt(kGeometryTabX, kGeometryTabY);
+  ClickAt(kLineToolX, kLineToolY);
+  ClickAt(400, 300);
+  ClickAt(700, 450);
+  Press("Escape");
+  Press("p", {"Control_L"});
+  std::this_thread::sleep_for(1s);
+  const platform::TBitmap dialog = Screen("print-dialog");
+  // The dialog's sheet shows the drawing: ink in its preview beside the lists.
+  int sheetInk = 0;
+  const platform::TColor sheet = dialog.Pixel(kPrintLeft + 700, kPrintTop + 60);
+  for (int y = kPrintTop + 40; y < kPrintTop + 510; ++y)
+    for (int x = kPrintLeft + 212; x < kPrintLeft + 748; ++x) sheetInk += dialog.Pixel(x, y) != sheet;
+  EXPECT_GT(sheetInk, 100) << "the print dialog's sheet shows nothing";
+  ClickAt(kPrintLeft + kAddX, kPrintTop + kButtonsY);  // "Добавить"
+  Screen("added");
+  ClickAt(kPrintLeft + kOutputX, kPrintTop + kButtonsY);  // "Вывод"
+  std::this_thread::sleep_for(1s);
+  Screen("pdf-name");
+  const fs::path pdf = tmp / "line.pdf";
+  AnswerFileDialog(pdf, true);
+  for (int i = 0; i < 100 && !fs::exists(pdf); ++i) std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(1s);
+  Screen("printed");
+  ASSERT_TRUE(fs::exists(pdf)) << "\"Вывод\" wrote no PDF";
+  const fs::path page = tmp / "page";
+  ASSERT_EQ(kv::test::RunToEnd({PDFTOPPM, "-r", "30", "-png", "-singlefile", pdf.string(), page.string()}), 0);
+  fs::copy_file(page.string() + ".png", shots / "pdf-page.png", fs::copy_options::overwrite_existing);
+  platform::TBitmap b;
+  ASSERT_TRUE(b.LoadFromFile(page.string() + ".png"));
+  // The line falls from the left to the right, as on the screen: ink in the upper left and
+  // the lower right quarters of the page's middle band.
+  int upperLeft = 0, lowerRight = 0;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const platform::TColor c = b.Pixel(x, y);
+      if (platform::GetRValue(c) >= 128 || platform::GetGValue(c) >= 128 || platform::GetBValue(c) >= 128) continue;
+      upperLeft += x < b.Width() / 2 && y < b.Height() / 2;
+      lowerRight += x >= b.Width() / 2 && y >= b.Height() / 2;
+    }
+  EXPECT_GT(upperLeft, 10) << "the PDF page is blank where the line begins";
+  EXPECT_GT(lowerRight, 10) << "the PDF page is blank where the line ends";
+  Press("Escape");  // the dialog closed; the editor quits as it does
+}
+
+// The entities of a DXF file with their colour codes (62), in file order: "LINE:1".
+std::vector<std::string> DxfEntityColours(const fs::path& file) {
+  std::istringstream in(kv::test::ReadFileBytes(file));
+  std::vector<std::string> found;
+  std::string code, value;
+  bool entities = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const auto trim = [](std::string& t) {
+      while (!t.empty() && (t.back() == '\r' || t.back() == ' ')) t.pop_back();
+      t.erase(0, t.find_first_not_of(' '));
+    };
+    trim(code), trim(value);
+    if (code == "2" && value == "ENTITIES") entities = true;
+    if (!entities) continue;
+    if (code == "0" && value == "ENDSEC") break;
+    if (code == "0") found.push_back(value + ":");
+    else if (code == "62" && !found.empty()) found.back() += value;
+  }
+  return found;
+}
+
+// Two red centre lines in a DXF, one red of its own, one by its layer, imported from the file
+// menu, are drawn red, and the editor's DXF export gives them back red.
+TEST_F(Journey, RedCentreLinesImportedAndExportedStayRed) {
+  const fs::path dxf = tmp / "axis.dxf";
+  kv::test::WriteFileBytes(dxf,
+                           "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2\n0\nLAYER\n2\nAXES\n70\n0\n62\n7\n6\n"
+                           "CONTINUOUS\n0\nLAYER\n2\nRED\n70\n0\n62\n1\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+                           "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nAXES\n6\nCENTER\n62\n1\n"
+                           "10\n0\n20\n0\n11\n200\n21\n100\n"
+                           "0\nLINE\n8\nRED\n6\nCENTER\n10\n0\n20\n100\n11\n200\n21\n0\n0\nENDSEC\n0\nEOF\n");
+  Start();
+  ClickAt(kFileMenuX, kFileMenuY);
+  Screen("file-menu");
+  ClickAt(kImportDxfX, kImportDxfY);
+  ASSERT_TRUE(Keys().Type(dxf.string()));
+  Screen("import-dialog");
+  ClickAt(kImportOpenX, kImportOpenY);  // "Открыть"
+  std::this_thread::sleep_for(1s);
+  Screen("imported");
+  Press("Return");  // "Импорт завершен."
+  const platform::TBitmap shown = Screen("red-line");
+  int red = 0;
+  for (int y = kAreaTop; y < kAreaTop + kAreaHeight; ++y)
+    for (int x = kAreaLeft; x < kAreaLeft + kAreaWidth; ++x) {
+      const platform::TColor c = shown.Pixel(x, y);
+      // A dashed line is drawn half-toned with the field: red over cyan.
+      red += platform::GetRValue(c) > platform::GetGValue(c) + 30 && platform::GetRValue(c) > platform::GetBValue(c) + 30;
+    }
+  EXPECT_GT(red, 200) << "the centre lines are not drawn red";
+
+  ClickAt(kFileMenuX, kFileMenuY);
+  ClickAt(kExportDxfX, kExportDxfY);
+  const fs::path out = tmp / "back.dxf";
+  AnswerFileDialog(out, true);
+  Screen("exported");
+  ASSERT_TRUE(fs::exists(out)) << "the export wrote no file";
+  const std::vector<std::string> entities = DxfEntityColours(out);
+  std::string all;
+  for (const std::string& e : entities) all += e + " ";
+  EXPECT_EQ(std::count(entities.begin(), entities.end(), "LINE:1"), 2) << all;
+  EXPECT_EQ(std::count_if(entities.begin(), entities.end(), [](const std::string& e) { return e.starts_with("LINE:") && e != "LINE:1"; }), 0)
+      << all;
 }
 
 }  // namespace

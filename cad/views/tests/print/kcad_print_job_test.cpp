@@ -61,17 +61,19 @@ TEST(PrintJob, TheProgressWindowChangesOnlyWhatChanged) {
   PrintCounters() = {};
 }
 
-TEST(PrintJob, TheWindowRunsTheJobOnItsFirstMessageAndClosesAfterIt) {
+TEST(PrintJob, TheWindowRunsTheJobAtOnceAndClosesAfterIt) {
   TPrintProgress window;
   int runs = 0;
   window.Job = [&] {
     ++runs;
-    EXPECT_FALSE(window.StartPending);
-    window.ApplicationMessage();  // a message during the job: it starts nothing more
+    // The elements drawn reach this window while the job runs.
+    EXPECT_EQ(PrintProgressWindow(), &window);
+    EXPECT_TRUE(window.Running());
   };
-  EXPECT_TRUE(window.StartPending);
-  EXPECT_EQ(window.ShowModal(), 1);
+  window.Run();
   EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(window.Running());
+  EXPECT_EQ(PrintProgressWindow(), nullptr);
   EXPECT_FALSE(window.Form.Visible());
 }
 

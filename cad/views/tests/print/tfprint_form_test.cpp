@@ -160,11 +160,26 @@ TEST_F(PrintDialog, OutputPrintsTheSheetOnOnePage) {
   auto was = platform::SetFileDialogResponder([&](const platform::TFileDialogRequest& r) {
     ++asked;
     EXPECT_TRUE(r.Save);
+    // Asked from the dialog's click, before the job and its window.
+    EXPECT_EQ(PrintProgressWindow(), nullptr);
     return std::optional<std::string>(pdf.string());
   });
+  // While the job draws, nothing in the dialog can change the list under it.
+  int draws = 0;
+  const auto draw = dialog.Replay.Draw;
+  dialog.Replay.Draw = [&] {
+    ++draws;
+    EXPECT_FALSE(dialog.Key_DelDraw.Enabled());
+    EXPECT_FALSE(dialog.Key_AddDraw.Enabled());
+    EXPECT_FALSE(dialog.BaseTree.Enabled());
+    draw();
+  };
   EXPECT_TRUE(dialog.Key_OutToPrinterClick());
   platform::SetFileDialogResponder(was);
   EXPECT_EQ(asked, 1);
+  EXPECT_EQ(draws, 1);
+  EXPECT_TRUE(dialog.Key_DelDraw.Enabled()) << "the dialog's buttons come back after the job";
+  EXPECT_TRUE(dialog.BaseTree.Enabled());
   int code = -1;
   const std::string info = kv::test::CommandOutput(std::string(PDFINFO) + " '" + pdf.string() + "'", code);
   EXPECT_EQ(code, 0) << info;
