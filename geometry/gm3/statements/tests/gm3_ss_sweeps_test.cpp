@@ -1,0 +1,187 @@
+// Sweeps of one base and one drive written through SS on curves made by CC: the grid's rows
+// and flags as the sampling rule gives them, translation, revolution and normal-plane sweeps
+// against their closed forms, the offset side on serpentine rows, and the members' errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/gm3/gm3_cc.h"
+#include "geometry/gm3/gm3_object_store.h"
+#include "geometry/gm3/gm3_point_stream.h"
+#include "geometry/gm3/statements/gm3_statements.h"
+#include "geometry/gm3/surfaces/gm3_sweeps.h"
+#include "geometry/gm3/tests/gm3_statement_cells.h"
+
+namespace kv::test {
+namespace {
+
+using namespace gm3word;
+
+std::vector<TCell> Cat(std::vector<TCell> a, const std::vector<TCell>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class Gm3SsSweeps : public Gm3Fixture {
+ protected:
+  void SetUp() override {
+    Gm3InstallStatements();
+    Gm3Fixture::SetUp();
+  }
+  // Plane curve n from the elements through CC, placed by the axis pair when one is given.
+  static void Plane(int n, const std::vector<TGpsElement>& elements, std::vector<TCell> axes = {}) {
+    const int32_t first = GpsWritePos;
+    const int32_t last = Write(first, elements);
+    ASSERT_EQ(Gm3Statement(CC, n, Cat(axes, {W(K, 1), V(first), V(last), V(0)})), 0);
+  }
+  static void SpatialCurve(int n, const std::vector<TGm3Vec3>& points) {
+    const int32_t first = GpsWritePos;
+    for (size_t i = 0; i < points.size(); ++i)
+      Write(first + static_cast<int32_t>(i),
+            {Space(static_cast<int16_t>(i + 1 == points.size() ? 5 : 4), points[i].x, points[i].y, points[i].z)});
+    TGm3CurveHeader h{};
+    h.First = first;
+    h.Last = first + static_cast<int32_t>(points.size()) - 1;
+    Gm3PutCurve(static_cast<uint16_t>(n), h, 2);
+  }
+  // SS 5 = word, BASES = CC base, DRIVES = CC drive, then the further cells.
+  static int Sweep(int word, int base, int drive, const std::vector<TCell>& more) {
+    return Gm3Statement(SS, 5, Cat({W(word), W(Bases), V(), W(CC, base), W(Drives), V(), W(CC, drive)}, more));
+  }
+  static TGm3SurfaceHeader Stored() {
+    TGm3SurfaceHeader h{};
+    Gm3GetSurface(5, h);
+    return h;
+  }
+  // The grid's points as rows, split at the flag 2.
+  static std::vector<std::vector<TGm3StreamPoint>> Rows(int32_t first, int32_t last) {
+    std::vector<std::vector<TGm3StreamPoint>> rows(1);
+    for (int32_t r = first; r <= last; ++r) {
+      TGm3StreamPoint p{};
+      Gm3StreamRead(r, p);
+      rows.back().push_back(p);
+      if (p.Flag & 2) rows.emplace_back();
+    }
+    if (rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+  static std::vector<std::vector<TGm3StreamPoint>> StoredRows() {
+    const TGm3SurfaceHeader h = Stored();
+    return Rows(h.FirstRecord, h.LastRecord);
+  }
+  static bool SurfaceStored() {
+    TGm3IndexEntry entry{};
+    Gm3GetObject(gm3kind::SurfaceIndex, 5, &entry);
+    return entry.State != 0;
+  }
+};
+
+TEST_F(Gm3SsSweeps, TranslationRowsFollowTheSamplingRuleAndRunSerpentine) {
+  Plane(1, {Line(0, 0), Line(10, 0)});                  // base along x, length 10
+  Plane(2, {Line(0, 0), Line(0, 5)}, {W(X), W(Z)});     // drive up z, length 5
+  ASSERT_EQ(Sweep(Parall, 1, 2, {W(Step, 1), Gm3Num(2)}), 0);
+  const TGm3SurfaceHeader h = Stored();
+  EXPECT_EQ(h.Method, 111);
+  EXPECT_EQ(h.GridKind, 'p');
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 12u);  // 11 intervals of 10/11
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 4u) << i;  // round(2.5) = 2, plus one: 3 intervals
+    for (size_t k = 0; k < 4; ++k) {
+      const size_t j = i % 2 == 0 ? k : 3 - k;  // odd rows run back along the drive
+      const TGm3StreamPoint& p = rows[i][k];
+      EXPECT_NEAR(p.X, 10.0 * static_cast<double>(i) / 11, 1e-12);
+      EXPECT_NEAR(p.Y, 0, 1e-12);
+      EXPECT_NEAR(p.Z, 5.0 * static_cast<double>(j) / 3, 1e-12);
+      EXPECT_EQ(p.Flag, k == 3 ? 2 : 0);
+    }
+  }
+  // With limits every row runs forward.
+  ASSERT_EQ(Sweep(Parall, 1, 2, {W(Step, 1), Gm3Num(2), W(Abs, 0), W(Zu, 1)}), 0);
+  EXPECT_EQ(Stored().GridKind, 'w');
+  for (const auto& row : StoredRows()) {
+    EXPECT_NEAR(row.front().Z, 0, 1e-12);
+    EXPECT_NEAR(row.back().Z, 5, 1e-12);
+  }
+}
+
+TEST_F(Gm3SsSweeps, OffsetStaysOnOneSideAndParallelTangentsFlagEight) {
+  Plane(1, {Line(0, 0), Line(10, 0)});
+  Plane(2, {Line(0, 0), Line(0, 5)}, {W(X), W(Z)});
+  Plane(3, {Line(1, 0), Line(4, 0)});  // along the base: no normal anywhere
+  TGm3SurfaceHeader h{};
+  h.GridKind = 'p', h.Offset = 0.5, h.Step1 = 1, h.Step2 = 2;
+  const int32_t first = Gm3PointCount();
+  ASSERT_EQ(Gm3SweepParall(h, 1, 2, false), TGm3SweepStatus::Ok);
+  const auto rows = Rows(first, Gm3PointCount() - 1);
+  ASSERT_EQ(rows.size(), 12u);
+  for (const auto& row : rows)
+    for (const TGm3StreamPoint& p : row) EXPECT_NEAR(p.Y, -0.5, 1e-12);  // x cross z is -y on every row
+  const int32_t second = Gm3PointCount();
+  ASSERT_EQ(Gm3SweepParall(h, 1, 3, false), TGm3SweepStatus::Ok);
+  for (const auto& row : Rows(second, Gm3PointCount() - 1))
+    for (size_t k = 0; k < row.size(); ++k) {
+      EXPECT_EQ(row[k].Flag, k + 1 == row.size() ? 10 : 8);
+      EXPECT_NEAR(row[k].Y, 0, 1e-12);  // a zero normal moves nothing
+    }
+}
+
+TEST_F(Gm3SsSweeps, AccuracyTakesTheDrivePolylineOfThisStatement) {
+  Plane(1, {Line(0, 0), Line(10, 0)});
+  Plane(2, {Arc(3, 2, 0, 0, 0, 2), Line(2, 0)});  // full circle of radius 2
+  ASSERT_EQ(Sweep(Parall, 1, 2, {W(Step, 5), W(M, 0.01)}), 0);
+  TGm3CurveHeader poly{};
+  Gm3GetCurve(kGm3SweepScratchCurve, poly);
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 4u);  // 3 intervals of 10/3
+  ASSERT_GT(rows[0].size(), 8u);
+  EXPECT_EQ(static_cast<int32_t>(rows[0].size()), poly.Last - poly.First + 1);
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (const TGm3StreamPoint& p : rows[i])
+      EXPECT_NEAR(std::hypot(p.X - 10.0 * static_cast<double>(i) / 3, p.Y), 2, 0.01 + 1e-9);  // the chord tolerance
+  // A spatial drive next: its own vertices, not the circle's polyline left from before.
+  SpatialCurve(3, {{0, 0, 0}, {0, 0, 1}, {0, 1, 2}});
+  ASSERT_EQ(Sweep(Parall, 1, 3, {W(Step, 5), W(M, 0.01)}), 0);
+  const auto again = StoredRows();
+  ASSERT_EQ(again.size(), 4u);
+  ASSERT_EQ(again[0].size(), 3u);
+  EXPECT_NEAR(again[0][2].Z, 2, 1e-12);
+  EXPECT_NEAR(again[1][0].Z, 2, 1e-12);  // row 2 runs back
+  EXPECT_NEAR(again[1][0].X, 10.0 / 3, 1e-12);
+}
+
+TEST_F(Gm3SsSweeps, RevolutionAndNormalPlaneSweepsOfACircleMakeATorus) {
+  Plane(1, {Arc(3, 10, 0, 0, 0, 10), Line(10, 0)});  // circle of radius 10 about the z axis
+  Plane(2, {Arc(3, 1, 0, 0, 0, 1), Line(1, 0)});     // the tube's section, radius 1
+  for (const int word : {Radial, Normal}) {
+    ASSERT_EQ(Sweep(word, 1, 2, {W(Step, 1), Gm3Num(0.25)}), 0) << word;
+    EXPECT_EQ(Stored().Method, word == Radial ? 112 : 113);
+    const auto rows = StoredRows();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(std::nearbyint(20 * M_PI)) + 2);
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), rows[0].size());
+      for (const TGm3StreamPoint& p : row)
+        EXPECT_NEAR(std::hypot(std::hypot(p.X, p.Y) - 10, p.Z), 1, 1e-9) << word;
+    }
+  }
+  // The profile's first point is (1, 0): RADIAL moves it outward, NORMAL along the base's left
+  // normal, which for this counter-clockwise circle points to the axis.
+  ASSERT_EQ(Sweep(Radial, 1, 2, {W(Step, 1), Gm3Num(0.25)}), 0);
+  EXPECT_NEAR(StoredRows()[0][0].X, 11, 1e-9);
+  ASSERT_EQ(Sweep(Normal, 1, 2, {W(Step, 1), Gm3Num(0.25)}), 0);
+  EXPECT_NEAR(StoredRows()[0][0].X, 9, 1e-9);
+}
+
+TEST_F(Gm3SsSweeps, MemberErrorsStoreNothing) {
+  Plane(1, {Line(0, 0), Line(5, 0)});  // starts on the z axis
+  Plane(2, {Line(0, 0), Line(1, 1)});
+  SpatialCurve(3, {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}});  // no vertex normals
+  EXPECT_EQ(Sweep(Radial, 1, 2, {W(Step, 1), Gm3Num(1)}), 56);
+  EXPECT_FALSE(SurfaceStored());
+  EXPECT_EQ(Sweep(Normal, 3, 2, {W(Step, 1), Gm3Num(1)}), 55);
+  EXPECT_FALSE(SurfaceStored());
+}
+
+}  // namespace
+}  // namespace kv::test

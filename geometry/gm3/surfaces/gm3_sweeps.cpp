@@ -1,0 +1,218 @@
+#include "geometry/gm3/surfaces/gm3_sweeps.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "geometry/gm3/gm3_cc.h"
+#include "geometry/gm3/gm3_cc_walker.h"
+#include "geometry/gm3/gm3_curve_walk.h"
+#include "geometry/gm3/gm3_point_stream.h"
+#include "geometry/gm3/gm3_state.h"
+
+namespace kv {
+
+namespace {
+
+using TStatus = TGm3SweepStatus;
+
+struct TSample {
+  TGm3Vec3 P, T;  // point and unit tangent
+};
+
+// Emits the rows of a grid, each row's last point flagged 2, moved by the offset along the
+// unit normal times the row sign.
+class TRowWriter {
+ public:
+  explicit TRowWriter(const TGm3SurfaceHeader& h) : Offset_(h.Offset), Pen_(h.GridKind == 'w' ? 1 : 0) {}
+  bool Serpentine() const { return Pen_ == 0; }
+  void Emit(const TGm3Vec3& s, const TGm3Vec3& su, const TGm3Vec3& sv, double sigma, bool last) {
+    const TGm3Vec3 c = space::Cross(su, sv);
+    const double l = space::Length(c);
+    uint8_t flag = last ? kGm3EndOfRun : 0;
+    TGm3Vec3 p = s;
+    if (l <= 1e-8) flag |= 8;
+    else p = s + c * (Offset_ * sigma / l);
+    Gm3EmitPoint({flag, p.x, p.y, p.z}, Pen_);
+  }
+
+ private:
+  double Offset_;
+  uint8_t Pen_;
+};
+
+// The unit tangent in the curve's own coordinates.
+TGm3Vec3 LocalUnitTangent(const TGm3CurveWalker& w) { return space::Unit(w.LocalTangent(false)); }
+
+// n + 1 samples over the first section, in space or in the curve's own coordinates.
+std::vector<TSample> Samples(TGm3CurveWalker& w, int32_t n, bool local) {
+  std::vector<TSample> out;
+  out.reserve(static_cast<size_t>(n) + 1);
+  const double spacing = w.FirstLength() / n;
+  w.Start();
+  for (int32_t j = 0; j <= n; ++j) {
+    if (j > 0) w.Move(spacing);
+    if (local) out.push_back({{w.X(), w.Y(), w.Plane() ? 0 : w.Z()}, LocalUnitTangent(w)});
+    else out.push_back({w.Point(), w.Tangent(false)});
+  }
+  return out;
+}
+
+// The vertices of a polyline curve, one a record, each with the curve's tangent there.
+std::vector<TSample> Vertices(uint16_t curve) {
+  TGm3CurveWalker w;
+  std::vector<TSample> out;
+  if (!w.Open(static_cast<int16_t>(curve))) return out;
+  const TGm3CurveHeader& h = w.Header();
+  const int16_t dir = Gm3.WalkDirection;
+  const uint8_t rev = Gm3.WalkReversed;
+  Gm3.WalkDirection = 1, Gm3.WalkReversed = 0;
+  for (int32_t e = h.First; e <= h.Last; ++e) {
+    const TGpsElement r = Gm3ReadElementAlt(e);
+    double d[3] = {0, 0, 0};
+    Gm3CurveTangent(e == h.Last ? e - 1 : e, h.Last, d, false, r.X, r.Y);
+    const TGm3Vec3 t = w.Plane() ? w.ToSpace(d[0], d[1], d[2], 0) : TGm3Vec3{d[0], d[1], d[2]};
+    const TGm3Vec3 p = w.Plane() ? w.ToSpace(r.X, r.Y, 0, 1) : TGm3Vec3{r.X, r.Y, r.P1};
+    out.push_back({p, space::Length(t) > 0 ? space::Unit(t) : t});
+  }
+  Gm3.WalkDirection = dir, Gm3.WalkReversed = rev;
+  return out;
+}
+
+// Row after row over the base samples; `point` gives S, Su and Sv of base sample i and drive
+// sample j with the drive tangent as the row runs. False from `point` stops the grid.
+template <class Point>
+TStatus Grid(TRowWriter& out, int32_t rows, const std::vector<TSample>& drive, Point point) {
+  const int32_t columns = static_cast<int32_t>(drive.size());
+  bool forward = true;
+  for (int32_t i = 0; i < rows; ++i) {
+    const double sigma = forward ? 1 : -1;
+    for (int32_t k = 0; k < columns; ++k) {
+      const int32_t j = forward ? k : columns - 1 - k;
+      TSample b = drive[static_cast<size_t>(j)];
+      if (!forward) b.T = -b.T;
+      TGm3Vec3 s, su, sv;
+      const TStatus st = point(i, b, s, su, sv);
+      if (st != TStatus::Ok) return st;
+      out.Emit(s, su, sv, sigma, k == columns - 1);
+    }
+    if (out.Serpentine()) forward = !forward;
+  }
+  return TStatus::Ok;
+}
+
+bool OpenBoth(TGm3CurveWalker& a, TGm3CurveWalker& b, int16_t base, int16_t drive) {
+  return a.Open(base) && b.Open(drive);
+}
+
+// The base unit normal at the walker: a plane curve's tangent turned +90 degrees in its plane;
+// a spatial curve's vertex normals interpolated over the span walked.
+bool BaseNormal(const TGm3CurveWalker& w, TGm3Vec3& n) {
+  if (w.Plane()) {
+    const TGm3Vec3 t = LocalUnitTangent(w);
+    n = space::Unit(w.ToSpace(-t.y, t.x, 0, 0));
+    return true;
+  }
+  const auto normalOf = [](const TGpsElement& r) {
+    const double q = 1 - r.P2 * r.P2 - r.P3 * r.P3;
+    const double z = q < 0 ? 0 : std::sqrt(q);
+    return TGm3Vec3{r.P2, r.P3, r.Kind < 0 ? -z : z};
+  };
+  const TGpsElement cur = Gm3ReadElementAlt(w.Element());
+  if (cur.P2 > 2 || cur.P3 > 2) return false;
+  const int32_t nextNumber = w.Element() < w.Header().Last ? w.Element() + 1 : w.Element();
+  const TGpsElement next = Gm3ReadElementAlt(nextNumber);
+  if (next.P2 > 2 || next.P3 > 2) return false;
+  const TGm3Vec3 a{cur.X, cur.Y, cur.P1}, b{next.X, next.Y, next.P1};
+  const double span = space::Length(b - a);
+  const double f = span > 0 ? space::Length(TGm3Vec3{w.X(), w.Y(), w.Z()} - a) / span : 0;
+  const TGm3Vec3 na = normalOf(cur), nb = normalOf(next);
+  TGm3Vec3 m = na + (nb - na) * f;
+  if (f < -1e-9) m.z = na.z;
+  const double l = space::Length(m);
+  n = l < 1e-9 ? na : m * (1 / l);
+  return true;
+}
+
+}  // namespace
+
+int32_t Gm3SweepIntervals(double length, double step) { return Gm3CcSectionPoints(length, step); }
+
+TGm3SweepStatus Gm3SweepParall(const TGm3SurfaceHeader& h, int16_t base, int16_t drive, bool accuracyGiven) {
+  TGm3CurveWalker a, b;
+  if (!OpenBoth(a, b, base, drive)) return TStatus::CurveUndefined;
+  const int32_t rows = Gm3SweepIntervals(a.FirstLength(), h.Step1) + 1;
+  std::vector<TSample> d;
+  if (accuracyGiven) {
+    // Always from this statement's drive: the scratch curve holds the previous one's.
+    Gm3CurveToPolyline(kGm3SweepScratchCurve, static_cast<uint16_t>(drive), h.Accuracy);
+    d = Vertices(kGm3SweepScratchCurve);
+    if (d.size() < 2) return TStatus::CurveUndefined;
+  } else {
+    d = Samples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), false);
+  }
+  const std::vector<TSample> rowsAt = Samples(a, rows - 1, false);
+  TRowWriter out(h);
+  return Grid(out, rows, d, [&](int32_t i, const TSample& pb, TGm3Vec3& s, TGm3Vec3& su, TGm3Vec3& sv) {
+    const TSample& pa = rowsAt[static_cast<size_t>(i)];
+    s = pa.P + pb.P, su = pa.T, sv = pb.T;
+    return TStatus::Ok;
+  });
+}
+
+TGm3SweepStatus Gm3SweepRadial(const TGm3SurfaceHeader& h, int16_t base, int16_t drive) {
+  TGm3CurveWalker a, b;
+  if (!OpenBoth(a, b, base, drive)) return TStatus::CurveUndefined;
+  const int32_t rows = Gm3SweepIntervals(a.FirstLength(), h.Step1) + 1;
+  const std::vector<TSample> d = Samples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), true);
+  const std::vector<TSample> rowsAt = Samples(a, rows - 1, false);
+  TRowWriter out(h);
+  return Grid(out, rows, d, [&](int32_t i, const TSample& pb, TGm3Vec3& s, TGm3Vec3& su, TGm3Vec3& sv) {
+    const TSample& pa = rowsAt[static_cast<size_t>(i)];
+    const double r = std::hypot(pa.P.x, pa.P.y);
+    if (r < 1e-9) return TStatus::OnAxis;
+    const double c = pa.P.x / r, sn = pa.P.y / r, k = (sn * pa.T.x - c * pa.T.y) / r;
+    const double rho = pb.P.x, hh = pb.P.y;
+    s = pa.P + TGm3Vec3{rho * c, rho * sn, hh};
+    su = {pa.T.x + k * rho * sn, pa.T.y - k * rho * c, pa.T.z};
+    sv = {pb.T.x * c, pb.T.x * sn, pb.T.y};
+    return TStatus::Ok;
+  });
+}
+
+TGm3SweepStatus Gm3SweepNormal(const TGm3SurfaceHeader& h, int16_t base, int16_t drive) {
+  TGm3CurveWalker a, b;
+  if (!OpenBoth(a, b, base, drive)) return TStatus::CurveUndefined;
+  const int32_t n = Gm3SweepIntervals(a.FirstLength(), h.Step1);
+  const std::vector<TSample> d = Samples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), true);
+  struct TFrameAt {
+    TGm3Vec3 P, N, B;
+  };
+  // Frames at every half spacing: 2n + 1 of them, the samples at the even ones.
+  std::vector<TFrameAt> frames;
+  const double half = a.FirstLength() / (2.0 * n);
+  a.Start();
+  double zAxis[16];
+  std::memcpy(zAxis, a.Header().Matrix, sizeof zAxis);
+  for (int32_t q = 0; q <= 2 * n; ++q) {
+    if (q > 0) a.Move(half);
+    TFrameAt f{a.Point(), {}, {}};
+    if (!BaseNormal(a, f.N)) return TStatus::NoVertexNormals;
+    f.B = a.Plane() ? TGm3Vec3{zAxis[8], zAxis[9], zAxis[10]} : space::Cross(a.Tangent(false), f.N);
+    frames.push_back(f);
+  }
+  TRowWriter out(h);
+  return Grid(out, n + 1, d, [&](int32_t i, const TSample& pb, TGm3Vec3& s, TGm3Vec3& su, TGm3Vec3& sv) {
+    const TFrameAt& f = frames[static_cast<size_t>(2 * i)];
+    const bool lastRow = i == n;
+    const TFrameAt& g = frames[static_cast<size_t>(lastRow ? 2 * i - 1 : 2 * i + 1)];
+    const double rho = pb.P.x, hh = pb.P.y;
+    s = f.P + f.N * rho + f.B * hh;
+    su = (g.P + g.N * rho + g.B * hh) - s;
+    if (lastRow) su = -su;
+    sv = f.N * pb.T.x + f.B * pb.T.y;
+    return TStatus::Ok;
+  });
+}
+
+}  // namespace kv

@@ -1,0 +1,34 @@
+#pragma once
+// Sweep surfaces of one base curve and one drive curve as point grids of the point stream:
+// PARALL (base point plus drive point), RADIAL (the drive profile turned about the z axis to
+// the base point's polar angle) and NORMAL (the profile placed in the base's normal plane).
+// Rows follow the base, the points of a row the drive; serpentine rows ("p") alternate along
+// the drive. Every point is moved by the header's offset along unit(Su x Sv) times the row
+// sign, so the offset stays on one side; a zero normal moves nothing and flags the point 8.
+#include <cstdint>
+
+#include "geometry/gm3/gm3_records.h"
+
+namespace kv {
+
+enum class TGm3SweepStatus : uint8_t {
+  Ok = 0,
+  CurveUndefined = 24,
+  NoVertexNormals = 55,  // a spatial NORMAL base without normals at its vertices
+  OnAxis = 56,           // a RADIAL base point on the z axis
+};
+
+// The scratch curve a PARALL drive is rewritten into as a polyline under an accuracy.
+inline constexpr uint16_t kGm3SweepScratchCurve = 21412;
+
+// Intervals of a curve of length `length` walked with `step`: round(length / step), halves to
+// even, plus one.
+int32_t Gm3SweepIntervals(double length, double step);
+
+// The members; the header gives GridKind, Offset, Accuracy, Step1 and Step2. They only emit
+// points: the caller brackets them and stores the surface.
+TGm3SweepStatus Gm3SweepParall(const TGm3SurfaceHeader& h, int16_t base, int16_t drive, bool accuracyGiven);
+TGm3SweepStatus Gm3SweepRadial(const TGm3SurfaceHeader& h, int16_t base, int16_t drive);
+TGm3SweepStatus Gm3SweepNormal(const TGm3SurfaceHeader& h, int16_t base, int16_t drive);
+
+}  // namespace kv
