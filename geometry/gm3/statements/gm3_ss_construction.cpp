@@ -14,6 +14,7 @@
 #include "geometry/gm3/gm3_point_stream.h"
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
+#include "geometry/gm3/surfaces/gm3_coons_patch.h"
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "errors/gm3.h"
@@ -100,6 +101,8 @@ int Member(const TGm3SurfaceHeader& h) {
     case 111: return static_cast<int>(Gm3SweepParall(h, base, drive, Gm3Ss.AccuracyGiven));
     case 112: return static_cast<int>(Gm3SweepRadial(h, base, drive));
     case 113: return static_cast<int>(Gm3SweepNormal(h, base, drive));
+    case 229:
+      return Gm3CoonsPatch(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1]) ? 0 : e::CurveUndefined;
     default: return e::WrongOperands;
   }
 }

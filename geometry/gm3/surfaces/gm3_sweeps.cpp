@@ -14,17 +14,17 @@ namespace kv {
 
 namespace {
 
-using TStatus = TGm3SweepStatus;
+using TSweepStatus = TGm3SweepStatus;
 
-struct TSample {
+struct TSweepSample {
   TGm3Vec3 P, T;  // point and unit tangent
 };
 
 // Emits the rows of a grid, each row's last point flagged 2, moved by the offset along the
 // unit normal times the row sign.
-class TRowWriter {
+class TSweepRowWriter {
  public:
-  explicit TRowWriter(const TGm3SurfaceHeader& h) : Offset_(h.Offset), Pen_(h.GridKind == 'w' ? 1 : 0) {}
+  explicit TSweepRowWriter(const TGm3SurfaceHeader& h) : Offset_(h.Offset), Pen_(h.GridKind == 'w' ? 1 : 0) {}
   bool Serpentine() const { return Pen_ == 0; }
   void Emit(const TGm3Vec3& s, const TGm3Vec3& su, const TGm3Vec3& sv, double sigma, bool last) {
     const TGm3Vec3 c = space::Cross(su, sv);
@@ -42,26 +42,26 @@ class TRowWriter {
 };
 
 // The unit tangent in the curve's own coordinates.
-TGm3Vec3 LocalUnitTangent(const TGm3CurveWalker& w) { return space::Unit(w.LocalTangent(false)); }
+TGm3Vec3 SweepLocalTangent(const TGm3CurveWalker& w) { return space::Unit(w.LocalTangent(false)); }
 
 // n + 1 samples over the first section, in space or in the curve's own coordinates.
-std::vector<TSample> Samples(TGm3CurveWalker& w, int32_t n, bool local) {
-  std::vector<TSample> out;
+std::vector<TSweepSample> SweepSamples(TGm3CurveWalker& w, int32_t n, bool local) {
+  std::vector<TSweepSample> out;
   out.reserve(static_cast<size_t>(n) + 1);
   const double spacing = w.FirstLength() / n;
   w.Start();
   for (int32_t j = 0; j <= n; ++j) {
     if (j > 0) w.Move(spacing);
-    if (local) out.push_back({{w.X(), w.Y(), w.Plane() ? 0 : w.Z()}, LocalUnitTangent(w)});
+    if (local) out.push_back({{w.X(), w.Y(), w.Plane() ? 0 : w.Z()}, SweepLocalTangent(w)});
     else out.push_back({w.Point(), w.Tangent(false)});
   }
   return out;
 }
 
 // The vertices of a polyline curve, one a record, each with the curve's tangent there.
-std::vector<TSample> Vertices(uint16_t curve) {
+std::vector<TSweepSample> SweepVertices(uint16_t curve) {
   TGm3CurveWalker w;
-  std::vector<TSample> out;
+  std::vector<TSweepSample> out;
   if (!w.Open(static_cast<int16_t>(curve))) return out;
   const TGm3CurveHeader& h = w.Header();
   const int16_t dir = Gm3.WalkDirection;
@@ -82,34 +82,34 @@ std::vector<TSample> Vertices(uint16_t curve) {
 // Row after row over the base samples; `point` gives S, Su and Sv of base sample i and drive
 // sample j with the drive tangent as the row runs. False from `point` stops the grid.
 template <class Point>
-TStatus Grid(TRowWriter& out, int32_t rows, const std::vector<TSample>& drive, Point point) {
+TSweepStatus SweepGrid(TSweepRowWriter& out, int32_t rows, const std::vector<TSweepSample>& drive, Point point) {
   const int32_t columns = static_cast<int32_t>(drive.size());
   bool forward = true;
   for (int32_t i = 0; i < rows; ++i) {
     const double sigma = forward ? 1 : -1;
     for (int32_t k = 0; k < columns; ++k) {
       const int32_t j = forward ? k : columns - 1 - k;
-      TSample b = drive[static_cast<size_t>(j)];
+      TSweepSample b = drive[static_cast<size_t>(j)];
       if (!forward) b.T = -b.T;
       TGm3Vec3 s, su, sv;
-      const TStatus st = point(i, b, s, su, sv);
-      if (st != TStatus::Ok) return st;
+      const TSweepStatus st = point(i, b, s, su, sv);
+      if (st != TSweepStatus::Ok) return st;
       out.Emit(s, su, sv, sigma, k == columns - 1);
     }
     if (out.Serpentine()) forward = !forward;
   }
-  return TStatus::Ok;
+  return TSweepStatus::Ok;
 }
 
-bool OpenBoth(TGm3CurveWalker& a, TGm3CurveWalker& b, int16_t base, int16_t drive) {
+bool OpenSweepCurves(TGm3CurveWalker& a, TGm3CurveWalker& b, int16_t base, int16_t drive) {
   return a.Open(base) && b.Open(drive);
 }
 
 // The base unit normal at the walker: a plane curve's tangent turned +90 degrees in its plane;
 // a spatial curve's vertex normals interpolated over the span walked.
-bool BaseNormal(const TGm3CurveWalker& w, TGm3Vec3& n) {
+bool SweepBaseNormal(const TGm3CurveWalker& w, TGm3Vec3& n) {
   if (w.Plane()) {
-    const TGm3Vec3 t = LocalUnitTangent(w);
+    const TGm3Vec3 t = SweepLocalTangent(w);
     n = space::Unit(w.ToSpace(-t.y, t.x, 0, 0));
     return true;
   }
@@ -140,51 +140,51 @@ int32_t Gm3SweepIntervals(double length, double step) { return Gm3CcSectionPoint
 
 TGm3SweepStatus Gm3SweepParall(const TGm3SurfaceHeader& h, int16_t base, int16_t drive, bool accuracyGiven) {
   TGm3CurveWalker a, b;
-  if (!OpenBoth(a, b, base, drive)) return TStatus::CurveUndefined;
+  if (!OpenSweepCurves(a, b, base, drive)) return TSweepStatus::CurveUndefined;
   const int32_t rows = Gm3SweepIntervals(a.FirstLength(), h.Step1) + 1;
-  std::vector<TSample> d;
+  std::vector<TSweepSample> d;
   if (accuracyGiven) {
     // Always from this statement's drive: the scratch curve holds the previous one's.
     Gm3CurveToPolyline(kGm3SweepScratchCurve, static_cast<uint16_t>(drive), h.Accuracy);
-    d = Vertices(kGm3SweepScratchCurve);
-    if (d.size() < 2) return TStatus::CurveUndefined;
+    d = SweepVertices(kGm3SweepScratchCurve);
+    if (d.size() < 2) return TSweepStatus::CurveUndefined;
   } else {
-    d = Samples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), false);
+    d = SweepSamples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), false);
   }
-  const std::vector<TSample> rowsAt = Samples(a, rows - 1, false);
-  TRowWriter out(h);
-  return Grid(out, rows, d, [&](int32_t i, const TSample& pb, TGm3Vec3& s, TGm3Vec3& su, TGm3Vec3& sv) {
-    const TSample& pa = rowsAt[static_cast<size_t>(i)];
+  const std::vector<TSweepSample> rowsAt = SweepSamples(a, rows - 1, false);
+  TSweepRowWriter out(h);
+  return SweepGrid(out, rows, d, [&](int32_t i, const TSweepSample& pb, TGm3Vec3& s, TGm3Vec3& su, TGm3Vec3& sv) {
+    const TSweepSample& pa = rowsAt[static_cast<size_t>(i)];
     s = pa.P + pb.P, su = pa.T, sv = pb.T;
-    return TStatus::Ok;
+    return TSweepStatus::Ok;
   });
 }
 
 TGm3SweepStatus Gm3SweepRadial(const TGm3SurfaceHeader& h, int16_t base, int16_t drive) {
   TGm3CurveWalker a, b;
-  if (!OpenBoth(a, b, base, drive)) return TStatus::CurveUndefined;
+  if (!OpenSweepCurves(a, b, base, drive)) return TSweepStatus::CurveUndefined;
   const int32_t rows = Gm3SweepIntervals(a.FirstLength(), h.Step1) + 1;
-  const std::vector<TSample> d = Samples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), true);
-  const std::vector<TSample> rowsAt = Samples(a, rows - 1, false);
-  TRowWriter out(h);
-  return Grid(out, rows, d, [&](int32_t i, const TSample& pb, TGm3Vec3& s, TGm3Vec3& su, TGm3Vec3& sv) {
-    const TSample& pa = rowsAt[static_cast<size_t>(i)];
+  const std::vector<TSweepSample> d = SweepSamples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), true);
+  const std::vector<TSweepSample> rowsAt = SweepSamples(a, rows - 1, false);
+  TSweepRowWriter out(h);
+  return SweepGrid(out, rows, d, [&](int32_t i, const TSweepSample& pb, TGm3Vec3& s, TGm3Vec3& su, TGm3Vec3& sv) {
+    const TSweepSample& pa = rowsAt[static_cast<size_t>(i)];
     const double r = std::hypot(pa.P.x, pa.P.y);
-    if (r < 1e-9) return TStatus::OnAxis;
+    if (r < 1e-9) return TSweepStatus::OnAxis;
     const double c = pa.P.x / r, sn = pa.P.y / r, k = (sn * pa.T.x - c * pa.T.y) / r;
     const double rho = pb.P.x, hh = pb.P.y;
     s = pa.P + TGm3Vec3{rho * c, rho * sn, hh};
     su = {pa.T.x + k * rho * sn, pa.T.y - k * rho * c, pa.T.z};
     sv = {pb.T.x * c, pb.T.x * sn, pb.T.y};
-    return TStatus::Ok;
+    return TSweepStatus::Ok;
   });
 }
 
 TGm3SweepStatus Gm3SweepNormal(const TGm3SurfaceHeader& h, int16_t base, int16_t drive) {
   TGm3CurveWalker a, b;
-  if (!OpenBoth(a, b, base, drive)) return TStatus::CurveUndefined;
+  if (!OpenSweepCurves(a, b, base, drive)) return TSweepStatus::CurveUndefined;
   const int32_t n = Gm3SweepIntervals(a.FirstLength(), h.Step1);
-  const std::vector<TSample> d = Samples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), true);
+  const std::vector<TSweepSample> d = SweepSamples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), true);
   struct TFrameAt {
     TGm3Vec3 P, N, B;
   };
@@ -197,12 +197,12 @@ TGm3SweepStatus Gm3SweepNormal(const TGm3SurfaceHeader& h, int16_t base, int16_t
   for (int32_t q = 0; q <= 2 * n; ++q) {
     if (q > 0) a.Move(half);
     TFrameAt f{a.Point(), {}, {}};
-    if (!BaseNormal(a, f.N)) return TStatus::NoVertexNormals;
+    if (!SweepBaseNormal(a, f.N)) return TSweepStatus::NoVertexNormals;
     f.B = a.Plane() ? TGm3Vec3{zAxis[8], zAxis[9], zAxis[10]} : space::Cross(a.Tangent(false), f.N);
     frames.push_back(f);
   }
-  TRowWriter out(h);
-  return Grid(out, n + 1, d, [&](int32_t i, const TSample& pb, TGm3Vec3& s, TGm3Vec3& su, TGm3Vec3& sv) {
+  TSweepRowWriter out(h);
+  return SweepGrid(out, n + 1, d, [&](int32_t i, const TSweepSample& pb, TGm3Vec3& s, TGm3Vec3& su, TGm3Vec3& sv) {
     const TFrameAt& f = frames[static_cast<size_t>(2 * i)];
     const bool lastRow = i == n;
     const TFrameAt& g = frames[static_cast<size_t>(lastRow ? 2 * i - 1 : 2 * i + 1)];
@@ -211,7 +211,7 @@ TGm3SweepStatus Gm3SweepNormal(const TGm3SurfaceHeader& h, int16_t base, int16_t
     su = (g.P + g.N * rho + g.B * hh) - s;
     if (lastRow) su = -su;
     sv = f.N * pb.T.x + f.B * pb.T.y;
-    return TStatus::Ok;
+    return TSweepStatus::Ok;
   });
 }
 
