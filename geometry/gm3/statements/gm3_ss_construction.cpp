@@ -101,6 +101,9 @@ int Member(const TGm3SurfaceHeader& h) {
     case 111: return static_cast<int>(Gm3SweepParall(h, base, drive, Gm3Ss.AccuracyGiven));
     case 112: return static_cast<int>(Gm3SweepRadial(h, base, drive));
     case 113: return static_cast<int>(Gm3SweepNormal(h, base, drive));
+    case 121:
+    case 122:
+    case 123: return static_cast<int>(Gm3SweepSections(h, base, Gm3Ss.Drives, Gm3Ss.FilletMode));
     case 229:
       return Gm3CoonsPatch(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1]) ? 0 : e::CurveUndefined;
     default: return e::WrongOperands;

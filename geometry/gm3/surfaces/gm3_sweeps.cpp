@@ -1,5 +1,6 @@
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -134,7 +135,145 @@ bool SweepBaseNormal(const TGm3CurveWalker& w, TGm3Vec3& n) {
   return true;
 }
 
+// Every drive section's samples over its segment positions: g steps a segment, the last
+// position's end included; 121 turns a plane section's points by its plane's rotation.
+std::vector<TSweepSample> SectionSamples(TGm3CurveWalker& w, int32_t g, bool turned) {
+  std::vector<TSweepSample> out;
+  w.Start();
+  for (int l = 0; l < w.Sections(); ++l) {
+    const double step = w.SectionLength(l) / g;
+    const int32_t last = l + 1 == w.Sections() ? g : g - 1;
+    for (int32_t q = 0; q <= last; ++q) {
+      w.MoveInSection(l, step > 1e-9 ? q * step : 0);
+      TGm3Vec3 p{w.X(), w.Y(), w.Plane() ? 0 : w.Z()}, t = SweepLocalTangent(w);
+      if (turned && w.Plane()) p = w.ToSpace(p.x, p.y, 0, 0), t = space::Unit(w.ToSpace(t.x, t.y, 0, 0));
+      out.push_back({p, t});
+    }
+  }
+  return out;
+}
+
+struct TSectionRow {
+  double At;       // distance along the base
+  double Half;     // half the row spacing of its section
+  int32_t Section; // base section, 0-based
+  double Blend;    // s in [0, 1]
+};
+
+// The rows of every base section: round(L / h) + 1 intervals; serpentine grids give every
+// section an even number of rows so each starts in the same direction.
+std::vector<TSectionRow> SectionRows(const TGm3CurveWalker& a, double step, bool serpentine) {
+  std::vector<TSectionRow> rows;
+  const int k = a.Sections();
+  for (int h = 0; h < k; ++h) {
+    const double length = a.SectionLength(h), start = a.SectionStart(h);
+    const int32_t i = Gm3SweepIntervals(length, step) - 1, w = i + 1;
+    const bool last = h + 1 == k;
+    int32_t count = last ? w + 1 : i + 1;
+    double spacing = length / w;
+    if (serpentine && !last && i % 2 == 0) count = i + 2, spacing = length / (i + 2);
+    if (serpentine && last && w % 2 == 0) count = w + 2, spacing = length / (w + 1);
+    for (int32_t e = 0; e < count; ++e) {
+      const double s = last ? static_cast<double>(e) / (count - 1) : static_cast<double>(e) / count;
+      rows.push_back({start + e * spacing, spacing / 2, h, s});
+    }
+  }
+  return rows;
+}
+
 }  // namespace
+
+double Gm3SweepSmoothBlend(double s) { return s * s * (3 - 2 * s); }
+
+TGm3SweepStatus Gm3SweepSections(const TGm3SurfaceHeader& h, int16_t base, const std::vector<int16_t>& drives,
+                                 uint8_t filletMode) {
+  TGm3CurveWalker a;
+  if (!a.Open(base)) return TSweepStatus::CurveUndefined;
+  const int k = a.Sections();
+  if (drives.size() != static_cast<size_t>(k) + 1) return TSweepStatus::CurveUndefined;
+  std::vector<TGm3CurveWalker> d(drives.size());
+  for (size_t c = 0; c < drives.size(); ++c)
+    if (!d[c].Open(drives[c])) return TSweepStatus::CurveUndefined;
+  // Drive steps from the longest segment at each position of the first k sections.
+  int32_t g = 1;
+  for (int l = 0; l < d[0].Sections(); ++l) {
+    double longest = 0;
+    for (int c = 0; c < k; ++c) longest = std::max(longest, d[static_cast<size_t>(c)].SectionLength(l));
+    g = std::max(g, static_cast<int32_t>(std::trunc(longest / h.Step2)) + 1);
+  }
+  std::vector<std::vector<TSweepSample>> samples;
+  for (auto& w : d) samples.push_back(SectionSamples(w, g, h.Method == 121));
+  const std::vector<TSectionRow> rows = SectionRows(a, h.Step1, h.GridKind != 'w');
+  double zAxis[16];
+  std::memcpy(zAxis, a.Header().Matrix, sizeof zAxis);
+  double walked = 0;
+  a.Start();
+  const auto moveTo = [&](double at) {
+    a.Move(at - walked);
+    walked = at;
+  };
+  struct TBaseFrame {
+    TGm3Vec3 P, T, N, B;
+  };
+  const auto frameHere = [&](TBaseFrame& f) {
+    f.P = a.Point(), f.T = a.Tangent(false);
+    if (h.Method != 123) return true;
+    if (!SweepBaseNormal(a, f.N)) return false;
+    f.B = a.Plane() ? TGm3Vec3{zAxis[8], zAxis[9], zAxis[10]} : space::Cross(f.T, f.N);
+    return true;
+  };
+  TSweepRowWriter out(h);
+  bool forward = true;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const TSectionRow& row = rows[r];
+    const bool lastRow = r + 1 == rows.size();
+    TBaseFrame f{}, g2{};
+    moveTo(row.At);
+    if (!frameHere(f)) return TSweepStatus::NoVertexNormals;
+    if (h.Method == 123) {
+      moveTo(lastRow ? row.At - row.Half : row.At + row.Half);
+      if (!frameHere(g2)) return TSweepStatus::NoVertexNormals;
+    }
+    double s = row.Blend;
+    if (filletMode == 1) s = Gm3SweepSmoothBlend(s);
+    if (filletMode == 2) {
+      double value = 0;
+      uint8_t constant = 1;
+      Gm3LawValueAt(static_cast<uint16_t>(row.Section + 1), value, constant, s);
+      s = constant ? Gm3SweepSmoothBlend(s) : value;
+    }
+    const auto& s1 = samples[static_cast<size_t>(row.Section)];
+    const auto& s2 = samples[static_cast<size_t>(row.Section) + 1];
+    const double sigma = forward ? 1 : -1;
+    const size_t columns = s1.size();
+    for (size_t c = 0; c < columns; ++c) {
+      const size_t j = forward ? c : columns - 1 - c;
+      const TGm3Vec3 p = s1[j].P + (s2[j].P - s1[j].P) * s;
+      TGm3Vec3 t = s1[j].T + (s2[j].T - s1[j].T) * s;
+      if (!forward) t = -t;
+      TGm3Vec3 sp, su, sv;
+      if (h.Method == 121) {
+        sp = f.P + p, su = f.T, sv = t;
+      } else if (h.Method == 122) {
+        const double rr = std::hypot(f.P.x, f.P.y);
+        if (rr < 1e-9) return TSweepStatus::OnAxis;
+        const double cs = f.P.x / rr, sn = f.P.y / rr, kk = (sn * f.T.x - cs * f.T.y) / rr;
+        sp = f.P + TGm3Vec3{p.x * cs, p.x * sn, p.y};
+        su = {f.T.x + kk * p.x * sn, f.T.y - kk * p.x * cs, f.T.z};
+        if (std::abs(su.x) + std::abs(su.y) + std::abs(su.z) < 1e-9) su = f.T;
+        sv = {t.x * cs, t.x * sn, t.y};
+      } else {
+        sp = f.P + f.N * p.x + f.B * p.y;
+        su = (g2.P + g2.N * p.x + g2.B * p.y) - sp;
+        if (lastRow) su = -su;
+        sv = f.N * t.x + f.B * t.y;
+      }
+      out.Emit(sp, su, sv, sigma, c + 1 == columns);
+    }
+    if (out.Serpentine()) forward = !forward;
+  }
+  return TSweepStatus::Ok;
+}
 
 int32_t Gm3SweepIntervals(double length, double step) { return Gm3CcSectionPoints(length, step); }
 

@@ -6,6 +6,7 @@
 // the drive. Every point is moved by the header's offset along unit(Su x Sv) times the row
 // sign, so the offset stays on one side; a zero normal moves nothing and flags the point 8.
 #include <cstdint>
+#include <vector>
 
 #include "geometry/gm3/gm3_records.h"
 
@@ -30,5 +31,14 @@ int32_t Gm3SweepIntervals(double length, double step);
 TGm3SweepStatus Gm3SweepParall(const TGm3SurfaceHeader& h, int16_t base, int16_t drive, bool accuracyGiven);
 TGm3SweepStatus Gm3SweepRadial(const TGm3SurfaceHeader& h, int16_t base, int16_t drive);
 TGm3SweepStatus Gm3SweepNormal(const TGm3SurfaceHeader& h, int16_t base, int16_t drive);
+
+// Methods 121, 122 and 123 (the header's Method): one base of k sections and k + 1 drive
+// sections, the profile between two sections blended linearly (fillet mode 0), smoothly
+// (1: s^2 (3 - 2 s)) or by the law of the section (2). Every base section starts its rows in
+// the same serpentine direction.
+TGm3SweepStatus Gm3SweepSections(const TGm3SurfaceHeader& h, int16_t base, const std::vector<int16_t>& drives,
+                                 uint8_t filletMode);
+// The blend parameter of fillet modes 1 and 2 (2 without a law's value: the smooth form).
+double Gm3SweepSmoothBlend(double s);
 
 }  // namespace kv

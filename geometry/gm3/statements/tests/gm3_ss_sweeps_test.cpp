@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/gm3/statements/tests/gm3_ss_build_fixture.h"
+#include "runtime/image/instruction_codes.h"
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 
 namespace kv::test {
@@ -116,6 +117,49 @@ TEST_F(Gm3SsSweeps, MemberErrorsStoreNothing) {
   EXPECT_FALSE(SurfaceStored());
   EXPECT_EQ(Sweep(Normal, 3, 2, {W(Step, 1), Gm3Num(1)}), 55);
   EXPECT_FALSE(SurfaceStored());
+}
+
+TEST_F(Gm3SsSweeps, SeveralDrivesBlendBetweenTheSectionsOfTheBase) {
+  // A base on x with a defining point at 4: sections of 4 and 6, three drives up z of 2, 4, 8.
+  const int32_t first = GpsWritePos;
+  const int32_t last = Write(first, {Line(0, 0), Line(10, 0)});
+  ASSERT_EQ(Gm3Statement(CC, 1, {W(K, 1), V(first), V(last), V(0), W(op::Point), V(4), V(0), V()}), 0);
+  Plane(2, {Line(0, 0), Line(0, 2)}, {W(X), W(Z)});
+  Plane(3, {Line(0, 0), Line(0, 4)}, {W(X), W(Z)});
+  Plane(4, {Line(0, 0), Line(0, 8)}, {W(X), W(Z)});
+  const double heights[] = {2, 4, 8};
+  const struct {
+    std::vector<TCell> More;
+    bool Smooth, Serpentine;
+    size_t FirstRows;  // rows of the first section
+  } cases[] = {
+      {{W(Step, 1), Gm3Num(1)}, false, true, 6},  // round(4) even: one more row, 4/6 apart
+      {{W(Step, 1), Gm3Num(1), W(Abs, 0), W(Zu, 1)}, false, false, 5},
+      {{W(Step, 1), Gm3Num(1), W(Fillet)}, true, true, 6},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Build(Parall, {1}, {2, 3, 4}, c.More), 0);
+    EXPECT_EQ(Stored().Method, 121);
+    const auto rows = StoredRows();
+    ASSERT_EQ(rows.size(), c.FirstRows + 8);  // the last section: 7 intervals, its end included
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const bool second = r >= c.FirstRows;
+      const size_t e = second ? r - c.FirstRows : r;
+      const double x = second ? 4 + 6.0 * static_cast<double>(e) / 7 : 4.0 * static_cast<double>(e) / static_cast<double>(c.FirstRows);
+      double s = second ? static_cast<double>(e) / 7 : static_cast<double>(e) / static_cast<double>(c.FirstRows);
+      if (c.Smooth) s = s * s * (3 - 2 * s);
+      const double h1 = heights[second ? 1 : 0], h2 = heights[second ? 2 : 1];
+      ASSERT_EQ(rows[r].size(), 6u);  // trunc(4 / 1) + 1 steps of the longer first section
+      for (size_t k = 0; k < 6; ++k) {
+        const size_t j = c.Serpentine && r % 2 == 1 ? 5 - k : k;
+        EXPECT_NEAR(rows[r][k].X, x, 1e-9) << r;
+        EXPECT_NEAR(rows[r][k].Z, (h1 + s * (h2 - h1)) * static_cast<double>(j) / 5, 1e-9) << r << " " << k;
+      }
+    }
+    // The last row is the third drive at the base's end.
+    EXPECT_NEAR(rows.back()[c.Serpentine ? 0 : 5].Z, 8, 1e-9);
+  }
+  EXPECT_NEAR(Gm3SweepSmoothBlend(0.25), 0.15625, 1e-15);
 }
 
 }  // namespace
