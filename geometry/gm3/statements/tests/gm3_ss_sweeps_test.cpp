@@ -1,11 +1,13 @@
 // Sweeps of one base and one drive written through SS on curves made by CC: the grid's rows
 // and flags as the sampling rule gives them, translation, revolution and normal-plane sweeps
 // against their closed forms, the offset side on serpentine rows, and the members' errors.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "geometry/gm3/statements/tests/gm3_ss_build_fixture.h"
 #include "runtime/image/instruction_codes.h"
+#include "geometry/gm3/surfaces/gm3_surface_cache.h"
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 
 namespace kv::test {
@@ -160,6 +162,52 @@ TEST_F(Gm3SsSweeps, SeveralDrivesBlendBetweenTheSectionsOfTheBase) {
     EXPECT_NEAR(rows.back()[c.Serpentine ? 0 : 5].Z, 8, 1e-9);
   }
   EXPECT_NEAR(Gm3SweepSmoothBlend(0.25), 0.15625, 1e-15);
+}
+
+TEST_F(Gm3SsSweeps, TheAccessCacheSeesTheNormalTheOffsetTakes) {
+  Plane(1, {Line(0, 0), Line(10, 0)});
+  Plane(2, {Line(0, 0), Line(0, 5)}, {W(X), W(Z)});
+  Plane(3, {Arc(3, 10, 0, 0, 0, 10), Line(10, 0)});
+  Plane(4, {Arc(3, 1, 0, 0, 0, 1), Line(1, 0)});
+  const struct {
+    int Word, Base, Drive;
+  } cases[] = {{Parall, 1, 2}, {Radial, 3, 4}, {Normal, 3, 4}};
+  for (const auto& c : cases) {
+    // The same sweep with and without an offset: the offset's direction at each grid point
+    // against the cache's unit normal there.
+    TGm3SurfaceHeader h{};
+    h.GridKind = 'p', h.Step1 = 2, h.Step2 = 1, h.Method = static_cast<uint8_t>(c.Word - 106 + 110);
+    h.Offset = 0.25;
+    const int32_t moved = Gm3PointCount();
+    ASSERT_EQ(c.Word == Parall   ? Gm3SweepParall(h, 1, 2, false)
+              : c.Word == Radial ? Gm3SweepRadial(h, 3, 4)
+                                 : Gm3SweepNormal(h, 3, 4),
+              TGm3SweepStatus::Ok);
+    ASSERT_EQ(Sweep(c.Word, c.Base, c.Drive, {W(Step, 2), Gm3Num(1)}), 0);
+    const TGm3SurfaceHeader base = Stored();
+    ASSERT_TRUE(Gm3SurfaceOpen(5));
+    int32_t nu = 0, nv = 0;
+    ASSERT_TRUE(Gm3SurfaceGridSize(5, nu, nv));
+    int agree = 0, checked = 0;
+    for (int32_t j = 1; j + 1 < nv; j += 3)
+      for (int32_t i = 1; i + 1 < nu; i += 2) {
+        const int32_t at = Gm3GridRecord(0, nu, 'p', i, j);
+        TGm3StreamPoint p{}, q{};
+        Gm3StreamRead(base.FirstRecord + at, p);
+        Gm3StreamRead(moved + at, q);
+        TGm3SurfaceSample sample{};
+        ASSERT_EQ(Gm3SurfaceDerivsAt(5, sample, 1, static_cast<double>(i) / (nu - 1), static_cast<double>(j) / (nv - 1)),
+                  TGm3SurfaceStatus::Ok);
+        const double nz = std::sqrt(std::max(0.0, 1 - sample.NX * sample.NX - sample.NY * sample.NY)) * (sample.Kind < 0 ? -1 : 1);
+        const double d = (q.X - p.X) * sample.NX + (q.Y - p.Y) * sample.NY + (q.Z - p.Z) * nz;
+        EXPECT_NEAR(std::abs(d), 0.25, 0.01) << c.Word;  // the offset lies along the normal
+        agree += d > 0;
+        ++checked;
+      }
+    Gm3SurfaceClose(5);
+    ASSERT_GT(checked, 4);
+    EXPECT_EQ(agree, checked) << c.Word;
+  }
 }
 
 }  // namespace
