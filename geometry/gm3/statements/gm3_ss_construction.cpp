@@ -104,6 +104,7 @@ int Member(const TGm3SurfaceHeader& h) {
     case 121:
     case 122:
     case 123: return static_cast<int>(Gm3SweepSections(h, base, Gm3Ss.Drives, Gm3Ss.FilletMode));
+    case 214: return static_cast<int>(Gm3SweepPerpendicular(h, base, Gm3Ss.Bases[1], drive));
     case 229:
       return Gm3CoonsPatch(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1]) ? 0 : e::CurveUndefined;
     default: return e::WrongOperands;
@@ -147,6 +148,9 @@ void Construct(TGm3SurfaceHeader& h) {
     if (SegmentByte(c) != SegmentByte(Gm3Ss.Drives[0])) SsFail(e::DriveSectionsDiffer);
   if (h.Method >= 121 && h.Method <= 123 && drives != static_cast<size_t>(SegmentByte(Gm3Ss.Bases[0])) + 2)
     SsFail(e::DriveCountMismatch);
+  // Two rails exactly: a third base would otherwise be taken for the profile or a drive.
+  if (h.Method >= 211 && h.Method <= 214 && bases != 2) SsFail(e::DriveCountMismatch);
+  if (h.Method >= 221 && h.Method <= 224 && (bases != 2 || drives != 2)) SsFail(e::DriveCountMismatch);
   Run(h);
 }
 

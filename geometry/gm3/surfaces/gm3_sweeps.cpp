@@ -8,6 +8,7 @@
 #include "geometry/gm3/gm3_cc.h"
 #include "geometry/gm3/gm3_cc_walker.h"
 #include "geometry/gm3/gm3_curve_walk.h"
+#include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/gm3_point_stream.h"
 #include "geometry/gm3/gm3_state.h"
 
@@ -27,10 +28,11 @@ class TSweepRowWriter {
  public:
   explicit TSweepRowWriter(const TGm3SurfaceHeader& h) : Offset_(h.Offset), Pen_(h.GridKind == 'w' ? 1 : 0) {}
   bool Serpentine() const { return Pen_ == 0; }
-  void Emit(const TGm3Vec3& s, const TGm3Vec3& su, const TGm3Vec3& sv, double sigma, bool last) {
+  void Emit(const TGm3Vec3& s, const TGm3Vec3& su, const TGm3Vec3& sv, double sigma, bool last,
+            uint8_t extra = 0) {
     const TGm3Vec3 c = space::Cross(su, sv);
     const double l = space::Length(c);
-    uint8_t flag = last ? kGm3EndOfRun : 0;
+    uint8_t flag = static_cast<uint8_t>((last ? kGm3EndOfRun : 0) | extra);
     TGm3Vec3 p = s;
     if (l <= 1e-8) flag |= 8;
     else p = s + c * (Offset_ * sigma / l);
@@ -269,6 +271,83 @@ TGm3SweepStatus Gm3SweepSections(const TGm3SurfaceHeader& h, int16_t base, const
         sv = f.N * t.x + f.B * t.y;
       }
       out.Emit(sp, su, sv, sigma, c + 1 == columns);
+    }
+    if (out.Serpentine()) forward = !forward;
+  }
+  return TSweepStatus::Ok;
+}
+
+TGm3SweepStatus Gm3SweepPerpendicular(const TGm3SurfaceHeader& h, int16_t rail1, int16_t rail2, int16_t profile) {
+  TGm3CurveWalker a, g, b;
+  if (!a.Open(rail1) || !g.Open(rail2) || !b.Open(profile)) return TSweepStatus::CurveUndefined;
+  // The anchor: the header's pair when it has one, else the end of the first section.
+  double ax = 0, ay = 0;
+  if (b.Header().ContrCount != 0) {
+    ax = b.Header().Contr[0], ay = b.Header().Contr[1];
+  } else {
+    TGm3CurveNode node{};
+    Gm3GetObject(gm3kind::CurveNode, static_cast<uint16_t>(b.Header().FirstNode), &node);
+    ax = node.X, ay = node.Y;
+  }
+  const double m = std::hypot(ax, ay);
+  if (m < 1e-9) return TSweepStatus::ShortAnchor;
+  ax /= m, ay /= m;
+  std::vector<TSweepSample> prof = SweepSamples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), true);
+  for (TSweepSample& q : prof) {
+    q.P = {q.P.x * ax + q.P.y * ay, -q.P.x * ay + q.P.y * ax, 0};
+    q.T = {q.T.x * ax + q.T.y * ay, -q.T.x * ay + q.T.y * ax, 0};
+  }
+  const int32_t c = Gm3SweepIntervals(std::max(a.FirstLength(), g.FirstLength()), h.Step1);
+  const double s1 = a.FirstLength() / c, s2 = g.FirstLength() / c;
+  double rm[16];
+  std::memcpy(rm, g.Header().Matrix, sizeof rm);
+  const TGm3Vec3 zr = space::Cross({rm[0], rm[1], rm[2]}, {rm[4], rm[5], rm[6]});
+  g.Start();
+  const double dr = -space::Dot(zr, g.Point());
+  double at1 = 0, at2 = 0;
+  a.Start();
+  const auto pointsAt = [&](double d1, double d2, TGm3Vec3& pa, TGm3Vec3& pg) {
+    a.Move(d1 - at1), g.Move(d2 - at2);
+    at1 = d1, at2 = d2;
+    pa = a.Point(), pg = g.Point();
+  };
+  struct TRowFrame {
+    TGm3Vec3 P, E1, E2;
+    double X;
+  };
+  const auto frame = [&](const TGm3Vec3& pa, const TGm3Vec3& pg) {
+    TRowFrame f{pa, {}, {}, 0};
+    const TGm3Vec3 q = pa - zr * (space::Dot(zr, pa) + dr);
+    const double c1 = space::Length(pg - pa);
+    if (c1 > 0) {
+      f.E1 = (pg - pa) * (1 / c1);
+      const TGm3Vec3 w = space::Cross(f.E1, pg - q);
+      f.E2 = space::Length(w) > 1e-12 ? space::Unit(space::Cross(f.E1, space::Unit(w))) : zr;
+    }
+    f.X = c1 / m;
+    return f;
+  };
+  TSweepRowWriter out(h);
+  bool forward = true;
+  const size_t columns = prof.size();
+  for (int32_t i = 0; i <= c; ++i) {
+    const bool lastRow = i == c;
+    // Rows by distance from the rails' starts, and the pair a small step on (back on the last).
+    const double d1 = i * s1, d2 = i * s2, e = lastRow ? -1 : 1;
+    TGm3Vec3 pa, pg, pa2, pg2;
+    pointsAt(d1 + e * s1 / 133.13, d2 + e * s2 / 133.13, pa2, pg2);
+    pointsAt(d1, d2, pa, pg);
+    const TRowFrame f = frame(pa, pg), f2 = frame(pa2, pg2);
+    const bool pole = f.X <= 1e-5;
+    const double sigma = forward ? 1 : -1;
+    for (size_t k = 0; k < columns; ++k) {
+      const size_t j = forward ? k : columns - 1 - k;
+      const TGm3Vec3 p = prof[j].P, t = forward ? prof[j].T : -prof[j].T;
+      const TGm3Vec3 sp = f.P + (f.E1 * p.x + f.E2 * p.y) * f.X;
+      TGm3Vec3 su = f2.P + (f2.E1 * p.x + f2.E2 * p.y) * f2.X - sp;
+      if (lastRow) su = -su;  // the step went back: the normal stays unit(Su x Sv) of the rows before
+      const TGm3Vec3 sv = f.E1 * t.x + f.E2 * t.y;
+      out.Emit(sp, su, sv, sigma, k + 1 == columns, pole && k > 0 ? 1 : 0);
     }
     if (out.Serpentine()) forward = !forward;
   }

@@ -15,6 +15,7 @@ namespace kv {
 enum class TGm3SweepStatus : uint8_t {
   Ok = 0,
   CurveUndefined = 24,
+  ShortAnchor = 49,      // a rail profile whose anchor point is (nearly) its origin
   NoVertexNormals = 55,  // a spatial NORMAL base without normals at its vertices
   OnAxis = 56,           // a RADIAL base point on the z axis
 };
@@ -38,6 +39,12 @@ TGm3SweepStatus Gm3SweepNormal(const TGm3SurfaceHeader& h, int16_t base, int16_t
 // the same serpentine direction.
 TGm3SweepStatus Gm3SweepSections(const TGm3SurfaceHeader& h, int16_t base, const std::vector<int16_t>& drives,
                                  uint8_t filletMode);
+// Method 214 (PERPEN): the profile scaled between two rails walked with the same number of
+// intervals, its origin on rail 1 and its anchor point on rail 2, turned in the plane through
+// both rail points perpendicular to rail 2's plane. Rows where the rails meet are poles
+// (flag 1 on every point but the first).
+TGm3SweepStatus Gm3SweepPerpendicular(const TGm3SurfaceHeader& h, int16_t rail1, int16_t rail2, int16_t profile);
+
 // The blend parameter of fillet modes 1 and 2 (2 without a law's value: the smooth form).
 double Gm3SweepSmoothBlend(double s);
 

@@ -210,5 +210,41 @@ TEST_F(Gm3SsSweeps, TheAccessCacheSeesTheNormalTheOffsetTakes) {
   }
 }
 
+TEST_F(Gm3SsSweeps, PerpendicularProfileScalesBetweenTwoRails) {
+  Plane(1, {Line(0, 0), Line(10, 0)});
+  Plane(2, {Line(0, 5), Line(10, 5)});               // 5 from rail 1
+  Plane(3, {Line(0, 0), Line(5, 5), Line(10, 0)});   // anchored at (10, 0)
+  Plane(4, {Line(0, 5), Line(10, 0)});               // meets rail 1 at its end
+  Plane(5, {Line(0, 0), Line(5, 5), Line(0, 0)});    // its end is its origin
+  const double third = std::sqrt(200.0) / 3;         // 4 intervals of the profile
+  ASSERT_EQ(Build(Perpen, {1, 2}, {3}, {W(Step, 1), Gm3Num(third)}), 0);
+  EXPECT_EQ(Stored().Method, 214);
+  auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 12u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 5u);
+    for (size_t k = 0; k < 5; ++k) {
+      const size_t j = i % 2 == 0 ? k : 4 - k;
+      const double a = 2.5 * static_cast<double>(j), b = 2.5 * static_cast<double>(j <= 2 ? j : 4 - j);
+      EXPECT_NEAR(rows[i][k].X, 10.0 * static_cast<double>(i) / 11, 1e-9);
+      EXPECT_NEAR(rows[i][k].Y, 0.5 * a, 1e-9) << i << " " << k;  // scaled by 5 / 10
+      EXPECT_NEAR(rows[i][k].Z, 0.5 * b, 1e-9) << i << " " << k;  // across, off rail 2's plane
+      EXPECT_EQ(rows[i][k].Flag, k == 4 ? 2 : 0);
+    }
+  }
+  // Rails that meet: the last row is a pole at the meeting point.
+  ASSERT_EQ(Build(Perpen, {1, 4}, {3}, {W(Step, 1), Gm3Num(third)}), 0);
+  rows = StoredRows();
+  ASSERT_EQ(rows.size(), 13u);  // round(11.18) + 1 intervals on both rails
+  for (size_t k = 0; k < rows.back().size(); ++k) {
+    const TGm3StreamPoint& p = rows.back()[k];
+    EXPECT_NEAR(p.X, 10, 1e-9);
+    EXPECT_NEAR(std::hypot(p.Y, p.Z), 0, 1e-9);
+    EXPECT_EQ(p.Flag & 1, k == 0 ? 0 : 1) << k;
+  }
+  EXPECT_EQ(Build(Perpen, {1, 2}, {5}, {W(Step, 1), Gm3Num(third)}), 49);
+  EXPECT_EQ(Build(Perpen, {1, 2, 4}, {3}, {W(Step, 1), Gm3Num(third)}), 26);  // three rails
+}
+
 }  // namespace
 }  // namespace kv::test
