@@ -15,6 +15,7 @@
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/surfaces/gm3_coons_patch.h"
+#include "geometry/gm3/surfaces/gm3_grid_transpose.h"
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "errors/gm3.h"
@@ -126,6 +127,14 @@ void Run(TGm3SurfaceHeader& h) {
     int32_t first = 0, next = 0;  // the header is packed: no references into it
     Gm3ShdCloseWrite(first, next);
     h.ShdFirst = first, h.ShdNext = next;
+  }
+  // DC: the grid written again column by column, the header describing that grid.
+  if (error == 0 && !single && h.DisplayKind == 'd' && h.NetFlag == 1) {
+    Gm3ShdOpenWrite(0, 0);
+    const bool done = Gm3GridTranspose(h, h);
+    int32_t first = 0, next = 0;
+    Gm3ShdCloseWrite(first, next);
+    if (done) h.ShdFirst = first, h.ShdNext = next;
   }
   Gm3EndDraw();
   if (error != 0) SsFail(error);

@@ -35,6 +35,20 @@ TEST_F(Gm3SsSweeps, TranslationRowsFollowTheSamplingRuleAndRunSerpentine) {
       EXPECT_EQ(p.Flag, k == 3 ? 2 : 0);
     }
   }
+  // DC: the grid again column by column, serpentine too: 4 rows of 12.
+  ASSERT_EQ(Sweep(Parall, 1, 2, {W(Dc), W(Step, 1), Gm3Num(2)}), 0);
+  EXPECT_EQ(Stored().DisplayKind, 'd');
+  const auto columns = StoredRows();
+  ASSERT_EQ(columns.size(), 4u);
+  for (size_t c = 0; c < 4; ++c) {
+    ASSERT_EQ(columns[c].size(), 12u);
+    for (size_t k = 0; k < 12; ++k) {
+      const size_t i = c % 2 == 0 ? k : 11 - k;
+      EXPECT_NEAR(columns[c][k].X, 10.0 * static_cast<double>(i) / 11, 1e-12);
+      EXPECT_NEAR(columns[c][k].Z, 5.0 * static_cast<double>(c) / 3, 1e-12);
+      EXPECT_EQ(columns[c][k].Flag, k == 11 ? 2 : 0);
+    }
+  }
   // With limits every row runs forward.
   ASSERT_EQ(Sweep(Parall, 1, 2, {W(Step, 1), Gm3Num(2), W(Abs, 0), W(Zu, 1)}), 0);
   EXPECT_EQ(Stored().GridKind, 'w');
