@@ -6,6 +6,7 @@
 
 #include "geometry/gm3/statements/tests/gm3_ss_build_fixture.h"
 #include "geometry/gm3/surfaces/gm3_coons_patch.h"
+#include "geometry/gm3/surfaces/gm3_surface_cache.h"
 
 namespace kv::test {
 namespace {
@@ -92,6 +93,14 @@ TEST_F(Gm3SsCoons, OffsetStaysOnOneSideOfSerpentineRows) {
       EXPECT_NEAR(p.Z, 0.5, 1e-9);  // x cross y on every row
       EXPECT_EQ(p.Flag & 8, 0);
     }
+  // The access cache's normal of the patch without offset points the same way.
+  ASSERT_EQ(Build(Fillet, {1, 2}, {3, 4}, {W(Step, 0.25), Gm3Num(0.25)}), 0);
+  ASSERT_TRUE(Gm3SurfaceOpen(5));
+  TGm3SurfaceSample sample{};
+  ASSERT_EQ(Gm3SurfaceDerivsAt(5, sample, 1, 0.3, 0.6), TGm3SurfaceStatus::Ok);
+  EXPECT_GT(sample.Kind, 0);  // the normal's z is up
+  EXPECT_NEAR(std::hypot(sample.NX, sample.NY), 0, 1e-9);
+  Gm3SurfaceClose(5);
 }
 
 }  // namespace

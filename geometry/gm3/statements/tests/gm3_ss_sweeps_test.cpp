@@ -260,5 +260,25 @@ TEST_F(Gm3SsSweeps, PerpendicularProfileScalesBetweenTwoRails) {
   EXPECT_EQ(Build(Perpen, {1, 2, 4}, {3}, {W(Step, 1), Gm3Num(third)}), 26);  // three rails
 }
 
+TEST_F(Gm3SsSweeps, EqualSectionsTurnedOrPlacedInTheNormalPlaneMakeTheTorus) {
+  // The circle base with a defining point: two sections, three equal tube sections.
+  const int32_t first = GpsWritePos;
+  const int32_t last = Write(first, {Arc(3, 10, 0, 0, 0, 10), Line(10, 0)});
+  ASSERT_EQ(Gm3Statement(CC, 1, {W(K, 1), V(first), V(last), V(0), W(op::Point), V(-10), V(0), V()}), 0);
+  for (int n = 2; n <= 4; ++n) Plane(n, {Arc(3, 1, 0, 0, 0, 1), Line(1, 0)});
+  for (const int word : {Radial, Normal})
+    for (const std::vector<TCell>& fillet : {std::vector<TCell>{}, std::vector<TCell>{W(Fillet)}}) {
+      ASSERT_EQ(Build(word, {1}, {2, 3, 4}, Cat({W(Step, 1), Gm3Num(0.25)}, fillet)), 0) << word;
+      EXPECT_EQ(Stored().Method, word == Radial ? 122 : 123);
+      const auto rows = StoredRows();
+      ASSERT_GT(rows.size(), 60u);
+      for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), rows[0].size());
+        for (const TGm3StreamPoint& p : row)
+          EXPECT_NEAR(std::hypot(std::hypot(p.X, p.Y) - 10, p.Z), 1, 1e-9) << word;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
