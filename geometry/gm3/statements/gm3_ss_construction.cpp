@@ -1,6 +1,7 @@
 // SS n ; method, BASES = CC ..., DRIVES = CC ..., STEP, M, limits, laws: the construction
 // form read and checked in its order, its method code formed, and the frame around the
-// member. No member is built yet: every code ends with 73 after the checks.
+// member: the display bracket, the member of the method code writing the grid, and the
+// surface stored. Codes without a member yet end with 73.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -8,8 +9,14 @@
 #include "core/error_byte.h"
 #include "core/real48.h"
 #include "geometry/gm3/gm3_cc.h"
+#include "geometry/gm3/gm3_display_file.h"
+#include "geometry/gm3/gm3_drawing.h"
+#include "geometry/gm3/gm3_point_stream.h"
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
+#include "geometry/gm3/surfaces/gm3_coons_patch.h"
+#include "geometry/gm3/surfaces/gm3_grid_transpose.h"
+#include "geometry/gm3/surfaces/gm3_sweeps.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "errors/gm3.h"
 
@@ -87,6 +94,57 @@ uint8_t SegmentByte(int16_t curve) {
   return static_cast<uint8_t>(h.SpanCount & 0xFF);
 }
 
+// The member of the method code; 73 for a code without one.
+int Member(const TGm3SurfaceHeader& h) {
+  const int16_t base = Gm3Ss.Bases[0];
+  const int16_t drive = Gm3Ss.Drives.empty() ? 0 : Gm3Ss.Drives[0];
+  switch (h.Method) {
+    case 111: return static_cast<int>(Gm3SweepParall(h, base, drive, Gm3Ss.AccuracyGiven));
+    case 112: return static_cast<int>(Gm3SweepRadial(h, base, drive));
+    case 113: return static_cast<int>(Gm3SweepNormal(h, base, drive));
+    case 121:
+    case 122:
+    case 123: return static_cast<int>(Gm3SweepSections(h, base, Gm3Ss.Drives, Gm3Ss.FilletMode));
+    case 214: return static_cast<int>(Gm3SweepPerpendicular(h, base, Gm3Ss.Bases[1], drive));
+    case 229:
+      return Gm3CoonsPatch(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1]) ? 0 : e::CurveUndefined;
+    default: return e::WrongOperands;
+  }
+}
+
+// The member between the display bracket; the surface is stored when it succeeded, or warned
+// with 27 after more than one point.
+void Run(TGm3SurfaceHeader& h) {
+  Gm3BeginDraw();
+  Gm3ShdOpenWrite(0, 0);
+  h.FirstRecord = Gm3PointCount();
+  int error = Member(h);
+  const bool warned = error == e::ConstructionStopped;
+  if (warned) error = 0;
+  h.LastRecord = Gm3PointCount() - 1;
+  const bool single = warned && h.LastRecord == h.FirstRecord;
+  if (!single) {
+    int32_t first = 0, next = 0;  // the header is packed: no references into it
+    Gm3ShdCloseWrite(first, next);
+    h.ShdFirst = first, h.ShdNext = next;
+  }
+  // DC: the grid written again column by column, the header describing that grid.
+  if (error == 0 && !single && h.DisplayKind == 'd' && h.NetFlag == 1) {
+    Gm3ShdOpenWrite(0, 0);
+    const bool done = Gm3GridTranspose(h, h);
+    int32_t first = 0, next = 0;
+    Gm3ShdCloseWrite(first, next);
+    if (done) h.ShdFirst = first, h.ShdNext = next;
+  }
+  Gm3EndDraw();
+  if (error != 0) SsFail(error);
+  if (!single && h.LastRecord > h.FirstRecord) {
+    Gm3SaveView(h);
+    Gm3PutSurface(Gm3Ss.Number, h);
+  }
+  if (warned) SsFail(e::ConstructionStopped);
+}
+
 void Construct(TGm3SurfaceHeader& h) {
   const size_t bases = Gm3Ss.Bases.size(), drives = Gm3Ss.Drives.size();
   if (Gm3Ss.LawsGiven) Gm3FillLaws(Gm3Ss.LawCounter - 1, static_cast<int32_t>(Gm3Ss.FilletMode ? drives : bases));
@@ -99,15 +157,17 @@ void Construct(TGm3SurfaceHeader& h) {
     if (SegmentByte(c) != SegmentByte(Gm3Ss.Drives[0])) SsFail(e::DriveSectionsDiffer);
   if (h.Method >= 121 && h.Method <= 123 && drives != static_cast<size_t>(SegmentByte(Gm3Ss.Bases[0])) + 2)
     SsFail(e::DriveCountMismatch);
-  // The members that write the grid come with the construction methods.
-  SsFail(e::WrongOperands);
+  // Two rails exactly: a third base would otherwise be taken for the profile or a drive.
+  if (h.Method >= 211 && h.Method <= 214 && bases != 2) SsFail(e::DriveCountMismatch);
+  if (h.Method >= 221 && h.Method <= 224 && (bases != 2 || drives != 2)) SsFail(e::DriveCountMismatch);
+  Run(h);
 }
 
 }  // namespace
 
 void Gm3SsConstructionForm(uint8_t number, int at, TGm3SurfaceHeader& h) {
-  (void)number;
   Gm3Ss = TGm3SsState{};
+  Gm3Ss.Number = number;
   Gm3SsInitHeader(h);
   const int16_t word = Gm3.Args.TagAt(at);
   const int digit = word == gm3word::Fillet ? 9 : word == gm3word::Spline ? 34 : word - 106;

@@ -45,6 +45,7 @@ static_assert(sizeof(TGm3LimitPair) == 18);
 // counter and the flags of what was given.
 struct TGm3SsState {
   std::vector<int16_t> Bases, Drives;
+  uint8_t Number = 0;  // the surface being built
   int LawCounter = 1;
   uint8_t FilletMode = 0;  // 0 none, 1 FILLET, 2 FILLET with a law list
   bool BasesGiven = false, StepGiven = false, SecondStepGiven = false, AccuracyGiven = false,

@@ -1,5 +1,5 @@
 // SS's construction form on the bus: its checks in their order and its method codes, up to
-// the member, which no method has yet (73).
+// the member; codes without a member end with 73.
 #include <gtest/gtest.h>
 
 #include "geometry/gm3/gm3_cc.h"
@@ -60,7 +60,7 @@ TEST_F(Gm3SsConstruction, ChecksInTheirOrder) {
       // 121 needs one section + 2 drives: two drives of one section each are too few.
       {{W(Parall), W(Bases), W(Semicolon), W(CC, 1), W(Drives), W(Semicolon), W(CC, 2), W(CC, 3), W(Step, 1),
         W(M, 0.1)}, 26},
-      {{W(Parall), W(Bases), W(Semicolon), W(CC, 1), W(Drives), W(Semicolon), W(CC, 2), W(Step, 1), Gm3Num(2)}, 73},
+      {{W(Perpen), W(Bases), W(Semicolon), W(CC, 1), W(Drives), W(Semicolon), W(CC, 2), W(Step, 1), Gm3Num(2)}, 73},
       {with({W(Parall)}, {W(Bases), W(Semicolon), W(CC, 1), W(Rounding), W(Semicolon), W(K, 1), V(1), V(2), V(1e37)}),
        10},
   };
@@ -74,10 +74,10 @@ TEST_F(Gm3SsConstruction, ChecksInTheirOrder) {
 }
 
 TEST_F(Gm3SsConstruction, MethodCodesAndTheLawList) {
-  EXPECT_EQ(Ss({W(Radial), W(Bases), W(Semicolon), W(CC, 1), W(Drives), W(Semicolon), W(CC, 2), W(Step, 1),
+  EXPECT_EQ(Ss({W(Perpen), W(Bases), W(Semicolon), W(CC, 1), W(Drives), W(Semicolon), W(CC, 2), W(Step, 1),
                 Gm3Num(2)}),
             73);
-  EXPECT_EQ(Gm3Ss.Drives.size(), 1u);  // 112: one base, one drive
+  EXPECT_EQ(Gm3Ss.Drives.size(), 1u);  // 114: one base, one drive, no member
   // A ROUNDING list of 249 constant laws passes; the 250th is refused with 60.
   std::vector<TCell> laws = {W(Parall), W(Bases), W(Semicolon), W(CC, 1), W(Step, 1), W(M, 0.1), W(Rounding),
                              W(Semicolon)};
