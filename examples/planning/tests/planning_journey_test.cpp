@@ -119,6 +119,17 @@ class PlanningJourney : public ::testing::Test {
     Click(*dialog, 325, 397);
     std::this_thread::sleep_for(800ms);
   }
+  // The file dialog the program opens for a document of `object`: the path typed, Return pressed.
+  void AttachDocument(const std::string& object, const fs::path& file, const std::string& shot) {
+    const auto dialog = kv::test::WaitForXWindow(server_.Display(), "Приложить документ к объекту " + object, 20000);
+    if (!dialog) Shot(shot + "_missing");
+    ASSERT_TRUE(dialog) << "no dialog to attach a document to " << object;
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(keyboard_.Type(file.string()));
+    Shot(shot);
+    ASSERT_TRUE(keyboard_.Key("Return"));
+    std::this_thread::sleep_for(800ms);
+  }
   std::optional<kv::test::TXWindow> ProjectManager() {
     return kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов", 30000);
   }
@@ -148,6 +159,11 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   int code = 0;
   std::string out = home_.CreateDatabase(code);
   ASSERT_EQ(code, 0) << out;
+  // The drawing the planner will attach, a document of the document library.
+  fs::create_directories(home_.Home() / "Documents");
+  std::ofstream(home_.Home() / "Documents" / "shaft-drawing.jex", std::ios::binary)
+      << platform::FromUtf8("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Document>\n<Pages>\n"
+                            "<Page>Вал PART-1\nчертеж</Page>\n</Pages>\n</Document>\n");
   // The classes of the model, as the administrator configures them with Firebird's own tool.
   out = home_.Isql(kModel);
   ASSERT_EQ(out.find("Statement failed"), std::string::npos) << out;
@@ -187,10 +203,15 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   Click(*manager, 230, 13);
   NameNewObject("PART-1", "Shaft", "07_new_part");
   Shot("08_part_made");
-  // The part opened: the project manager closes and the program logs out.
+  // The part opened: the program offers a file to attach to it, whose path the planner types.
   Click(*manager, 388, 13);
-  EXPECT_EQ(WaitForHost(20000), 0) << "the host did not end after the part was opened";
-  Shot("09_after_open");
+  AttachDocument("PART-1", home_.Home() / "Documents" / "shaft-drawing.jex", "09_attach");
+  manager = ProjectManager();
+  ASSERT_TRUE(manager) << "the project manager did not come back after the document was attached";
+  std::this_thread::sleep_for(1s);
+  Shot("10_manager_again");
+  ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), manager->Id));
+  EXPECT_EQ(WaitForHost(20000), 0) << "the host did not end after the project manager closed";
 
   // What the database holds now, read with Firebird's own tool.
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_CLASS, KOD_OBJ, NAME_OBJ, USER_CREATE from OBJ "
@@ -205,6 +226,9 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, KOD_CLASS, KOD_OBJ from LOG "
                              "where ACT = 'Создание объекта' order by ID;\n")),
             "IVANOV ASM ASM-1 IVANOV PART PART-1") << "the journal signs each creation with its planner";
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_OBJ, KOD_ATTR, ID_ATTR, KOD_STATUS, NAME_ATTR, ISZIPPED "
+                             "from DOC_OBJ;\n")),
+            "PART-1 DRAW 1 NEW shaft-drawing.jex 1");
 }
 
 // Two planners at once on the tests' own Firebird server, each in a process of their own: one
