@@ -142,6 +142,23 @@ class PlanningJourney : public ::testing::Test {
   pid_t host_ = 0;
 };
 
+// The dark pixels of a PDF file's first page rendered by pdftoppm at 30 dpi; -1 when it cannot
+// be rendered.
+int InkOfFirstPage(const fs::path& pdf) {
+  const fs::path prefix = pdf.parent_path() / "first-page";
+  int rc = 0;
+  kv::test::CommandOutput("pdftoppm -r 30 -gray -singlefile -f 1 -l 1 '" + pdf.string() + "' '" + prefix.string() + "'",
+                          rc);
+  std::ifstream in(prefix.string() + ".pgm", std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  if (rc != 0 || !(in >> magic >> width >> height >> maximum) || magic != "P5") return -1;
+  in.get();
+  int ink = 0;
+  for (char c; in.get(c);) ink += static_cast<unsigned char>(c) < 128;
+  return ink;
+}
+
 const char* const kModel =
     "insert into DEF_LINKS (KOD_LINK, NAME_LINK, NAME_BACKLINK) values ('HOLDS', 'Состоит из', 'Входит в');\n"
     "insert into CLASS_ (KOD_CLASS, NAME_CLASS, ORDER_) values ('ASM', 'Сборка', 1);\n"
@@ -210,8 +227,52 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   ASSERT_TRUE(manager) << "the project manager did not come back after the document was attached";
   std::this_thread::sleep_for(1s);
   Shot("10_manager_again");
+  // The part opened again: its drawing is offered for printing and printed to a PDF file.
+  Click(*manager, 100, 201);
+  Click(*manager, 388, 13);
+  const auto print = kv::test::WaitForXWindow(server_.Display(), "Вывод документов на печать", 20000);
+  if (!print) Shot("12_print_missing");
+  ASSERT_TRUE(print) << "the stored document was not offered for printing";
+  std::this_thread::sleep_for(800ms);
+  Shot("12_print_dialog");
+  Click(*print, 494, 93);
+  Click(*print, 494, 53);
+  const auto options = kv::test::WaitForXWindow(server_.Display(), "Настройка печати в PDF", 10000);
+  ASSERT_TRUE(options) << "no PDF options";
+  std::this_thread::sleep_for(500ms);
+  Shot("13_pdf_options");
+  Click(*options, 397, 37);
+  const auto saveAs = kv::test::WaitForXWindow(server_.Display(), "Сохранить как", 10000);
+  ASSERT_TRUE(saveAs) << "no dialog for the PDF file's name";
+  std::this_thread::sleep_for(800ms);
+  const fs::path pdf = home_.Home() / "Documents" / "shaft.pdf";
+  ASSERT_TRUE(keyboard_.Type(pdf.string()));
+  Shot("14_pdf_name");
+  ASSERT_TRUE(keyboard_.Key("Return"));
+  std::this_thread::sleep_for(800ms);
+  Shot("15_pdf_options_named");
+  Click(*options, 272, 251);
+  std::this_thread::sleep_for(3s);
+  Shot("16_printed");
+  // Out of the printing, no further document attached, the project manager closed: logged out.
+  Click(*print, 494, 249);
+  const auto none = kv::test::WaitForXWindow(server_.Display(), "Приложить документ к объекту PART-1", 20000);
+  ASSERT_TRUE(none) << "no dialog to attach a document after printing";
+  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(keyboard_.Key("Escape"));
+  manager = ProjectManager();
+  ASSERT_TRUE(manager) << "the project manager did not come back after printing";
+  std::this_thread::sleep_for(1s);
+  Shot("17_manager_last");
   ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), manager->Id));
   EXPECT_EQ(WaitForHost(20000), 0) << "the host did not end after the project manager closed";
+
+  // The PDF file holds the drawing: its page has ink.
+  fs::path written;
+  for (const auto& e : fs::directory_iterator(pdf.parent_path()))
+    if (e.path().extension() == ".pdf" || e.path().extension() == ".PDF") written = e.path();
+  ASSERT_FALSE(written.empty()) << "no PDF file was written";
+  EXPECT_GT(InkOfFirstPage(written), 0) << written;
 
   // What the database holds now, read with Firebird's own tool.
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_CLASS, KOD_OBJ, NAME_OBJ, USER_CREATE from OBJ "
@@ -229,6 +290,14 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_OBJ, KOD_ATTR, ID_ATTR, KOD_STATUS, NAME_ATTR, ISZIPPED "
                              "from DOC_OBJ;\n")),
             "PART-1 DRAW 1 NEW shaft-drawing.jex 1");
+  // The stored content is a zip archive holding the drawing under its bare name.
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect cast(substring(FILE_ from 1 for 4) as varchar(4) character set "
+                             "octets), cast(substring(FILE_ from 31 for 17) as varchar(17) character set none) "
+                             "from DOC_OBJ;\n")),
+            "504B0304 shaft-drawing.jex");
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, count(*), count(LOGOUT_TIME) from SESSIONS "
+                             "where KOD_USER = 'IVANOV' group by KOD_USER;\n")),
+            "IVANOV 1 1") << "the planner's one session, ended";
 }
 
 // Two planners at once on the tests' own Firebird server, each in a process of their own: one
