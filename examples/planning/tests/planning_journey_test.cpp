@@ -2,8 +2,10 @@
 // real pointer clicks and key presses (the X test extension): the database made with the set-up
 // command, the example's host started, the first administrator logged in and out, a group and
 // a user added, the new user logged in, objects of two classes created, the second linked
-// under the first, the project manager closed by opening an object; then isql-fb reads the
-// objects, the link, the sessions and the journal. The screens of each step are kept in
+// under the first, the part opened and a drawing attached to it through the file dialog, the
+// part opened again and its stored drawing printed to a PDF file, the session ended; then the
+// PDF's page is rendered for ink and isql-fb reads the objects, the link, the zipped document,
+// the sessions and the journal. The screens of each step are kept in
 // build/screens/planning_journey.
 #include <gtest/gtest.h>
 
