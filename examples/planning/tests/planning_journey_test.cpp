@@ -335,6 +335,7 @@ TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
   ASSERT_GT(host_, 0);
   LogIn(1, "sh4ft-3", "s01_login_ivanov");
   const auto first = kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов. Пользователь Ivanov", 30000);
+  if (!first) Shot("s01_manager_missing");
   ASSERT_TRUE(first) << "no project manager for the first planner";
   const pid_t second = SpawnHost();
   ASSERT_GT(second, 0);
