@@ -2,8 +2,10 @@
 // real pointer clicks and key presses (the X test extension): the database made with the set-up
 // command, the example's host started, the first administrator logged in and out, a group and
 // a user added, the new user logged in, objects of two classes created, the second linked
-// under the first, the project manager closed by opening an object; then isql-fb reads the
-// objects, the link, the sessions and the journal. The screens of each step are kept in
+// under the first, the part opened and a drawing attached to it through the file dialog, the
+// part opened again and its stored drawing printed to a PDF file, the session ended; then the
+// PDF's page is rendered for ink and isql-fb reads the objects, the link, the zipped document,
+// the sessions and the journal. The screens of each step are kept in
 // build/screens/planning_journey.
 #include <gtest/gtest.h>
 
@@ -119,6 +121,17 @@ class PlanningJourney : public ::testing::Test {
     Click(*dialog, 325, 397);
     std::this_thread::sleep_for(800ms);
   }
+  // The file dialog the program opens for a document of `object`: the path typed, Return pressed.
+  void AttachDocument(const std::string& object, const fs::path& file, const std::string& shot) {
+    const auto dialog = kv::test::WaitForXWindow(server_.Display(), "Приложить документ к объекту " + object, 20000);
+    if (!dialog) Shot(shot + "_missing");
+    ASSERT_TRUE(dialog) << "no dialog to attach a document to " << object;
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(keyboard_.Type(file.string()));
+    Shot(shot);
+    ASSERT_TRUE(keyboard_.Key("Return"));
+    std::this_thread::sleep_for(800ms);
+  }
   std::optional<kv::test::TXWindow> ProjectManager() {
     return kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов", 30000);
   }
@@ -130,6 +143,23 @@ class PlanningJourney : public ::testing::Test {
   fs::path shots_;
   pid_t host_ = 0;
 };
+
+// The dark pixels of a PDF file's first page rendered by pdftoppm at 30 dpi; -1 when it cannot
+// be rendered.
+int InkOfFirstPage(const fs::path& pdf) {
+  const fs::path prefix = pdf.parent_path() / "first-page";
+  int rc = 0;
+  kv::test::CommandOutput("pdftoppm -r 30 -gray -singlefile -f 1 -l 1 '" + pdf.string() + "' '" + prefix.string() + "'",
+                          rc);
+  std::ifstream in(prefix.string() + ".pgm", std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  if (rc != 0 || !(in >> magic >> width >> height >> maximum) || magic != "P5") return -1;
+  in.get();
+  int ink = 0;
+  for (char c; in.get(c);) ink += static_cast<unsigned char>(c) < 128;
+  return ink;
+}
 
 const char* const kModel =
     "insert into DEF_LINKS (KOD_LINK, NAME_LINK, NAME_BACKLINK) values ('HOLDS', 'Состоит из', 'Входит в');\n"
@@ -148,6 +178,11 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   int code = 0;
   std::string out = home_.CreateDatabase(code);
   ASSERT_EQ(code, 0) << out;
+  // The drawing the planner will attach, a document of the document library.
+  fs::create_directories(home_.Home() / "Documents");
+  std::ofstream(home_.Home() / "Documents" / "shaft-drawing.jex", std::ios::binary)
+      << platform::FromUtf8("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Document>\n<Pages>\n"
+                            "<Page>Вал PART-1\nчертеж</Page>\n</Pages>\n</Document>\n");
   // The classes of the model, as the administrator configures them with Firebird's own tool.
   out = home_.Isql(kModel);
   ASSERT_EQ(out.find("Statement failed"), std::string::npos) << out;
@@ -187,10 +222,59 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   Click(*manager, 230, 13);
   NameNewObject("PART-1", "Shaft", "07_new_part");
   Shot("08_part_made");
-  // The part opened: the project manager closes and the program logs out.
+  // The part opened: the program offers a file to attach to it, whose path the planner types.
   Click(*manager, 388, 13);
-  EXPECT_EQ(WaitForHost(20000), 0) << "the host did not end after the part was opened";
-  Shot("09_after_open");
+  AttachDocument("PART-1", home_.Home() / "Documents" / "shaft-drawing.jex", "09_attach");
+  manager = ProjectManager();
+  ASSERT_TRUE(manager) << "the project manager did not come back after the document was attached";
+  std::this_thread::sleep_for(1s);
+  Shot("10_manager_again");
+  // The part opened again: its drawing is offered for printing and printed to a PDF file.
+  Click(*manager, 100, 201);
+  Click(*manager, 388, 13);
+  const auto print = kv::test::WaitForXWindow(server_.Display(), "Вывод документов на печать", 20000);
+  if (!print) Shot("12_print_missing");
+  ASSERT_TRUE(print) << "the stored document was not offered for printing";
+  std::this_thread::sleep_for(800ms);
+  Shot("12_print_dialog");
+  Click(*print, 494, 93);
+  Click(*print, 494, 53);
+  const auto options = kv::test::WaitForXWindow(server_.Display(), "Настройка печати в PDF", 10000);
+  ASSERT_TRUE(options) << "no PDF options";
+  std::this_thread::sleep_for(500ms);
+  Shot("13_pdf_options");
+  Click(*options, 397, 37);
+  const auto saveAs = kv::test::WaitForXWindow(server_.Display(), "Сохранить как", 10000);
+  ASSERT_TRUE(saveAs) << "no dialog for the PDF file's name";
+  std::this_thread::sleep_for(800ms);
+  const fs::path pdf = home_.Home() / "Documents" / "shaft.pdf";
+  ASSERT_TRUE(keyboard_.Type(pdf.string()));
+  Shot("14_pdf_name");
+  ASSERT_TRUE(keyboard_.Key("Return"));
+  std::this_thread::sleep_for(800ms);
+  Shot("15_pdf_options_named");
+  Click(*options, 272, 251);
+  std::this_thread::sleep_for(3s);
+  Shot("16_printed");
+  // Out of the printing, no further document attached, the project manager closed: logged out.
+  Click(*print, 494, 249);
+  const auto none = kv::test::WaitForXWindow(server_.Display(), "Приложить документ к объекту PART-1", 20000);
+  ASSERT_TRUE(none) << "no dialog to attach a document after printing";
+  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(keyboard_.Key("Escape"));
+  manager = ProjectManager();
+  ASSERT_TRUE(manager) << "the project manager did not come back after printing";
+  std::this_thread::sleep_for(1s);
+  Shot("17_manager_last");
+  ASSERT_TRUE(kv::test::CloseXWindow(server_.Display(), manager->Id));
+  EXPECT_EQ(WaitForHost(20000), 0) << "the host did not end after the project manager closed";
+
+  // The PDF file holds the drawing: its page has ink.
+  fs::path written;
+  for (const auto& e : fs::directory_iterator(pdf.parent_path()))
+    if (e.path().extension() == ".pdf" || e.path().extension() == ".PDF") written = e.path();
+  ASSERT_FALSE(written.empty()) << "no PDF file was written";
+  EXPECT_GT(InkOfFirstPage(written), 0) << written;
 
   // What the database holds now, read with Firebird's own tool.
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_CLASS, KOD_OBJ, NAME_OBJ, USER_CREATE from OBJ "
@@ -205,6 +289,17 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, KOD_CLASS, KOD_OBJ from LOG "
                              "where ACT = 'Создание объекта' order by ID;\n")),
             "IVANOV ASM ASM-1 IVANOV PART PART-1") << "the journal signs each creation with its planner";
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_OBJ, KOD_ATTR, ID_ATTR, KOD_STATUS, NAME_ATTR, ISZIPPED "
+                             "from DOC_OBJ;\n")),
+            "PART-1 DRAW 1 NEW shaft-drawing.jex 1");
+  // The stored content is a zip archive holding the drawing under its bare name.
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect cast(substring(FILE_ from 1 for 4) as varchar(4) character set "
+                             "octets), cast(substring(FILE_ from 31 for 17) as varchar(17) character set none) "
+                             "from DOC_OBJ;\n")),
+            "504B0304 shaft-drawing.jex");
+  EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, count(*), count(LOGOUT_TIME) from SESSIONS "
+                             "where KOD_USER = 'IVANOV' group by KOD_USER;\n")),
+            "IVANOV 1 1") << "the planner's one session, ended";
 }
 
 // Two planners at once on the tests' own Firebird server, each in a process of their own: one
@@ -240,6 +335,7 @@ TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
   ASSERT_GT(host_, 0);
   LogIn(1, "sh4ft-3", "s01_login_ivanov");
   const auto first = kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов. Пользователь Ivanov", 30000);
+  if (!first) Shot("s01_manager_missing");
   ASSERT_TRUE(first) << "no project manager for the first planner";
   const pid_t second = SpawnHost();
   ASSERT_GT(second, 0);
