@@ -183,6 +183,11 @@ TEST_F(KgmFaceTriangulatorTest, FacesOfBothOrientationsBecomeTheSameTriangulatio
       {"square with three holes", {Rect(0, 0, 20, 10), Rect(2, 2, 5, 8), Circle(10, 5, 2, 12), Rect(14, 1, 18, 4)}},
       {"circle with a circular hole", {Circle(0, 0, 10, 64), Circle(1, 0.5, 4, 40)}},
       {"comb", {Comb(6)}},
+      {"2000-gon with 50 holes", [] {
+         std::vector<TLoop> l{Circle(0, 0, 100, 2000)};
+         for (int i = 0; i < 50; ++i) l.push_back(Circle(-63 + 14 * (i % 10), -30 + 14 * (i / 10), 4 + (i % 3), 10 + i % 7));
+         return l;
+       }()},
       {"comb upside down", {[] {
          TLoop l = Comb(5);
          for (auto& p : l) p[1] = -p[1];
