@@ -49,13 +49,10 @@ void LstPLV_OBJ::ProjectVertex(uint16_t v, TKgmPoint2& min, TKgmPoint2& max, TKg
   item.Y = Real48Encode(y);
   PutItem(v, &item);
   p = {Real48Decode(item.X), Real48Decode(item.Y)};
+  if (Decoded.size() <= v) Decoded.resize(v + 1u, TKgmPoint2{0, 0});
+  Decoded[v] = p;
   min = {std::fmin(min.X, p.X), std::fmin(min.Y, p.Y)};
   max = {std::fmax(max.X, p.X), std::fmax(max.Y, p.Y)};
-}
-
-TKgmPoint2 LstPLV_OBJ::Point(uint16_t v) {
-  const auto* item = static_cast<const TKgmFramePoint*>(ItemPtr(v));
-  return {Real48Decode(item->X), Real48Decode(item->Y)};
 }
 
 int LstPLV_OBJ::ProjectLoop(uint16_t face, uint16_t startEdge, TKgmPoint2& max, TKgmPoint2& min) {

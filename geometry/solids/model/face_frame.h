@@ -6,6 +6,7 @@
 // side 1 it runs V2 -> V1 and the loop goes on with Next1, on side 2 V1 -> V2 and Next2.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/dma.h"
 #include "core/homo_matrix.h"
@@ -52,14 +53,17 @@ class LstPLV_OBJ : public TDMA {
   // Returns how many consecutive point pairs were nearer than 1e-6 (each rang the bell).
   int ProjectLoop(uint16_t face, uint16_t startEdge, TKgmPoint2& max, TKgmPoint2& min);
 
-  // Vertex v as projected.
-  TKgmPoint2 Point(uint16_t v);
+  // Vertex v as projected (the stored 6-byte reals, read back once).
+  TKgmPoint2 Point(uint16_t v) const { return v < Decoded.size() ? Decoded[v] : TKgmPoint2{0, 0}; }
 
   TMat4 Frame{};
   double Origin[3]{};
   int32_t PlaneIndex = 0;
   uint8_t Orientation = 0;
   int32_t VertexBase = 0;
+
+ private:
+  std::vector<TKgmPoint2> Decoded;
 };
 
 // The one frame in use (null between faces).

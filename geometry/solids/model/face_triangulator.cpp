@@ -64,10 +64,14 @@ class TSweep {
   TKgmSweepStatus Run();
 
  private:
-  bool HasRun(uint16_t v) {
-    for (const TKgmFrontEdge& n : Front)
-      if (n.Upper == v) return true;
-    return false;
+  bool HasRun(uint16_t v) const { return v < RunLength.size() && RunLength[v] > 0; }
+  void Counted(uint16_t v, int step) {
+    if (RunLength.size() <= v) RunLength.resize(v + 1u, 0);
+    RunLength[v] += step;
+  }
+  void Erase(TFrontIt it) {
+    Counted(it->Upper, -1);
+    Front.erase(it);
   }
   std::list<TMinimum>::iterator FindMinimum(uint16_t v) {
     return std::find_if(Minima.begin(), Minima.end(), [v](const TMinimum& m) { return m.Vertex == v; });
@@ -108,16 +112,17 @@ class TSweep {
   uint16_t LastThird = 0;  // the third edge of the last triangle made
   bool Overflow = false;
   TFrontIt RefA, RefB;
+  std::vector<int32_t> RunLength;  // front nodes by upper vertex
 };
 
 bool TSweep::BuildSlab() {
   // Covered edges that reached the head carry nothing more.
   for (;;) {
-    while (!Front.empty() && !Front.front().Active) Front.pop_front();
+    while (!Front.empty() && !Front.front().Active) Erase(Front.begin());
     if (Front.size() < 2) return false;
     auto second = std::next(Front.begin());
     if (second->Active) break;
-    Front.erase(second);
+    Erase(second);
   }
   S.EdgeB = Front.begin();
   S.EdgeA = std::next(Front.begin());
@@ -272,6 +277,7 @@ void TSweep::UpdateFront(uint16_t found, TFrontIt node) {
   KgmGetEdge(LastThird, e);
   const TKgmPoint2 p1 = Pt(e.V1), p2 = Pt(e.V2);
   const uint16_t upper = Higher(p1, p2) ? e.V1 : e.V2, lower = upper == e.V1 ? e.V2 : e.V1;
+  Counted(upper, 1);
   if (!HasRun(lower)) InsertMinimum(lower);
   Unmark(upper);
 }
@@ -295,6 +301,7 @@ double Area2(const double p[3][2]) {
 }
 
 TKgmSweepStatus TSweep::Run() {
+  for (const TKgmFrontEdge& n : Front) Counted(n.Upper, 1);
   for (const TKgmFrontEdge& n : Front) {
     const uint16_t lower = LowerOf(n);
     if (!HasRun(lower)) InsertMinimum(lower);
@@ -359,9 +366,9 @@ TKgmSweepStatus TSweep::Run() {
       }
     }
     if (Overflow) break;
-    Front.erase(edgeA);
-    Front.erase(edgeB);
-    while (!Front.empty() && !Front.front().Active) Front.pop_front();
+    Erase(edgeA);
+    Erase(edgeB);
+    while (!Front.empty() && !Front.front().Active) Erase(Front.begin());
     Minima.remove_if([](const TMinimum& m) { return !m.Marked; });
   }
   KgmNextTriangle = FirstTriangle + Tri - 1;
