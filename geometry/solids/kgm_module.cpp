@@ -7,6 +7,7 @@
 #include "core/error_byte.h"
 #include "geometry/gm3/gm3_statement_frame.h"
 #include "geometry/solids/model/solid_store.h"
+#include "geometry/solids/statements/kgm_tolproc.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/module_table.h"
@@ -129,6 +130,9 @@ void KgmDispatch() {
   if (KgmPendingError != 0) ErrorByte = static_cast<uint8_t>(KgmPendingError & 0xFF);
 }
 
-void InstallKgmModule() { QelRegisterModule(module::Kgm, "KGM", KgmDispatch); }
+void InstallKgmModule() {
+  KgmInstallStatementHandlers(KgmHandlers);
+  QelRegisterModule(module::Kgm, "KGM", KgmDispatch);
+}
 
 }  // namespace kv

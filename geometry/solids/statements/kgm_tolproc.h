@@ -1,0 +1,15 @@
+#pragma once
+// TOLPROC [value] [OFF]: the division of arcs when solids are built, as a percentage or, with
+// OFF, as an absolute chord deviation.
+#include <cstdint>
+
+namespace kv {
+
+struct TKgmHandlers;
+
+void KgmTolprocStatement(int32_t p, int32_t c);
+
+// Plugs the statements built so far into the module's table.
+void KgmInstallStatementHandlers(TKgmHandlers& handlers);
+
+}  // namespace kv
