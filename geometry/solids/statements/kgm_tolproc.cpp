@@ -4,6 +4,7 @@
 
 #include "geometry/solids/kgm_module.h"
 #include "geometry/solids/model/contour_walkers.h"
+#include "geometry/solids/statements/kgm_sol.h"
 #include "runtime/image/instruction_codes.h"
 #include "runtime/vm/operand_bus.h"
 
@@ -30,6 +31,9 @@ void KgmTolprocStatement(int32_t p, int32_t c) {
   else KgmSetRelativeTolerance(value);
 }
 
-void KgmInstallStatementHandlers(TKgmHandlers& handlers) { handlers.Tolproc = KgmTolprocStatement; }
+void KgmInstallStatementHandlers(TKgmHandlers& handlers) {
+  handlers.Tolproc = KgmTolprocStatement;
+  handlers.Sol = KgmSolStatement;
+}
 
 }  // namespace kv
