@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/real48.h"
 #include "geometry/solids/model/solid_store.h"
 
 namespace kv {
@@ -100,6 +101,31 @@ bool TKgmContourWalker::Step(double& x, double& y, bool& onArc) {
   if (kind == 2) Done = Last < NextIndex;
   Current = Following;
   return Done;
+}
+
+double KgmContourArea(int32_t first, int32_t last) {
+  TGpsElement origin;
+  if (!GpsReadElement(origin, first)) return 0;
+  double sum = 0;
+  TGpsElement e, next;
+  for (int32_t i = first; i < last; ++i) {
+    if (!GpsReadElement(e, i) || !GpsReadElement(next, i + 1)) break;
+    const double x1 = e.X - origin.X, y1 = e.Y - origin.Y, x2 = next.X - origin.X, y2 = next.Y - origin.Y;
+    double term = 0;
+    if (std::abs(e.Kind) == 3) {
+      const double cx = e.P1 - origin.X, cy = e.P2 - origin.Y, r = e.P3;
+      double a = Direction(x1, y1, cx, cy), b = Direction(x2, y2, cx, cy);
+      if (e.Kind > 0 && b < a) a -= 2 * kPi;
+      if (e.Kind < 0 && b > a) b -= 2 * kPi;
+      double sweep = b - a;
+      if (sweep == 0) sweep = 2 * kPi;
+      term = r * std::fabs(sweep * r) / 2 + ((y2 - y1) * cx - (x2 - x1) * cy) / 2;
+    } else {
+      term = (x1 * y2 - x2 * y1) / 2;
+    }
+    sum = Through48(sum + term);
+  }
+  return sum;
 }
 
 double KgmContourLength(int32_t first, int32_t last) {

@@ -41,6 +41,10 @@ struct TKgmContourWalker {
   bool Step(double& x, double& y, bool& onArc);
 };
 
+// The signed area of contour First..Last (counter-clockwise positive), summed as a 6-byte
+// real: lines by their cross products, arcs by their sectors (a closed arc a full circle).
+double KgmContourArea(int32_t first, int32_t last);
+
 // The length of contour First..Last along its lines and arcs.
 double KgmContourLength(int32_t first, int32_t last);
 
