@@ -68,7 +68,8 @@ int LstPLV_OBJ::ProjectLoop(uint16_t face, uint16_t startEdge, TKgmPoint2& max, 
     KgmGetEdge(e, edge);
     const int side = KgmEdgeSide(edge, face);
     if (prevEnd > 0 && KgmEdgeStart(edge, side) != prevEnd) {
-      (side == 1 ? edge.V2 : edge.V1) = prevEnd;
+      if (side == 1) edge.V2 = prevEnd;
+      else edge.V1 = prevEnd;
       KgmPutEdge(e, edge);
     }
     const uint16_t t = KgmEdgeEnd(edge, side);
@@ -87,7 +88,8 @@ int LstPLV_OBJ::ProjectLoop(uint16_t face, uint16_t startEdge, TKgmPoint2& max, 
   KgmGetEdge(startEdge, first);
   const int side = KgmEdgeSide(first, face);
   if (KgmEdgeStart(first, side) != prevEnd) {
-    (side == 1 ? first.V2 : first.V1) = prevEnd;
+    if (side == 1) first.V2 = prevEnd;
+    else first.V1 = prevEnd;
     KgmPutEdge(startEdge, first);
   }
   return near;

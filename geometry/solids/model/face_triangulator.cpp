@@ -241,19 +241,20 @@ void TSweep::MakeTriangle(uint16_t n1, int s1, uint16_t n2, int s2, uint16_t n3)
     n3 = NewEdge(KgmEdgeStart(e1, s1), KgmEdgeEnd(e2, s2));
     KgmGetEdge(n3, e3);
   }
-  auto next = [](TKgmEdge& e, int s) -> uint16_t& { return s == 1 ? e.Next1 : e.Next2; };
-  auto tri = [](TKgmEdge& e, int s) -> uint16_t& { return s == 1 ? e.T1 : e.T2; };
+  // Packed fields: written by value, never bound to references.
+  auto link = [](TKgmEdge& e, int s, uint16_t next, uint16_t tri) {
+    if (s == 1) e.Next1 = next, e.T1 = tri;
+    else e.Next2 = next, e.T2 = tri;
+  };
   TKgmTriangle r{};
   r.FirstEdge = n1;
   r.Plane = LocalPlane;
   r.V3 = KgmEdgeEnd(e2, s2);
   if (Orientation) {
-    next(e1, s1) = n2, next(e2, s2) = n3, next(e3, s3) = n1;
-    tri(e1, s1) = tri(e2, s2) = tri(e3, s3) = Tri;
+    link(e1, s1, n2, Tri), link(e2, s2, n3, Tri), link(e3, s3, n1, Tri);
     r.V1 = KgmEdgeStart(e1, s1), r.V2 = KgmEdgeEnd(e1, s1);
   } else {
-    next(e1, 3 - s1) = n3, next(e2, 3 - s2) = n1, next(e3, 3 - s3) = n2;
-    tri(e1, 3 - s1) = tri(e2, 3 - s2) = tri(e3, 3 - s3) = Tri;
+    link(e1, 3 - s1, n3, Tri), link(e2, 3 - s2, n1, Tri), link(e3, 3 - s3, n2, Tri);
     r.V1 = KgmEdgeEnd(e1, s1), r.V2 = KgmEdgeStart(e1, s1);
   }
   KgmPutEdge(n1, e1);

@@ -25,8 +25,17 @@ class TRepair {
   TKgmTriangle& Tri(uint16_t t) { return KgmTriangleAt(Shell.FirstTriangle + t - 1); }
   TKgmVertex Vertex(uint16_t v) { return KgmVertexAt(Shell.FirstVertex + v - 1); }
   static int SideOf(const TKgmEdge& e, uint16_t t) { return e.T1 == t ? 1 : 2; }
-  static uint16_t& NextOn(TKgmEdge& e, int s) { return s == 1 ? e.Next1 : e.Next2; }
-  static uint16_t& TriOn(TKgmEdge& e, int s) { return s == 1 ? e.T1 : e.T2; }
+  // Packed fields: read and written by value, never bound to references.
+  static uint16_t NextOn(const TKgmEdge& e, int s) { return s == 1 ? e.Next1 : e.Next2; }
+  static uint16_t TriOn(const TKgmEdge& e, int s) { return s == 1 ? e.T1 : e.T2; }
+  static void SetNext(TKgmEdge& e, int s, uint16_t v) {
+    if (s == 1) e.Next1 = v;
+    else e.Next2 = v;
+  }
+  static void SetTri(TKgmEdge& e, int s, uint16_t v) {
+    if (s == 1) e.T1 = v;
+    else e.T2 = v;
+  }
   double Length(uint16_t a, uint16_t b) {
     const TKgmVertex p = Vertex(a), q = Vertex(b);
     return Through48(MaxAbs3(p.X - q.X, p.Y - q.Y, p.Z - q.Z));
@@ -65,7 +74,7 @@ void TRepair::MoveLastInto(uint16_t h) {
     for (int k = 0; k < 3; ++k) {
       TKgmEdge& edge = Edge(e);
       const int s = SideOf(edge, c);
-      TriOn(edge, s) = h;
+      SetTri(edge, s, h);
       e = NextOn(edge, s);
     }
     Tri(h) = r;
@@ -80,10 +89,10 @@ void TRepair::Splice(uint16_t t, uint16_t x, uint16_t y, uint16_t gone, uint16_t
   const uint16_t beforeX = Before(x, n);
   TKgmEdge& ey = Edge(y);
   const int sy = SideOf(ey, t);
-  NextOn(ey, sy) = afterX;
-  TriOn(ey, sy) = n;
+  SetNext(ey, sy, afterX);
+  SetTri(ey, sy, n);
   ey.Flags = static_cast<uint8_t>((ey.Flags & ~1u) | (ex.Flags & 1u));
-  if (beforeX != 0) NextOn(Edge(beforeX), SideOf(Edge(beforeX), n)) = y;
+  if (beforeX != 0) SetNext(Edge(beforeX), SideOf(Edge(beforeX), n), y);
   Edge(x).Flags = KgmDeletedEdge;
   TKgmTriangle& rn = Tri(n);
   if (rn.V1 == gone) rn.V1 = kept;
@@ -160,17 +169,17 @@ void TRepair::Flip(uint16_t t, uint16_t em, bool& degenerate) {
   if (visible) nm.Flags &= static_cast<uint8_t>(~1u);
   Edge(em) = nm;
   TKgmEdge& eg = Edge(g);
-  NextOn(eg, SideOf(eg, n)) = e2;
+  SetNext(eg, SideOf(eg, n), e2);
   TKgmEdge& e2r = Edge(e2);
   const int s2 = SideOf(e2r, t);
-  NextOn(e2r, s2) = em;
-  TriOn(e2r, s2) = n;
+  SetNext(e2r, s2, em);
+  SetTri(e2r, s2, n);
   TKgmEdge& e3r = Edge(e3);
-  NextOn(e3r, SideOf(e3r, t)) = f;
+  SetNext(e3r, SideOf(e3r, t), f);
   TKgmEdge& efr = Edge(f);
   const int sf = SideOf(efr, n);
-  NextOn(efr, sf) = em;
-  TriOn(efr, sf) = t;
+  SetNext(efr, sf, em);
+  SetTri(efr, sf, t);
   if (visible) Edge(e2).Flags |= 1, Edge(e3).Flags |= 1;
   Tri(t) = rt;
   Tri(n) = rn;

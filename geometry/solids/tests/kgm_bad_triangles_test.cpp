@@ -38,7 +38,7 @@ TEST(KgmBadTriangleQueue, AddFlaggedRemoveAndRekey) {
   q.Add(10, 0, Real48Encode(4));
   q.AddFlagged(10, Real48Encode(9));  // already queued: unchanged, not even its flag
   EXPECT_EQ(q.Count, 1);
-  EXPECT_EQ(q.Entry(1).Flag, 0);
+  EXPECT_EQ(+q.Entry(1).Flag, 0);
   EXPECT_FALSE(q.HasFlagged);
   q.Add(11, 0, Real48Encode(1));
   q.AddFlagged(12, Real48Encode(2));
@@ -48,7 +48,7 @@ TEST(KgmBadTriangleQueue, AddFlaggedRemoveAndRekey) {
   EXPECT_EQ(q.IndexOf(11), 0);
   q.Remove(10);  // the last entry moves into its place, the search start follows
   EXPECT_EQ(q.Count, 2);
-  EXPECT_EQ(q.Entry(1).Key, 12);
+  EXPECT_EQ(+q.Entry(1).Key, 12);
   EXPECT_EQ(q.ScanPos, 2);
   q.Remove(99);
   EXPECT_EQ(q.Count, 2);
@@ -75,11 +75,11 @@ TEST_F(KgmTrianglePlaneTest, UnchangedPlaneAddsNoRecordAndATiltedOneIsAppended) 
   KgmVertexAt(3) = {1, 0, 1};
   TKgmTriangle r{1, 1, 1, 2, 3};
   EXPECT_FALSE(KgmTrianglePlane(7, r, 1, 1));
-  EXPECT_EQ(r.Plane, 1);
+  EXPECT_EQ(+r.Plane, 1);
   EXPECT_EQ(KgmNextPlane, 2);
   KgmVertexAt(3) = {1, 0, 2};
   EXPECT_FALSE(KgmTrianglePlane(7, r, 1, 1));
-  EXPECT_EQ(r.Plane, 2);
+  EXPECT_EQ(+r.Plane, 2);
   ASSERT_EQ(KgmNextPlane, 3);
   const TKgmPlane p = KgmPlaneAt(2);
   EXPECT_NEAR(p.A, -std::sqrt(0.5), 1e-9);
@@ -94,11 +94,11 @@ TEST_F(KgmTrianglePlaneTest, DegenerateTriangleIsQueuedUrgentAndKeepsItsPlane) {
   KgmVertexAt(3) = {6, 0, 1};
   TKgmTriangle r{1, 1, 1, 2, 3};
   EXPECT_TRUE(KgmTrianglePlane(9, r, 1, 1));
-  EXPECT_EQ(r.Plane, 1);
+  EXPECT_EQ(+r.Plane, 1);
   EXPECT_EQ(KgmNextPlane, 2);
   ASSERT_EQ(KgmBadTriangles->Count, 1);
-  EXPECT_EQ(KgmBadTriangles->Entry(1).Key, 9);
-  EXPECT_EQ(KgmBadTriangles->Entry(1).Flag, 1);
+  EXPECT_EQ(+KgmBadTriangles->Entry(1).Key, 9);
+  EXPECT_EQ(+KgmBadTriangles->Entry(1).Flag, 1);
   EXPECT_EQ(Real48Decode(KgmBadTriangles->Entry(1).Value), 6);
 }
 

@@ -41,9 +41,9 @@ TEST_F(KgmFaceFrameTest, BothOrientationsProjectAlikeAndOrientationZeroStoresThe
   const TKgmVertex pts[3] = {{3 * s, 1, 3 * s}, {3 * s + 1, 2, 3 * s - 1}, {3 * s - 2, -1, 3 * s + 2}};
   for (int i = 0; i < 3; ++i) KgmVertexAt(i + 1) = pts[i];
   LstPLV_OBJ a(1, 1, 1), b(1, 0, 2);
-  EXPECT_EQ(KgmPlaneAt(1).A, s);
-  EXPECT_EQ(KgmPlaneAt(2).A, -s);
-  EXPECT_EQ(KgmPlaneAt(2).D, 3);
+  EXPECT_EQ(+KgmPlaneAt(1).A, s);
+  EXPECT_EQ(+KgmPlaneAt(2).A, -s);
+  EXPECT_EQ(+KgmPlaneAt(2).D, 3);
   TKgmPoint2 lo{1e37, 1e37}, hi{-1e37, -1e37}, p, q;
   for (uint16_t v = 1; v <= 3; ++v) {
     a.ProjectVertex(v, lo, hi, p);
@@ -85,8 +85,8 @@ TEST_F(KgmFaceFrameTest, LoopIsMadeContinuousAndNearPointsRingTheBell) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(f.ProjectLoop(7, 1, hi, lo), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(KgmEdgeAt(3).V2, 3);
-  EXPECT_EQ(KgmEdgeAt(1).V2, 1);
+  EXPECT_EQ(+KgmEdgeAt(3).V2, 3);
+  EXPECT_EQ(+KgmEdgeAt(1).V2, 1);
   EXPECT_NEAR(hi.X - lo.X, 4, 1e-9);
   EXPECT_NEAR(hi.Y - lo.Y, 4, 1e-9);
 

@@ -119,17 +119,17 @@ class KgmFaceTriangulatorTest : public ::testing::Test {
     for (int i = 1; i < KgmNextEdge; ++i) {
       const TKgmEdge e = KgmEdgeAt(i);
       if (i <= v) {
-        EXPECT_EQ(e.T2, kOther) << i;
+        EXPECT_EQ(+e.T2, kOther) << i;
         EXPECT_TRUE(e.T1 >= 1 && e.T1 <= r.Triangles) << i;
       } else {
-        EXPECT_EQ(e.Flags, 0) << i;
+        EXPECT_EQ(+e.Flags, 0) << i;
         EXPECT_TRUE(e.T1 >= 1 && e.T1 <= r.Triangles && e.T2 >= 1 && e.T2 <= r.Triangles && e.T1 != e.T2) << i;
       }
     }
     double sum = 0;
     for (int t = 1; t <= r.Triangles; ++t) {
       const TKgmTriangle tr = KgmTriangleAt(t);
-      EXPECT_EQ(tr.Plane, 1);
+      EXPECT_EQ(+tr.Plane, 1);
       uint16_t edge = tr.FirstEdge;
       std::vector<uint16_t> walked;
       for (int k = 0; k < 3; ++k) {
@@ -221,13 +221,13 @@ TEST_F(KgmFaceTriangulatorTest, PoorTrianglesAreQueued) {
   const double sides[][2] = {{0, 0}, {5, 0}, {5, 0.0005}};
   KgmCheckTriangle(0.0025, sides[0], sides[1], sides[2], 4);  // P3-P2 short, 5 the longest before it
   ASSERT_EQ(KgmBadTriangles->Count, 1);
-  EXPECT_EQ(KgmBadTriangles->Entry(1).Key, 4);
-  EXPECT_EQ(KgmBadTriangles->Entry(1).Flag, 1);
+  EXPECT_EQ(+KgmBadTriangles->Entry(1).Key, 4);
+  EXPECT_EQ(+KgmBadTriangles->Entry(1).Flag, 1);
   EXPECT_EQ(Real48Decode(KgmBadTriangles->Entry(1).Value), 5);
   const double sliver[][2] = {{0, 0}, {10, 0}, {5, 0.0008}};
   KgmCheckTriangle(0.008, sliver[0], sliver[1], sliver[2], 5);
   ASSERT_EQ(KgmBadTriangles->Count, 2);
-  EXPECT_EQ(KgmBadTriangles->Entry(2).Flag, 0);
+  EXPECT_EQ(+KgmBadTriangles->Entry(2).Flag, 0);
   EXPECT_EQ(Real48Decode(KgmBadTriangles->Entry(2).Value), 10);
   const double fine[][2] = {{0, 0}, {10, 0}, {5, 3}};
   KgmCheckTriangle(30, fine[0], fine[1], fine[2], 6);

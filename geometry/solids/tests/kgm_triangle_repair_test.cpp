@@ -40,7 +40,9 @@ TKgmShell Built(const TTriangleMesh& m) {
   const TKgmShell s = KgmShellAt(BuildShell(m));
   for (int e = 1; e <= s.EdgeCount; ++e) {
     TKgmEdge& edge = KgmEdgeAt(s.FirstEdge + e - 1);
-    std::swap(edge.V1, edge.V2);
+    const uint16_t v1 = edge.V1;
+    edge.V1 = edge.V2;
+    edge.V2 = v1;
   }
   return s;
 }
@@ -60,7 +62,7 @@ TEST_F(KgmTriangleRepair, ShortSideIsCollapsedIntoAClosedMesh) {
   uint8_t failed = 9;
   KgmRepairTriangles(shell, failed);
   EXPECT_EQ(failed, 0);
-  EXPECT_EQ(shell.TriangleCount, 4);
+  EXPECT_EQ(+shell.TriangleCount, 4);
   EXPECT_EQ(LiveEdges(shell), 6);
   const TShellReport r = CheckShell(shell);
   for (const std::string& f : r.Faults) ADD_FAILURE() << f;
