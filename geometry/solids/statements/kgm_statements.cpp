@@ -1,7 +1,9 @@
 #include "geometry/solids/statements/kgm_statements.h"
 
 #include "geometry/solids/statements/kgm_bmap.h"
+#include "geometry/solids/statements/kgm_sol.h"
 #include "geometry/solids/statements/kgm_textures.h"
+#include "geometry/solids/statements/kgm_tolproc.h"
 
 namespace kv {
 
@@ -9,6 +11,8 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.Bmap = KgmBmapStatement;
   handlers.TexturesCreate = KgmTexturesCreate;
   handlers.TexturesFree = KgmTexturesFree;
+  handlers.Tolproc = KgmTolprocStatement;
+  handlers.Sol = KgmSolStatement;
 }
 
 }  // namespace kv

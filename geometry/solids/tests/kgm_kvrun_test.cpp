@@ -71,5 +71,18 @@ TEST(KgmKvrun, ABmapErrorStopsTheRunWithTheModulesMessage) {
   EXPECT_EQ(out.find("after"), std::string::npos) << out;
 }
 
+TEST(KgmKvrun, TolprocTakesNumbersAndOffAndRefusesAStringWithErrorTwo) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(work,
+                                "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nTOLPROC 5\r\nPRINT \"one\"\r\n"
+                                "TOLPROC OFF 0.2\r\nPRINT \"two\"\r\nTOLPROC \"abc\"\r\nPRINT \"after\"\r\nEND\r\n",
+                                code);
+  EXPECT_NE(out.find("one\ntwo\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 2 KGM"), std::string::npos) << out;
+  EXPECT_NE(out.find("kgm.kav(8)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("after"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -112,8 +112,11 @@ inline TShellReport CheckShell(const TKgmShell& shell) {
   auto edgeAt = [&](int e) { return KgmEdgeAt(shell.FirstEdge + e - 1); };
   // Each edge once forward (V1 -> V2) and once backward by the triangles' cycles.
   std::vector<int> forward(shell.EdgeCount + 1), backward(shell.EdgeCount + 1);
+  // Edges of collapsed triangles (Flags 254) keep their place and belong to no triangle.
+  auto deleted = [&](int e) { return edgeAt(e).Flags == 254; };
   for (int e = 1; e <= shell.EdgeCount; ++e) {
     const TKgmEdge edge = edgeAt(e);
+    if (deleted(e)) continue;
     if (edge.T1 == edge.T2 || edge.T1 < 1 || edge.T2 < 1 || edge.T1 > shell.TriangleCount ||
         edge.T2 > shell.TriangleCount)
       fault("edge " + std::to_string(e) + " lies between triangles " + std::to_string(edge.T1) + " and " +
@@ -144,7 +147,7 @@ inline TShellReport CheckShell(const TKgmShell& shell) {
     r.Volume += (p.X * (q.Y * w.Z - q.Z * w.Y) - p.Y * (q.X * w.Z - q.Z * w.X) + p.Z * (q.X * w.Y - q.Y * w.X)) / 6;
   }
   for (int e = 1; e <= shell.EdgeCount; ++e)
-    if (forward[e] != 1 || backward[e] != 1) fault("edge " + std::to_string(e) + " is not run once each way");
+    if (!deleted(e) && (forward[e] != 1 || backward[e] != 1)) fault("edge " + std::to_string(e) + " is not run once each way");
   if (shell.VertexCount > 0) {
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     for (int v = 1; v <= shell.VertexCount; ++v) {
