@@ -8,6 +8,7 @@
 #include "geometry/gm3/gm3_drawing.h"
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/gm3_outlines.h"
+#include "geometry/gm3/statements/gm3_form_cells.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "errors/gm3.h"
@@ -18,55 +19,14 @@ namespace {
 
 namespace e = err::gm3;
 
-struct TL3DFail {
-  int Error;
-};
-[[noreturn]] void LineFail(int error) { throw TL3DFail{error}; }
+[[noreturn]] void LineFail(int error) { Gm3FormFail(error); }
 
-class TL3DCells {
+// L3D reads a plane's absence or lack of a normal as an undefined point or line.
+class TL3DCells : public TGm3FormCells {
  public:
-  explicit TL3DCells(int at) : at_(at) {}
-  int16_t Tag() const { return Gm3.Args.TagAt(at_); }
-  bool Has() const { return Gm3.Args.HasAt(at_); }
-  void Skip() { ++at_; }
-  int At() const { return at_; }
-  int32_t Reference(int16_t tag) {
-    if (!Has() || Tag() != tag) LineFail(e::WrongOperands);
-    int32_t n = 0;
-    if (Gm3.Args.NumberAt(at_) <= 0 || !Gm3ObjectNumber(Gm3.Args.NumberAt(at_), 65535, n)) LineFail(e::NumberNotPositive);
-    ++at_;
-    return n;
-  }
-  TGm3Vec3 Point() {
-    TGm3Vec3 p;
-    if (!Gm3ReadPoint(Reference(gm3word::P3D), p)) LineFail(e::PointOrLineUndefined);
-    return p;
-  }
-  TGm3Line Line() {
-    TGm3Line l{};
-    if (!Gm3ReadLine(Reference(gm3word::L3D), l)) LineFail(e::PointOrLineUndefined);
-    return l;
-  }
-  bool AtPlane() const { return Tag() == gm3word::PL || Tag() == gm3word::PLS; }
-  TGm3Plane Plane() {
-    if (!AtPlane()) LineFail(e::WrongOperands);
-    const int16_t t = Tag();
-    const int32_t n = Reference(t);
-    TGm3Plane p{};
-    if (t == gm3word::PL) {
-      if (!Gm3ReadPlane(n, p)) LineFail(e::PointOrLineUndefined);
-    } else {
-      if (!Gm3ObjectExists(gm3kind::PlaneSystem, n)) LineFail(e::PointOrLineUndefined);
-      TGm3PlaneSystem s{};
-      Gm3GetObject(gm3kind::PlaneSystem, static_cast<uint16_t>(n), &s);
-      p = s.Plane;
-    }
-    if (std::abs(p.A) < 1e-7 && std::abs(p.B) < 1e-7 && std::abs(p.C) < 1e-7) LineFail(e::PointOrLineUndefined);
-    return p;
-  }
-
- private:
-  int at_;
+  using TGm3FormCells::TGm3FormCells;
+  TGm3Line Line() { return TGm3FormCells::Line(false); }
+  TGm3Plane Plane() { return TGm3FormCells::Plane(err::gm3::PointOrLineUndefined); }
 };
 
 TGm3Line Make(const TGm3Vec3& p, const TGm3Vec3& d) { return {{p.x, p.y, p.z}, {d.x, d.y, d.z}, 0}; }
@@ -202,7 +162,7 @@ void Gm3L3DStatement() {
   TGm3Line line{};
   try {
     line = Construct(in);
-  } catch (const TL3DFail& f) {
+  } catch (const TGm3FormFail& f) {
     ErrorByte = static_cast<uint8_t>(f.Error);
     return;
   }

@@ -10,6 +10,7 @@
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/gm3_point_stream.h"
 #include "runtime/io/gps_file.h"
+#include "geometry/gm3/statements/gm3_form_cells.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "geometry/gm3/surfaces/gm3_primitive_crossings.h"
@@ -22,69 +23,19 @@ namespace {
 
 namespace e = err::gm3;
 
-// An error that ends the form.
-struct TP3DFail {
-  int Error;
-};
-[[noreturn]] void Fail(int error) { throw TP3DFail{error}; }
+[[noreturn]] void Fail(int error) { Gm3FormFail(error); }
 
-class TP3DCells {
+class TP3DCells : public TGm3FormCells {
  public:
-  explicit TP3DCells(int at) : at_(at) {}
-  int16_t Tag() const { return Gm3.Args.TagAt(at_); }
-  bool Has() const { return Gm3.Args.HasAt(at_); }
-  bool AtNumber() const { return Gm3.Args.IsNumberAt(at_); }
-  int At() const { return at_; }
-  void Skip() { ++at_; }
-  // The object number of a reference cell of word `tag`: 73 for another word, 86 below 1.
-  int32_t Reference(int16_t tag, int64_t hi = 65535) {
-    if (!Has() || Tag() != tag) Fail(e::WrongOperands);
-    int32_t n = 0;
-    if (Gm3.Args.NumberAt(at_) <= 0 || !Gm3ObjectNumber(Gm3.Args.NumberAt(at_), hi, n)) Fail(e::NumberNotPositive);
-    ++at_;
-    return n;
-  }
-  double Number() {
-    if (!AtNumber()) Fail(e::WrongOperands);
-    return Gm3.Args.NumberAt(at_++);
-  }
-  TGm3Vec3 Point() {
-    TGm3Vec3 p;
-    if (!Gm3ReadPoint(Reference(gm3word::P3D), p)) Fail(e::PointOrLineUndefined);
-    return p;
-  }
-  TGm3Line Line() {
-    TGm3Line l{};
-    if (!Gm3ReadLine(Reference(gm3word::L3D), l)) Fail(e::PointOrLineUndefined);
-    if (std::abs(l.D[0]) < 1e-7 && std::abs(l.D[1]) < 1e-7 && std::abs(l.D[2]) < 1e-7) Fail(e::PointOrLineUndefined);
-    return l;
-  }
-  // A PL or PLS operand as a plane; 32 when it is absent or has no normal.
-  TGm3Plane Plane() {
-    const int16_t t = Tag();
-    if (!Has() || (t != gm3word::PL && t != gm3word::PLS)) Fail(e::WrongOperands);
-    const int32_t n = Reference(t);
-    TGm3Plane p{};
-    if (t == gm3word::PL) {
-      if (!Gm3ReadPlane(n, p)) Fail(e::PlaneUndefined);
-    } else {
-      if (!Gm3ObjectExists(gm3kind::PlaneSystem, n)) Fail(e::PlaneUndefined);
-      TGm3PlaneSystem s{};
-      Gm3GetObject(gm3kind::PlaneSystem, static_cast<uint16_t>(n), &s);
-      p = s.Plane;
-    }
-    if (std::abs(p.A) < 1e-7 && std::abs(p.B) < 1e-7 && std::abs(p.C) < 1e-7) Fail(e::PlaneUndefined);
-    return p;
-  }
+  using TGm3FormCells::TGm3FormCells;
+  TGm3Line Line() { return TGm3FormCells::Line(true); }
+  TGm3Plane Plane() { return TGm3FormCells::Plane(e::PlaneUndefined); }
   template <class Record>
   Record Primitive(int32_t kind) {
     alignas(8) Record r{};
     if (!Gm3GetPrimitive(kind, static_cast<uint16_t>(Reference(Tag())), r)) Fail(e::PointOrLineUndefined);
     return r;
   }
-
- private:
-  int at_;
 };
 
 void Check(TGm3CrossingStatus s) {
@@ -310,7 +261,7 @@ void Gm3P3DStatement() {
   TGm3Vec3 p;
   try {
     p = ByForm(in);
-  } catch (const TP3DFail& f) {
+  } catch (const TGm3FormFail& f) {
     ErrorByte = static_cast<uint8_t>(f.Error);
     return;
   }
