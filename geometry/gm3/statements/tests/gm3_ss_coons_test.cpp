@@ -36,7 +36,7 @@ TEST_F(Gm3SsCoons, FourStraightEdgesGiveTheBilinearGrid) {
       const size_t j = i % 2 == 0 ? k : 6 - k;
       EXPECT_NEAR(rows[i][k].X, static_cast<double>(i) / 5, 1e-9);
       EXPECT_NEAR(rows[i][k].Y, static_cast<double>(j) / 6, 1e-9);
-      EXPECT_EQ(rows[i][k].Z, 0);
+      EXPECT_EQ(double{rows[i][k].Z}, 0.0);  // read by value: the point is packed
       EXPECT_EQ(rows[i][k].Flag, k == 6 ? 2 : 0);
     }
   }
