@@ -17,6 +17,8 @@ void Gm3InstallStatements() {
   Gm3SetStatementHandler(gm3word::Hsp, Gm3HspStatement);
   Gm3SetStatementHandler(gm3word::Tor, Gm3TorStatement);
   Gm3SetStatementHandler(gm3word::Sphere, Gm3SphereStatement);
+  Gm3SetStatementHandler(gm3word::Conic, Gm3ConicStatement);
+  Gm3Handlers.Pnt = Gm3ConicQuery;
 }
 
 }  // namespace kv

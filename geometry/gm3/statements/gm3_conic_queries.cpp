@@ -1,0 +1,155 @@
+// The values of conics as statement results: a point (PNT), the circle of curvature (CRV), the
+// shape value of a piece (DISC, DISCR), the piece count (NUMBR), and NUMBR of a curve's element
+// records or a surface's grid points.
+#include <cmath>
+#include <optional>
+
+#include "core/error_byte.h"
+#include "core/real48.h"
+#include "geometry/gm3/gm3_object_store.h"
+#include "geometry/gm3/statements/gm3_statement_cells.h"
+#include "geometry/gm3/statements/gm3_statements.h"
+#include "geometry/gm3/surfaces/gm3_conic_construction.h"
+#include "errors/gm3.h"
+
+namespace kv {
+
+namespace {
+
+namespace e = err::gm3;
+constexpr int16_t kConicPointWord = 1, kConicCircleWord = 3;
+
+// A result of kind `word` (the core words P, C) with three values in place of the statement word.
+void ConicReturnElement(int16_t word, double a, double b, double c) {
+  const int s = Gm3.Args.Word;
+  TOperandCell* cells = &OperandBus.Cells[s];
+  cells[0].SetNumber(0);
+  cells[0].Tag = word;
+  const double v[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    cells[1 + i].SetNumber(v[i]);
+    cells[1 + i].Tag = tag::ElementValue;
+    OperandBus.BusAddress[s + 1 + i] = nullptr;
+    OperandBus.BusElementType[s + 1 + i] = 0;
+  }
+  OperandBus.SetArgEnd(s + 4);
+  OperandBus.ExtraCells = static_cast<int16_t>(OperandBus.ExtraCells + 3);
+  Gm3.ResultKept = true;
+}
+
+// The conic's index entry: its piece count and first record.
+TGm3IndexEntry ConicIndexOf(uint16_t conic) {
+  TGm3IndexEntry entry{};
+  Gm3GetObjectDefined(gm3kind::ConicIndex, conic, &entry);
+  return entry;
+}
+
+// Piece `piece` (1 the first) by following the chain.
+std::optional<TGm3ConicSegment> ConicPiece(const TGm3IndexEntry& entry, int piece) {
+  int32_t at = entry.Number;
+  TGm3ConicSegment s{};
+  for (int k = 1; at > 0 && k <= entry.State; ++k) {
+    Gm3GetObject(gm3kind::ConicSegment, static_cast<uint16_t>(at), &s);
+    if (k == piece) return s;
+    at = s.Next;
+  }
+  return std::nullopt;
+}
+
+// An optional "N piece" cell at `at`: none on a wrong cell or a piece beyond the count.
+std::optional<int> ConicPieceAt(int at, const TGm3IndexEntry& entry) {
+  const TStatementArgs& a = Gm3.Args;
+  if (!a.HasAt(at)) return 1;
+  if (!a.IsTagAt(at, gm3word::N)) return std::nullopt;
+  int64_t n = 0;
+  if (!RoundedIn(a.NumberAt(at), 1, entry.State, n)) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+// t in 0..1 after the conic, then the optional piece.
+std::optional<TGm3ConicSegment> ConicParamPiece(const TGm3IndexEntry& entry, double& t) {
+  const TStatementArgs& a = Gm3.Args;
+  const int w = a.Word;
+  if (!a.IsNumberAt(w + 2)) return std::nullopt;
+  t = a.NumberAt(w + 2);
+  const double held = Through48(t);
+  if (!(held >= 0 && held <= 1)) return std::nullopt;
+  const auto piece = ConicPieceAt(w + 3, entry);
+  if (!piece) return std::nullopt;
+  return ConicPiece(entry, *piece);
+}
+
+int ConicNumbr(int16_t kind, int32_t n) {
+  if (kind == gm3word::CC) {
+    TGm3IndexEntry entry{};
+    if (n == 0 || !Gm3GetObjectDefined(gm3kind::CurveIndex, static_cast<uint16_t>(n), &entry)) return e::PointOrLineUndefined;
+    TGm3CurveHeader header{};
+    Gm3GetCurve(static_cast<uint16_t>(n), header);
+    Gm3ReturnNumber(header.Last - header.First + 1);
+    return 0;
+  }
+  if (kind == gm3word::SS) {
+    TGm3IndexEntry entry{};
+    if (n == 0 || !Gm3GetObjectDefined(gm3kind::SurfaceIndex, static_cast<uint16_t>(n), &entry)) return e::SurfaceUndefined;
+    TGm3SurfaceHeader header{};
+    Gm3GetSurface(static_cast<uint8_t>(n), header);
+    Gm3ReturnNumber(header.LastRecord - header.FirstRecord + 1);
+    return 0;
+  }
+  Gm3ReturnNumber(ConicIndexOf(static_cast<uint16_t>(n)).State);
+  return 0;
+}
+
+int ConicQueryOp(int16_t op) {
+  const TStatementArgs& a = Gm3.Args;
+  const int w = a.Word;
+  const int16_t kind = a.TagAt(w + 1);
+  if (kind != gm3word::CC && kind != gm3word::SS && kind != gm3word::Conic) return e::WrongOperands;
+  int64_t v = 0;
+  if (!RoundedIn(a.NumberAt(w + 1), 0, 250, v)) return e::NumberNotPositive;
+  const int32_t n = static_cast<int32_t>(v);
+  if (kind == gm3word::Conic) {
+    const TGm3IndexEntry entry = ConicIndexOf(static_cast<uint16_t>(n));
+    if (n == 0 || entry.State == 0 || entry.Number == 0) return e::PointOrLineUndefined;
+  }
+  if (op == gm3word::Numbr) return ConicNumbr(kind, n);
+  if (kind != gm3word::Conic) return 0;
+  const TGm3IndexEntry entry = ConicIndexOf(static_cast<uint16_t>(n));
+  double t = 0;
+  switch (op) {
+    case gm3word::Pnt: {
+      const auto piece = ConicParamPiece(entry, t);
+      if (!piece) return e::WrongOperands;
+      double p[3];
+      Gm3ConicPointAt(*piece, t, p);
+      ConicReturnElement(kConicPointWord, p[0], p[1], 0);
+      return 0;
+    }
+    case gm3word::Crv: {
+      const auto piece = ConicParamPiece(entry, t);
+      if (!piece || !(piece->W0 > 0 && piece->W2 > 0)) return e::WrongOperands;
+      const TGm3Circle2 c = Gm3ConicCurvatureCircle(Gm3ArcOf(*piece), t);
+      ConicReturnElement(kConicCircleWord, c.Centre.x, c.Centre.y, c.R);
+      return 0;
+    }
+    case gm3word::Op159: {
+      const auto number = ConicPieceAt(w + 2, entry);
+      if (!number) return e::WrongOperands;
+      const auto piece = ConicPiece(entry, *number);
+      if (!piece) return e::WrongOperands;
+      const double k = piece->W0 * piece->W2;
+      Gm3ReturnNumber(Through48(1 / (std::sqrt(k > 0 ? k : 0) + 1)));
+      return 0;
+    }
+    default: return e::WrongOperands;
+  }
+}
+
+}  // namespace
+
+void Gm3ConicQuery(int16_t& op) {
+  ErrorByte = 0;
+  if (const int error = ConicQueryOp(op)) ErrorByte = static_cast<uint8_t>(error);
+}
+
+}  // namespace kv
