@@ -152,4 +152,10 @@ void Gm3ConicQuery(int16_t& op) {
   if (const int error = ConicQueryOp(op)) ErrorByte = static_cast<uint8_t>(error);
 }
 
+void Gm3ConicQueryStatement() {
+  int16_t op = static_cast<int16_t>(std::abs(Gm3.Args.TagAt(Gm3.Args.Word)));
+  if (op == gm3word::Pnt && Gm3.Args.TagAt(Gm3.Args.Word + 1) != gm3word::Conic) return;
+  Gm3ConicQuery(op);
+}
+
 }  // namespace kv

@@ -23,6 +23,8 @@ void Gm3ConicStatement();
 void Gm3DrawConic(uint16_t conic);
 // PNT, CRV, DISC/DISCR, KONT and NUMBR of a conic; NUMBR of a curve or a surface grid.
 void Gm3ConicQuery(int16_t& op);
+// The same as the statement of its word; PNT only of a conic (its other forms are P3D's).
+void Gm3ConicQueryStatement();
 
 void Gm3DrawStoredLine(uint16_t number);
 

@@ -18,7 +18,8 @@ void Gm3InstallStatements() {
   Gm3SetStatementHandler(gm3word::Tor, Gm3TorStatement);
   Gm3SetStatementHandler(gm3word::Sphere, Gm3SphereStatement);
   Gm3SetStatementHandler(gm3word::Conic, Gm3ConicStatement);
-  Gm3Handlers.Pnt = Gm3ConicQuery;
+  for (const int16_t word : {gm3word::Pnt, gm3word::Op159, gm3word::Crv, gm3word::Kont, gm3word::Numbr})
+    Gm3SetStatementHandler(word, Gm3ConicQueryStatement);
 }
 
 }  // namespace kv
