@@ -9,6 +9,7 @@
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "geometry/gm3/surfaces/gm3_conic_construction.h"
+#include "geometry/gm3/surfaces/gm3_primitives.h"
 #include "geometry/gm3/surfaces/gm3_surface_hooks.h"
 #include "geometry/gm3/tests/gm3_statement_cells.h"
 
@@ -229,6 +230,24 @@ TEST_F(Gm3ConicStatement, CopyReverseAndJoin) {
   EXPECT_NEAR(v[0], a[0], 1e-12);
   EXPECT_NEAR(v[1], a[1], 1e-12);
   EXPECT_EQ(Query(Pnt, {W(gm3word::Conic, 7), Gm3Num(0.3)}, v), 87);
+}
+
+TEST_F(Gm3ConicStatement, NumbrOfASurfaceGridAndItsErrors) {
+  PutPoint(1, 0, 0, 0);
+  PutPoint(2, 0, 0, 10);
+  ASSERT_EQ(Gm3Statement(Cyl, 1, {W(P3D, 1), W(P3D, 2), Gm3Num(5)}), 0);
+  ASSERT_EQ(Gm3Statement(SS, 3, {W(Cyl, 1), W(M, 0.1), W(Step, 2.5)}), 0);
+  int32_t rows = 0, columns = 0;
+  ASSERT_TRUE(Gm3SurfaceHooks.GridSize(3, rows, columns));
+  double v[3];
+  ASSERT_EQ(Query(Numbr, {W(SS, 3)}, v), 0);
+  EXPECT_DOUBLE_EQ(OperandBus.Cells[1].Number(), rows * columns);
+  EXPECT_EQ(Query(Numbr, {W(SS, 4)}, v), 35);
+  EXPECT_EQ(Query(Numbr, {W(CC, 4)}, v), 87);
+  EXPECT_EQ(Query(Numbr, {W(gm3word::Conic, 251)}, v), 86);
+  EXPECT_EQ(Query(Numbr, {W(P3D, 1)}, v), 73);
+  // CRV, PNT and DISC of a surface leave no result and no error.
+  EXPECT_EQ(Query(Op159, {W(SS, 3)}, v), 0);
 }
 
 }  // namespace
