@@ -1,5 +1,5 @@
 // The values of conics as statement results: a point (PNT), the circle of curvature (CRV), the
-// shape value of a piece (DISC, DISCR), the piece count (NUMBR), and NUMBR of a curve's element
+// shape value of a piece (DISC, DISCR), a contour within a tolerance (KONT), the piece count (NUMBR), and NUMBR of a curve's element
 // records or a surface's grid points.
 #include <cmath>
 #include <optional>
@@ -7,6 +7,7 @@
 #include "core/error_byte.h"
 #include "core/real48.h"
 #include "geometry/gm3/gm3_object_store.h"
+#include "runtime/io/gps_file.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "geometry/gm3/surfaces/gm3_conic_construction.h"
@@ -79,6 +80,61 @@ std::optional<TGm3ConicSegment> ConicParamPiece(const TGm3IndexEntry& entry, dou
   return ConicPiece(entry, *piece);
 }
 
+// The contour writer: line elements from the start, collinear runs merged, at the GPS write
+// position.
+struct TConicContour {
+  TGm3P2 Start;
+  double A = Through48(10.0), B = Through48(10.0);
+  int16_t Kind = 2;
+
+  void LineTo(TGm3P2 p) {
+    const double dx = p.x - Start.x, dy = p.y - Start.y, l = std::hypot(dx, dy);
+    if (l < 1e-9) return;  // coincident points make no line
+    const double a = Through48(-dy / l), b = Through48(dx / l);
+    if (std::fabs(a - A) > 1e-5 || std::fabs(b - B) > 1e-5) {
+      GpsWriteElement({2, 0, Start.x, Start.y, a, b, -(a * Start.x + b * Start.y)}, GpsWritePos);
+      Start = p;
+      A = a, B = b, Kind = 2;
+      return;
+    }
+    // On the line last written: it runs on to the foot of p.
+    const double d = (p.x - Start.x) * A + (p.y - Start.y) * B;
+    Start = {p.x - d * A, p.y - d * B};
+  }
+  void Piece(const TGm3Arc2& arc, double tolerance, int depth) {
+    if ((arc.W0 == 0 && arc.W2 == 0) || depth >= 40 || Gm3ConicChordBound(arc) <= tolerance) {
+      LineTo(arc.P2);
+      return;
+    }
+    TGm3Arc2 left, right;
+    Gm3ConicSplit(arc, left, right);
+    Piece(left, tolerance, depth + 1);
+    Piece(right, tolerance, depth + 1);
+  }
+};
+
+int ConicKont(const TGm3IndexEntry& entry) {
+  const TStatementArgs& a = Gm3.Args;
+  const int w = a.Word;
+  if (!a.IsTagAt(w + 2, gm3word::M)) return e::WrongOperands;
+  const double tolerance = a.NumberAt(w + 2);
+  if (!(tolerance > 0)) return e::WrongOperands;  // halving would never end
+  const int32_t first = GpsWritePos;
+  TConicContour contour;
+  TGm3P2 end{};
+  for (int k = 1; k <= entry.State; ++k) {
+    const auto piece = ConicPiece(entry, k);
+    if (!piece) break;
+    const TGm3Arc2 arc = Gm3ArcOf(*piece);
+    if (k == 1) contour.Start = arc.P0;
+    contour.Piece(arc, tolerance, 0);
+    end = arc.P2;
+  }
+  GpsWriteElement({1, 0, end.x, end.y, 0, 0, 0}, GpsWritePos);
+  ConicReturnElement(12, first, GpsWritePos - 1, 0);
+  return 0;
+}
+
 int ConicNumbr(int16_t kind, int32_t n) {
   if (kind == gm3word::CC) {
     TGm3IndexEntry entry{};
@@ -141,6 +197,7 @@ int ConicQueryOp(int16_t op) {
       Gm3ReturnNumber(Through48(1 / (std::sqrt(k > 0 ? k : 0) + 1)));
       return 0;
     }
+    case gm3word::Kont: return ConicKont(entry);
     default: return e::WrongOperands;
   }
 }

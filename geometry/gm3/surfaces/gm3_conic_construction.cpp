@@ -1,5 +1,6 @@
 #include "geometry/gm3/surfaces/gm3_conic_construction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -279,6 +280,24 @@ TGm3Circle2 Gm3ConicCurvatureCircle(const TGm3Arc2& arc, double t) {
   if (std::fabs(kappa) <= kConicTiny) return c;
   const double rho = -1 / kappa;
   return {{r.x + rho * tan.y, r.y - rho * tan.x}, rho};
+}
+
+void Gm3ConicSplit(const TGm3Arc2& arc, TGm3Arc2& left, TGm3Arc2& right) {
+  // Halving in homogeneous coordinates (w P, w) with P1's weight 1.
+  const double ab = (arc.W0 + 1) / 2, bc = (1 + arc.W2) / 2, m = (ab + bc) / 2;
+  const TGm3P2 abP{(arc.W0 * arc.P0.x + arc.P1.x) / 2, (arc.W0 * arc.P0.y + arc.P1.y) / 2},
+      bcP{(arc.P1.x + arc.W2 * arc.P2.x) / 2, (arc.P1.y + arc.W2 * arc.P2.y) / 2},
+      mP{(abP.x + bcP.x) / 2, (abP.y + bcP.y) / 2};
+  const TGm3P2 mid{mP.x / m, mP.y / m};
+  left = {arc.P0, {abP.x / ab, abP.y / ab}, mid, arc.W0 / ab, m / ab};
+  right = {mid, {bcP.x / bc, bcP.y / bc}, arc.P2, m / bc, arc.W2 / bc};
+}
+
+double Gm3ConicChordBound(const TGm3Arc2& arc) {
+  const TGm3P2 chord = ConicSub(arc.P2, arc.P0);
+  const double l = ConicLen(chord);
+  const double h = l > 0 ? std::fabs(ConicCross(chord, ConicSub(arc.P1, arc.P0))) / l : ConicLen(ConicSub(arc.P1, arc.P0));
+  return h / (std::sqrt(std::max(arc.W0 * arc.W2, 0.0)) + 1);
 }
 
 TGm3Arc2 Gm3ArcOf(const TGm3ConicSegment& s) {

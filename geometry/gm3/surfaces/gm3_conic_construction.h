@@ -57,6 +57,11 @@ bool Gm3ConicThroughFivePoints(TGm3Arc2& arc, TGm3P2 a, TGm3P2 b, TGm3P2 c);
 // and the radius -1/kappa (negative where the arc turns counterclockwise; 999999.9 when flat).
 TGm3Circle2 Gm3ConicCurvatureCircle(const TGm3Arc2& arc, double t);
 
+// The two halves of a curved arc split at t = 1/2, each with middle weight 1.
+void Gm3ConicSplit(const TGm3Arc2& arc, TGm3Arc2& left, TGm3Arc2& right);
+// The height of P1 over the chord over (sqrt(w0 w2) + 1): the chord's distance bound.
+double Gm3ConicChordBound(const TGm3Arc2& arc);
+
 TGm3Arc2 Gm3ArcOf(const TGm3ConicSegment& s);
 TGm3ConicSegment Gm3SegmentOf(const TGm3Arc2& arc);
 

@@ -10,6 +10,7 @@
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "geometry/gm3/surfaces/gm3_conic_construction.h"
 #include "geometry/gm3/surfaces/gm3_primitives.h"
+#include "runtime/io/gps_file.h"
 #include "geometry/gm3/surfaces/gm3_surface_hooks.h"
 #include "geometry/gm3/tests/gm3_statement_cells.h"
 
@@ -230,6 +231,46 @@ TEST_F(Gm3ConicStatement, CopyReverseAndJoin) {
   EXPECT_NEAR(v[0], a[0], 1e-12);
   EXPECT_NEAR(v[1], a[1], 1e-12);
   EXPECT_EQ(Query(Pnt, {W(gm3word::Conic, 7), Gm3Num(0.3)}, v), 87);
+}
+
+TEST_F(Gm3ConicStatement, KontWritesAContourWithinTheTolerance) {
+  ASSERT_EQ(Conic(1, Cat({Pt(0, 0), Pt(2, 4), Pt(4, 0), {Gm3Num(0.4)}})), 0);
+  double v[3];
+  const int32_t before = GpsWritePos;
+  EXPECT_EQ(Query(Kont, {W(gm3word::Conic, 1), W(M, 0)}, v), 73);
+  EXPECT_EQ(Query(Kont, {W(gm3word::Conic, 1)}, v), 73);
+  EXPECT_EQ(GpsWritePos, before);
+  ASSERT_EQ(Query(Kont, {W(gm3word::Conic, 1), W(M, 0.001)}, v), 0);
+  EXPECT_EQ(OperandBus.Cells[1].Tag, 12);
+  const int first = static_cast<int>(v[0]), last = static_cast<int>(v[1]);
+  EXPECT_EQ(first, before);
+  EXPECT_EQ(last, GpsWritePos - 1);
+  ASSERT_GT(last - first, 8);
+  std::vector<TGm3P2> points;
+  for (int i = first; i <= last; ++i) {
+    TGpsElement el{};
+    ASSERT_TRUE(GpsReadElement(el, i));
+    EXPECT_EQ(el.Kind, i == last ? 1 : 2);
+    points.push_back({el.X, el.Y});
+  }
+  EXPECT_DOUBLE_EQ(points.front().x, 0);
+  EXPECT_DOUBLE_EQ(points.back().x, 4);
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_LT(DistanceFrom(1, points[i]), 1e-9);
+    if (i + 1 < points.size()) {
+      const TGm3P2 mid{(points[i].x + points[i + 1].x) / 2, (points[i].y + points[i + 1].y) / 2};
+      EXPECT_LT(DistanceFrom(1, mid), 0.001 + 1e-9);
+    }
+  }
+  // Two straight pieces on one line give one line element and the closing point.
+  ASSERT_EQ(Conic(2, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0)}})), 0);
+  ASSERT_EQ(Conic(3, Cat({Pt(2, 0), Pt(3, 1), Pt(5, 0), {Gm3Num(0)}})), 0);
+  ASSERT_EQ(Conic(4, {W(gm3word::Conic, 2), W(gm3word::Conic, 3)}), 0);
+  ASSERT_EQ(Query(Kont, {W(gm3word::Conic, 4), W(M, 0.01)}, v), 0);
+  EXPECT_EQ(v[1] - v[0], 1);
+  TGpsElement close{};
+  ASSERT_TRUE(GpsReadElement(close, static_cast<int32_t>(v[1])));
+  EXPECT_DOUBLE_EQ(close.X, 5);
 }
 
 TEST_F(Gm3ConicStatement, NumbrOfASurfaceGridAndItsErrors) {
