@@ -33,6 +33,9 @@ void ConicReturnElement(int16_t word, double a, double b, double c) {
     OperandBus.BusAddress[s + 1 + i] = nullptr;
     OperandBus.BusElementType[s + 1 + i] = 0;
   }
+  // The cell after the result is no call mark left from the arguments (the call's own cell
+  // lay there).
+  OperandBus.Cells[s + 4].Tag = 0;
   OperandBus.SetArgEnd(s + 4);
   OperandBus.ExtraCells = static_cast<int16_t>(OperandBus.ExtraCells + 3);
   Gm3.ResultKept = true;
