@@ -33,10 +33,11 @@ bool IsModuleFunctionWord(int32_t module, int32_t code) {
   }
   // Every TREE statement gives a number when it is used as a function.
   if (module == module::Tree) return true;
-  // GM3's X3D, Y3D and Z3D give a point's coordinate.
+  // GM3's PNT, DISC, CRV, KONT and NUMBR give a conic's values, X3D, Y3D and Z3D a point's
+  // coordinate.
   if (module == module::Gm3) {
     const int32_t k = code - tag::StatementWordBase;
-    return k >= 63 && k <= 65;
+    return k >= 58 && k <= 65;
   }
   return module == module::Sets && (code == sets::kWordSet || code == sets::kWordStruct ||
                                     code == sets::kWordLenOfSet || code == sets::kWordTypeSet);

@@ -17,6 +17,14 @@ void Gm3P3DStatement();
 void Gm3L3DStatement();
 // X3D, Y3D, Z3D: the coordinate of a stored point as the statement's value.
 void Gm3PointCoordinate();
+// CONIC n ; ...: a conic from elements, or a copy, reversal or join of conics; drawn after.
+void Gm3ConicStatement();
+// A conic's pieces in the XY plane of the graphics window, 20 chords a curved piece.
+void Gm3DrawConic(uint16_t conic);
+// PNT, CRV, DISC/DISCR, KONT and NUMBR of a conic; NUMBR of a curve or a surface grid.
+void Gm3ConicQuery(int16_t& op);
+// The same as the statement of its word; PNT only of a conic (its other forms are P3D's).
+void Gm3ConicQueryStatement();
 
 void Gm3DrawStoredLine(uint16_t number);
 

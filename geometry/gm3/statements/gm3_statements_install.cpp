@@ -17,6 +17,9 @@ void Gm3InstallStatements() {
   Gm3SetStatementHandler(gm3word::Hsp, Gm3HspStatement);
   Gm3SetStatementHandler(gm3word::Tor, Gm3TorStatement);
   Gm3SetStatementHandler(gm3word::Sphere, Gm3SphereStatement);
+  Gm3SetStatementHandler(gm3word::Conic, Gm3ConicStatement);
+  for (const int16_t word : {gm3word::Pnt, gm3word::Op159, gm3word::Crv, gm3word::Kont, gm3word::Numbr})
+    Gm3SetStatementHandler(word, Gm3ConicQueryStatement);
 }
 
 }  // namespace kv
