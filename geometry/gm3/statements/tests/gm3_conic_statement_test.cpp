@@ -22,7 +22,7 @@ using namespace gm3word;
 std::vector<TCell> Pt(double x, double y) { return {W(1), V(x), V(y), V(0)}; }
 std::vector<TCell> Ln(double a, double b, double c) { return {W(2), V(a), V(b), V(c)}; }
 std::vector<TCell> Ci(double x, double y, double r) { return {W(3), V(x), V(y), V(r)}; }
-std::vector<TCell> Cat(std::initializer_list<std::vector<TCell>> parts) {
+std::vector<TCell> ConicCells(std::initializer_list<std::vector<TCell>> parts) {
   std::vector<TCell> all;
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
@@ -77,7 +77,7 @@ class Gm3ConicStatement : public Gm3Fixture {
 };
 
 TEST_F(Gm3ConicStatement, ParabolaFromShapeNumberAndItsValues) {
-  ASSERT_EQ(Conic(1, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}})), 0);
+  ASSERT_EQ(Conic(1, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}})), 0);
   const TGm3ConicSegment s = First(1);
   EXPECT_EQ(Index(1).State, 1);
   EXPECT_DOUBLE_EQ(Copy(s.W0), 1);
@@ -102,10 +102,10 @@ TEST_F(Gm3ConicStatement, ParabolaFromShapeNumberAndItsValues) {
 }
 
 TEST_F(Gm3ConicStatement, StraightSegmentsFromZeroShapeAndParallelTangents) {
-  ASSERT_EQ(Conic(2, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0)}})), 0);
+  ASSERT_EQ(Conic(2, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0)}})), 0);
   EXPECT_EQ(Copy(First(2).W0), 0);
   EXPECT_EQ(Copy(First(2).W2), 0);
-  ASSERT_EQ(Conic(3, Cat({Pt(0, 0), Ln(0, 1, 0), Pt(5, 0), Ln(0, 1, -1), {Gm3Num(0.3)}})), 0);
+  ASSERT_EQ(Conic(3, ConicCells({Pt(0, 0), Ln(0, 1, 0), Pt(5, 0), Ln(0, 1, -1), {Gm3Num(0.3)}})), 0);
   EXPECT_EQ(Copy(First(3).W0), 0);
   double v[3];
   // A straight piece's point runs along its chord; its shape value is 1.
@@ -118,28 +118,28 @@ TEST_F(Gm3ConicStatement, StraightSegmentsFromZeroShapeAndParallelTangents) {
 }
 
 TEST_F(Gm3ConicStatement, ErrorsLeaveTheConicAsItWas) {
-  ASSERT_EQ(Conic(5, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}})), 0);
+  ASSERT_EQ(Conic(5, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}})), 0);
   const struct {
     double N;
     std::vector<TCell> Operands;
     int Error;
   } cases[] = {
-      {251, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}}), 86},
-      {5, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(1)}}), 87},           // lambda 1
-      {5, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.9999999)}}), 0},    // its bound
-      {5, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0)}), 23},                        // 12 cells
-      {5, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), Pt(1, 3)}), 87},              // S outside the triangle
-      {5, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), Pt(1, 0.4)}), 0},             // S inside
-      {5, Cat({Pt(0, 0), Pt(1, 1), Pt(0, 0), {Gm3Num(0.5)}}), 87},         // coincident ends
-      {5, Cat({Ln(0, 1, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}}), 87},      // start not a point
-      {5, Cat({Pt(0, 0), Ci(0, 2, 2), Pt(2, 2), Ln(1, 0, -2)}), 0},        // circle and tangent
-      {5, Cat({Pt(0, 2e-5), Ci(0, 2, 2), Pt(2, 2), Ln(1, 0, -2)}), 87},    // 2e-5 off the circle
-      {5, Cat({Pt(0, 5e-6), Ci(0, 2, 2), Pt(2, 2), Ln(1, 0, -2)}), 0},     // 5e-6 off
-      {5, Cat({Pt(0, 0), Ci(0, -2, 2), Pt(2, 2), Ln(1, 0, -2)}), 87},      // end on the wrong side
-      {5, Cat({Pt(0, 0), Ln(0, 1, 0), Pt(2, 2), {Gm3Num(0.5)}}), 87},      // a start tangent alone
-      {5, Cat({Pt(0, 0), Ci(0, 2, 2), Pt(2, 2), Pt(9, 9), {W(1), V(0), V(0), V(1e37)}}), 87},
-      {5, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {W(1), V(0), V(0), V(1e37)}}), 73},  // no lambda
-      {5, Cat({Pt(0, 0), {W(7), V(), V(), V()}, Pt(2, 0), {Gm3Num(0.5)}}), 73},
+      {251, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}}), 86},
+      {5, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(1)}}), 87},           // lambda 1
+      {5, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.9999999)}}), 0},    // its bound
+      {5, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0)}), 23},                        // 12 cells
+      {5, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), Pt(1, 3)}), 87},              // S outside the triangle
+      {5, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), Pt(1, 0.4)}), 0},             // S inside
+      {5, ConicCells({Pt(0, 0), Pt(1, 1), Pt(0, 0), {Gm3Num(0.5)}}), 87},         // coincident ends
+      {5, ConicCells({Ln(0, 1, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}}), 87},      // start not a point
+      {5, ConicCells({Pt(0, 0), Ci(0, 2, 2), Pt(2, 2), Ln(1, 0, -2)}), 0},        // circle and tangent
+      {5, ConicCells({Pt(0, 2e-5), Ci(0, 2, 2), Pt(2, 2), Ln(1, 0, -2)}), 87},    // 2e-5 off the circle
+      {5, ConicCells({Pt(0, 5e-6), Ci(0, 2, 2), Pt(2, 2), Ln(1, 0, -2)}), 0},     // 5e-6 off
+      {5, ConicCells({Pt(0, 0), Ci(0, -2, 2), Pt(2, 2), Ln(1, 0, -2)}), 87},      // end on the wrong side
+      {5, ConicCells({Pt(0, 0), Ln(0, 1, 0), Pt(2, 2), {Gm3Num(0.5)}}), 87},      // a start tangent alone
+      {5, ConicCells({Pt(0, 0), Ci(0, 2, 2), Pt(2, 2), Pt(9, 9), {W(1), V(0), V(0), V(1e37)}}), 87},
+      {5, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {W(1), V(0), V(0), V(1e37)}}), 73},  // no lambda
+      {5, ConicCells({Pt(0, 0), {W(7), V(), V(), V()}, Pt(2, 0), {Gm3Num(0.5)}}), 73},
   };
   for (const auto& c : cases) {
     const TGm3ConicSegment before = First(5);
@@ -150,64 +150,64 @@ TEST_F(Gm3ConicStatement, ErrorsLeaveTheConicAsItWas) {
     EXPECT_EQ(Copy(after.P1[1]), Copy(before.P1[1])) << &c - cases;
   }
   EXPECT_EQ(Gm3Words(gm3word::Conic, {Gm3Num(5), Gm3Num(1), W(gm3word::Conic, 1)}), 23);
-  EXPECT_EQ(Conic(250, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}})), 0);
+  EXPECT_EQ(Conic(250, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.5)}})), 0);
 }
 
 TEST_F(Gm3ConicStatement, ConstructionsMeetTheirConditions) {
   double v[3];
   // Circle of radius 2 at the start (centre (0, 2)), tangent x = 2 at the end: the radius of
   // curvature at t = 0 is the circle's.
-  ASSERT_EQ(Conic(1, Cat({Pt(0, 0), Ci(0, 2, 2), Pt(2, 2), Ln(1, 0, -2)})), 0);
+  ASSERT_EQ(Conic(1, ConicCells({Pt(0, 0), Ci(0, 2, 2), Pt(2, 2), Ln(1, 0, -2)})), 0);
   ASSERT_EQ(Query(Crv, {W(gm3word::Conic, 1), Gm3Num(0)}, v), 0);
   EXPECT_NEAR(std::fabs(v[2]), 2, 1e-9);
   EXPECT_NEAR(v[0], 0, 1e-9);
   EXPECT_NEAR(v[1], 2, 1e-9);
   // A circle at the start with a shape number: same radius at the start.
-  ASSERT_EQ(Conic(2, Cat({Pt(0, 0), Ci(0, 3, 3), Pt(4, 3), {Gm3Num(0.4)}})), 0);
+  ASSERT_EQ(Conic(2, ConicCells({Pt(0, 0), Ci(0, 3, 3), Pt(4, 3), {Gm3Num(0.4)}})), 0);
   ASSERT_EQ(Query(Crv, {W(gm3word::Conic, 2), Gm3Num(0)}, v), 0);
   EXPECT_NEAR(std::fabs(v[2]), 3, 1e-9);
   EXPECT_NEAR(Copy(First(2).W0) * Copy(First(2).W2), 1.5 * 1.5, 1e-12);
   // Osculating circle at the start and a passing point.
-  ASSERT_EQ(Conic(3, Cat({Pt(0, 0), Ci(0, 3, 3), Pt(4, 3), Pt(2, 1)})), 0);
+  ASSERT_EQ(Conic(3, ConicCells({Pt(0, 0), Ci(0, 3, 3), Pt(4, 3), Pt(2, 1)})), 0);
   ASSERT_EQ(Query(Crv, {W(gm3word::Conic, 3), Gm3Num(0)}, v), 0);
   EXPECT_NEAR(std::fabs(v[2]), 3, 1e-9);
   EXPECT_LT(DistanceFrom(3, {2, 1}), 1e-8);
   // The same at the end (the point first).
-  ASSERT_EQ(Conic(4, Cat({Pt(4, 3), Pt(2, 1), Pt(0, 0), Ci(0, 3, 3)})), 0);
+  ASSERT_EQ(Conic(4, ConicCells({Pt(4, 3), Pt(2, 1), Pt(0, 0), Ci(0, 3, 3)})), 0);
   ASSERT_EQ(Query(Crv, {W(gm3word::Conic, 4), Gm3Num(1)}, v), 0);
   EXPECT_NEAR(std::fabs(v[2]), 3, 1e-9);
   EXPECT_LT(DistanceFrom(4, {2, 1}), 1e-8);
   // A start tangent along x, a passing point and a shape number.
-  ASSERT_EQ(Conic(5, Cat({Pt(0, 0), LineThrough({0, 0}, {1, 0}), Pt(4, 3), Pt(2, 0.8), {Gm3Num(0.3)}})), 0);
+  ASSERT_EQ(Conic(5, ConicCells({Pt(0, 0), LineThrough({0, 0}, {1, 0}), Pt(4, 3), Pt(2, 0.8), {Gm3Num(0.3)}})), 0);
   EXPECT_NEAR(Copy(First(5).P1[1]), 0, 1e-12);
   EXPECT_NEAR(std::sqrt(Copy(First(5).W0) * Copy(First(5).W2)), 0.7 / 0.3, 1e-9);
   EXPECT_LT(DistanceFrom(5, {2, 0.8}), 1e-8);
   // A start tangent and two passing points; an end tangent and two passing points.
-  ASSERT_EQ(Conic(6, Cat({Pt(0, 0), LineThrough({0, 0}, {1, 0}), Pt(4, 3), Pt(2, 0.7), Pt(3, 1.6)})), 0);
+  ASSERT_EQ(Conic(6, ConicCells({Pt(0, 0), LineThrough({0, 0}, {1, 0}), Pt(4, 3), Pt(2, 0.7), Pt(3, 1.6)})), 0);
   EXPECT_NEAR(Copy(First(6).P1[1]), 0, 1e-12);
   EXPECT_LT(DistanceFrom(6, {2, 0.7}), 1e-8);
   EXPECT_LT(DistanceFrom(6, {3, 1.6}), 1e-8);
-  ASSERT_EQ(Conic(7, Cat({Pt(4, 3), Pt(2, 0.7), Pt(0, 0), LineThrough({0, 0}, {1, 0}), Pt(3, 1.6)})), 0);
+  ASSERT_EQ(Conic(7, ConicCells({Pt(4, 3), Pt(2, 0.7), Pt(0, 0), LineThrough({0, 0}, {1, 0}), Pt(3, 1.6)})), 0);
   EXPECT_LT(DistanceFrom(7, {2, 0.7}), 1e-8);
   EXPECT_LT(DistanceFrom(7, {3, 1.6}), 1e-8);
   // Five points of the ellipse x^2/16 + y^2/9 = 1 (a quarter from (4, 0) to (0, 3)): P1 where
   // its tangents meet, (4, 3), and the quarter's weights product 2 (a quarter circle's).
   const auto e = [](double a) { return Pt(4 * std::cos(a), 3 * std::sin(a)); };
-  ASSERT_EQ(Conic(8, Cat({Pt(4, 0), e(0.3), Pt(0, 3), e(0.8), e(1.2)})), 0);
+  ASSERT_EQ(Conic(8, ConicCells({Pt(4, 0), e(0.3), Pt(0, 3), e(0.8), e(1.2)})), 0);
   EXPECT_NEAR(Copy(First(8).P1[0]), 4, 1e-9);
   EXPECT_NEAR(Copy(First(8).P1[1]), 3, 1e-9);
   EXPECT_NEAR(Copy(First(8).W0) * Copy(First(8).W2), 2, 1e-9);
   // Two tangents and a passing point.
-  ASSERT_EQ(Conic(9, Cat({Pt(0, 0), LineThrough({0, 0}, {1, 1}), Pt(4, 0), LineThrough({4, 0}, {1, -1}), Pt(2, 1)})), 0);
+  ASSERT_EQ(Conic(9, ConicCells({Pt(0, 0), LineThrough({0, 0}, {1, 1}), Pt(4, 0), LineThrough({4, 0}, {1, -1}), Pt(2, 1)})), 0);
   EXPECT_NEAR(Copy(First(9).P1[0]), 2, 1e-12);
   EXPECT_NEAR(Copy(First(9).P1[1]), 2, 1e-12);
   EXPECT_LT(DistanceFrom(9, {2, 1}), 1e-9);
 }
 
 TEST_F(Gm3ConicStatement, CopyReverseAndJoin) {
-  ASSERT_EQ(Conic(1, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.3)}})), 0);
-  ASSERT_EQ(Conic(2, Cat({Pt(2, 0), Pt(3, -1), Pt(4, 0), {Gm3Num(0.6)}})), 0);
-  ASSERT_EQ(Conic(3, Cat({Pt(2.0001, 0), Pt(3, -1), Pt(4, 0), {Gm3Num(0.6)}})), 0);
+  ASSERT_EQ(Conic(1, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0.3)}})), 0);
+  ASSERT_EQ(Conic(2, ConicCells({Pt(2, 0), Pt(3, -1), Pt(4, 0), {Gm3Num(0.6)}})), 0);
+  ASSERT_EQ(Conic(3, ConicCells({Pt(2.0001, 0), Pt(3, -1), Pt(4, 0), {Gm3Num(0.6)}})), 0);
   EXPECT_EQ(Conic(4, {W(gm3word::Conic, 1), W(gm3word::Conic, 2)}), 0);
   EXPECT_EQ(Index(4).State, 2);
   double v[3];
@@ -234,7 +234,7 @@ TEST_F(Gm3ConicStatement, CopyReverseAndJoin) {
 }
 
 TEST_F(Gm3ConicStatement, KontWritesAContourWithinTheTolerance) {
-  ASSERT_EQ(Conic(1, Cat({Pt(0, 0), Pt(2, 4), Pt(4, 0), {Gm3Num(0.4)}})), 0);
+  ASSERT_EQ(Conic(1, ConicCells({Pt(0, 0), Pt(2, 4), Pt(4, 0), {Gm3Num(0.4)}})), 0);
   double v[3];
   const int32_t before = GpsWritePos;
   EXPECT_EQ(Query(Kont, {W(gm3word::Conic, 1), W(M, 0)}, v), 73);
@@ -263,8 +263,8 @@ TEST_F(Gm3ConicStatement, KontWritesAContourWithinTheTolerance) {
     }
   }
   // Two straight pieces on one line give one line element and the closing point.
-  ASSERT_EQ(Conic(2, Cat({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0)}})), 0);
-  ASSERT_EQ(Conic(3, Cat({Pt(2, 0), Pt(3, 1), Pt(5, 0), {Gm3Num(0)}})), 0);
+  ASSERT_EQ(Conic(2, ConicCells({Pt(0, 0), Pt(1, 1), Pt(2, 0), {Gm3Num(0)}})), 0);
+  ASSERT_EQ(Conic(3, ConicCells({Pt(2, 0), Pt(3, 1), Pt(5, 0), {Gm3Num(0)}})), 0);
   ASSERT_EQ(Conic(4, {W(gm3word::Conic, 2), W(gm3word::Conic, 3)}), 0);
   ASSERT_EQ(Query(Kont, {W(gm3word::Conic, 4), W(M, 0.01)}, v), 0);
   EXPECT_EQ(v[1] - v[0], 1);
