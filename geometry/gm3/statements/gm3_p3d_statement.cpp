@@ -42,7 +42,6 @@ void Check(TGm3CrossingStatus s) {
   if (s != TGm3CrossingStatus::Ok) Fail(static_cast<int>(s));
 }
 
-TGm3Vec3 Along(const TGm3Vec3& p, const TGm3Vec3& d, double t) { return {p.x + t * d.x, p.y + t * d.y, p.z + t * d.z}; }
 TGm3Vec3 Normal(const TGm3Plane& p) { return {p.A, p.B, p.C}; }
 
 TGm3Vec3 ThreePlanes(TP3DCells& in) {
@@ -57,7 +56,7 @@ TGm3Vec3 LinePlane(const TGm3Plane& plane, const TGm3Vec3& p, const TGm3Vec3& d)
   const double nd = plane.A * d.x + plane.B * d.y + plane.C * d.z;
   if (std::abs(nd) <= 1e-7) Fail(e::LineParallelToPlane);
   const double t = (plane.A * p.x + plane.B * p.y + plane.C * p.z + plane.D) / nd;
-  return Along(p, d, -t);
+  return p - d * t;
 }
 
 TGm3Vec3 FromPoint(TP3DCells& in) {
@@ -75,12 +74,12 @@ TGm3Vec3 FromPoint(TP3DCells& in) {
     const double distance = in.Number();
     const double l = space::Length(d);
     if (l * l <= 1e-7) Fail(e::PointsCoincide);  // no direction between two equal points
-    return Along(m, d, distance / l);
+    return m + d * (distance / l);
   }
   if (in.Tag() == gm3word::L3D) {
     const TGm3Line l = in.Line();
     const double steps = std::nearbyint(in.Number());
-    return Along(m, {l.D[0], l.D[1], l.D[2]}, steps);
+    return m + TGm3Vec3{l.D[0], l.D[1], l.D[2]} * steps;
   }
   Fail(e::WrongOperands);
 }
@@ -154,7 +153,7 @@ TGm3Vec3 ProjectionOf(TP3DCells& in) {
     case gm3word::PL: {
       const TGm3Plane p = in.Plane();
       const TGm3Vec3 m = in.Point(), n = Normal(p);
-      return Along(m, n, -(space::Dot(n, m) + p.D));  // the normal as stored, not made unit
+      return m + n * (-(space::Dot(n, m) + p.D));  // the normal as stored, not made unit
     }
     case gm3word::P3D: {
       const TGm3Vec3 m = in.Point();

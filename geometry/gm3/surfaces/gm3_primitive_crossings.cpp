@@ -12,7 +12,6 @@ namespace {
 using S = TGm3CrossingStatus;
 
 TGm3Vec3 Row(const TMat4& m, int r) { return {m[r][0], m[r][1], m[r][2]}; }
-TGm3Vec3 Along(const TGm3Vec3& p, const TGm3Vec3& d, double t) { return {p.x + t * d.x, p.y + t * d.y, p.z + t * d.z}; }
 TGm3Vec3 LinePoint(const TGm3Line& l) { return {l.P[0], l.P[1], l.P[2]}; }
 TGm3Vec3 LineDirection(const TGm3Line& l) { return {l.D[0], l.D[1], l.D[2]}; }
 
@@ -25,7 +24,7 @@ TGm3Line Axis(const TMat4& frame) {
 void AxisFoot(const TMat4& frame, const TGm3Vec3& m, TGm3Vec3& foot, double& height) {
   const TGm3Vec3 o = Row(frame, 3), e = Row(frame, 2);
   height = space::Dot(m - o, e);
-  foot = Along(o, e, height);
+  foot = o + e * height;
 }
 
 }  // namespace
@@ -39,13 +38,13 @@ TGm3CrossingStatus Gm3LineCylinderPoint(const TGm3Line& line, const TGm3Cylinder
   if (s > c.R) return S::Misses;
   // The foot on the line of the common perpendicular's axis end, and half the chord.
   TGm3Vec3 foot;
-  Gm3ProjectPointOnLine(Along(o, e, z), line, foot);
+  Gm3ProjectPointOnLine(o + e * z, line, foot);
   const double sine = std::sqrt(1 - cosine * cosine);
   const double q = std::sqrt(c.R * c.R - s * s) / sine;
   const double sign = which == 2 ? 1 : -1;
   const double height = z + sign * q * cosine;
   if (height < -1e-7 || height > c.H + 1e-7) return S::NoCrossing;
-  out = Along(foot, d, sign * q);
+  out = foot + d * (sign * q);
   return S::Ok;
 }
 
@@ -82,7 +81,7 @@ TGm3CrossingStatus Gm3LineConePoint(const TGm3Line& line, const TGm3ConeRecord& 
   }
   const double z = pz + t * dz;
   if (z < -1e-7 || z > c.H + 1e-7 || c.R1 - z * k < -1e-7) return S::NoCrossing;  // not the other nappe
-  out = Along(LinePoint(line), d, t);
+  out = LinePoint(line) + d * t;
   return S::Ok;
 }
 
@@ -95,7 +94,7 @@ TGm3CrossingStatus Gm3ConeNormal(const TGm3ConeRecord& c, const TGm3Vec3& m, TGm
   const TGm3Vec3 radial = m - foot;
   if (std::abs(space::Length(radial) - r) > 1e-7) return S::OffSurface;
   const TGm3Vec3 o = Row(c.Frame, 3), e = Row(c.Frame, 2);
-  const TGm3Vec3 apex = Along(o, e, c.D < 1e-7 ? c.H : c.R1 * c.H / c.D);
+  const TGm3Vec3 apex = o + e * (c.D < 1e-7 ? c.H : c.R1 * c.H / c.D);
   // Across the generator from the apex, in the plane of the axis and m.
   const TGm3Vec3 g = m - apex, side = space::Cross(e, radial);
   TGm3Vec3 n = space::Cross(g, side);
@@ -114,7 +113,7 @@ TGm3CrossingStatus Gm3ConeProjection(const TGm3ConeRecord& c, const TGm3Vec3& m,
   const TGm3Vec3 v = m - foot;
   const double r = space::Length(v);
   if (height < 0 || height > c.H + 1e-7 || r < 1e-7) return S::NoProjection;
-  out = Along(foot, v, (c.R1 - height * c.D / c.H) / r);
+  out = foot + v * ((c.R1 - height * c.D / c.H) / r);
   return S::Ok;
 }
 
@@ -127,7 +126,7 @@ bool TubeCentre(const TGm3TorusRecord& t, const TGm3Vec3& m, TGm3Vec3& centre) {
   const double l = space::Length(u);
   if (l * l < 1e-7) return false;
   u = {u.x / l, u.y / l, u.z / l};
-  centre = Along(o, u, t.A);
+  centre = o + u * t.A;
   return true;
 }
 
@@ -147,7 +146,7 @@ TGm3CrossingStatus Gm3TorusProjection(const TGm3TorusRecord& t, const TGm3Vec3& 
   const TGm3Vec3 w = m - c;
   const double l = space::Length(w);
   if (l * l < 1e-7) return S::NoProjection;
-  out = Along(c, w, t.B / l);
+  out = c + w * (t.B / l);
   return S::Ok;
 }
 
@@ -159,7 +158,7 @@ TGm3CrossingStatus Gm3LineHemispherePoint(const TGm3Line& line, const TGm3Hemisp
   TGm3Vec3 foot;
   Gm3ProjectPointOnLine(o, line, foot);
   const double half = std::sqrt(h.R * h.R - s * s);
-  const TGm3Vec3 p = Along(foot, d, which == 2 ? -half : half);
+  const TGm3Vec3 p = foot + d * (which == 2 ? -half : half);
   if (space::Dot(p - o, e) < -1e-7) return S::NoCrossing;  // on the cut-off side
   out = p;
   return S::Ok;
@@ -170,7 +169,7 @@ TGm3CrossingStatus Gm3LineLinePoint(const TGm3Line& l, const TGm3Line& l2, TGm3V
   if (std::abs(space::Dot(a, b)) / (space::Length(a) * space::Length(b)) >= 0.9999999) return S::NoCrossing;
   double distance = 0, t = 0;
   Gm3LineLineDistance(l2, l, distance, t);
-  out = Along(LinePoint(l), a, t);
+  out = LinePoint(l) + a * t;
   return S::Ok;
 }
 
@@ -200,7 +199,7 @@ TGm3CrossingStatus Gm3CylinderProjection(const TGm3CylinderRecord& c, const TGm3
   const TGm3Vec3 v = m - foot;
   const double r = space::Length(v);
   if (height < 0 || height > c.H + 1e-7 || r < 1e-7) return S::NoProjection;
-  out = Along(foot, v, c.R / r);
+  out = foot + v * (c.R / r);
   return S::Ok;
 }
 
@@ -211,7 +210,7 @@ TGm3CrossingStatus Gm3HemisphereProjection(const TGm3HemisphereRecord& h, const 
   if (space::Dot(v, e) < 0) v = {-v.x, -v.y, -v.z};
   const double r = space::Length(v);
   if (r < 1e-7) return S::NoProjection;
-  out = Along(o, v, h.R / r);
+  out = o + v * (h.R / r);
   return S::Ok;
 }
 

@@ -10,10 +10,6 @@ namespace kv {
 namespace {
 
 
-double Distance(const TGm3Vec3& a, const TGm3Vec3& b) {
-  return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
-}
-
 // (x, y, z, 1) times the frame, the first three components (the row-vector product of
 // VecMulMat4, written out for the evaluations that run it millions of times).
 inline void ToModel(const TMat4& f, double x, double y, double z, double p[3]) {
@@ -49,13 +45,13 @@ TGm3PrimitiveStatus FromStore(int32_t kind, uint16_t number, double p[3], double
 
 void Gm3CylinderSetup(const TGm3Vec3& base, const TGm3Vec3& top, TGm3CylinderRecord& r, double radius) {
   r.R = std::abs(radius);
-  r.H = Distance(base, top);
+  r.H = space::Length(top - base);
   Gm3FrameFromAxis(base, top, r.Frame);
 }
 
 void Gm3ConeSetup(const TGm3Vec3& base, const TGm3Vec3& top, TGm3ConeRecord& r, double r1, double r2) {
   r.R1 = std::abs(r1), r.R2 = std::abs(r2);
-  r.H = Distance(base, top);
+  r.H = space::Length(top - base);
   r.D = r.R1 - r.R2;
   const double l = std::sqrt(r.H * r.H + r.D * r.D);
   if (l < 1e-7) r.C = 0, r.S = 1;
