@@ -184,7 +184,7 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
       << platform::FromUtf8("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Document>\n<Pages>\n"
                             "<Page>Вал PART-1\nчертеж</Page>\n</Pages>\n</Document>\n");
   // The classes of the model, as the administrator configures them with Firebird's own tool.
-  out = home_.Isql(kModel);
+  out = home_.OwnersIsql(kModel);
   ASSERT_EQ(out.find("Statement failed"), std::string::npos) << out;
 
   // The first administrator logs in, sees the project manager and closes it.

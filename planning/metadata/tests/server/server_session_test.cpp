@@ -33,7 +33,9 @@ class TavikServer : public ::testing::Test {
     const std::string out = server_.Isql(
         "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('ADMIN', 'A', 'ADMIN', '" +
             StoredDigest(platform::Md5Hex("secret")) + "');\n"
-            "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PLANNER1', 'P', 'USER', '" +
+            "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PLANNER_A', 'P', 'USER', '" +
+            StoredDigest(platform::Md5Hex("plan1")) + "');\n"
+            "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PLANNER_B', 'Q', 'USER', '" +
             StoredDigest(platform::Md5Hex("plan1")) + "');\n"
             "insert into CLASS_ (KOD_CLASS, NAME_CLASS) values ('DET', 'Detail');\n"
             "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('O1', 'DET', 'o');\n"
@@ -42,7 +44,8 @@ class TavikServer : public ::testing::Test {
     ASSERT_EQ(code, 0) << out;
   }
 
-  // A planner's alias table: the database on the server, under the planner's own account.
+  // A planner's alias table: the database on the server, under the planner's own account (named as
+  // its user).
   fs::path AliasTable(const std::string& account) {
     const fs::path table = dir_.path() / (account + ".ini");
     std::ofstream(table) << "[PLANNING]\nDriver=FIREBIRD\nPath=" << server_.Remote(file_) << "\nUser=" << account
@@ -67,7 +70,7 @@ E$ = ""
 RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
 RUNDLL NN = "Tavik.dll":ConnectTav()
 RUNDLL "Tavik.dll":LoadUserList()
-RUNDLL NN = "Tavik.dll":Login("PLANNER1", "plan1", ZZ, ZZ)
+RUNDLL NN = "Tavik.dll":Login("@USER@", "plan1", ZZ, ZZ)
 PRINT NN
 C$ = ""
 RUNDLL "Tavik.dll":kvGetLastError(^E$)
@@ -79,16 +82,20 @@ RUNDLL NN = "Tavik.dll":NewUser(ZZ)
 RUNDLL NN = "Tavik.dll":DestroyTav()
 END
 )";
-  std::ofstream(dir_.path() / "planner.kav", std::ios::binary) << platform::FromUtf8(program);
   std::vector<std::thread> runs;
   std::string outputs[2];
   int codes[2] = {0, 0};
   const char* accounts[] = {"PLANNER_A", "PLANNER_B"};
+  for (const char* account : accounts) {
+    std::string text = program;
+    text.replace(text.find("@USER@"), 6, account);
+    std::ofstream(dir_.path() / (std::string(account) + ".kav"), std::ios::binary) << platform::FromUtf8(text);
+  }
   for (int i = 0; i < 2; ++i) {
     runs.emplace_back([&, i] {
       const std::string out = (dir_.path() / ("out" + std::to_string(i))).string();
       const std::string command = "cd '" + dir_.path().string() + "' && KV_DB_ALIASES='" + AliasTable(accounts[i]).string() +
-                                  "' XDG_CONFIG_HOME=config '" + kv::test::BuildPath("KV_KVRUN") + "' -k planner.kav >'" +
+                                  "' XDG_CONFIG_HOME=config '" + kv::test::BuildPath("KV_KVRUN") + "' -k " + accounts[i] + ".kav >'" +
                                   out + "' 2>&1";
       const int status = std::system(command.c_str());
       codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -110,7 +117,7 @@ END
   EXPECT_NE(rows.find("PLANNER_B"), std::string::npos) << rows;
   EXPECT_NE(rows.find("127.0.0.1/"), std::string::npos) << "the server's address and port, as given: " << rows;
   const std::string users = server_.Isql("select count(*) from DEF_USERS;\n", code, file_);
-  EXPECT_TRUE(std::regex_search(users, std::regex(R"(=\s+2\s)"))) << "the planners' NewUser changed no row: " << users;
+  EXPECT_TRUE(std::regex_search(users, std::regex(R"(=\s+3\s)"))) << "the planners' NewUser changed no row: " << users;
 }
 
 TEST_F(TavikServer, AProgramGetsADocumentsTemplatesWithTheirLinksFromTheServer) {
@@ -136,7 +143,7 @@ RR = 1
 RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
 RUNDLL NN = "Tavik.dll":ConnectTav()
 RUNDLL "Tavik.dll":LoadUserList()
-RUNDLL NN = "Tavik.dll":Login("ADMIN", "secret", ZZ, ZZ)
+RUNDLL NN = "Tavik.dll":Login("PLANNER_A", "plan1", ZZ, ZZ)
 RUNDLL "Tavik.dll":LoadTPClassList()
 SYSTEM SETS
 DEFINE STRUCT 4: "Kod" = STRING 32, "Name" = STRING 40, "IsDefaultBlank" = INTEGER, "OnEnter" = STRING 40
