@@ -64,6 +64,12 @@ class TPServerRights : public ::testing::Test {
             "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('A1', 'ASM', 'Frame');\n"
             "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('B1', 'BOLT', 'M6');\n"
             "insert into ATTR_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, VALUE_ATTR) values ('X1', 'PART', 'MASS', '7');\n"
+            // A part with what PL2 may not change itself, which goes with the part's code and with it.
+            "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('X7', 'PART', 'Washer');\n"
+            "insert into ATTR_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, VALUE_ATTR) values ('X7', 'PART', 'MASS', '1');\n"
+            "insert into STRUCT_OBJ (KOD_OBJ, KOD_CLASS, KOD_SUBOBJ, KOD_SUBCLASS, N_, KOD_LINK)"
+            " values ('X7', 'PART', 'B1', 'BOLT', 1, 'FIXED');\n"
+            "insert into DOC_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, ID_ATTR, KOD_STATUS) values ('X7', 'PART', 'DRAW', 1, 'NEW');\n"
             "grant PLANNING_ADMIN to CHIEF;\n"
             "commit;\n",
         code, file_);
@@ -178,6 +184,11 @@ TEST_F(TPServerRights, TheServerChecksEveryWriteAgainstTheAccountsUser) {
       {"PL2", "", "update OBJ set ISDELETED = 1 where KOD_OBJ = 'B1';", "delete objects of the class BOLT"},
       {"PL2", "", "update OBJ set NAME_OBJ = 'M8' where KOD_OBJ = 'B1';", nullptr},
       {"PL2", "", "insert into LOG (KOD_USER, ACT) values ('CHIEF', 'forged');", nullptr},
+      {"PL2", "", "delete from STRUCT_OBJ where KOD_OBJ = 'X7';", "delete links FIXED"},
+      {"PL2", "", "delete from DOC_OBJ where KOD_OBJ = 'X7';", "delete documents DRAW of the class PART"},
+      {"PL", "", "update OBJ set KOD_OBJ = 'X8' where KOD_OBJ = 'X7';", "edit objects of the class PART"},
+      {"PL2", "", "update OBJ set KOD_OBJ = 'X8' where KOD_OBJ = 'X7';", nullptr},
+      {"PL2", "", "delete from OBJ where KOD_OBJ = 'X8';", nullptr},
       {"STRANGER", "", "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('A3', 'ASM', 'a');", "is no user of this database"},
       {"STRANGER", "", "select * from LOGIN_('PL', '', '', 0, 0);", "may open sessions of its own user only"},
       {"PLC", "", "insert into MADE_IN_TRANSACTION (KIND, ITEM) values ('OBJ', 'PART' || ascii_char(1) || 'X1');",
@@ -206,6 +217,11 @@ TEST_F(TPServerRights, TheServerChecksEveryWriteAgainstTheAccountsUser) {
   EXPECT_TRUE(std::regex_search(Read("select KOD_USER from LOG where ACT = 'forged';\n"), std::regex(R"(^\s*PL2\s*$)")))
       << "the journal names the account's own user";
   EXPECT_TRUE(std::regex_search(Read("select count(*) from OBJ where KOD_OBJ in ('X9', 'A3');\n"), std::regex(R"(^\s*0\s*$)")));
+  EXPECT_TRUE(std::regex_search(Read("select (select count(*) from ATTR_OBJ where KOD_OBJ starting 'X7') + (select count(*) from "
+                                     "ATTR_OBJ where KOD_OBJ = 'X8') + (select count(*) from STRUCT_OBJ where KOD_OBJ in "
+                                     "('X7', 'X8')) + (select count(*) from DOC_OBJ) from RDB$DATABASE;\n"),
+                                std::regex(R"(^\s*0\s*$)")))
+      << "the renamed part's values, link and document went with it";
 }
 
 }  // namespace
