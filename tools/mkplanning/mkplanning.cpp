@@ -364,8 +364,9 @@ void MakeServerAccount(const db::TDbAlias& entry, const std::string& account, co
   try {
     auto connection = AccountManager(entry);
     connection->StartTransaction();
-    connection->Execute("create user " + account + " password " + Quoted(secret) + " using plugin Srp");
-    if (administrator) connection->Execute("grant PLANNING_ADMIN to " + account);
+    // Quoted, so that a name the server reserves (ADMIN) is an account's name too; it is upper case.
+    connection->Execute("create user \"" + account + "\" password " + Quoted(secret) + " using plugin Srp");
+    if (administrator) connection->Execute("grant PLANNING_ADMIN to \"" + account + "\"");
     connection->Commit();
     connection->Close();
   } catch (const std::exception& e) {
@@ -377,7 +378,7 @@ void DropServerAccount(const db::TDbAlias& entry, const std::string& account) {
   try {
     auto connection = AccountManager(entry);
     connection->StartTransaction();
-    connection->Execute("drop user " + account + " using plugin Srp");
+    connection->Execute("drop user \"" + account + "\" using plugin Srp");
     connection->Commit();
   } catch (const std::exception&) {
   }

@@ -84,7 +84,7 @@ TEST(SetupCommandServer, MakesTheDatabaseOnTheServerAndItsAdministratorLogsIn) {
 // Each planner on an account of their own: add-user makes it through the owner's account (which
 // the server's administrator let manage accounts) and prints the planner's alias entry; under
 // it the planner logs in as itself only, and changes no user; an administrator's entry takes the
-// administrators' role, under which users change.
+// administrators' role, under which users change (its name ADMIN, a word the server reserves).
 TEST(SetupCommandServer, EachPlannerGetsAnAccountOfTheirOwn) {
   kv::test::TFirebirdServer server({"PLANOWNER"});
   ASSERT_TRUE(server.Running()) << server.Failure();
@@ -113,10 +113,10 @@ TEST(SetupCommandServer, EachPlannerGetsAnAccountOfTheirOwn) {
   const std::string entry = "[PLANNING]\nDriver=FIREBIRD\nPath=" + remote + "\nUser=PL2\nPasswordFile=" + (dir / "pl2.pw").string() + "\n";
   EXPECT_NE(out.find(entry), std::string::npos) << out;
   out = kv::test::CommandOutput(tool + "add-user --admin CHIEF --password-file admin.pw --user-password-file user.pw "
-                                       "--administrator --account-password-file boss.pw BOSS 2>&1",
+                                       "--administrator --account-password-file boss.pw ADMIN 2>&1",
                                 code);
   ASSERT_EQ(code, 0) << out;
-  EXPECT_NE(out.find("User=BOSS\nPasswordFile=" + (dir / "boss.pw").string() + "\nRole=PLANNING_ADMIN\n"), std::string::npos)
+  EXPECT_NE(out.find("User=ADMIN\nPasswordFile=" + (dir / "boss.pw").string() + "\nRole=PLANNING_ADMIN\n"), std::string::npos)
       << out;
   // A wrong administrator's password makes no account.
   out = kv::test::CommandOutput(tool + "add-user --admin CHIEF --password-file wrong.pw --user-password-file user.pw "
@@ -146,8 +146,8 @@ TEST(SetupCommandServer, EachPlannerGetsAnAccountOfTheirOwn) {
     c->Commit();
   };
   EXPECT_THROW(write("PL2", "acc0unt-pl2", "PLANNING_ADMIN"), std::exception) << "a role not granted is no role";
-  EXPECT_THROW(write("BOSS", "b0ss-acc", ""), std::exception) << "an administrator without the role";
-  EXPECT_NO_THROW(write("BOSS", "b0ss-acc", "PLANNING_ADMIN"));
+  EXPECT_THROW(write("ADMIN", "b0ss-acc", ""), std::exception) << "an administrator without the role";
+  EXPECT_NO_THROW(write("ADMIN", "b0ss-acc", "PLANNING_ADMIN")) << "a name the server reserves is an account's too";
 }
 
 }  // namespace
