@@ -150,6 +150,37 @@ END
   EXPECT_TRUE(std::regex_search(Read("select count(*) from RIGHT_CLASS where KOD_USER = 'PL';\n"), std::regex(R"(^\s*1\s*$)")));
 }
 
+// What the rights grant goes through the module under the planner's own account: PL2 may edit
+// parts but not their mass, and the store, which writes every value back, keeps the mass as
+// it was and takes the rest.
+TEST_F(TPServerRights, APlannersStoreThroughTheModuleKeepsWhatTheRightsAllow) {
+  std::string text = R"kav(NN : INTEGER
+ZZ : INTEGER
+HH : INTEGER
+ZZ = 0
+RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
+RUNDLL NN = "Tavik.dll":ConnectTav()
+RUNDLL "Tavik.dll":LoadUserList()
+RUNDLL NN = "Tavik.dll":Login("PL2", "pw", ZZ, ZZ)
+RUNDLL "Tavik.dll":LoadTPClassList()
+SYSTEM SETS
+DEFINE STRUCT 3: "ProjectAlias" = STRING 255
+STRUCT 3, 1: "ProjectAlias" = "PLANNING"
+HH = 3
+RUNDLL NN = "KavroTP.dll":ExportImportTPObjects(HH, "o.KOD_OBJ = 'X1'", "@PLUGINS@/TPedit.dll")
+PRINT "module ", NN
+RUNDLL NN = "Tavik.dll":DestroyTav()
+END
+)kav";
+  text.replace(text.find("@PLUGINS@"), 9, kv::test::BuildPath("KV_TP_PLUGIN_DIR"));
+  const test::TProgramRun run =
+      test::RunProgram(dir_.path(), "store.kav", text, "KV_DB_ALIASES='" + AliasTable("PL2").string() + "'");
+  EXPECT_EQ(run.out, "module 1\n") << run.err;
+  EXPECT_TRUE(std::regex_search(Read("select NAME_OBJ from OBJ where KOD_OBJ = 'X1';\n"), std::regex(R"(\bPin edited\b)")));
+  const std::string values = Read("select KOD_ATTR, VALUE_ATTR from ATTR_OBJ where KOD_OBJ = 'X1' order by KOD_ATTR;\n");
+  EXPECT_TRUE(std::regex_search(values, std::regex(R"(MASS\s+7\s+MAT\s+edited)"))) << values;
+}
+
 // Each statement under an account: refused by the server itself, or done.
 TEST_F(TPServerRights, TheServerChecksEveryWriteAgainstTheAccountsUser) {
   struct TCase {
