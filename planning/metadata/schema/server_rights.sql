@@ -206,6 +206,30 @@ begin
   execute procedure REFUSE :U, lower(WHAT) || ' documents ' || KOD_ATTR || ' of the class ' || KOD_CLASS;
 end^
 
+/* Holding a value or a document for editing (its CUR_CONNECT): an account holds for its own
+   sessions only, lets go only what they hold, and changes nothing another session holds. */
+create or alter function OWN_SESSION (CUR_CONNECT integer) returns smallint
+as
+begin
+  if (CUR_CONNECT is null or
+      exists(select 1 from SESSIONS s where s.CUR_CONNECT = :CUR_CONNECT and s.DB_USER = current_user)) then return 1;
+  return 0;
+end^
+
+create or alter procedure REQUIRE_OWN_HOLD (OLD_HOLDER integer, NEW_HOLDER integer, CHANGES smallint)
+as
+begin
+  if (OLD_HOLDER is distinct from NEW_HOLDER) then
+  begin
+    if (OWN_SESSION(OLD_HOLDER) = 0) then
+      exception E_NO_RIGHT 'The account ' || current_user || ' may not let go what session ' || OLD_HOLDER || ' holds';
+    if (OWN_SESSION(NEW_HOLDER) = 0) then
+      exception E_NO_RIGHT 'The account ' || current_user || ' holds for its own sessions only';
+  end
+  else if (CHANGES = 1 and OWN_SESSION(OLD_HOLDER) = 0) then
+    exception E_NO_RIGHT 'Session ' || OLD_HOLDER || ' holds what the account ' || current_user || ' would change';
+end^
+
 create or alter function OBJECT_EXISTS (KOD_CLASS varchar(32), KOD_OBJ varchar(32)) returns smallint
 as
 begin
@@ -259,6 +283,10 @@ end^
 create or alter trigger ATTR_OBJ_RIGHTS for ATTR_OBJ active before insert or update or delete position 10 as
 begin
   if (PLANNER_OF_ATTACHMENT() is null) then exit;
+  if (inserting) then
+    execute procedure REQUIRE_OWN_HOLD null, new.CUR_CONNECT, 0;
+  else if (updating) then
+    execute procedure REQUIRE_OWN_HOLD old.CUR_CONNECT, new.CUR_CONNECT, iif(new.VALUE_ATTR is distinct from old.VALUE_ATTR, 1, 0);
   if (inserting) then
   begin
     if (new.VALUE_ATTR is not null) then
@@ -352,6 +380,12 @@ create or alter trigger DOC_OBJ_RIGHTS for DOC_OBJ active before insert or updat
   declare K varchar(200);
 begin
   if (PLANNER_OF_ATTACHMENT() is null) then exit;
+  if (inserting) then
+    execute procedure REQUIRE_OWN_HOLD null, new.CUR_CONNECT, 0;
+  else if (updating) then
+    execute procedure REQUIRE_OWN_HOLD old.CUR_CONNECT, new.CUR_CONNECT,
+      iif(new.FILE_ is distinct from old.FILE_ or new.KOD_STATUS is distinct from old.KOD_STATUS or
+          new.NAME_ATTR is distinct from old.NAME_ATTR or new.KOD_BLANK is distinct from old.KOD_BLANK, 1, 0);
   if (inserting) then
   begin
     execute procedure REQUIRE_DOC_RIGHT new.KOD_CLASS, new.KOD_OBJ, new.KOD_ATTR, new.KOD_STATUS, 'CREATE';
@@ -598,6 +632,8 @@ grant execute on function GET_RM_LIST to public^
 grant execute on function PLANNER_OF_ATTACHMENT to public^
 grant execute on function MADE_HERE to public^
 grant execute on function OBJECT_EXISTS to public^
+grant execute on function OWN_SESSION to public^
+grant execute on procedure REQUIRE_OWN_HOLD to public^
 grant usage on exception E_NO_RIGHT to public^
 grant usage on exception E_BAD_ARGUMENT to public^
 grant usage on sequence GEN_ATTR_TIPDET to public^

@@ -166,10 +166,14 @@ TEST_F(TavikServer, CheckInGivesTheValueToOneSessionOnly) {
   constexpr int kSessions = 6;
   std::vector<std::unique_ptr<platform::db::TDbConnection>> connections;
   const std::string password = kv::test::ReadFileBytes(server_.PasswordFile("PLANNER_A"));
+  // Each holds for a session of its own: the server lets an account hold for its own sessions only.
+  std::vector<int64_t> session(kSessions, 0);
   for (int i = 0; i < kSessions; ++i) {
     connections.push_back(platform::db::NewFirebirdConnection(server_.Remote(file_), "PLANNER_A",
                                                               password.substr(0, password.find('\n'))));
     connections.back()->Open();
+    session[static_cast<size_t>(i)] =
+        connections.back()->Query("select CUR_CONNECT from LOGIN_('PLANNER_A', '', '', 0, 0)").rows.at(0).at(0).integer;
   }
   std::atomic<int> holders{0};
   std::vector<int> won(kSessions, 0);
@@ -179,7 +183,7 @@ TEST_F(TavikServer, CheckInGivesTheValueToOneSessionOnly) {
     takers.emplace_back([&, i] {
       while (!go) std::this_thread::yield();
       const auto r = connections[static_cast<size_t>(i)]->Query(
-          "select * from CHECKIN_ATTR_OBJ('DET', 'O1', 'MASS', 'PLANNER1', ?)", {platform::db::TDbValue::Of(int64_t{100 + i})});
+          "select * from CHECKIN_ATTR_OBJ('DET', 'O1', 'MASS', 'PLANNER1', ?)", {platform::db::TDbValue::Of(session[static_cast<size_t>(i)])});
       if (!r.rows.empty()) {
         won[static_cast<size_t>(i)] = 1;
         ++holders;
@@ -194,14 +198,14 @@ TEST_F(TavikServer, CheckInGivesTheValueToOneSessionOnly) {
     if (won[static_cast<size_t>(i)]) winner = i;
   auto checkin = [&](int i) {
     return connections[static_cast<size_t>(i)]
-        ->Query("select * from CHECKIN_ATTR_OBJ('DET', 'O1', 'MASS', 'PLANNER1', ?)", {platform::db::TDbValue::Of(int64_t{100 + i})})
+        ->Query("select * from CHECKIN_ATTR_OBJ('DET', 'O1', 'MASS', 'PLANNER1', ?)", {platform::db::TDbValue::Of(session[static_cast<size_t>(i)])})
         .rows.size();
   };
   const int other = (winner + 1) % kSessions;
   EXPECT_EQ(checkin(winner), 1u) << "the holder has it again";
   EXPECT_EQ(checkin(other), 0u);
   connections[static_cast<size_t>(winner)]->Query("select * from CHECKOUT_ATTR_OBJ('DET', 'O1', 'MASS', ?)",
-                                                  {platform::db::TDbValue::Of(int64_t{100 + winner})});
+                                                  {platform::db::TDbValue::Of(session[static_cast<size_t>(winner)])});
   EXPECT_EQ(checkin(other), 1u) << "released, the next session takes it";
 }
 

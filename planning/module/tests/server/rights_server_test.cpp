@@ -70,6 +70,9 @@ class TPServerRights : public ::testing::Test {
             "insert into STRUCT_OBJ (KOD_OBJ, KOD_CLASS, KOD_SUBOBJ, KOD_SUBCLASS, N_, KOD_LINK)"
             " values ('X7', 'PART', 'B1', 'BOLT', 1, 'FIXED');\n"
             "insert into DOC_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, ID_ATTR, KOD_STATUS) values ('X7', 'PART', 'DRAW', 1, 'NEW');\n"
+            // A value CHIEF's session holds for editing.
+            "insert into SESSIONS (CUR_CONNECT, KOD_USER, DB_USER) values (900, 'CHIEF', 'CHIEF');\n"
+            "insert into ATTR_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, VALUE_ATTR, CUR_CONNECT) values ('A1', 'ASM', 'NOTE', 'n', 900);\n"
             "grant PLANNING_ADMIN to CHIEF;\n"
             "commit;\n",
         code, file_);
@@ -215,6 +218,10 @@ TEST_F(TPServerRights, TheServerChecksEveryWriteAgainstTheAccountsUser) {
       {"PL2", "", "update OBJ set ISDELETED = 1 where KOD_OBJ = 'B1';", "delete objects of the class BOLT"},
       {"PL2", "", "update OBJ set NAME_OBJ = 'M8' where KOD_OBJ = 'B1';", nullptr},
       {"PL2", "", "insert into LOG (KOD_USER, ACT) values ('CHIEF', 'forged');", nullptr},
+      {"PL2", "", "update ATTR_OBJ set CUR_CONNECT = 424242 where KOD_OBJ = 'X1';", "holds for its own sessions only"},
+      {"PL2", "", "update ATTR_OBJ set VALUE_ATTR = 'm' where KOD_OBJ = 'A1';", "Session 900 holds what the account PL2 would change"},
+      {"PL2", "", "update ATTR_OBJ set CUR_CONNECT = null where KOD_OBJ = 'A1';", "may not let go what session 900 holds"},
+      {"CHIEF", "", "update ATTR_OBJ set VALUE_ATTR = 'm', CUR_CONNECT = null where KOD_OBJ = 'A1';", nullptr},
       {"PL2", "", "delete from STRUCT_OBJ where KOD_OBJ = 'X7';", "delete links FIXED"},
       {"PL2", "", "delete from DOC_OBJ where KOD_OBJ = 'X7';", "delete documents DRAW of the class PART"},
       {"PL", "", "update OBJ set KOD_OBJ = 'X8' where KOD_OBJ = 'X7';", "edit objects of the class PART"},
