@@ -182,16 +182,13 @@ begin
   execute procedure REFUSE :U, 'edit the attribute ' || KOD_ATTR || ' of links ' || KOD_LINK;
 end^
 
-/* WHAT: CREATE, EDIT, STATUS (move to another state) or DELETE a document in state KOD_STATUS, of an
-   object the user may change. */
+/* WHAT: CREATE, EDIT or DELETE a document in state KOD_STATUS, of an object the user may change. */
 create or alter procedure REQUIRE_DOC_RIGHT (KOD_CLASS varchar(32), KOD_OBJ varchar(32), KOD_ATTR varchar(32),
   KOD_STATUS varchar(32), WHAT varchar(8))
 as
   declare U varchar(32);
   declare IS_NEW smallint;
   declare E smallint;
-  declare S smallint;
-  declare P smallint;
   declare C smallint;
   declare D smallint;
 begin
@@ -199,10 +196,9 @@ begin
   if (U is null) then exit;
   select w.IS_NEW from REQUIRE_OBJECT_WRITE(:KOD_CLASS, :KOD_OBJ) w into :IS_NEW;
   if (U <> '') then
-    select g.RIGHT_EDIT, g.RIGHT_CH_STATUS, g.RIGHT_DROP_STATUS, g.RIGHT_CREATE, g.RIGHT_DELETE
-      from GET_DOC_RIGHTS_W_STATUS(:KOD_CLASS, :KOD_ATTR, :U, :KOD_STATUS) g into :E, :S, :P, :C, :D;
-  if ((WHAT = 'EDIT' and E = 1) or (WHAT = 'STATUS' and (S = 1 or P = 1)) or (WHAT = 'CREATE' and C = 1) or
-      (WHAT = 'DELETE' and D = 1)) then exit;
+    select g.RIGHT_EDIT, g.RIGHT_CREATE, g.RIGHT_DELETE
+      from GET_DOC_RIGHTS_W_STATUS(:KOD_CLASS, :KOD_ATTR, :U, :KOD_STATUS) g into :E, :C, :D;
+  if ((WHAT = 'EDIT' and E = 1) or (WHAT = 'CREATE' and C = 1) or (WHAT = 'DELETE' and D = 1)) then exit;
   execute procedure REFUSE :U, lower(WHAT) || ' documents ' || KOD_ATTR || ' of the class ' || KOD_CLASS;
 end^
 
@@ -228,6 +224,30 @@ begin
   end
   else if (CHANGES = 1 and OWN_SESSION(OLD_HOLDER) = 0) then
     exception E_NO_RIGHT 'Session ' || OLD_HOLDER || ' holds what the account ' || current_user || ' would change';
+end^
+
+/* A document moves on from its state along a transition of STRUCT_STATUS_DOC that the user may
+   take (the document's change-of-state right and the transition's own right), or back to any
+   other state with its take-back right. */
+create or alter procedure REQUIRE_DOC_STATUS_CHANGE (KOD_CLASS varchar(32), KOD_OBJ varchar(32), KOD_ATTR varchar(32),
+  OLD_STATUS varchar(32), NEW_STATUS varchar(32))
+as
+  declare U varchar(32);
+  declare IS_NEW smallint;
+  declare S smallint;
+  declare P smallint;
+  declare T smallint;
+begin
+  U = PLANNER_OF_ATTACHMENT();
+  if (U is null) then exit;
+  select w.IS_NEW from REQUIRE_OBJECT_WRITE(:KOD_CLASS, :KOD_OBJ) w into :IS_NEW;
+  select g.RIGHT_CH_STATUS, g.RIGHT_DROP_STATUS from GET_DOC_RIGHTS_W_STATUS(:KOD_CLASS, :KOD_ATTR, :U, :OLD_STATUS) g
+    into :S, :P;
+  select first 1 g.RIGHT_CH_STATUS from GET_STRUCT_STATUS_RIGHTS(:KOD_CLASS, :KOD_ATTR, :OLD_STATUS, :U) g
+    where g.KOD_NEXT_STATUS = :NEW_STATUS into :T;
+  if ((S = 1 and T = 1) or P = 1) then exit;
+  execute procedure REFUSE :U, 'move documents ' || KOD_ATTR || ' of the class ' || KOD_CLASS || ' from the state ' ||
+    coalesce(OLD_STATUS, '(none)') || ' to ' || coalesce(NEW_STATUS, '(none)');
 end^
 
 create or alter function OBJECT_EXISTS (KOD_CLASS varchar(32), KOD_OBJ varchar(32)) returns smallint
@@ -413,7 +433,7 @@ begin
       execute procedure REQUIRE_DOC_RIGHT new.KOD_CLASS, new.KOD_OBJ, new.KOD_ATTR, new.KOD_STATUS, 'CREATE';
     end
     if (new.KOD_STATUS is distinct from old.KOD_STATUS) then
-      execute procedure REQUIRE_DOC_RIGHT old.KOD_CLASS, old.KOD_OBJ, old.KOD_ATTR, old.KOD_STATUS, 'STATUS';
+      execute procedure REQUIRE_DOC_STATUS_CHANGE old.KOD_CLASS, old.KOD_OBJ, old.KOD_ATTR, old.KOD_STATUS, new.KOD_STATUS;
     if (new.FILE_ is distinct from old.FILE_ or new.NAME_ATTR is distinct from old.NAME_ATTR or
         new.KOD_BLANK is distinct from old.KOD_BLANK or new.ISZIPPED is distinct from old.ISZIPPED or
         new.MD5BLOB is distinct from old.MD5BLOB or new.ID_ATTR is distinct from old.ID_ATTR) then
@@ -627,6 +647,7 @@ grant execute on procedure REQUIRE_ATTR_EDIT to public^
 grant execute on procedure REQUIRE_LINK_RIGHT to public^
 grant execute on procedure REQUIRE_LINK_ATTR_EDIT to public^
 grant execute on procedure REQUIRE_DOC_RIGHT to public^
+grant execute on procedure REQUIRE_DOC_STATUS_CHANGE to public^
 grant execute on procedure REFUSE to public^
 grant execute on function GET_RM_LIST to public^
 grant execute on function PLANNER_OF_ATTACHMENT to public^

@@ -48,6 +48,15 @@ class TPServerRights : public ::testing::Test {
             "insert into STRUCT_CLASS (KOD_CLASS, KOD_SUBCLASS, KOD_LINK, PM_CHANGE) values ('PART', 'BOLT', 'FIXED', 1);\n"
             "insert into DOC_CLASS_ (KOD_CLASS, KOD_ATTR, NAME_ATTR) values ('PART', 'DRAW', 'Drawing');\n"
             "insert into DEF_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS, DEFAULT_STATUS) values ('PART', 'DRAW', 'NEW', 1);\n"
+            "insert into DEF_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS) values ('PART', 'DRAW', 'CHECKED');\n"
+            "insert into DEF_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS) values ('PART', 'DRAW', 'APPROVED');\n"
+            "insert into STRUCT_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS, KOD_NEXT_STATUS) values ('PART', 'DRAW', 'NEW', 'CHECKED');\n"
+            "insert into STRUCT_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS, KOD_NEXT_STATUS) values ('PART', 'DRAW', 'NEW', 'APPROVED');\n"
+            // CHIEF moves drawings on, but not from NEW straight to APPROVED, and takes none back.
+            "insert into RIGHT_STATUS (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_STATUS, KOD_NEXT_STATUS, RIGHT_CH_STATUS)"
+            " values ('CHIEF', 'PART', 'DRAW', 'NEW', 'APPROVED', 0);\n"
+            "insert into RIGHT_DOC (KOD_USER, KOD_CLASS, KOD_ATTR, RIGHT_VIEW, RIGHT_EDIT, RIGHT_CREATE, RIGHT_DELETE,"
+            " RIGHT_DROP_STATUS, RIGHT_CH_STATUS) values ('CHIEF', 'PART', 'DRAW', 1, 1, 1, 1, 0, 1);\n"
             // PL sees parts and changes none; PL2 may not change the mass, make FIXED links or
             // drawings, and its group may not delete bolts; PLC makes parts but edits none.
             "insert into RIGHT_CLASS (KOD_USER, KOD_CLASS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_CREATE, RIGHT_DELETE)"
@@ -222,6 +231,11 @@ TEST_F(TPServerRights, TheServerChecksEveryWriteAgainstTheAccountsUser) {
       {"PL2", "", "update ATTR_OBJ set VALUE_ATTR = 'm' where KOD_OBJ = 'A1';", "Session 900 holds what the account PL2 would change"},
       {"PL2", "", "update ATTR_OBJ set CUR_CONNECT = null where KOD_OBJ = 'A1';", "may not let go what session 900 holds"},
       {"CHIEF", "", "update ATTR_OBJ set VALUE_ATTR = 'm', CUR_CONNECT = null where KOD_OBJ = 'A1';", nullptr},
+      {"CHIEF", "", "update DOC_OBJ set KOD_STATUS = 'APPROVED' where KOD_OBJ = 'X7';",
+       "move documents DRAW of the class PART from the state NEW to APPROVED"},
+      {"CHIEF", "", "update DOC_OBJ set KOD_STATUS = 'CHECKED' where KOD_OBJ = 'X7';", nullptr},
+      {"CHIEF", "", "update DOC_OBJ set KOD_STATUS = 'NEW' where KOD_OBJ = 'X7';",
+       "move documents DRAW of the class PART from the state CHECKED to NEW"},
       {"PL2", "", "delete from STRUCT_OBJ where KOD_OBJ = 'X7';", "delete links FIXED"},
       {"PL2", "", "delete from DOC_OBJ where KOD_OBJ = 'X7';", "delete documents DRAW of the class PART"},
       {"PL", "", "update OBJ set KOD_OBJ = 'X8' where KOD_OBJ = 'X7';", "edit objects of the class PART"},
