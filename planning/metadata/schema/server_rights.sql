@@ -36,9 +36,8 @@ end^
 create or alter exception E_NO_RIGHT 'no right'^
 
 /* The objects, links and documents the running transaction made: a new object's values and
-   documents need the class's create right, not its edit right. Only the triggers write it (a
-   procedure would not do: the server lets any account run any procedure, and a procedure's
-   own privileges then act for it). */
+   documents need the class's create right, not its edit right. Only the triggers write it;
+   every account reads it, which shows no more than its own transaction's rows. */
 execute block as
 begin
   if (not exists(select 1 from RDB$RELATIONS r where r.RDB$RELATION_NAME = 'MADE_IN_TRANSACTION')) then
