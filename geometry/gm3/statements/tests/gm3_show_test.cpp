@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/error_byte.h"
 #include "errors/gm3.h"
@@ -154,6 +155,40 @@ TEST_F(Gm3ShowStatement, TheOtherObjectsDraw) {
   EXPECT_EQ(gm3Strokes.size(), fifth);
   const double reach20 = std::abs(gm3Strokes[0][2] - gm3Strokes[0][0]) + std::abs(gm3Strokes[0][3] - gm3Strokes[0][1]);
   EXPECT_GT(reach20, reach * 1.5) << "size 20 against a fifth of the window's 32";
+}
+
+TEST_F(Gm3ShowStatement, CurvesInSpaceAndInTheirPlane) {
+  // A space curve of three points: two segments between their projections.
+  const int32_t first = GpsWritePos;
+  Write(first, {Space(4, 0, 0, 0), Space(4, 4, 0, 0), Space(5, 4, 4, 3)});
+  TGm3CurveHeader h{};
+  h.First = first, h.Last = first + 2;
+  Gm3PutCurve(4, h, 2);
+  ASSERT_EQ(Show({W(CC, 4)}), 0);
+  ASSERT_EQ(gm3Strokes.size(), 2u);
+  TVec4 end{{4, 4, 3, 1}};
+  double x, y;
+  View3DProject(end, x, y);
+  EXPECT_NEAR(gm3Strokes[1][2], x, 1e-9);
+  EXPECT_NEAR(gm3Strokes[1][3], y, 1e-9);
+  // A plane square lifted to z = 5 by its placement: four sides in the plane.
+  const int32_t start = GpsWritePos;
+  Write(start, {Line(0, 0), Line(2, 0), Line(2, 2), Line(0, 2), Start(0, 0)});
+  TGm3CurveHeader p{};
+  const double lift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
+  std::memcpy(reinterpret_cast<uint8_t*>(&p) + offsetof(TGm3CurveHeader, Matrix), lift, sizeof lift);
+  p.First = start, p.Last = start + 4;
+  Gm3PutObject(gm3kind::CurveHeader, 5, &p);
+  const TGm3IndexEntry entry{1, 5};
+  Gm3PutObject(gm3kind::CurveIndex, 5, &entry);
+  const TMat4 view = View3DMatrix;
+  ASSERT_EQ(Show({W(CC, 5)}), 0);
+  ASSERT_EQ(gm3Strokes.size(), 4u);
+  TVec4 corner{{2, 2, 5, 1}};
+  View3DProject(corner, x, y);
+  EXPECT_NEAR(gm3Strokes[2][0], x, 1e-9);
+  EXPECT_NEAR(gm3Strokes[2][1], y, 1e-9);
+  EXPECT_EQ(std::memcmp(&view, &View3DMatrix, sizeof view), 0) << "the view's matrix is put back";
 }
 
 TEST_F(Gm3ShowStatement, NothingAtAllWhileTheGateIsClosed) {
