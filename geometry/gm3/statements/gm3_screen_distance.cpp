@@ -72,8 +72,9 @@ void Step() {
 
 void ProjectInto(double x, double y, double z, uint8_t flag) {
   TVec4 p{{x, y, z, 1}};
-  search.Current.Flag = flag;
-  View3DProject(p, search.Current.X, search.Current.Y);
+  double px = 0, py = 0;  // the record is packed: no references into it
+  View3DProject(p, px, py);
+  search.Current = {flag, px, py};
 }
 
 }  // namespace

@@ -49,9 +49,10 @@ void Gm3ShowSurfaceGrid(uint8_t surface, TGm3SurfaceHeader& header) {
   for (int32_t i = header.FirstRecord; i <= header.LastRecord; ++i) {
     TGm3StreamPoint p{};
     Gm3StreamRead(i, p);
-    TGm3ShdRecord r{p.Flag, 0, 0};
-    Project(p.X, p.Y, p.Z, 1, r.X, r.Y);
-    PenTo(r.X, r.Y);
+    double x = 0, y = 0;  // the record is packed: no references into it
+    Project(p.X, p.Y, p.Z, 1, x, y);
+    const TGm3ShdRecord r{p.Flag, x, y};
+    PenTo(x, y);
     if (LiftsAfter(p.Flag, kind)) Gm3.PenUp = true;
     Gm3ShdAppend(r);
   }

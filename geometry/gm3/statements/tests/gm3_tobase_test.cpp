@@ -146,13 +146,13 @@ TEST_F(Gm3ToBase, APlanarContourKeepsItsPlacementAndElements) {
   const uint8_t codes[] = {kDogContourLine, kDogContourArc, kDogContourLine, kDogContourLast};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(records[static_cast<size_t>(i + 1)].Code, codes[i]) << i;
   const TDogContourElement arc = Fields<TDogContourElement>(records[2]);
-  EXPECT_EQ(arc.Kind, 3);
+  EXPECT_EQ(Copy(arc.Kind), 3);
   EXPECT_EQ(Real48Decode(arc.X), 4);
   EXPECT_EQ(Real48Decode(arc.A), 4);
   EXPECT_EQ(Real48Decode(arc.B), 2);
   EXPECT_EQ(Real48Decode(arc.C), 2);
   const TDogContourElement end = Fields<TDogContourElement>(records[4]);
-  EXPECT_EQ(end.Kind, 1);
+  EXPECT_EQ(Copy(end.Kind), 1);
   EXPECT_EQ(Real48Decode(end.Y), 4);
 }
 
