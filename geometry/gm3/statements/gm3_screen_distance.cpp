@@ -16,6 +16,7 @@
 #include "geometry/gm3/gm3_point_stream.h"
 #include "geometry/gm3/gm3_state.h"
 #include "geometry/gm3/statements/gm3_show.h"
+#include "geometry/gm3/statements/gm3_show_operands.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "runtime/io/gps_file.h"
@@ -151,7 +152,7 @@ double Gm3ScreenDistSurfaceRecorded(const TGm3SurfaceHeader& header, double qx, 
 
 double Gm3ScreenDistSurfaceProject(uint8_t surface, TGm3SurfaceHeader& header, double qx, double qy) {
   StartSearch(qx, qy);
-  Gm3ShdOpenWrite(header.ShdFirst, header.ShdNext);
+  Gm3ShdOpenForGrid(header);
   for (int32_t i = header.FirstRecord; i <= header.LastRecord; ++i) {
     TGm3StreamPoint p{};
     Gm3StreamRead(i, p);

@@ -17,6 +17,7 @@
 #include "geometry/gm3/gm3_point_stream.h"
 #include "geometry/gm3/gm3_state.h"
 #include "geometry/gm3/statements/gm3_show.h"
+#include "geometry/gm3/statements/gm3_show_operands.h"
 #include "geometry/gm3/surfaces/gm3_surface_cache.h"
 #include "runtime/io/gps_file.h"
 
@@ -44,7 +45,7 @@ void Project(double x, double y, double z, double w, double& px, double& py) {
 
 void Gm3ShowSurfaceGrid(uint8_t surface, TGm3SurfaceHeader& header) {
   Gm3BeginDraw();
-  Gm3ShdOpenWrite(header.ShdFirst, header.ShdNext);
+  Gm3ShdOpenForGrid(header);
   const uint8_t kind = header.GridKind;
   for (int32_t i = header.FirstRecord; i <= header.LastRecord; ++i) {
     TGm3StreamPoint p{};

@@ -6,6 +6,7 @@
 
 #include "core/error_byte.h"
 #include "errors/gm3.h"
+#include "geometry/gm3/gm3_display_file.h"
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/statements/gm3_show.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
@@ -46,6 +47,13 @@ bool Gm3TakeCount(int32_t& i, int32_t& count) {
   // A count in (0, 1) would leave the lines without a step.
   count = static_cast<int32_t>(std::clamp(std::trunc(a.NumberAt(i)), 1.0, 1e6));
   return true;
+}
+
+void Gm3ShdOpenForGrid(const TGm3SurfaceHeader& header) {
+  const int64_t records = static_cast<int64_t>(header.ShdNext) - header.ShdFirst;
+  const int64_t points = static_cast<int64_t>(header.LastRecord) - header.FirstRecord + 1;
+  if (records == points) Gm3ShdOpenWrite(header.ShdFirst, header.ShdNext);
+  else Gm3ShdOpenWrite(0, 0);
 }
 
 TGm3SolidFace Gm3FaceOf(const TGm3SolidRecord& record) {

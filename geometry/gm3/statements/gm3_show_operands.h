@@ -20,6 +20,10 @@ uint8_t Gm3ShowCurveOperand(double value, int32_t& number);
 // moves on to it) and truncated, never below 1.
 bool Gm3TakeCount(int32_t& i, int32_t& count);
 
+// Opens "GM3.SHD" for the grid's projection: over its old records, or at the file's end when
+// it has none or their count is not the grid's (they would run into another surface's).
+void Gm3ShdOpenForGrid(const TGm3SurfaceHeader& header);
+
 // A solid of the solid modeller drawn by its node tree: 0 or the modeller's error. Bound by
 // the modeller; without it every solid is undefined (error 3).
 extern int (*Gm3DrawModellerSolid)(int32_t solid);

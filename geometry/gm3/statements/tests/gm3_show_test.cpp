@@ -75,6 +75,28 @@ TEST_F(Gm3ShowStatement, AfterZoomOrPanTheRecordedGridIsReplayed) {
   EXPECT_EQ(Copy(Header(1).ShdFirst), Copy(recorded.ShdFirst));
 }
 
+TEST_F(Gm3ShowStatement, ARecordRunOfTheWrongSizeIsNotWrittenOver) {
+  Grid(1, 2, 3, 'w');
+  Grid(2, 2, 3, 'w');
+  ASSERT_EQ(Show({W(SS, 1)}), 0);
+  ASSERT_EQ(Show({W(SS, 2)}), 0);
+  const std::vector<TStroke> second = gm3Strokes;
+  // Surface 1 claims four records where its grid has six: its two last would be surface 2's.
+  TGm3SurfaceHeader one = Header(1);
+  one.ShdNext = one.ShdFirst + 4;
+  Gm3PutSurface(1, one);
+  View3DSetAngles(50, 10);
+  View3DBuildMatrix();
+  ASSERT_EQ(Show({W(SS, 1)}), 0);
+  EXPECT_NE(Copy(Header(1).ShdFirst), Copy(one.ShdFirst)) << "projected at the end of the file";
+  EXPECT_EQ(Copy(Header(1).ShdNext) - Copy(Header(1).ShdFirst), 6);
+  // Surface 2's records still hold the view it was shown in.
+  View3DSetAngles(30, 20);
+  View3DBuildMatrix();
+  ASSERT_EQ(Show({W(SS, 2)}), 0);
+  EXPECT_TRUE(SameStrokes(gm3Strokes, second));
+}
+
 TEST_F(Gm3ShowStatement, NetCountsAfterNetss) {
   Grid(1, 5, 9, 'w');  // 8 x 4 cells along its grid lines
   struct TCase {
