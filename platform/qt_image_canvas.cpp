@@ -300,20 +300,34 @@ void TImageCanvas::CosmeticLine(int x0, int y0, int x1, int y1, std::vector<OutP
   std::int64_t x = x0 + (xMajor ? first : moved) * sx;
   std::int64_t y = y0 + (xMajor ? moved : first) * sy;
 
+  // The pattern's steps and the visibility test once for the line, not per pixel: a pixel is
+  // visible where Visible says so, inside `visible` and, for a clip of several rectangles, one of them.
   const auto& pattern = Pattern(pen_.style);
+  bool onAt[kPatternCycle];
+  for (int k = 0; k < kPatternCycle; ++k) onAt[k] = PatternOn(pattern, k);
+  int phase = static_cast<int>((firstStep + first) % kPatternCycle);
+  const bool severalRects = hasClip_ && clipRects_.size() != 1;
+  const TPenMode mode = pen_.mode;
   const std::uint32_t penColor = ToQtPixel(pen_.color);
   const std::uint32_t gapColor = ToQtPixel(brush_.color);
   const bool opaqueGaps = BrushOpaque();
   TRows rows;
+  const auto plot = [&](int px, int py, std::uint32_t qtColor) {
+    if (!Inside(visible, px, py) || (severalRects && !InClipRects(px, py))) return;
+    if (!rows.bits) TakeRows(rows);
+    std::uint32_t& pixel = rows.bits[py * rows.stride + px];
+    pixel = mode == TPenMode::pmCopy ? 0xFF000000u | qtColor : ApplyRop(pixel, qtColor, mode);
+  };
   for (std::int64_t i = first; i <= last; ++i) {
     const int px = static_cast<int>(x), py = static_cast<int>(y);
-    const bool on = PatternOn(pattern, static_cast<int>((firstStep + i) % kPatternCycle));
+    const bool on = onAt[phase];
+    if (++phase == kPatternCycle) phase = 0;
     if (collect) {
       collect->push_back({px, py, !on});
     } else if (on) {
-      Plot(rows, px, py, penColor, pen_.mode);
+      plot(px, py, penColor);
     } else if (opaqueGaps) {
-      Plot(rows, px, py, gapColor, pen_.mode);
+      plot(px, py, gapColor);
     }
     const std::int64_t e2 = err;
     if (e2 > -dx) {
@@ -816,9 +830,23 @@ int TImageCanvas::GetClipRgn(TRegion& out) const {
 
 TRegionKind TImageCanvas::IntersectClipRect(std::int32_t left, std::int32_t top, std::int32_t right,
                                             std::int32_t bottom) {
-  const QRegion r = TRegion::Rect(left, top, right, bottom).impl().region;
-  clip_ = hasClip_ ? clip_.intersected(r) : r;
-  hasClip_ = true;
+  if (!hasClip_) {
+    TRectClip& m = rectClip_;
+    const int width = image_->width(), height = image_->height();
+    hasClip_ = true;
+    if (m.valid && m.left == left && m.top == top && m.right == right && m.bottom == bottom && m.width == width &&
+        m.height == height) {
+      clip_ = m.clip;
+      clipRects_ = m.rects;
+      clipBounds_ = m.bounds;
+      return VisibleKind();
+    }
+    clip_ = TRegion::Rect(left, top, right, bottom).impl().region;
+    UpdateClipCache();
+    m = {true, left, top, right, bottom, width, height, clip_, clipRects_, clipBounds_};
+    return VisibleKind();
+  }
+  clip_ = clip_.intersected(TRegion::Rect(left, top, right, bottom).impl().region);
   UpdateClipCache();
   return VisibleKind();
 }
