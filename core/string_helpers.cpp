@@ -35,6 +35,8 @@ std::string KeepChars(std::string_view s, Convert convert) {
   return text;
 }
 
+constexpr double kTens[] = {1, 10, 100, 1000, 10000};
+
 // The 15 significant digits and the decimal exponent of x (x finite, not 0), as in " d.ddddE+eeee".
 void Scientific15(double x, char (&digits)[15], int& exponent) {
   char buf[64];
@@ -48,14 +50,21 @@ void Scientific15(double x, char (&digits)[15], int& exponent) {
     exponent = 0;
     std::from_chars(t.data() + e + (t[e + 1] == '+' ? 2 : 1), t.data() + t.size(), exponent);
   };
-  // A whole number below 10^15 has its digits exactly.
-  if (a >= 1 && a < 1e15 && a == std::floor(a)) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(a));
-    const size_t n = static_cast<size_t>(r.ptr - buf);
-    std::memcpy(digits, buf, n);
-    std::memset(digits + n, '0', 15 - n);
-    exponent = static_cast<int>(n) - 1;
-    return;
+  // A number that 10^k (k up to 4) makes whole, below 10^15, lies within half a place of the
+  // last of that whole number's 15 or fewer digits (the product is rounded by at most that):
+  // those are its digits.
+  if (a >= 1e-4 && a < 1e15) {
+    for (int k = 0; k <= 4; ++k) {
+      const double scaled = a * kTens[k];
+      if (scaled >= 1e15) break;
+      if (scaled < 1 || scaled != std::floor(scaled)) continue;
+      const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(scaled));
+      const size_t n = static_cast<size_t>(r.ptr - buf);
+      std::memcpy(digits, buf, n);
+      std::memset(digits + n, '0', 15 - n);
+      exponent = static_cast<int>(n) - 1 - k;
+      return;
+    }
   }
   // A normal number whose shortest round-trip text has at most 15 digits lies within half its
   // last place of that text, nearer than half of the 15th digit: the 15 digits are that text's
