@@ -303,31 +303,37 @@ void TImageCanvas::CosmeticLine(int x0, int y0, int x1, int y1, std::vector<OutP
   // The pattern's steps and the visibility test once for the line, not per pixel: a pixel is
   // visible where Visible says so, inside `visible` and, for a clip of several rectangles, one of them.
   const auto& pattern = Pattern(pen_.style);
-  bool onAt[kPatternCycle];
-  for (int k = 0; k < kPatternCycle; ++k) onAt[k] = PatternOn(pattern, k);
+  std::uint32_t onSteps = (1u << kPatternCycle) - 1;  // bit k: step k of the cycle is "on"
+  if (!pattern.empty()) {
+    onSteps = 0;
+    for (int k = 0; k < kPatternCycle; ++k) onSteps |= PatternOn(pattern, k) ? 1u << k : 0u;
+  }
   int phase = static_cast<int>((firstStep + first) % kPatternCycle);
   const bool severalRects = hasClip_ && clipRects_.size() != 1;
   const TPenMode mode = pen_.mode;
+  const bool copy = mode == TPenMode::pmCopy;
   const std::uint32_t penColor = ToQtPixel(pen_.color);
   const std::uint32_t gapColor = ToQtPixel(brush_.color);
   const bool opaqueGaps = BrushOpaque();
+  // The rows are taken at the first visible pixel, as Plot takes them.
   TRows rows;
-  const auto plot = [&](int px, int py, std::uint32_t qtColor) {
-    if (!Inside(visible, px, py) || (severalRects && !InClipRects(px, py))) return;
-    if (!rows.bits) TakeRows(rows);
-    std::uint32_t& pixel = rows.bits[py * rows.stride + px];
-    pixel = mode == TPenMode::pmCopy ? 0xFF000000u | qtColor : ApplyRop(pixel, qtColor, mode);
-  };
+  std::uint32_t* bits = nullptr;
+  qsizetype stride = 0;
   for (std::int64_t i = first; i <= last; ++i) {
     const int px = static_cast<int>(x), py = static_cast<int>(y);
-    const bool on = onAt[phase];
+    const bool on = (onSteps >> phase) & 1u;
     if (++phase == kPatternCycle) phase = 0;
     if (collect) {
       collect->push_back({px, py, !on});
-    } else if (on) {
-      plot(px, py, penColor);
-    } else if (opaqueGaps) {
-      plot(px, py, gapColor);
+    } else if ((on || opaqueGaps) && Inside(visible, px, py) && (!severalRects || InClipRects(px, py))) {
+      if (!bits) {
+        TakeRows(rows);
+        bits = rows.bits;
+        stride = rows.stride;
+      }
+      const std::uint32_t color = on ? penColor : gapColor;
+      std::uint32_t& pixel = bits[py * stride + px];
+      pixel = copy ? 0xFF000000u | color : ApplyRop(pixel, color, mode);
     }
     const std::int64_t e2 = err;
     if (e2 > -dx) {
