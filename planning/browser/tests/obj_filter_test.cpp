@@ -55,6 +55,9 @@ TEST_F(ObjFilter, ConditionTextsOfEveryKind) {
       {2, 3, "A", "(( o.USER_CREATE = :F1 ))", "ADMIN"},  // the shown name sends the code
       {3, 6, "01.02.2024 10:00:00", "(( cast(SUBSTRING( o.DATE_CREATE FROM 1 FOR 19) as timestamp) > :F1 ))",
        "01.02.2024 10:00:00"},
+      // A date as the user types it is shown in the user's formats and sent in the database's.
+      {3, 6, "1.2.24 9:05", "(( cast(SUBSTRING( o.DATE_CREATE FROM 1 FOR 19) as timestamp) > :F1 ))",
+       "01.02.2024 09:05:00"},
   };
   for (const TCase& c : cases) {
     f.Reset();
