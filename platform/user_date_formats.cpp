@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/leak_suppressions.h"
 
 namespace kv::platform {
 
@@ -123,7 +124,12 @@ TDateTimeFormats UserDateTimeFormats() {
   if (!name || !*name) name = std::getenv("LC_TIME");
   if (!name || !*name) name = std::getenv("LANG");
   if (NamesNoRegion(name)) return SystemDateTimeFormats();
-  locale_t loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  locale_t loc = static_cast<locale_t>(0);
+  {
+    // The C library keeps a locale's data, and the search path it was found on, for the process.
+    UntrackedAllocations untracked;
+    loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  }
   if (loc == static_cast<locale_t>(0)) return SystemDateTimeFormats();
   const char* texts[] = {nl_langinfo_l(D_FMT, loc), nl_langinfo_l(T_FMT, loc), nl_langinfo_l(T_FMT_AMPM, loc),
                          nl_langinfo_l(AM_STR, loc), nl_langinfo_l(PM_STR, loc)};
