@@ -92,7 +92,9 @@ function(kv_test_program target)
   endif()
   target_precompile_headers(${target} REUSE_FROM kv_test_headers)
   _kv_pch_wait(${target} kv_test_headers)
-  set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1]==]")
+  # Dates are written in the user's formats: the tests' are the system's own, whatever the
+  # developer's locale.
+  set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1;LC_TIME=C]==]")
   if(KV_LABELS)
     string(APPEND _properties " LABELS [==[${KV_LABELS}]==]")
   endif()
