@@ -1,6 +1,7 @@
 #include "geometry/solids/statements/kgm_statements.h"
 
 #include "geometry/solids/statements/kgm_bmap.h"
+#include "geometry/solids/statements/kgm_regions.h"
 #include "geometry/solids/statements/kgm_sol.h"
 #include "geometry/solids/statements/kgm_textures.h"
 #include "geometry/solids/statements/kgm_tolproc.h"
@@ -13,6 +14,8 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.TexturesFree = KgmTexturesFree;
   handlers.Tolproc = KgmTolprocStatement;
   handlers.Sol = KgmSolStatement;
+  handlers.AaRegion = KgmAaRegionStatement;
+  handlers.Bound = KgmBoundStatement;
 }
 
 }  // namespace kv

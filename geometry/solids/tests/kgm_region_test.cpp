@@ -1,0 +1,144 @@
+// Planar regions from contours in any order and orientation: contour 1 is the first outer
+// contour, nesting gives the links, orientations alternate by level; open and crossing
+// contours are found.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "geometry/gps/geo48.h"
+#include "geometry/solids/model/contour_walkers.h"
+#include "geometry/solids/model/planar_region.h"
+#include "geometry/solids/model/solid_store.h"
+#include "geometry/solids/statements/kgm_regions.h"
+#include "runtime/io/gps_file.h"
+
+namespace kv::test {
+namespace {
+
+using TPoly = std::vector<std::array<double, 2>>;
+
+TPoly Square(double x0, double y0, double side, bool ccw = true) {
+  TPoly p{{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+  if (!ccw) p = {p[0], p[3], p[2], p[1]};
+  return p;
+}
+
+class KgmRegionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GpsCreateStore();
+    KgmObjectHeap = std::make_unique<VMObjects>();
+  }
+  void TearDown() override {
+    KgmObjectHeap.reset();
+    GpsCloseStore();
+  }
+  // A closed polygon of line records with their equations at the write position; {first, last}.
+  std::array<int32_t, 2> Contour(const TPoly& p, bool closed = true) {
+    GpsWritePos = GpsHighWater;
+    const int32_t first = GpsWritePos;
+    const size_t n = closed ? p.size() : p.size() - 1;
+    for (size_t i = 0; i < n; ++i) {
+      TGpsElement e{2, 0, p[i][0], p[i][1], 0, 0, 0};
+      const auto& q = p[(i + 1) % p.size()];
+      Geo48MakeLineElement(e, q[0], q[1]);
+      GpsWriteElement(e, GpsWritePos);
+    }
+    const auto& end = closed ? p[0] : p.back();
+    GpsWriteElement(TGpsElement{1, 0, end[0], end[1], 0, 0, 0}, GpsWritePos);
+    return {first, GpsWritePos - 1};
+  }
+  TKgmRegion Region(const std::vector<TPoly>& polys) {
+    TKgmRegion r;
+    EXPECT_TRUE(KgmNewRegion(r, static_cast<int>(polys.size()), 0));
+    for (size_t i = 0; i < polys.size(); ++i) {
+      const auto k = Contour(polys[i]);
+      r[static_cast<int>(i) + 1].First = k[0];
+      r[static_cast<int>(i) + 1].Last = k[1];
+    }
+    KgmRegionBoxes(r);
+    return r;
+  }
+  static double Area(const TKgmRegion& r, int n) { return KgmContourArea(r[n].First, r[n].Last); }
+};
+
+TEST_F(KgmRegionTest, HoleFirstAndWrongOrientationStillGivesTheOuterContourFirstCounterClockwise) {
+  TKgmRegion r = Region({Square(3, 3, 4, true), Square(0, 0, 10, false)});
+  ASSERT_TRUE(KgmRegionClosed(r));
+  KgmBuildRegionTree(r);
+  EXPECT_NEAR(Area(r, 1), 100, 1e-9);
+  EXPECT_NEAR(Area(r, 2), -16, 1e-9);
+  EXPECT_EQ(r[1].Inner, 2);
+  EXPECT_EQ(r[1].Next, 0);
+  EXPECT_EQ(r[2].Inner, 0);
+  EXPECT_EQ(r[2].Next, 0);
+  EXPECT_DOUBLE_EQ(r[1].XMax, 10);
+  KgmFreeRegion(r);
+}
+
+TEST_F(KgmRegionTest, NestingLevelsAlternateAndSiblingsChainThroughNext) {
+  struct TCase {
+    std::vector<TPoly> Polys;
+    std::vector<std::array<int, 2>> Links;  // Next, Inner of each contour after the build
+    std::vector<double> Areas;
+  };
+  const std::vector<TCase> cases = {
+      // Two squares side by side: both outer, both counter-clockwise.
+      {{Square(0, 0, 1, false), Square(5, 0, 2, false)}, {{2, 0}, {0, 0}}, {1, 4}},
+      // Island, hole, outer in reverse order: the outer contour changes places with contour 1.
+      {{Square(4, 4, 2, false), Square(2, 2, 6, true), Square(0, 0, 10, false)},
+       {{0, 2}, {0, 3}, {0, 0}},
+       {100, -36, 4}},
+      // Two holes in one square and a square beside it.
+      {{Square(0, 0, 10), Square(1, 1, 2), Square(20, 0, 3), Square(5, 5, 2)},
+       {{3, 2}, {4, 0}, {0, 0}, {0, 0}},
+       {100, -4, 9, -4}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    TKgmRegion r = Region(cases[i].Polys);
+    KgmBuildRegionTree(r);
+    for (int n = 1; n <= r.Count; ++n) {
+      EXPECT_EQ(r[n].Next, cases[i].Links[n - 1][0]) << i << " contour " << n;
+      EXPECT_EQ(r[n].Inner, cases[i].Links[n - 1][1]) << i << " contour " << n;
+      EXPECT_NEAR(Area(r, n), cases[i].Areas[n - 1], 1e-9) << i << " contour " << n;
+    }
+    KgmFreeRegion(r);
+  }
+}
+
+TEST_F(KgmRegionTest, OpenAndCrossingContoursAreFound) {
+  TKgmRegion r;
+  ASSERT_TRUE(KgmNewRegion(r, 2, 0));
+  const auto closed = Contour(Square(0, 0, 4));
+  const auto open = Contour(Square(10, 0, 4), false);
+  r[1].First = closed[0], r[1].Last = closed[1];
+  r[2].First = open[0], r[2].Last = open[1];
+  KgmRegionBoxes(r);
+  EXPECT_FALSE(KgmRegionClosed(r));
+  const auto crossing = Contour(Square(2, 2, 4));
+  r[2].First = crossing[0], r[2].Last = crossing[1];
+  KgmRegionBoxes(r);
+  EXPECT_TRUE(KgmRegionClosed(r));
+  ErrorByte = 0;
+  EXPECT_TRUE(KgmRegionCrossing(r, KgmContoursCrossByGps));
+  const auto inside = Contour(Square(1, 1, 2));
+  r[2].First = inside[0], r[2].Last = inside[1];
+  KgmRegionBoxes(r);
+  EXPECT_FALSE(KgmRegionCrossing(r, KgmContoursCrossByGps));
+  EXPECT_EQ(ErrorByte, 0);
+  KgmFreeRegion(r);
+}
+
+TEST_F(KgmRegionTest, MoreContoursThanTheLinksCanNameAreRefused) {
+  TKgmRegion r;
+  EXPECT_FALSE(KgmNewRegion(r, 256, 1));
+  EXPECT_EQ(KgmObjectHeap->GetCount(), 0);
+  EXPECT_TRUE(KgmNewRegion(r, 255, 1));
+  EXPECT_EQ(r.Count, 255);
+  KgmFreeRegion(r);
+}
+
+}  // namespace
+}  // namespace kv::test
