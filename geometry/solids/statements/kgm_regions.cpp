@@ -15,7 +15,7 @@
 namespace kv {
 namespace {
 
-constexpr int16_t kContourTag = 12, kBmapTag = 107, kNumbrTag = 162, kRegionTag = 114, kSetTag = 101;
+constexpr int16_t kRegionContourTag = 12, kRegionBmapTag = 107, kRegionNumbrTag = 162, kRegionOperandTag = 114, kRegionSetTag = 101;
 
 int32_t RegionRounded(double v) {
   if (!std::isfinite(v)) return 0;
@@ -104,7 +104,7 @@ void KgmAddContourRef(TKgmContourSetWriter& writer, int32_t first, int32_t last)
   }
   SetHeap& sets = *stores->Sets;
   ++writer.Ordinal;
-  RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, kContourTag, writer.Ordinal);
+  RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, kRegionContourTag, writer.Ordinal);
   RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, tag::Number, first);
   RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, tag::Number, last);
   RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, tag::Number, 0);
@@ -114,7 +114,7 @@ void KgmAaRegionStatement(int32_t p, int32_t c) {
   const int32_t number = RegionTruncated(RegionCellNumber(p + 1));
   int count = 0;
   for (int32_t i = p + 3; i <= c; ++i)
-    if (OperandBus.Cells[i].Tag == kContourTag) ++count;
+    if (OperandBus.Cells[i].Tag == kRegionContourTag) ++count;
   if (count == 0) {
     KgmPendingError = 2;
     return;
@@ -129,21 +129,21 @@ void KgmAaRegionStatement(int32_t p, int32_t c) {
   int k = 0;
   for (int32_t i = p + 3; i <= c;) {
     const int16_t t = OperandBus.Cells[i].Tag;
-    if (t == kContourTag && i + 2 <= c) {
+    if (t == kRegionContourTag && i + 2 <= c) {
       TKgmRegionContour& e = region[++k];
       e.First = RegionRounded(RegionCellNumber(i + 1));
       e.Last = RegionRounded(RegionCellNumber(i + 2));
       e.ColourMode = mode;
       std::memcpy(e.Colour, colour, 3);
       i += 4;
-    } else if (t == kBmapTag) {
+    } else if (t == kRegionBmapTag) {
       const auto texture = static_cast<uint16_t>(RegionTruncated(RegionCellNumber(i)));
       mode = 2;
       colour[0] = static_cast<uint8_t>(texture & 0xFF);
       colour[1] = static_cast<uint8_t>(texture >> 8);
       colour[2] = 0;
       ++i;
-    } else if (t == kNumbrTag) {
+    } else if (t == kRegionNumbrTag) {
       if (i + 2 <= c && BusCellIsNumber(i + 1) && BusCellIsNumber(i + 2)) {
         mode = 3;
         for (int j = 0; j < 3; ++j) colour[j] = RegionColourByte(RegionCellNumber(i + j));
@@ -181,7 +181,7 @@ void KgmAaRegionStatement(int32_t p, int32_t c) {
 }
 
 void KgmBoundStatement(int32_t p, int32_t c) {
-  if (p + 2 > c || OperandBus.Cells[p + 1].Tag != kRegionTag || OperandBus.Cells[p + 2].Tag != kSetTag) {
+  if (p + 2 > c || OperandBus.Cells[p + 1].Tag != kRegionOperandTag || OperandBus.Cells[p + 2].Tag != kRegionSetTag) {
     KgmPendingError = 2;
     return;
   }

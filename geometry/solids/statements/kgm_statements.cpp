@@ -1,6 +1,7 @@
 #include "geometry/solids/statements/kgm_statements.h"
 
 #include "geometry/solids/statements/kgm_bmap.h"
+#include "geometry/solids/statements/kgm_extrude.h"
 #include "geometry/solids/statements/kgm_regions.h"
 #include "geometry/solids/statements/kgm_sol.h"
 #include "geometry/solids/statements/kgm_textures.h"
@@ -14,6 +15,7 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.TexturesFree = KgmTexturesFree;
   handlers.Tolproc = KgmTolprocStatement;
   handlers.Sol = KgmSolStatement;
+  KgmSolBuilders.Extrude = KgmSolExtrude;
   handlers.AaRegion = KgmAaRegionStatement;
   handlers.Bound = KgmBoundStatement;
 }

@@ -84,5 +84,32 @@ TEST(KgmKvrun, TolprocTakesNumbersAndOffAndRefusesAStringWithErrorTwo) {
   EXPECT_EQ(out.find("after"), std::string::npos) << out;
 }
 
+TEST(KgmKvrun, AaChecksTheContoursOfARegionAndBoundListsThem) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(
+      work,
+      "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nSYSTEM SETS\r\nMESSAGES OFF\r\n"
+      "K1 = P[0, 0], P[10, 0], P[10, 10], P[0, 10], P[0, 0]\r\n"
+      "K2 = P[3, 3], P[7, 3], P[7, 7], P[3, 7], P[3, 3]\r\n"
+      "K3 = P[0, 0], P[10, 0], P[10, 10]\r\n"
+      "K4 = P[5, 5], P[15, 5], P[15, 15], P[5, 15], P[5, 5]\r\n"
+      "AA 2 = K1, K3\r\nPRINT \"open \", ERROR\r\n"
+      "AA 3 = K1, K4\r\nPRINT \"crossing \", ERROR\r\n"
+      "AA 4 = K1, NUMBR 3\r\nPRINT \"colour \", ERROR\r\n"
+      "BOUND AA 3, SET 5\r\nPRINT \"discarded \", ERROR\r\n"
+      "BOUND 1, SET 5\r\nPRINT \"no region \", ERROR\r\n"
+      "AA 1 = K2, K1\r\nBOUND AA 1, SET 5\r\n"
+      "PRINT \"bound \", ERROR, \" \", LENOFSET(5), \" \", SET(5, 2), \" \", SET(5, 3), \" \", SET(5, 8)\r\n"
+      "PRINT \"hole \", SET(5, 6), \" \", SET(5, 7)\r\nEND\r\n",
+      code);
+  EXPECT_EQ(code, 0) << out;
+  // The hole came first and ran counter-clockwise: contour 1 is K1 (records 1 .. 5), the
+  // hole a reversed copy behind the 18 records of K1 .. K4.
+  EXPECT_NE(out.find("open 7\ncrossing 8\ncolour 0\ndiscarded 3\nno region 2\nbound 0 8 1 5 0\nhole 19 23\n"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -7,23 +7,15 @@
 #include <vector>
 
 #include "core/error_byte.h"
-#include "geometry/gps/geo48.h"
 #include "geometry/solids/model/contour_walkers.h"
 #include "geometry/solids/model/planar_region.h"
 #include "geometry/solids/model/solid_store.h"
 #include "geometry/solids/statements/kgm_regions.h"
+#include "geometry/solids/tests/kgm_test_contours.h"
 #include "runtime/io/gps_file.h"
 
 namespace kv::test {
 namespace {
-
-using TPoly = std::vector<std::array<double, 2>>;
-
-TPoly Square(double x0, double y0, double side, bool ccw = true) {
-  TPoly p{{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
-  if (!ccw) p = {p[0], p[3], p[2], p[1]};
-  return p;
-}
 
 class KgmRegionTest : public ::testing::Test {
  protected:
@@ -35,21 +27,7 @@ class KgmRegionTest : public ::testing::Test {
     KgmObjectHeap.reset();
     GpsCloseStore();
   }
-  // A closed polygon of line records with their equations at the write position; {first, last}.
-  std::array<int32_t, 2> Contour(const TPoly& p, bool closed = true) {
-    GpsWritePos = GpsHighWater;
-    const int32_t first = GpsWritePos;
-    const size_t n = closed ? p.size() : p.size() - 1;
-    for (size_t i = 0; i < n; ++i) {
-      TGpsElement e{2, 0, p[i][0], p[i][1], 0, 0, 0};
-      const auto& q = p[(i + 1) % p.size()];
-      Geo48MakeLineElement(e, q[0], q[1]);
-      GpsWriteElement(e, GpsWritePos);
-    }
-    const auto& end = closed ? p[0] : p.back();
-    GpsWriteElement(TGpsElement{1, 0, end[0], end[1], 0, 0, 0}, GpsWritePos);
-    return {first, GpsWritePos - 1};
-  }
+  std::array<int32_t, 2> Contour(const TPoly& p, bool closed = true) { return WriteContour(p, closed); }
   TKgmRegion Region(const std::vector<TPoly>& polys) {
     TKgmRegion r;
     EXPECT_TRUE(KgmNewRegion(r, static_cast<int>(polys.size()), 0));

@@ -1,0 +1,126 @@
+// Extruded solids: closed shells with the ring counts of the layout, the volume of the region
+// times the height also along an oblique axis, islands as shells of their own built first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "geometry/solids/model/extrusion.h"
+#include "geometry/solids/model/planar_region.h"
+#include "geometry/solids/model/solid_store.h"
+#include "geometry/solids/tests/kgm_shell_check.h"
+#include "geometry/solids/tests/kgm_test_contours.h"
+
+namespace kv::test {
+namespace {
+
+class KgmExtrusionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GpsCreateStore();
+    KgmObjectHeap = std::make_unique<VMObjects>();
+    KgmCreateStore();
+    KgmResetTolerances();
+  }
+  void TearDown() override {
+    KgmFreeStore();
+    KgmObjectHeap.reset();
+    GpsCloseStore();
+  }
+  // The region of the polygons, its tree built; the solid's root node.
+  int32_t Extrude(const std::vector<TPoly>& polys, const double a[3], const double b[3],
+                  TKgmExtrudeStatus expected = TKgmExtrudeStatus::Ok) {
+    TKgmRegion r;
+    EXPECT_TRUE(KgmNewRegion(r, static_cast<int>(polys.size()), 0));
+    for (size_t i = 0; i < polys.size(); ++i) {
+      const auto k = WriteContour(polys[i]);
+      r[static_cast<int>(i) + 1].First = k[0];
+      r[static_cast<int>(i) + 1].Last = k[1];
+    }
+    KgmRegionBoxes(r);
+    KgmBuildRegionTree(r);
+    int32_t root = 0;
+    EXPECT_EQ(KgmExtrudeRegion(r, a, b, root), expected);
+    KgmFreeRegion(r);
+    return root;
+  }
+  static std::vector<TKgmShell> Shells(int32_t root) {
+    std::vector<TKgmShell> shells;
+    for (int32_t n = root; n != 0; n = KgmNodeAt(n).Next) {
+      EXPECT_EQ(KgmNodeAt(n).Inner, 0);
+      shells.push_back(KgmShellAt(KgmNodeAt(n).Shell));
+    }
+    return shells;
+  }
+  static void ExpectClosed(const TKgmShell& s, int euler) {
+    const TShellReport report = CheckShell(s);
+    EXPECT_TRUE(report.Faults.empty()) << report.Faults.front();
+    EXPECT_EQ(report.Euler, euler);  // 2 - 2 x the through-holes
+  }
+};
+
+TEST_F(KgmExtrusionTest, SquareWithAHoleAlongAnObliqueAxis) {
+  const double a[3] = {1, 2, 3};
+  const double d[3] = {1, 2, 2};  // length 3
+  const double h = 5.0 / 3;
+  const double b[3] = {a[0] + d[0] * h, a[1] + d[1] * h, a[2] + d[2] * h};
+  const int32_t root = Extrude({Square(0, 0, 10), Square(3, 3, 4, true)}, a, b);
+  ASSERT_NE(root, 0);
+  const std::vector<TKgmShell> shells = Shells(root);
+  ASSERT_EQ(shells.size(), 1u);
+  const TKgmShell& s = shells[0];
+  // 8 ring points: 16 vertices, 32 ring edges, 16 side triangles on 8 side planes; each end
+  // face 8 + 2 - 2 = 8 triangles with 8 diagonals, on one plane.
+  EXPECT_EQ(s.VertexCount, 16);
+  EXPECT_EQ(s.TriangleCount, 16 + 2 * 8);
+  EXPECT_EQ(s.EdgeCount, 32 + 2 * 8);
+  EXPECT_EQ(s.PlaneCount, 8 + 2);
+  const TShellReport report = CheckShell(s);
+  EXPECT_TRUE(report.Faults.empty()) << report.Faults.front();
+  EXPECT_EQ(report.Euler, 0);  // a torus: one through-hole
+  // The triangles run clockwise seen from outside (their planes' normals point outwards).
+  EXPECT_NEAR(-report.Volume, 420, 1e-9 * 420);
+  // Every triangle lies in its plane.
+  for (int t = 1; t <= s.TriangleCount; ++t) {
+    const TKgmTriangle tr = KgmTriangleAt(s.FirstTriangle + t - 1);
+    const TKgmPlane pl = KgmPlaneAt(s.FirstPlane + tr.Plane - 1);
+    for (uint16_t v : {tr.V1, tr.V2, tr.V3}) {
+      const TKgmVertex p = KgmVertexAt(s.FirstVertex + v - 1);
+      EXPECT_NEAR(pl.A * p.X + pl.B * p.Y + pl.C * p.Z + pl.D, 0, 1e-9) << "triangle " << t;
+    }
+  }
+}
+
+TEST_F(KgmExtrusionTest, AnIslandInTheHoleIsAShellOfItsOwnBuiltFirst) {
+  const double a[3] = {0, 0, 0}, b[3] = {0, 0, 2};
+  const int32_t root = Extrude({Square(0, 0, 10), Square(2, 2, 6, false), Square(4, 4, 2)}, a, b);
+  const std::vector<TKgmShell> shells = Shells(root);
+  ASSERT_EQ(shells.size(), 2u);
+  // The root is the outer shell; the island's shell, built first, follows it.
+  EXPECT_LT(shells[1].FirstVertex, shells[0].FirstVertex);
+  EXPECT_NEAR(-CheckShell(shells[0]).Volume, (100 - 36) * 2, 1e-9);
+  EXPECT_NEAR(-CheckShell(shells[1]).Volume, 4 * 2, 1e-9);
+  ExpectClosed(shells[0], 0);
+  ExpectClosed(shells[1], 2);
+}
+
+TEST_F(KgmExtrusionTest, SiblingsAndPolygonalCirclesGiveClosedShells) {
+  const double a[3] = {0, 0, 0}, b[3] = {0, 0, -3};  // towards -z: the frame turns round
+  const TPoly circle = RegularPolygon(20, 0, 4, 40);
+  const int32_t root = Extrude({Square(0, 0, 10), circle, RegularPolygon(5, 5, 3, 17)}, a, b);
+  const std::vector<TKgmShell> shells = Shells(root);
+  ASSERT_EQ(shells.size(), 2u);
+  double area40 = 0, area17 = 0;
+  for (int i = 0; i < 40; ++i) area40 += 0.5 * 16 * std::sin(2 * std::acos(-1.0) / 40);
+  for (int i = 0; i < 17; ++i) area17 += 0.5 * 9 * std::sin(2 * std::acos(-1.0) / 17);
+  double total = 0;
+  // The circle, built after the square, is the root.
+  ExpectClosed(shells[0], 2);
+  ExpectClosed(shells[1], 0);
+  for (const TKgmShell& s : shells) total += -CheckShell(s).Volume;
+  EXPECT_NEAR(total, 3 * (100 - area17 + area40), 1e-9 * total);
+}
+
+}  // namespace
+}  // namespace kv::test
