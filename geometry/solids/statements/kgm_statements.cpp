@@ -2,6 +2,7 @@
 
 #include "geometry/solids/statements/kgm_bmap.h"
 #include "geometry/solids/statements/kgm_extrude.h"
+#include "geometry/solids/statements/kgm_mass_statement.h"
 #include "geometry/solids/statements/kgm_regions.h"
 #include "geometry/solids/statements/kgm_sol.h"
 #include "geometry/solids/statements/kgm_textures.h"
@@ -18,6 +19,7 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   KgmSolBuilders.Extrude = KgmSolExtrude;
   handlers.AaRegion = KgmAaRegionStatement;
   handlers.Bound = KgmBoundStatement;
+  handlers.MassProp = KgmMassPropStatement;
 }
 
 }  // namespace kv
