@@ -111,5 +111,33 @@ TEST(KgmKvrun, AaChecksTheContoursOfARegionAndBoundListsThem) {
       << out;
 }
 
+TEST(KgmKvrun, SolExtrudesContoursAndTheMassStatementsMeasureTheSolid) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(
+      work,
+      "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nMESSAGES OFF\r\n"
+      "K1 = P[0, 0], P[10, 0], P[10, 10], P[0, 10], P[0, 0]\r\n"
+      "K2 = P[3, 3], P[7, 3], P[7, 7], P[3, 7], P[3, 3]\r\n"
+      "K3 = P[0, 0], P[10, 0], P[10, 10]\r\n"
+      "K4 = P[5, 5], P[15, 5], P[15, 15], P[5, 15], P[5, 5]\r\n"
+      "P3D 1 = 0, 0, 0\r\nP3D 2 = 0, 0, 5\r\nL3D 1 = P3D 1, P3D 2\r\n"
+      "SOL 1 = P3D 1, P3D 2, K1, K2\r\nPRINT \"sol \", ERROR\r\n"
+      "NN = SVOLUME[SOL 1]\r\nPRINT \"volume \", NN, \" area \", SAREA[SOL 1], \" about z \", SINERC[SOL 1, L3D 1]\r\n"
+      "SCENTRE SOL 1, P3D 3\r\nPRINT \"moments \", X3D(P3D 3), \" \", Y3D(P3D 3), \" \", Z3D(P3D 3)\r\n"
+      "SOL 4 = P3D 1, P3D 2, K1, 1, 2, 3, 4\r\nPRINT \"not a contour \", ERROR\r\n"
+      "SOL 5 = P3D 1, P3D 2, K1, K3\r\nPRINT \"open \", ERROR\r\n"
+      "SOL 6 = P3D 1, P3D 2, K1, K4\r\nPRINT \"crossing \", ERROR\r\n"
+      "SOL 7 = P3D 1, K1\r\nPRINT \"one point \", ERROR\r\n"
+      "NN = SVOLUME[SOL 5]\r\nPRINT \"unregistered \", ERROR\r\nEND\r\n",
+      code);
+  EXPECT_EQ(code, 0) << out;
+  // 84 x 5; 2 x 84 + 40 x 5 + 16 x 5; the polar moments (6666.67 - 842.67) x 5.
+  EXPECT_NE(out.find("sol 0\nvolume 420 area 448 about z 29120\nmoments 2100 2100 1050\n"
+                     "not a contour 87\nopen 19\ncrossing 20\none point 2\nunregistered 3\n"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace kv::test
