@@ -4,6 +4,7 @@
 #include "geometry/solids/statements/kgm_extrude.h"
 #include "geometry/solids/statements/kgm_mass_statement.h"
 #include "geometry/solids/statements/kgm_regions.h"
+#include "geometry/solids/statements/kgm_solid_files.h"
 #include "geometry/solids/statements/kgm_sol.h"
 #include "geometry/solids/statements/kgm_textures.h"
 #include "geometry/solids/statements/kgm_tolproc.h"
@@ -20,6 +21,8 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.AaRegion = KgmAaRegionStatement;
   handlers.Bound = KgmBoundStatement;
   handlers.MassProp = KgmMassPropStatement;
+  handlers.SaveSol = KgmSaveSolStatement;
+  handlers.LoadSol = KgmLoadSolStatement;
 }
 
 }  // namespace kv
