@@ -2,6 +2,7 @@
 
 #include "geometry/solids/statements/kgm_bmap.h"
 #include "geometry/solids/statements/kgm_extrude.h"
+#include "geometry/solids/statements/kgm_listing.h"
 #include "geometry/solids/statements/kgm_mass_statement.h"
 #include "geometry/solids/statements/kgm_regions.h"
 #include "geometry/solids/statements/kgm_solid_files.h"
@@ -23,6 +24,7 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.MassProp = KgmMassPropStatement;
   handlers.SaveSol = KgmSaveSolStatement;
   handlers.LoadSol = KgmLoadSolStatement;
+  handlers.Exp = KgmExpStatement;
 }
 
 }  // namespace kv
