@@ -1,6 +1,8 @@
 #include "geometry/solids/model/mass_properties.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "geometry/gm3/gm3_vectors.h"
@@ -24,7 +26,7 @@ T CubeIntegral(T a, T b, T c) {
          20;
 }
 
-void MassNormal(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c, double n[3]) {
+inline void MassNormal(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c, double n[3]) {
   const double u[3] = {b.X - a.X, b.Y - a.Y, b.Z - a.Z}, w[3] = {c.X - a.X, c.Y - a.Y, c.Z - a.Z};
   n[0] = u[1] * w[2] - u[2] * w[1];
   n[1] = u[2] * w[0] - u[0] * w[2];
@@ -38,17 +40,45 @@ TKgmPoint3 VertexPoint(int32_t index) {
 
 }  // namespace
 
-void TKgmMassProperty::WalkShell(uint16_t shellIndex) {
+template <typename F>
+void TKgmMassProperty::ForEachTriangle(uint16_t shellIndex, F&& term) {
   const TKgmShell s = KgmShellAt(shellIndex);
   if (s.TriangleCount == 0) {
     EmptyShell = true;
     return;
   }
+  // The shell's runs read in place: the tables are grown to their ends first.
+  (void)KgmVertexAt(s.FirstVertex + std::max<int32_t>(s.VertexCount, 1) - 1);
+  (void)KgmTriangleAt(s.FirstTriangle + s.TriangleCount - 1);
+  const TKgmVertex* vertices = &KgmVertexAt(s.FirstVertex);
+  const TKgmTriangle* triangles = &KgmTriangleAt(s.FirstTriangle);
+  auto point = [&](uint16_t v) {
+    if (v < 1 || v > s.VertexCount) return TKgmPoint3{0, 0, 0};
+    const TKgmVertex& q = vertices[v - 1];
+    return TKgmPoint3{q.X, q.Y, q.Z};
+  };
   for (int32_t k = 0; k < s.TriangleCount; ++k) {
-    const TKgmTriangle t = KgmTriangleAt(s.FirstTriangle + k);
-    Triangle(VertexPoint(s.FirstVertex + t.V2 - 1), VertexPoint(s.FirstVertex + t.V1 - 1),
-             VertexPoint(s.FirstVertex + t.V3 - 1));
+    TKgmTriangle t;
+    std::memcpy(&t, triangles + k, sizeof t);
+    term(point(t.V2), point(t.V1), point(t.V3));
   }
+}
+
+void TKgmMassProperty::WalkShell(uint16_t shellIndex) {
+  ForEachTriangle(shellIndex, [this](const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) { Triangle(a, b, c); });
+}
+
+// The two number kinds that are asked most walk with their own term inlined.
+void TKgmVolume::WalkShell(uint16_t shellIndex) {
+  ForEachTriangle(shellIndex, [this](const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) {
+    TKgmVolume::Triangle(a, b, c);
+  });
+}
+
+void TKgmArea::WalkShell(uint16_t shellIndex) {
+  ForEachTriangle(shellIndex, [this](const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) {
+    TKgmArea::Triangle(a, b, c);
+  });
 }
 
 void TKgmMassProperty::WalkNode(int32_t node) {

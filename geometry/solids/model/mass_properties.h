@@ -35,6 +35,9 @@ class TKgmMassProperty {
   Real48 Factor;
 
  protected:
+  // Calls term(A, B, C) for every triangle of the shell, A = P2, B = P1, C = P3.
+  template <typename F>
+  void ForEachTriangle(uint16_t shell, F&& term);
   bool EmptyShell = false;
 };
 
@@ -56,12 +59,14 @@ class TKgmMassPoint : public TKgmMassProperty {
 class TKgmVolume : public TKgmMassNumber {
  public:
   TKgmVolume() : TKgmMassNumber(1.0 / 6) {}
+  void WalkShell(uint16_t shell) override;
   void Triangle(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) override;
 };
 
 class TKgmArea : public TKgmMassNumber {
  public:
   TKgmArea() : TKgmMassNumber(0.5) {}
+  void WalkShell(uint16_t shell) override;
   void Triangle(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) override;
 };
 
