@@ -1,6 +1,7 @@
 #include "geometry/solids/statements/kgm_statements.h"
 
 #include "geometry/solids/statements/kgm_bmap.h"
+#include "geometry/solids/statements/kgm_display.h"
 #include "geometry/solids/statements/kgm_extrude.h"
 #include "geometry/solids/statements/kgm_listing.h"
 #include "geometry/solids/statements/kgm_mass_statement.h"
@@ -25,6 +26,8 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.SaveSol = KgmSaveSolStatement;
   handlers.LoadSol = KgmLoadSolStatement;
   handlers.Exp = KgmExpStatement;
+  handlers.Sshow = KgmSshowStatement;
+  handlers.Select = KgmSelectStatement;
 }
 
 }  // namespace kv
