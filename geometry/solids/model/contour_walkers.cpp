@@ -103,6 +103,81 @@ bool TKgmContourWalker::Step(double& x, double& y, bool& onArc) {
   return Done;
 }
 
+void TKgmContourTracer::Init(int32_t first, int32_t last, double tolerance) {
+  Length = 0;
+  MeasureLength = false;
+  First = first, Last = last, Tolerance = tolerance;
+  Index = first;
+  Done = last < first + 1 || !GpsReadElement(Current, first) || !GpsReadElement(Following, first + 1);
+  if (Done) return;
+  TakeElementStart();
+}
+
+void TKgmContourTracer::TakeElementStart() {
+  X = Current.X, Y = Current.Y;
+  const int kind = std::abs(Current.Kind);
+  if (kind == 2) {
+    const double sign = Current.Kind < 0 ? -1 : 1;
+    DX = sign * Current.P1, DY = sign * Current.P2;
+  } else if (kind == 3 && Current.P3 != 0) {
+    DX = (Current.X - Current.P1) / Current.P3, DY = (Current.Y - Current.P2) / Current.P3;
+  } else {
+    Done = true;
+  }
+  NewElement = true;
+}
+
+void TKgmContourTracer::NextElement() {
+  Current = Following;
+  ++Index;
+  Done = Index >= Last || !GpsReadElement(Following, Index + 1);
+  if (Index >= Last) {
+    // The end record: its point is where the walk stops.
+    X = Current.X, Y = Current.Y;
+    return;
+  }
+  if (!Done) TakeElementStart();
+}
+
+void TKgmContourTracer::Step() {
+  if (Done) return;
+  const int kind = std::abs(Current.Kind);
+  if (kind == 2) {
+    if (MeasureLength) Length += std::hypot(Following.X - Current.X, Following.Y - Current.Y);
+    NextElement();
+    return;
+  }
+  if (kind != 3) {
+    Done = true;
+    return;
+  }
+  const double r = Current.P3, cx = Current.P1, cy = Current.P2;
+  if (NewElement) {
+    NewElement = false;
+    StartAngle = Direction(Current.X, Current.Y, cx, cy);
+    const double end = Direction(Following.X, Following.Y, cx, cy);
+    double step = std::fabs(r) > Tolerance ? 2 * std::acos(1 - Tolerance / std::fabs(r)) : 1.0;
+    double sweep = end - StartAngle;
+    Reversed = r < 0;
+    if (Reversed) step = -step, sweep = StartAngle - end;
+    if (sweep <= 1e-7) sweep += 2 * kPi;
+    StepCount = static_cast<int32_t>(std::trunc(std::fabs(sweep / step)));
+    StepAngle = (Reversed ? -sweep : sweep) / (StepCount + 1);
+    StepLength = std::fabs(r * StepAngle);
+    StepsDone = 0;
+    Angle = StartAngle;
+  }
+  if (MeasureLength) Length += StepLength;
+  Angle += StepAngle;
+  if (++StepsDone > StepCount) {
+    NextElement();
+    return;
+  }
+  const double sign = Reversed ? -1 : 1;
+  DX = sign * std::cos(Angle), DY = sign * std::sin(Angle);
+  X = cx + r * DX, Y = cy + r * DY;
+}
+
 double KgmContourArea(int32_t first, int32_t last) {
   TGpsElement origin;
   if (!GpsReadElement(origin, first)) return 0;

@@ -8,6 +8,7 @@
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/solids/kgm_module.h"
+#include "geometry/solids/model/contour_crossings.h"
 #include "runtime/image/instruction_codes.h"
 #include "runtime/sets/sets_stores.h"
 #include "runtime/vm/operand_bus.h"
@@ -94,8 +95,10 @@ bool KgmOpenContourSet(TKgmContourSetWriter& writer, int32_t setNumber) {
   return true;
 }
 
-void KgmAddContourRef(TKgmContourSetWriter& writer, int32_t first, int32_t last) {
-  if (!writer.Open || first >= last) return;
+namespace {
+// Four cells of one reference: the kind's tag with the next ordinal, two numbers and 0.
+void RegionAppendReference(TKgmContourSetWriter& writer, int16_t kind, double u, double v) {
+  if (!writer.Open) return;
   TSetsStores* stores = SetsStores();
   if (!stores || !stores->Sets) return;
   if (writer.NextIndex > 65535 - 3) {
@@ -104,10 +107,26 @@ void KgmAddContourRef(TKgmContourSetWriter& writer, int32_t first, int32_t last)
   }
   SetHeap& sets = *stores->Sets;
   ++writer.Ordinal;
-  RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, kRegionContourTag, writer.Ordinal);
-  RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, tag::Number, first);
-  RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, tag::Number, last);
+  RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, kind, writer.Ordinal);
+  RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, tag::Number, u);
+  RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, tag::Number, v);
   RegionPutCell(sets, writer.SetNumber, writer.NextIndex++, tag::Number, 0);
+}
+}  // namespace
+
+void KgmAddContourRef(TKgmContourSetWriter& writer, int32_t first, int32_t last) {
+  if (first >= last) return;
+  RegionAppendReference(writer, kRegionContourTag, first, last);
+}
+
+int32_t KgmContourIntersections(int32_t first, int32_t last, int32_t setNumber, double a, double b, double c) {
+  constexpr int16_t kPointTag = 1;
+  TKgmContourSetWriter writer;
+  if (!KgmOpenContourSet(writer, setNumber)) return 0;
+  KgmCleanContour(first, last);
+  const std::vector<TKgmCrossing> points = KgmContourLineCrossings(first, last, a, b, c);
+  for (const TKgmCrossing& p : points) RegionAppendReference(writer, kPointTag, p.X, p.Y);
+  return static_cast<int32_t>(points.size());
 }
 
 void KgmAaRegionStatement(int32_t p, int32_t c) {

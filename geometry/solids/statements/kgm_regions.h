@@ -32,6 +32,12 @@ bool KgmOpenContourSet(TKgmContourSetWriter& writer, int32_t setNumber);
 // Nothing for First >= Last.
 void KgmAddContourRef(TKgmContourSetWriter& writer, int32_t first, int32_t last);
 
+// INTERS: the points where contour First..Last (cleaned of elements of no length first)
+// crosses the line A x + B y + C = 0, in contour order, appended to set `setNumber` as four
+// elements each: tag 1 with the point's ordinal, tag 99 X, tag 99 Y, tag 99 0. The number of
+// points; error 1 (pending) while the SETS store does not run.
+int32_t KgmContourIntersections(int32_t first, int32_t last, int32_t setNumber, double a, double b, double c);
+
 void KgmAaRegionStatement(int32_t p, int32_t c);
 void KgmBoundStatement(int32_t p, int32_t c);
 

@@ -13,6 +13,8 @@
 #include "geometry/solids/statements/kgm_regions.h"
 #include "geometry/solids/tests/kgm_test_contours.h"
 #include "runtime/io/gps_file.h"
+#include "runtime/image/operand_cell.h"
+#include "runtime/sets/sets_stores.h"
 
 namespace kv::test {
 namespace {
@@ -116,6 +118,36 @@ TEST_F(KgmRegionTest, MoreContoursThanTheLinksCanNameAreRefused) {
   EXPECT_TRUE(KgmNewRegion(r, 255, 1));
   EXPECT_EQ(r.Count, 255);
   KgmFreeRegion(r);
+}
+
+TEST_F(KgmRegionTest, IntersCrossingsAndBoundReferencesGoIntoASet) {
+  ASSERT_TRUE(SetsStoresStart());
+  const auto k = Contour(Square(0, 0, 4));
+  EXPECT_EQ(KgmContourIntersections(k[0], k[1], 9, 0, 1, -1), 2);
+  TKgmContourSetWriter writer;
+  ASSERT_TRUE(KgmOpenContourSet(writer, 9));
+  KgmAddContourRef(writer, k[0], k[1]);
+  KgmAddContourRef(writer, 7, 7);  // one record: no contour
+  SetHeap& sets = *SetsStores()->Sets;
+  ASSERT_EQ(sets.FindSet(9)->Count, 12);
+  auto cell = [&](uint16_t i) {
+    TOperandCell c{};
+    sets.GetElement(9, i, &c);
+    return c;
+  };
+  // Points in contour order (the side x = 4 first), each with its ordinal; then the contour.
+  EXPECT_EQ(cell(1).Tag, 1);
+  EXPECT_EQ(cell(1).Number(), 1);
+  EXPECT_DOUBLE_EQ(cell(2).Number(), 4);
+  EXPECT_DOUBLE_EQ(cell(3).Number(), 1);
+  EXPECT_EQ(cell(4).Number(), 0);
+  EXPECT_EQ(cell(5).Number(), 2);
+  EXPECT_DOUBLE_EQ(cell(6).Number(), 0);
+  EXPECT_EQ(cell(9).Tag, 12);
+  EXPECT_EQ(cell(9).Number(), 1);  // the ordinal counts from the writer's opening
+  EXPECT_EQ(cell(10).Number(), k[0]);
+  EXPECT_EQ(cell(11).Number(), k[1]);
+  SetsStoresStop();
 }
 
 }  // namespace
