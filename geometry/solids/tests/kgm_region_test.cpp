@@ -11,6 +11,8 @@
 #include "geometry/solids/model/planar_region.h"
 #include "geometry/solids/model/solid_store.h"
 #include "geometry/solids/statements/kgm_regions.h"
+#include "geometry/solids/statements/kgm_sections.h"
+#include "geometry/gm3/gm3_vectors.h"
 #include "geometry/solids/tests/kgm_test_contours.h"
 #include "runtime/io/gps_file.h"
 #include "runtime/image/operand_cell.h"
@@ -147,6 +149,38 @@ TEST_F(KgmRegionTest, IntersCrossingsAndBoundReferencesGoIntoASet) {
   EXPECT_EQ(cell(9).Number(), 1);  // the ordinal counts from the writer's opening
   EXPECT_EQ(cell(10).Number(), k[0]);
   EXPECT_EQ(cell(11).Number(), k[1]);
+  SetsStoresStop();
+}
+
+TEST_F(KgmRegionTest, SectionChainsBecomePolylineContoursInTheSectionFrame) {
+  ASSERT_TRUE(SetsStoresStart());
+  KgmCreateStore();
+  // A square of side 2 in the plane z = 3, with a midpoint on each side and a repeated corner,
+  // expressed in the frame of that plane from (0, 0, 3) along x.
+  const double pts[][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 0}};
+  int32_t n = 0;
+  for (const auto& p : pts) KgmCutPointAt(++n) = TKgmCutPoint{{p[0], p[1], 3}, 0, 0, 0};
+  TKgmSectionFrame frame{};
+  const TGm3Vec3 three[3] = {{0, 0, 3}, {1, 0, 3}, {0, 1, 3}};
+  Gm3FrameFromPoints(three, frame.Frame);
+  std::vector<std::unique_ptr<TKgmPairList>> chains;
+  chains.push_back(std::make_unique<TKgmPairList>());
+  chains.back()->Add(1, n);
+  const int32_t before = GpsHighWater;
+  EXPECT_EQ(KgmSectionToContours(chains, frame, 4), 1);
+  EXPECT_TRUE(chains.empty());
+  // One record per straight run, and the end record.
+  EXPECT_EQ(GpsHighWater - before, 5);
+  SetHeap& sets = *SetsStores()->Sets;
+  ASSERT_EQ(sets.FindSet(4)->Count, 4);
+  TOperandCell first{}, last{};
+  sets.GetElement(4, 2, &first);
+  sets.GetElement(4, 3, &last);
+  const auto f = static_cast<int32_t>(first.Number()), l = static_cast<int32_t>(last.Number());
+  EXPECT_EQ(l - f, 4);
+  EXPECT_NEAR(KgmContourArea(f, l), 4, 1e-9);
+  EXPECT_TRUE(KgmElementsClosed(f, l));
+  KgmFreeStore();
   SetsStoresStop();
 }
 
