@@ -26,11 +26,28 @@ T CubeIntegral(T a, T b, T c) {
          20;
 }
 
-inline void MassNormal(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c, double n[3]) {
+[[gnu::always_inline]] inline void MassNormal(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c, double n[3]) {
   const double u[3] = {b.X - a.X, b.Y - a.Y, b.Z - a.Z}, w[3] = {c.X - a.X, c.Y - a.Y, c.Z - a.Z};
   n[0] = u[1] * w[2] - u[2] * w[1];
   n[1] = u[2] * w[0] - u[0] * w[2];
   n[2] = u[0] * w[1] - u[1] * w[0];
+}
+
+// The per-triangle terms of the two number kinds, summed product by product in 6-byte reals.
+[[gnu::always_inline]] inline double VolumeTerm(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) {
+  double n[3];
+  MassNormal(a, b, c, n);
+  double s = Through48(c.X * n[0]);
+  s = Through48(s + c.Y * n[1]);
+  return Through48(s + c.Z * n[2]);
+}
+[[gnu::always_inline]] inline double AreaTerm(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) {
+  double n[3];
+  MassNormal(a, b, c, n);
+  double q = Through48(n[0] * n[0]);
+  q = Through48(q + n[1] * n[1]);
+  q = Through48(q + n[2] * n[2]);
+  return Through48(std::sqrt(q));
 }
 
 TKgmPoint3 VertexPoint(int32_t index) {
@@ -71,13 +88,13 @@ void TKgmMassProperty::WalkShell(uint16_t shellIndex) {
 // The two number kinds that are asked most walk with their own term inlined.
 void TKgmVolume::WalkShell(uint16_t shellIndex) {
   ForEachTriangle(shellIndex, [this](const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) {
-    TKgmVolume::Triangle(a, b, c);
+    Sum = Through48(Sum + VolumeTerm(a, b, c));
   });
 }
 
 void TKgmArea::WalkShell(uint16_t shellIndex) {
   ForEachTriangle(shellIndex, [this](const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) {
-    TKgmArea::Triangle(a, b, c);
+    Sum = Through48(Sum + AreaTerm(a, b, c));
   });
 }
 
@@ -109,21 +126,11 @@ void TKgmMassPoint::Finish() {
 }
 
 void TKgmVolume::Triangle(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) {
-  double n[3];
-  MassNormal(a, b, c, n);
-  double s = Through48(c.X * n[0]);
-  s = Through48(s + c.Y * n[1]);
-  s = Through48(s + c.Z * n[2]);
-  Sum = Through48(Sum + s);
+  Sum = Through48(Sum + VolumeTerm(a, b, c));
 }
 
 void TKgmArea::Triangle(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) {
-  double n[3];
-  MassNormal(a, b, c, n);
-  double q = Through48(n[0] * n[0]);
-  q = Through48(q + n[1] * n[1]);
-  q = Through48(q + n[2] * n[2]);
-  Sum = Through48(Sum + Through48(std::sqrt(q)));
+  Sum = Through48(Sum + AreaTerm(a, b, c));
 }
 
 void TKgmCentre::Triangle(const TKgmPoint3& a, const TKgmPoint3& b, const TKgmPoint3& c) {
