@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/real48.h"
 #include "geometry/solids/model/solid_store.h"
@@ -179,12 +180,16 @@ void TKgmContourTracer::Step() {
 }
 
 double KgmContourArea(int32_t first, int32_t last) {
-  TGpsElement origin;
-  if (!GpsReadElement(origin, first)) return 0;
+  if (last < first) return 0;
+  // The records read in one run; a buffer kept between calls, as regions ask of many contours.
+  static thread_local std::vector<TGpsElement> records;
+  records.resize(static_cast<size_t>(int64_t{last} - first + 1));
+  const int32_t read = GpsReadElements(records.data(), first, static_cast<int32_t>(records.size()));
+  if (read < 1) return 0;
+  const TGpsElement origin = records[0];
   double sum = 0;
-  TGpsElement e, next;
-  for (int32_t i = first; i < last; ++i) {
-    if (!GpsReadElement(e, i) || !GpsReadElement(next, i + 1)) break;
+  for (int32_t i = 0; i + 1 < read; ++i) {
+    const TGpsElement e = records[static_cast<size_t>(i)], next = records[static_cast<size_t>(i) + 1];
     const double x1 = e.X - origin.X, y1 = e.Y - origin.Y, x2 = next.X - origin.X, y2 = next.Y - origin.Y;
     double term = 0;
     if (std::abs(e.Kind) == 3) {
