@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "geometry/solids/tests/kgm_sshow_scene.h"
+#include "platform/bitmap.h"
 #include "tests/support/command_output.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -301,6 +304,13 @@ TEST(KgmKvrun, SshowDrawsSolidsAndSelectKeepsThoseInTheWindow) {
                      "not a set 87\n"),
             std::string::npos)
       << out;
+}
+
+TEST(KgmKvrun, SshowDrawsTheSolidsGoldenPictureOffscreen) {
+  platform::TBitmap picture;
+  std::string output;
+  ASSERT_TRUE(RunSshowProgram(KV_KVRUN, "QT_QPA_PLATFORM=offscreen", picture, output)) << output;
+  EXPECT_TRUE(MatchesGolden(picture, "kgm_sshow_solids.png"));
 }
 
 }  // namespace
