@@ -38,7 +38,10 @@ void KgmSolExtrude(int32_t p, int32_t c, int32_t solid) {
     ++read, ++p;
   }
   const int32_t count = (c - p + 1) / 4;
-  if (read < 2 || count < 1) {
+  // Two points in one place give no direction: the solid would have no thickness.
+  const double length =
+      std::hypot(points[1][0] - points[0][0], points[1][1] - points[0][1], points[1][2] - points[0][2]);
+  if (read < 2 || count < 1 || !(length > 1e-7)) {
     KgmPendingError = 2;
     return;
   }

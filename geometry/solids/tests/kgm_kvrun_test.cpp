@@ -132,12 +132,13 @@ TEST(KgmKvrun, SolExtrudesContoursAndTheMassStatementsMeasureTheSolid) {
       "SOL 5 = P3D 1, P3D 2, K1, K3\r\nPRINT \"open \", ERROR\r\n"
       "SOL 6 = P3D 1, P3D 2, K1, K4\r\nPRINT \"crossing \", ERROR\r\n"
       "SOL 7 = P3D 1, K1\r\nPRINT \"one point \", ERROR\r\n"
+      "SOL 8 = P3D 1, P3D 1, K1\r\nPRINT \"one place \", ERROR\r\n"
       "SVOLUME SOL 5\r\nPRINT \"unregistered \", ERROR\r\nEND\r\n",
       code);
   EXPECT_EQ(code, 0) << out;
   // 84 x 5; 2 x 84 + 40 x 5 + 16 x 5; the polar moments (6666.67 - 842.67) x 5.
   EXPECT_NE(out.find("sol 0\nvolume 420 area 448 about z 29120\nmoments 2100 2100 1050\n"
-                     "not a contour 87\nopen 19\ncrossing 20\none point 2\nunregistered 3\n"),
+                     "not a contour 87\nopen 19\ncrossing 20\none point 2\none place 2\nunregistered 3\n"),
             std::string::npos)
       << out;
 }
@@ -221,6 +222,7 @@ TEST(KgmKvrun, HandMadeSolidFilesLoadMeasureListAndSaveBack) {
       "KGMEXP SOL 9, \"none.txt\"\r\nPRINT \"listing \", ERROR\r\n"
       "LOADSOL 3, \"missing.sol\"\r\nPRINT \"missing \", ERROR\r\n"
       "SAVESOL 1, \"nofolder/x.sol\"\r\nPRINT \"unwritable \", ERROR\r\n"
+      "KGMEXP SOL 1, \"nofolder/x.txt\"\r\nPRINT \"no listing \", ERROR\r\n"
       "LOADSOL 3, 5\r\nPRINT \"no name \", ERROR\r\nEND\r\n",
       code);
   EXPECT_EQ(code, 0) << out;
@@ -230,7 +232,7 @@ TEST(KgmKvrun, HandMadeSolidFilesLoadMeasureListAndSaveBack) {
       << out;
   // LOADSOL's message box and SAVESOL's console line (the terminal shows them in UTF-8).
   EXPECT_NE(out.find("ошибка при открытии файла\nmissing 6\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("ошибка при открытии файла\nunwritable 6\nno name 6\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("ошибка при открытии файла\nunwritable 6\nno listing 6\nno name 6\n"), std::string::npos) << out;
   EXPECT_EQ(ReadFileBytes(work / "cube2.sol"), cube);
   EXPECT_EQ(ReadFileBytes(work / "cavity2.sol"), cavity);
   EXPECT_FALSE(fs::exists(work / "none.sol"));
