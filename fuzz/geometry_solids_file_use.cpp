@@ -1,5 +1,6 @@
-// Whatever a solid file loads into is listed, measured and saved; the saved file loads again
-// and saves to the same bytes.
+// Whatever a solid file loads into is listed, measured, drawn (into a line recorder, in
+// parallel and in perspective projection) and saved; the saved file loads again and saves to
+// the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,14 @@
 #include "geometry/solids/model/solid_file.h"
 #include "geometry/solids/model/solid_listing.h"
 #include "geometry/solids/model/solid_store.h"
+#include "geometry/solids/statements/kgm_display.h"
+#include "core/view3d.h"
+#include "core/view3d_services.h"
+
+namespace {
+long DrawnLines = 0;
+void CountLine(double, double, double, double) { ++DrawnLines; }
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::KgmCreateStore();
@@ -26,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     static_cast<kv::TKgmMassProperty*>(&centre),
                                     static_cast<kv::TKgmMassProperty*>(&inertia), static_cast<kv::TKgmMassProperty*>(&axis)})
       (void)m->Run(1);
+    kv::LineOutputProc = CountLine;
+    kv::KgmDrawNodeTree(root);
+    kv::View3DPerspective = true;
+    kv::KgmDrawNodeTree(root);
+    kv::View3DPerspective = false;
+    kv::LineOutputProc = nullptr;
     std::string first, second;
     if (kv::KgmSaveSolid(1, first) != kv::TKgmSolidFileStatus::Ok) std::abort();
     int32_t again = 0;
