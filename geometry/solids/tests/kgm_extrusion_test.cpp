@@ -122,5 +122,66 @@ TEST_F(KgmExtrusionTest, SiblingsAndPolygonalCirclesGiveClosedShells) {
   EXPECT_NEAR(total, 3 * (100 - area17 + area40), 1e-9 * total);
 }
 
+TEST_F(KgmExtrusionTest, ArcsAreDividedByTheSettings) {
+  struct TCase {
+    bool Absolute;
+    double Chord;
+    int Segments;
+    double Radius, SweepDegrees;
+    size_t Points;  // the start point and the inner points
+  };
+  const TCase cases[] = {
+      {false, 0, 20, 5, 100, 6},    // 18-degree steps: 5 inner points, 6 parts
+      {false, 0, 20, -5, 100, 6},   // clockwise the same
+      {false, 0, 6, 5, 200, 4},     // 60-degree steps: 3 inner points
+      {true, 2.5, 20, 1, 180, 4},   // radius within the chord: 1.0300303782261617, 7 to the circle
+      {true, 0.1, 20, 10, 100, 9},  // arccos(9.9 / 10.1) = 0.1993: 31, then 32 to the circle
+      {true, 0.1, 20, 10, 360, 33}, // start and end in one place: exactly 32 steps, 33 parts
+  };
+  for (const TCase& c : cases) {
+    KgmAbsoluteTolerance = c.Absolute;
+    KgmChordTolerance = c.Chord;
+    KgmCircleSegments = c.Segments;
+    const double sweep = c.SweepDegrees * std::acos(-1.0) / 180;
+    const double r = std::fabs(c.Radius), end = c.Radius > 0 ? sweep : -sweep;
+    std::vector<TKgmPoint2> points;
+    KgmArcPoints(c.Radius, {r * std::cos(end), r * std::sin(end)}, {r, 0}, {0, 0}, points);
+    EXPECT_EQ(points.size(), c.Points) << c.Radius << " " << c.SweepDegrees;
+    for (const TKgmPoint2& p : points) EXPECT_NEAR(std::hypot(p.X, p.Y), r, 1e-12);
+    // Evenly spaced, the way the arc runs.
+    if (points.size() > 2) {
+      const double a1 = std::atan2(points[1].Y, points[1].X), a2 = std::atan2(points[2].Y, points[2].X);
+      EXPECT_NEAR(a2 - a1, a1, 1e-9);
+      EXPECT_EQ(a1 > 0, c.Radius > 0);
+    }
+  }
+}
+
+TEST_F(KgmExtrusionTest, ACircleOfOneArcBecomesAClosedCylinder) {
+  // One arc from (5, 0) round to (5, 0): the full circle, 20 parts under the default settings.
+  GpsWritePos = GpsHighWater;
+  const int32_t first = GpsWritePos;
+  GpsWriteElement(TGpsElement{3, 0, 5, 0, 0, 0, 5}, GpsWritePos);
+  GpsWriteElement(TGpsElement{1, 0, 5, 0, 0, 0, 0}, GpsWritePos);
+  TKgmRegion r;
+  ASSERT_TRUE(KgmNewRegion(r, 1, 0));
+  r[1].First = first, r[1].Last = first + 1;
+  KgmRegionBoxes(r);
+  KgmBuildRegionTree(r);
+  const double a[3] = {0, 0, 0}, b[3] = {0, 0, 4};
+  int32_t root = 0;
+  ASSERT_EQ(KgmExtrudeRegion(r, a, b, root), TKgmExtrudeStatus::Ok);
+  KgmFreeRegion(r);
+  const TKgmShell s = KgmShellAt(KgmNodeAt(root).Shell);
+  const int n = s.VertexCount / 2;
+  EXPECT_GE(n, 20);
+  EXPECT_LE(n, 21);
+  const TShellReport report = CheckShell(s);
+  EXPECT_TRUE(report.Faults.empty()) << report.Faults.front();
+  EXPECT_EQ(report.Euler, 2);
+  const double polygon = 0.5 * n * 25 * std::sin(2 * std::acos(-1.0) / n);
+  EXPECT_NEAR(-report.Volume, 4 * polygon, 1e-9 * polygon);
+}
+
 }  // namespace
 }  // namespace kv::test
