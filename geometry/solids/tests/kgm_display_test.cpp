@@ -17,6 +17,8 @@
 #include "geometry/solids/model/solid_store.h"
 #include "geometry/solids/statements/kgm_display.h"
 #include "geometry/solids/tests/kgm_test_contours.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
 
 namespace kv::test {
 namespace {
@@ -130,6 +132,33 @@ TEST_F(KgmDisplayTest, PerspectiveDrawsThroughThePenAndLeavesTheViewPoints) {
   EXPECT_EQ(normalised(drawn), normalised(expected));
   const TKgmShell s = KgmShellAt(shell);
   for (uint8_t b : s.ViewState) EXPECT_EQ(b, 0);  // never projected
+}
+
+TEST_F(KgmDisplayTest, TheWindowTestIsStrictAndJudgesViewPointsOfTheCurrentView) {
+  TKGRView view;
+  view.SetSize(200, 200);
+  view.Loaded();
+  TKGRView* before = SetGR(&view);
+  view.SetWindow(-100, -100, 100, 100);
+  const int32_t root = Box();
+  const uint16_t shell = KgmNodeAt(root).Shell;
+  // Never projected: the test projects the shell into the current view before it judges.
+  EXPECT_TRUE(KgmSolidHitsRect(root, {-1e6, -1e6, 1e6, 1e6}));
+  const TKgmShell s = KgmShellAt(shell);
+  View3DState now{};
+  View3DGetState(now);
+  EXPECT_TRUE(KgmProjectionCurrent(s, now));
+  // Around one corner's pixel: strictly inside it hits, on the border it does not.
+  double xmin = 1e9, ymin = 1e9;
+  for (int v = 0; v < s.VertexCount; ++v) {
+    const TKgmViewPoint p = KgmViewPointAt(s.FirstVertex + v);
+    xmin = std::fmin(xmin, view.WorldToPixelX(p.X));
+    ymin = std::fmin(ymin, view.WorldToPixelY(p.Y));
+  }
+  EXPECT_FALSE(KgmSolidHitsRect(root, {-1e6, -1e6, xmin, 1e6}));  // everything on or right of the border
+  EXPECT_TRUE(KgmSolidHitsRect(root, {-1e6, -1e6, xmin + 1, 1e6}));
+  EXPECT_FALSE(KgmSolidHitsRect(root, {-1e6, -1e6, 1e6, ymin}));
+  SetGR(before);
 }
 
 }  // namespace
