@@ -134,11 +134,11 @@ void KgmRegionBox(const TKgmRegion& region, double& xMin, double& yMin, double& 
   xMin = yMin = 1.7e38;
   xMax = yMax = -1.7e38;
   for (uint8_t n = region.Count > 0 ? 1 : 0; n != 0; n = region[n].Next) {
-    const TKgmRegionContour& c = region[n];
-    xMin = std::min(xMin, c.XMin);
-    yMin = std::min(yMin, c.YMin);
-    xMax = std::max(xMax, c.XMax);
-    yMax = std::max(yMax, c.YMax);
+    const TKgmRegionContour c = region[n];  // packed: fields by value
+    xMin = std::fmin(xMin, c.XMin);
+    yMin = std::fmin(yMin, c.YMin);
+    xMax = std::fmax(xMax, c.XMax);
+    yMax = std::fmax(yMax, c.YMax);
   }
 }
 

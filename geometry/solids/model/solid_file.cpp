@@ -8,8 +8,9 @@
 namespace kv {
 namespace {
 
+// By value: packed fields are never bound to references.
 template <typename T>
-void Append(std::string& out, const T& v) {
+void Append(std::string& out, T v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
@@ -44,8 +45,8 @@ void WriteShell(uint16_t index, std::string& out) {
   Append(out, s.VertexCount);
   Append(out, s.TriangleCount);
   Append(out, s.PlaneCount);
-  for (double v : s.BoxMin) Append(out, v);
-  for (double v : s.BoxMax) Append(out, v);
+  for (int k = 0; k < 3; ++k) Append<double>(out, s.BoxMin[k]);
+  for (int k = 0; k < 3; ++k) Append<double>(out, s.BoxMax[k]);
   for (int32_t i = 0; i < s.VertexCount; ++i) Append(out, KgmVertexAt(s.FirstVertex + i));
   for (int32_t t = 1; t <= s.TriangleCount; ++t) {
     const TKgmTriangle tr = KgmTriangleAt(s.FirstTriangle + t - 1);

@@ -48,7 +48,8 @@ class KgmExtrusionTest : public ::testing::Test {
   static std::vector<TKgmShell> Shells(int32_t root) {
     std::vector<TKgmShell> shells;
     for (int32_t n = root; n != 0; n = KgmNodeAt(n).Next) {
-      EXPECT_EQ(KgmNodeAt(n).Inner, 0);
+      const int32_t inner = KgmNodeAt(n).Inner;  // packed: read by value
+      EXPECT_EQ(inner, 0);
       shells.push_back(KgmShellAt(KgmNodeAt(n).Shell));
     }
     return shells;
@@ -72,10 +73,11 @@ TEST_F(KgmExtrusionTest, SquareWithAHoleAlongAnObliqueAxis) {
   const TKgmShell& s = shells[0];
   // 8 ring points: 16 vertices, 32 ring edges, 16 side triangles on 8 side planes; each end
   // face 8 + 2 - 2 = 8 triangles with 8 diagonals, on one plane.
-  EXPECT_EQ(s.VertexCount, 16);
-  EXPECT_EQ(s.TriangleCount, 16 + 2 * 8);
-  EXPECT_EQ(s.EdgeCount, 32 + 2 * 8);
-  EXPECT_EQ(s.PlaneCount, 8 + 2);
+  // Packed fields compared by value.
+  EXPECT_EQ(int{s.VertexCount}, 16);
+  EXPECT_EQ(int{s.TriangleCount}, 16 + 2 * 8);
+  EXPECT_EQ(int{s.EdgeCount}, 32 + 2 * 8);
+  EXPECT_EQ(int{s.PlaneCount}, 8 + 2);
   const TShellReport report = CheckShell(s);
   EXPECT_TRUE(report.Faults.empty()) << report.Faults.front();
   EXPECT_EQ(report.Euler, 0);  // a torus: one through-hole

@@ -60,12 +60,13 @@ TEST_F(KgmSolidFileTest, TreeCodeShellBlocksAndARoundTripToTheSameBytes) {
   const TKgmShell s = KgmShellAt(KgmNodeAt(KgmSolidRoot(1)).Shell);
   uint16_t counts[3];
   std::memcpy(counts, bytes.data() + 100, 6);
-  EXPECT_EQ(counts[0], s.VertexCount);
-  EXPECT_EQ(counts[1], s.TriangleCount);
-  EXPECT_EQ(counts[2], s.PlaneCount);
+  // Packed fields compared by value.
+  EXPECT_EQ(counts[0], uint16_t{s.VertexCount});
+  EXPECT_EQ(counts[1], uint16_t{s.TriangleCount});
+  EXPECT_EQ(counts[2], uint16_t{s.PlaneCount});
   double boxMin0;
   std::memcpy(&boxMin0, bytes.data() + 106, 8);
-  EXPECT_EQ(boxMin0, s.BoxMin[0]);
+  EXPECT_EQ(boxMin0, double{s.BoxMin[0]});
 
   int32_t root = 0;
   ASSERT_EQ(KgmLoadSolid(bytes, root), TKgmSolidFileStatus::Ok);
