@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "geometry/solids/model/builder_helpers.h"
 #include "geometry/solids/model/extrusion.h"
 #include "geometry/solids/model/planar_region.h"
 #include "geometry/solids/model/solid_store.h"
@@ -183,6 +185,51 @@ TEST_F(KgmExtrusionTest, ACircleOfOneArcBecomesAClosedCylinder) {
   EXPECT_EQ(report.Euler, 2);
   const double polygon = 0.5 * n * 25 * std::sin(2 * std::acos(-1.0) / n);
   EXPECT_NEAR(-report.Volume, 4 * polygon, 1e-9 * polygon);
+}
+
+TEST_F(KgmExtrusionTest, ToleranceOperandsOfTheRevolutionBuilders) {
+  struct TCase {
+    const char* Operand;  // M, TOLPROC or the two-profile M
+    bool AbsoluteBefore;
+    double Value;
+    bool Absolute;
+    double Chord;
+    int Segments;
+  };
+  const TCase cases[] = {
+      {"M", false, 0.005, true, 1.0, 33},    {"M", false, 0.5, true, 0.5, 33},
+      {"TOLPROC", true, 1e-5, false, 2.5, 33}, {"TOLPROC", true, 0.005, false, 2.5, 20},
+      {"TOLPROC", true, 1, false, 2.5, 16},  {"TOLPROC", true, 50, false, 2.5, 6},
+      {"2M", true, 0.3, true, 0.3, 33},      {"2M", false, 1e-5, false, 2.5, 20},
+      {"2M", false, 5, false, 2.5, 8},
+  };
+  for (const TCase& c : cases) {
+    KgmAbsoluteTolerance = c.AbsoluteBefore;
+    KgmChordTolerance = 2.5;
+    KgmCircleSegments = 33;
+    const std::string op = c.Operand;
+    if (op == "M") KgmToleranceOperandM(c.Value);
+    else if (op == "TOLPROC") KgmToleranceOperandTolproc(c.Value);
+    else KgmTwoProfileOperandM(c.Value);
+    EXPECT_EQ(KgmAbsoluteTolerance, c.Absolute) << op << " " << c.Value;
+    EXPECT_NEAR(KgmChordTolerance, c.Chord, 1e-11) << op << " " << c.Value;
+    EXPECT_EQ(KgmCircleSegments, c.Segments) << op << " " << c.Value;
+  }
+  std::vector<TKgmPoint2> profile{{1, 2}, {5e-8, 3}, {-4, 5}};
+  KgmMirrorProfile(profile);
+  EXPECT_EQ(profile[0].X, -1);
+  EXPECT_EQ(profile[1].X, 0);
+  EXPECT_EQ(profile[2].X, 4);
+  KgmReverseProfile(profile);
+  EXPECT_EQ(profile[0].Y, 5);
+  EXPECT_EQ(profile[2].Y, 2);
+  TKgmShell shell{};
+  KgmInitShell(shell);
+  KgmWidenShellBox(shell, {1, -2, 3});
+  KgmWidenShellBox(shell, {-1, 2, 3});
+  EXPECT_EQ(double{shell.BoxMin[0]}, -1);
+  EXPECT_EQ(double{shell.BoxMax[1]}, 2);
+  EXPECT_EQ(double{shell.BoxMax[2]}, 3);
 }
 
 }  // namespace
