@@ -78,6 +78,30 @@ bool ExtrudeFits(const TKgmRegion& region, int shells) {
   return true;
 }
 
+// Whether the shell is a closed mesh: every edge (but the repair's deleted ones) between two
+// distinct triangles of the shell, every triangle's cycle of three edges closing on it. A
+// contour that crosses itself passes the region's checks but not this one.
+bool ExtrudeShellClosed(const TKgmShell& s) {
+  for (int32_t e = 0; e < s.EdgeCount; ++e) {
+    const TKgmEdge edge = KgmEdgeAt(s.FirstEdge + e);
+    if (edge.Flags == KgmDeletedEdge) continue;
+    if (edge.T1 == edge.T2 || edge.T1 < 1 || edge.T2 < 1 || edge.T1 > s.TriangleCount || edge.T2 > s.TriangleCount)
+      return false;
+  }
+  for (int32_t t = 1; t <= s.TriangleCount; ++t) {
+    uint16_t e = KgmTriangleAt(s.FirstTriangle + t - 1).FirstEdge;
+    const uint16_t start = e;
+    for (int k = 0; k < 3; ++k) {
+      if (e < 1 || e > s.EdgeCount) return false;
+      const TKgmEdge edge = KgmEdgeAt(s.FirstEdge + e - 1);
+      if (edge.T1 != t && edge.T2 != t) return false;
+      e = edge.T1 == t ? edge.Next1 : edge.Next2;
+    }
+    if (e != start) return false;
+  }
+  return true;
+}
+
 int ExtrudeShellCount(const TKgmRegion& region, uint8_t e, bool outerLevel) {
   int count = 0;
   for (; e != 0; e = region[e].Next) count += (outerLevel ? 1 : 0) + ExtrudeShellCount(region, region[e].Inner, !outerLevel);
@@ -242,6 +266,7 @@ TKgmExtrudeStatus TKgmExtrusion::Build() {
   KgmBadTriangles.reset();
   KgmShellBox(Shell);
   KgmShellAt(ShellIndex) = Shell;
+  if (status == TKgmExtrudeStatus::Ok && !ExtrudeShellClosed(Shell)) return TKgmExtrudeStatus::FaceFailed;
   return status;
 }
 

@@ -65,7 +65,8 @@ struct TKgmExtrusion {
 
 // Solid of the region between A and B; its root node into `root`. Full: the build would not
 // fit the store's 16-bit numbers (checked before anything is written). FaceFailed: an end
-// face could not be cut into triangles (its shell is kept as far as it was built).
+// face could not be cut into triangles, or a shell did not come out closed (a contour that
+// crosses itself); what was built stays in the tables.
 TKgmExtrudeStatus KgmExtrudeRegion(const TKgmRegion& region, const double a[3], const double b[3], int32_t& root);
 
 }  // namespace kv

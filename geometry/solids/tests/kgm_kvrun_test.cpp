@@ -133,12 +133,15 @@ TEST(KgmKvrun, SolExtrudesContoursAndTheMassStatementsMeasureTheSolid) {
       "SOL 6 = P3D 1, P3D 2, K1, K4\r\nPRINT \"crossing \", ERROR\r\n"
       "SOL 7 = P3D 1, K1\r\nPRINT \"one point \", ERROR\r\n"
       "SOL 8 = P3D 1, P3D 1, K1\r\nPRINT \"one place \", ERROR\r\n"
+      "K9 = P[0, 0], P[10, 0], P[0, 10], P[10, 10], P[0, 0]\r\nSOL 9 = P3D 1, P3D 2, K9\r\n"
+      "PRINT \"crossing itself \", ERROR\r\n"
       "SVOLUME SOL 5\r\nPRINT \"unregistered \", ERROR\r\nEND\r\n",
       code);
   EXPECT_EQ(code, 0) << out;
   // 84 x 5; 2 x 84 + 40 x 5 + 16 x 5; the polar moments (6666.67 - 842.67) x 5.
   EXPECT_NE(out.find("sol 0\nvolume 420 area 448 about z 29120\nmoments 2100 2100 1050\n"
-                     "not a contour 87\nopen 19\ncrossing 20\none point 2\none place 2\nunregistered 3\n"),
+                     "not a contour 87\nopen 19\ncrossing 20\none point 2\none place 2\ncrossing itself 20\n"
+                     "unregistered 3\n"),
             std::string::npos)
       << out;
 }
