@@ -7,6 +7,9 @@
 #include "core/error_byte.h"
 #include "core/view3d.h"
 #include "core/view3d_services.h"
+#include "geometry/gm3/gm3_handlers.h"
+#include "geometry/gm3/gm3_state.h"
+#include "geometry/gm3/statements/gm3_show_operands.h"
 #include "geometry/solids/kgm_module.h"
 #include "geometry/solids/model/solid_store.h"
 #include "geometry/solids/statements/kgm_store_errors.h"
@@ -15,6 +18,7 @@
 #include "runtime/image/instruction_codes.h"
 #include "runtime/sets/sets_stores.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 namespace {
@@ -107,18 +111,31 @@ bool KgmSolidHitsRect(int32_t node, const TKgmPixelRect& rect) {
   return hit;
 }
 
+int KgmDrawModellerSolid(int32_t solid) {
+  if (!KgmSolidDefined(solid)) return 3;
+  KgmDrawNodeTree(KgmSolidRoot(solid));
+  return 0;
+}
+
 void KgmSshowStatement(int32_t p, int32_t c) {
+  // Solid operands become GM3's modeller solids, which its SHOW draws through the node tree.
+  for (int32_t i = p + 1; i <= c; ++i)
+    if (OperandBus.Cells[i].Tag == kDisplaySolidTag) OperandBus.Cells[i].Tag = gm3word::ModellerSolid;
   TKGRView* view = GR();
   const bool clipped = view && view->ClipToViewport();
-  for (int32_t i = p + 1; i <= c; ++i) {
-    if (OperandBus.Cells[i].Tag != kDisplaySolidTag) continue;
-    const double v = OperandBus.Cells[i].Number();
-    const int32_t solid = std::isfinite(v) && std::fabs(v) < 2e9 ? static_cast<int32_t>(std::trunc(v)) : 0;
-    if (!KgmSolidDefined(solid)) {
-      KgmPendingError = 3;
-      break;
+  if (Gm3Handlers.Show) {
+    const TStatementArgs saved = Gm3.Args;
+    Gm3.Args = TStatementArgs(p, c);
+    Gm3Handlers.Show(p, p, c);
+    Gm3.Args = saved;
+  } else {
+    // Without GM3's statements each solid is drawn here.
+    for (int32_t i = p + 1; i <= c && KgmPendingError == 0; ++i) {
+      if (OperandBus.Cells[i].Tag != gm3word::ModellerSolid) continue;
+      const double v = OperandBus.Cells[i].Number();
+      const int32_t solid = std::isfinite(v) && std::fabs(v) < 2e9 ? static_cast<int32_t>(std::lround(v)) : 0;
+      KgmPendingError = KgmDrawModellerSolid(solid);
     }
-    KgmDrawNodeTree(KgmSolidRoot(solid));
   }
   if (clipped) view->RestoreClip();
 }

@@ -1,5 +1,6 @@
 #include "geometry/solids/statements/kgm_statements.h"
 
+#include "geometry/gm3/statements/gm3_show_operands.h"
 #include "geometry/solids/statements/kgm_bmap.h"
 #include "geometry/solids/statements/kgm_display.h"
 #include "geometry/solids/statements/kgm_extrude.h"
@@ -28,6 +29,7 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.Exp = KgmExpStatement;
   handlers.Sshow = KgmSshowStatement;
   handlers.Select = KgmSelectStatement;
+  Gm3DrawModellerSolid = KgmDrawModellerSolid;
 }
 
 }  // namespace kv

@@ -289,7 +289,7 @@ TEST(KgmKvrun, SshowDrawsSolidsAndSelectKeepsThoseInTheWindow) {
   int code = -1;
   const std::string out = RunIn(
       work,
-      "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nSYSTEM SETS\r\nMESSAGES OFF\r\n"
+      "SYSTEM KGR\r\nGRMODE 1\r\nSYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nSYSTEM SETS\r\nMESSAGES OFF\r\n"
       "K1 = P[0, 0], P[10, 0], P[10, 10], P[0, 10], P[0, 0]\r\n"
       "K2 = P[30, 0], P[40, 0], P[40, 10], P[30, 10], P[30, 0]\r\n"
       "P3D 1 = 0, 0, 0\r\nP3D 2 = 0, 0, 5\r\n"
@@ -302,7 +302,7 @@ TEST(KgmKvrun, SshowDrawsSolidsAndSelectKeepsThoseInTheWindow) {
       "SELECT SET 5, P[-1000, -1000], P[1000, 1000]\r\nPRINT \"empty \", ERROR\r\n"
       "TOSET 6 = SOL 1, 4\r\nSELECT SET 6, P[-1000, -1000], P[1000, 1000]\r\nPRINT \"not a solid \", ERROR\r\n"
       "TOSET 7 = SOL 1\r\nSELECT SET 7, 3, P[1000, 1000]\r\nPRINT \"not a point \", ERROR\r\n"
-      "SELECT 7, P[-1000, -1000], P[1000, 1000]\r\nPRINT \"not a set \", ERROR\r\nEND\r\n",
+      "SELECT 7, P[-1000, -1000], P[1000, 1000]\r\nPRINT \"not a set \", ERROR\r\nGRMODE 2\r\nEND\r\n",
       code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("show 0\nundefined 3\nall 0 2\nnone 0 0\nempty 114\nnot a solid 115\nnot a point 73\n"
