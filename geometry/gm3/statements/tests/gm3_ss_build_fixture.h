@@ -8,6 +8,7 @@
 #include "geometry/gm3/gm3_cc.h"
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/gm3_point_stream.h"
+#include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "geometry/gm3/tests/gm3_statement_cells.h"
 
