@@ -13,7 +13,9 @@
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "geometry/gm3/surfaces/gm3_grid_transpose.h"
+#include "geometry/gm3/surfaces/gm3_plan_trim.h"
 #include "geometry/gm3/surfaces/gm3_plane_section.h"
+#include "runtime/image/operand_cell.h"
 
 namespace kv {
 
@@ -21,7 +23,7 @@ namespace {
 
 namespace e = err::gm3;
 
-constexpr int16_t kTp = 126, kPron = 127;
+constexpr int16_t kTp = 126, kPron = 127, kIn = 128, kOut = 129;
 
 bool SurfaceAt(int i, int32_t& m, TGm3SurfaceHeader& h) {
   const double v = Gm3.Args.NumberAt(i);
@@ -136,6 +138,70 @@ void SectionCopy(uint8_t n, int at, const TGm3SurfaceHeader& m) {
   StoreCopy(n, h);
 }
 
+void TrimmedCopy(uint8_t n, int at, const TGm3SurfaceHeader& m) {
+  if (at + 3 > Gm3.Args.Count || Gm3.Args.NumberAt(at) >= UndefinedValue) {
+    ErrorByte = e::ContourUndefined;
+    return;
+  }
+  TGm3TrimForm f;
+  f.First = static_cast<int32_t>(std::nearbyint(Gm3.Args.NumberAt(at + 1)));
+  f.Last = static_cast<int32_t>(std::nearbyint(Gm3.Args.NumberAt(at + 2)));
+  TGm3SurfaceHeader h = m, second{};
+  TGm3LimitPair limits{};
+  limits.FirstIsAbs = 1;  // without limits the removed part drops to z = 0
+  std::memcpy(h.Limits1, &limits, sizeof limits);
+  bool tp = false;
+  for (int i = at + 4; i <= Gm3.Args.Count; ++i) {
+    const int16_t t = Gm3.Args.TagAt(i);
+    if (t == gm3word::Abs || t == gm3word::Zu) {
+      i = Gm3SsReadLimits(i, h.Limits1);
+    } else if (t == kTp) {
+      ++i;
+      int32_t s = 0;
+      if (Gm3.Args.TagAt(i + 1) != gm3word::SS) {
+        ErrorByte = e::NoTpSurface;
+        return;
+      }
+      if (!SurfaceAt(++i, s, second)) {
+        ErrorByte = e::SurfaceUndefined;
+        return;
+      }
+      // The two must be offset surfaces of one another, and the second as long.
+      TGm3StreamPoint a{}, b{};
+      Gm3StreamRead(m.FirstRecord, a);
+      Gm3StreamRead(second.FirstRecord, b);
+      const double d = std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y) + (a.Z - b.Z) * (a.Z - b.Z));
+      if (std::abs(d - std::abs(m.Offset - second.Offset)) > 1e-5 ||
+          second.LastRecord - second.FirstRecord < m.LastRecord - m.FirstRecord) {
+        ErrorByte = e::TpSurfaceNotEquidistant;
+        return;
+      }
+      tp = true;
+    } else if (t == kIn || t == kOut) {
+      f.Inside = t == kIn;
+    } else {
+      ErrorByte = e::BadMethodWord;
+      return;
+    }
+  }
+  std::memcpy(&f.Limits, h.Limits1, sizeof f.Limits);
+  Gm3BeginDraw();
+  Gm3ShdOpenWrite(0, 0);
+  h.NetFlag = 0;
+  h.BoxValid = 0;
+  h.FirstRecord = Gm3PointCount();
+  const TGm3TrimStatus s = Gm3SurfaceClipByContour(f, m, tp ? &second : nullptr);
+  h.LastRecord = Gm3PointCount() - 1;
+  Gm3EndDraw();
+  if (s != TGm3TrimStatus::Ok || h.LastRecord < h.FirstRecord) {
+    if (s != TGm3TrimStatus::Ok) ErrorByte = static_cast<uint8_t>(s);
+    int32_t first = 0, next = 0;
+    Gm3ShdCloseWrite(first, next);
+    return;
+  }
+  StoreCopy(n, h);
+}
+
 void ToolCopy(uint8_t n, int at, int32_t m) {
   TGm3ToolShape shape;
   int cursor = at;
@@ -152,6 +218,7 @@ void ToolCopy(uint8_t n, int at, int32_t m) {
 
 bool Gm3SsDerivedForm(uint8_t n, int at, const TGm3SurfaceHeader& m) {
   switch (Gm3.Args.TagAt(at)) {
+    case gm3word::K: TrimmedCopy(n, at, m); return true;
     case gm3word::Dc: TransposedCopy(n, m); return true;
     case gm3word::Cs:
     case gm3word::Ps: SectionCopy(n, at, m); return true;

@@ -153,9 +153,6 @@ void OnSurfaceForm(uint8_t n, int at) {
       Gm3SaveView(h);
       Gm3PutSurface(n, h);
       return;
-    case gm3word::K:
-      ErrorByte = e::WrongOperands;  // the trimmed copy comes later
-      return;
     default:
       if (!Gm3SsDerivedForm(n, at + 1, h)) ErrorByte = e::SurfaceFormUnknown;
       return;

@@ -459,5 +459,55 @@ TEST_F(Gm3CssStatements, PlaneSections) {
   EXPECT_EQ(lowest, -2);
 }
 
+TEST_F(Gm3CssStatements, TrimmedCopies) {
+  // A flat grid of 11 x 11 points over [0, 10]^2 at z = 3, cut by the square 2.5 .. 7.5.
+  PutGrid(1, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * u, p[1] = 10 * v, p[2] = 3; });
+  const int32_t last = Write(1, {Start(2.5, 2.5), Line(7.5, 2.5), Line(7.5, 7.5), Line(2.5, 7.5), Line(2.5, 2.5)});
+  const int32_t open = Write(10, {Start(2.5, 2.5), Line(7.5, 2.5), Line(7.5, 7.5), Line(2.5, 7.6)});
+  const auto trim = [](int n, int32_t first, int32_t lastRecord, std::vector<TOperandCell> more) {
+    std::vector<TOperandCell> cells{C(tag::Number, n), C(Semicolon), C(SS, 1), C(K, 0), C(tag::ElementValue, first),
+                                    C(tag::ElementValue, lastRecord), C(tag::ElementValue, 0)};
+    cells.insert(cells.end(), more.begin(), more.end());
+    return Dispatch(SS, cells);
+  };
+  EXPECT_EQ(trim(2, 10, open, {}), 72);
+  EXPECT_FALSE(Defined(2));
+  EXPECT_EQ(trim(2, 1, last, {C(Step, 1)}), 23);
+  // OUT without limits: the inside points go, each cut row joins its exit to its entry by a
+  // wall down to z = 0 and a line there.
+  ASSERT_EQ(trim(2, 1, last, {}), 0);
+  std::vector<int> rows = RowLengths(2);
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[0], 11);
+  EXPECT_EQ(rows[5], 3 + 4 + 3);
+  std::vector<TGm3StreamPoint> p = Points(2);
+  const size_t row5 = 11 * 3 + 10 * 2;
+  EXPECT_NEAR(p[row5 + 3].X, 2.5, 1e-12);
+  EXPECT_EQ(p[row5 + 3].Flag, 4);
+  EXPECT_EQ(p[row5 + 4].Z, 0);
+  EXPECT_NEAR(p[row5 + 5].X, 7.5, 1e-12);
+  EXPECT_EQ(p[row5 + 5].Z, 0);
+  EXPECT_EQ(p[row5 + 6].Z, 3);
+  EXPECT_EQ(Copy(Header(2).NetFlag), 0);
+  // The rows differ in length: the access cache does not open the copy.
+  EXPECT_FALSE(Gm3SurfaceOpen(2));
+  // IN with a first limit 5 lower: the outside points follow the surface at z = -2, with walls
+  // at the crossings.
+  ASSERT_EQ(trim(3, 1, last, {C(128), C(Zu, -5)}), 0);
+  rows = RowLengths(3);
+  EXPECT_EQ(rows[0], 11);
+  EXPECT_EQ(rows[5], 3 + 2 + 5 + 2 + 3);
+  p = Points(3);
+  EXPECT_EQ(p[0].Z, -2);
+  const size_t in5 = 11 * 3 + 15 * 2;
+  EXPECT_EQ(p[in5 + 3].Z, -2);
+  EXPECT_EQ(p[in5 + 3].Flag, 4);
+  EXPECT_EQ(p[in5 + 4].Z, 3);
+  EXPECT_EQ(p[in5 + 5].X, 3);
+  // TP: a second surface not at the offset distance is refused.
+  PutGrid(4, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * u, p[1] = 10 * v, p[2] = 5 + u; });
+  EXPECT_EQ(trim(5, 1, last, {C(126), C(Semicolon), C(SS, 4)}), 38);
+}
+
 }  // namespace
 }  // namespace kv::test
