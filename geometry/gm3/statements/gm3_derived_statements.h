@@ -17,6 +17,8 @@ void Gm3SsImport();
 void Gm3SsFromCoons();
 // EXPORT CSS k, "name" / EXPORT SS d, "name" (patch files) / EXPORT SS d, "name", SHADE.
 void Gm3ExportStatement();
+// SS n = ADDUP, SS k ..., STEP s [, A a] [, TOOL = ...]: the upper envelope of the surfaces.
+void Gm3SsAddup();
 // REGULAR SS n with n the surface cell's number truncated (the dispatcher's row).
 void Gm3RegularOf(int32_t surface);
 

@@ -180,6 +180,7 @@ void Gm3SsStatement() {
   switch (Gm3.Args.TagAt(w + 3)) {
     case gm3word::CSS: return Gm3SsFromCoons();
     case gm3word::Import: return Gm3SsImport();
+    case gm3word::Addup: return Gm3SsAddup();
     default: break;
   }
   int32_t number = 0;

@@ -509,5 +509,83 @@ TEST_F(Gm3CssStatements, TrimmedCopies) {
   EXPECT_EQ(trim(5, 1, last, {C(126), C(Semicolon), C(SS, 4)}), 38);
 }
 
+TEST_F(Gm3CssStatements, AddupEnvelopes) {
+  const auto flat = [](double z) {
+    return [z](double u, double v, double p[3]) { p[0] = 10 * u, p[1] = 10 * v, p[2] = z; };
+  };
+  PutGrid(1, 11, 11, flat(1));
+  PutGrid(2, 6, 6, flat(2));
+  const auto addup = [](int n, std::vector<TOperandCell> more) {
+    std::vector<TOperandCell> cells{C(tag::Number, n), C(Semicolon), C(Addup)};
+    cells.insert(cells.end(), more.begin(), more.end());
+    return Dispatch(SS, cells);
+  };
+  EXPECT_EQ(addup(5, {C(SS, 1)}), 21);
+  EXPECT_EQ(addup(5, {C(SS, 1), C(Step, 0.005)}), 21);
+  EXPECT_EQ(addup(5, {C(SS, 1), C(Step, 0.04)}), 105);  // a range of 10: 250 levels
+  EXPECT_EQ(addup(5, {C(SS, 3), C(Step, 4)}), 35);
+  EXPECT_EQ(addup(5, {C(As, 1), C(Step, 4)}), 87);     // no body
+  EXPECT_EQ(addup(5, {C(As, 0), C(Step, 4)}), 35);
+  EXPECT_EQ(addup(251, {C(SS, 1), C(Step, 4)}), 33);
+  EXPECT_EQ(addup(5, {C(Step, 4)}), 0);  // no surface: nothing happens
+  EXPECT_FALSE(Defined(5));
+  PutGrid(3, 2, 2, [](double u, double v, double p[3]) { p[0] = u, p[1] = 10 * v, p[2] = 0; });
+  EXPECT_EQ(addup(5, {C(SS, 3), C(Step, 0.6)}), 107);  // a range of 1: one level
+  // A range of 10 with STEP 4: three levels centred in it, at x = 1, 5 and 9; rows alternate.
+  ASSERT_EQ(addup(5, {C(SS, 1), C(Solid, 4), C(Step, 4)}), 0);  // a word the form does not know is passed over
+  std::vector<TGm3StreamPoint> p = Points(5);
+  std::vector<int> rows = RowLengths(5);
+  ASSERT_EQ(rows.size(), 3u);
+  size_t at = 0;
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(p[at].X, 1 + 4 * r);
+    EXPECT_NEAR(p[at].Y, r == 1 ? 10 : 0, 1e-9) << "the first row runs from small to large y, the second back";
+    EXPECT_NEAR(p[at + static_cast<size_t>(rows[r]) - 1].Y, r == 1 ? 0 : 10, 1e-9);
+    at += static_cast<size_t>(rows[r]);
+  }
+  EXPECT_EQ(Copy(Header(5).GridKind), 'p');
+  // The planes z = 1 and z = 2 over the same square: z = 2 everywhere.
+  ASSERT_EQ(addup(6, {C(SS, 1), C(SS, 2), C(Step, 1)}), 0);
+  p = Points(6);
+  ASSERT_FALSE(p.empty());
+  for (const auto& q : p) EXPECT_NEAR(q.Z, 2, 1e-9);
+  // Two crossing surfaces: at every level the higher of z = y and z = 10 - y, with the switch
+  // point at y = 5.
+  PutGrid(7, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * u, p[1] = 10 * v, p[2] = 10 * v; });
+  PutGrid(8, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * u, p[1] = 10 * v, p[2] = 10 - 10 * v; });
+  ASSERT_EQ(addup(9, {C(SS, 7), C(SS, 8), C(Step, 4)}), 0);
+  p = Points(9);
+  bool switchPoint = false;
+  for (const auto& q : p) {
+    EXPECT_NEAR(q.Z, std::max(q.Y, 10 - q.Y), 1e-9);
+    switchPoint = switchPoint || (std::abs(q.Y - 5) < 1e-9 && std::abs(q.Z - 5) < 1e-9);
+  }
+  EXPECT_TRUE(switchPoint);
+  // A = 0: planes y = constant, rows along x; the levels run in the turned frame (x' = -y).
+  ASSERT_EQ(addup(10, {C(SS, 1), C(Step, 4), C(A, 0)}), 0);
+  rows = RowLengths(10);
+  ASSERT_EQ(rows.size(), 3u);
+  p = Points(10);
+  EXPECT_NEAR(p[0].Y, 9, 1e-9);
+  EXPECT_NEAR(p[1].Y, 9, 1e-9);
+  EXPECT_NEAR(p.back().Y, 1, 1e-9);
+  EXPECT_GT(std::abs(p[1].X - p[0].X), 0.05);
+  // A ball tool of radius 1 over the plane z = 1 facing up: the envelope of its centres is
+  // z = 2 inside, and rolls down over the border.
+  PutGrid(12, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * v, p[1] = 10 * u, p[2] = 1; });
+  ASSERT_TRUE(Gm3SurfaceOpen(12));
+  TGm3SurfaceSample up{};
+  Gm3SurfaceDerivsAt(12, up, 4, 0.5, 0.5);
+  Gm3SurfaceClose(12);
+  ASSERT_GT(Gm3CurrentNormal[2], 0.99);
+  ASSERT_EQ(addup(11, {C(SS, 12), C(Step, 4), C(Tool), C(Semicolon), C(R, 1)}), 0);
+  p = Points(11);
+  double top = -1e9, bottom = 1e9;
+  for (const auto& q : p) top = std::max(top, q.Z), bottom = std::min(bottom, q.Z);
+  EXPECT_NEAR(top, 2, 1e-9);
+  EXPECT_LT(bottom, 2 - 0.1);
+  EXPECT_GE(bottom, 1 - 1e-9);
+}
+
 }  // namespace
 }  // namespace kv::test
