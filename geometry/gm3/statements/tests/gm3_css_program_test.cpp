@@ -43,10 +43,12 @@ TEST(Gm3CssPrograms, FilesOfAPrimitivesGridOutAndBackIn) {
   int code = -1;
   std::string out = RunProgram(work, "out.kav",
                                "SYSTEM GM3\r\nP3D 1 = 0, 0, 0\r\nP3D 2 = 0, 0, 10\r\nCYL 1 = P3D 1, P3D 2, 5\r\n"
-                               "SS 1 = CYL 1, M 0.5, STEP 2.5\r\n"
+                               "SS 1 = CYL 1, M 0.5, STEP 2.5\r\nPRINT \"exporting\"\r\n"
                                "EXPORT SS 1, \"s.dat\", SHADE\r\nEXPORT SS 1, \"p.pat\"\r\nEND\r\n",
                                code);
   ASSERT_EQ(code, 0) << out;
+  // After a statement of the core language, EXPORT SS is still the module's statement.
+  EXPECT_NE(out.find("exporting"), std::string::npos) << out;
   TFields s = Read("surface", work / "s.dat");
   const double points = s["last"][0] - s["first"][0] + 1;
   EXPECT_EQ(s["points"][0], points);
