@@ -172,7 +172,8 @@ bool Gm3CoonsToGrid(const TGm3SurfaceHeader& h, const TGm3CoonsSlot& slot, const
   const bool offset = std::abs(Q) >= 1e-7;
   const bool normals = offset || tool;
   std::vector<TGm3CoonsNode> nodes;
-  if (slot.CountU < 2 || slot.CountV < 2 || !Gm3CoonsLoadNodes(slot, nodes)) return false;
+  if (slot.CountU < 2 || slot.CountV < 2) return true;  // no patch: no grid
+  if (!Gm3CoonsLoadNodes(slot, nodes)) return false;
   const int32_t S = static_cast<int32_t>(std::nearbyint(slot.LengthU / h.Step1)) + 1;
   const int32_t U = static_cast<int32_t>(std::nearbyint(slot.LengthV / h.Step2)) + 1;
   const double du = slot.LengthU / S, dv = slot.LengthV / U;

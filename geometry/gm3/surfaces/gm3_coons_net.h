@@ -30,8 +30,8 @@ std::vector<TGm3CoonsSample> Gm3CoonsSpacing(double delta, const std::vector<dou
 
 // The grid of a slot's net with the header's Step1 (along u), Step2 (along v), grid kind,
 // Offset and Reversed; each point moved by the offset along the normal or to the tool's
-// reference point when `tool` is given. Emits with Gm3EmitPoint; false when the nodes cannot
-// be read.
+// reference point when `tool` is given. Emits with Gm3EmitPoint (nothing for a slot without a
+// patch); false when the nodes cannot be read.
 bool Gm3CoonsToGrid(const TGm3SurfaceHeader& header, const TGm3CoonsSlot& slot, const TGm3ToolShape* tool);
 
 }  // namespace kv

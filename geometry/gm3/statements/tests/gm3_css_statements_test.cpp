@@ -182,6 +182,9 @@ TEST_F(Gm3CssStatements, PatchFilesThatAreRefusedLeaveTheSlot) {
   }
   EXPECT_EQ(Gm3CoonsTable[7].PatchOffset, -1.5);
   EXPECT_EQ(Gm3CoonsTable[7].CountU, 1);
+  // A slot without a patch gives a grid of nothing: no surface, no error.
+  EXPECT_EQ(Dispatch(SS, {C(tag::Number, 30), C(Semicolon), C(CSS, 7), C(Step, 1), C(tag::Number, 1)}), 0);
+  EXPECT_FALSE(Defined(30));
   // A value that is not finite in the body is refused too.
   std::string bad = PatchFile(2, 2, 12);
   const float inf = INFINITY;
