@@ -90,9 +90,9 @@ void BM_OcctBezierPatchesD0(benchmark::State& state) {
   // The extents and the samples of the net's grid, as the grid takes them.
   std::vector<double> hu(static_cast<size_t>(cu - 1), 0), hv(static_cast<size_t>(cv - 1), 0);
   for (int a = 1; a < cv; ++a)
-    for (int b = 1; b <= cu; ++b) hv[a - 1] = std::max(hv[a - 1], at(a, b).C[1].Scale);
+    for (int b = 1; b <= cu; ++b) hv[a - 1] = std::max(hv[a - 1], double{at(a, b).C[1].Scale});
   for (int b = 1; b < cu; ++b)
-    for (int a = 1; a < cv; ++a) hu[b - 1] = std::max(hu[b - 1], at(a, b).C[0].Scale);
+    for (int a = 1; a < cv; ++a) hu[b - 1] = std::max(hu[b - 1], double{at(a, b).C[0].Scale});
   const double du = net.Slot.LengthU / (std::nearbyint(net.Slot.LengthU / net.Header.Step1) + 1);
   const double dv = net.Slot.LengthV / (std::nearbyint(net.Slot.LengthV / net.Header.Step2) + 1);
   const std::vector<TGm3CoonsSample> rows = Gm3CoonsSpacing(du, hu), columns = Gm3CoonsSpacing(dv, hv);

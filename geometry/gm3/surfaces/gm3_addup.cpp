@@ -284,8 +284,8 @@ TGm3AddupStatus Gm3AddupBuild(const std::vector<int32_t>& surfaces, uint8_t targ
     double highest = 0;
     if (!Gm3ToolSampleSurface(surfaces[k], tool, tool != nullptr, angle, lists[k], highest))
       return TGm3AddupStatus::NotOpen;
-    levelMin = std::min(levelMin, lists[k][1].X);
-    levelMax = std::max(levelMax, lists[k][1].Y);
+    levelMin = std::min(levelMin, double{lists[k][1].X});
+    levelMax = std::max(levelMax, double{lists[k][1].Y});
   }
   const double range = levelMax - levelMin;
   const double levels = std::trunc(std::abs(range / step));

@@ -104,7 +104,7 @@ TGm3CoonsStatus Gm3CoonsFromSurface(int32_t surface, TGm3CoonsSlot& slot) {
     for (int32_t j = 0; j < R; ++j) line.push_back(point(i, j));
     double total = 0;
     const std::vector<double> hv = NodeLengths(line, total);
-    s.LengthV = std::max(s.LengthV, total);
+    s.LengthV = std::max(double{s.LengthV}, total);
     const std::vector<TV3> dv = SplineDerivs(line, line);
     for (int32_t j = 0; j < R; ++j) {
       TGm3CoonsNode& n = node(i, j);
@@ -124,7 +124,7 @@ TGm3CoonsStatus Gm3CoonsFromSurface(int32_t surface, TGm3CoonsSlot& slot) {
     }
     double total = 0;
     const std::vector<double> hu = NodeLengths(line, total);
-    s.LengthU = std::max(s.LengthU, total);
+    s.LengthU = std::max(double{s.LengthU}, total);
     const std::vector<TV3> du = SplineDerivs(line, line), twist = SplineDerivs(derivs, line);
     for (int32_t i = 0; i < P; ++i) {
       TGm3CoonsNode& n = node(i, j);
@@ -183,9 +183,9 @@ bool Gm3CoonsToGrid(const TGm3SurfaceHeader& h, const TGm3CoonsSlot& slot, const
   };
   std::vector<double> Hv(static_cast<size_t>(cv - 1), 0), Hu(static_cast<size_t>(cu - 1), 0);
   for (int32_t a = 1; a < cv; ++a)
-    for (int32_t b = 1; b <= cu; ++b) Hv[a - 1] = std::max(Hv[a - 1], at(a, b).C[1].Scale);
+    for (int32_t b = 1; b <= cu; ++b) Hv[a - 1] = std::max(Hv[a - 1], double{at(a, b).C[1].Scale});
   for (int32_t b = 1; b < cu; ++b)
-    for (int32_t a = 1; a < cv; ++a) Hu[b - 1] = std::max(Hu[b - 1], at(a, b).C[0].Scale);
+    for (int32_t a = 1; a < cv; ++a) Hu[b - 1] = std::max(Hu[b - 1], double{at(a, b).C[0].Scale});
   const bool serpentine = h.GridKind == 'p';
   const uint8_t pen = serpentine ? 0 : 1;
   // The v samples of a forward row and of a backward one: (patch column, basis rows at v').

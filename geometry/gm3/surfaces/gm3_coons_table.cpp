@@ -110,7 +110,7 @@ bool Gm3ConTruncate(int32_t count) {
   if (!kept.empty() && !Gm3ConRead(0, count, kept.data())) return false;
   TFile f = OpenCon("wb");
   if (!f) return false;
-  return std::fwrite(kept.data(), kRecord, kept.size(), f.get()) == kept.size();
+  return kept.empty() || std::fwrite(kept.data(), kRecord, kept.size(), f.get()) == kept.size();
 }
 
 bool Gm3CoonsLoadNodes(const TGm3CoonsSlot& slot, std::vector<TGm3CoonsNode>& nodes) {

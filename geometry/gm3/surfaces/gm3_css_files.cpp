@@ -92,7 +92,7 @@ TGm3CoonsStatus Gm3CoonsImport(const TGm3PatchFileData& d, TGm3CoonsSlot& slot) 
       }
       for (int k = 0; k < 3; ++k) node(a, b).C[k].Scale = shortest;
     }
-    s.LengthV = std::max(s.LengthV, length);
+    s.LengthV = std::max(double{s.LengthV}, length);
   }
   // Along u: the distance to the next node (the last node keeps the last one).
   for (int32_t a = 1; a <= cv; ++a) {
@@ -109,7 +109,7 @@ TGm3CoonsStatus Gm3CoonsImport(const TGm3PatchFileData& d, TGm3CoonsSlot& slot) 
       n.C[0].Scale = hu;
       n.C[2].Scale *= hu;
     }
-    s.LengthU = std::max(s.LengthU, length);
+    s.LengthU = std::max(double{s.LengthU}, length);
   }
   s.FirstConRecord = Gm3ConRecordCount();
   if (!Gm3ConWrite(s.FirstConRecord, static_cast<int32_t>(3 * nodes.size()), &nodes[0].C[0]))
@@ -164,7 +164,7 @@ bool Gm3ParseSurfaceFile(std::string_view bytes, TGm3SurfaceHeader& header, std:
   for (int k = 0; k < 3; ++k) h.BoxMin[k] = 1e30, h.BoxMax[k] = -1e30;
   for (const TGm3StreamPoint& q : p) {
     const double c[3] = {q.X, q.Y, q.Z};
-    for (int k = 0; k < 3; ++k) h.BoxMin[k] = std::min(h.BoxMin[k], c[k]), h.BoxMax[k] = std::max(h.BoxMax[k], c[k]);
+    for (int k = 0; k < 3; ++k) h.BoxMin[k] = std::min(double{h.BoxMin[k]}, c[k]), h.BoxMax[k] = std::max(double{h.BoxMax[k]}, c[k]);
   }
   h.BoxValid = 1;
   header = h;

@@ -89,11 +89,11 @@ TEST_F(Gm3CssStatements, CssErrorsInTheirOrder) {
       {{C(tag::Number, 3), C(Semicolon), C(Import), StrCell(File("none.pat"))}, 84},
   };
   for (const auto& c : cases) EXPECT_EQ(Dispatch(CSS, c.Cells), c.Error) << c.Error;
-  EXPECT_EQ(Gm3CoonsTable[3].Defined, 0);
+  EXPECT_EQ(Copy(Gm3CoonsTable[3].Defined), 0);
   EXPECT_EQ(Dispatch(CSS, {C(tag::Number, 3), C(Semicolon), C(SS, 5)}), 0);
-  EXPECT_EQ(Gm3CoonsTable[3].Defined, 1);
-  EXPECT_EQ(Gm3CoonsTable[3].CountU, 4);
-  EXPECT_EQ(Gm3CoonsTable[3].CountV, 3);
+  EXPECT_EQ(Copy(Gm3CoonsTable[3].Defined), 1);
+  EXPECT_EQ(Copy(Gm3CoonsTable[3].CountU), 4);
+  EXPECT_EQ(Copy(Gm3CoonsTable[3].CountV), 3);
 }
 
 TEST_F(Gm3CssStatements, CssOfASurfaceWithTheCacheFullIs54AndLeavesTheSlot) {
@@ -124,24 +124,24 @@ TEST_F(Gm3CssStatements, PatchFilesOutAndBackIn) {
   ASSERT_EQ(Dispatch(CSS, {C(tag::Number, 2), C(Semicolon), C(Import), StrCell(file)}), 0);
   const TGm3CoonsSlot& a = Gm3CoonsTable[1];
   const TGm3CoonsSlot& b = Gm3CoonsTable[2];
-  EXPECT_EQ(b.CountU, 4);
-  EXPECT_EQ(b.CountV, 3);
-  EXPECT_EQ(b.PatchOffset, 0);
+  EXPECT_EQ(Copy(b.CountU), 4);
+  EXPECT_EQ(Copy(b.CountV), 3);
+  EXPECT_EQ(Copy(b.PatchOffset), 0);
   std::vector<TGm3CoonsNode> na, nb;
   ASSERT_TRUE(Gm3CoonsLoadNodes(a, na));
   ASSERT_TRUE(Gm3CoonsLoadNodes(b, nb));
   for (size_t i = 0; i < na.size(); ++i)
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(nb[i].C[k].Value, static_cast<float>(na[i].C[k].Value));
-      EXPECT_EQ(nb[i].C[k].DerivU, static_cast<float>(na[i].C[k].DerivU));
-      EXPECT_EQ(nb[i].C[k].DerivV, static_cast<float>(na[i].C[k].DerivV));
-      EXPECT_EQ(nb[i].C[k].Twist, 0);
+      EXPECT_EQ(Copy(nb[i].C[k].Value), static_cast<float>(Copy(na[i].C[k].Value)));
+      EXPECT_EQ(Copy(nb[i].C[k].DerivU), static_cast<float>(Copy(na[i].C[k].DerivU)));
+      EXPECT_EQ(Copy(nb[i].C[k].DerivV), static_cast<float>(Copy(na[i].C[k].DerivV)));
+      EXPECT_EQ(Copy(nb[i].C[k].Twist), 0);
     }
   // Lengths from node distances: node (1, 1) to (2, 1) along v is 3 (the wave's v^2 aside).
   double p[3], q[3];
   Wave(0, 0, p);
   Wave(0, 0.5, q);
-  EXPECT_NEAR(nb[0].C[1].Scale, std::hypot(q[1] - p[1], q[2] - p[2]), 1e-5);
+  EXPECT_NEAR(Copy(nb[0].C[1].Scale), std::hypot(q[1] - p[1], q[2] - p[2]), 1e-5);
   // An EXPORT of a surface's net leaves the node file as long as it was.
   const int32_t records = Gm3ConRecordCount();
   ASSERT_EQ(Dispatch(Export, {C(SS, 5), StrCell(File("net.pat"))}), 0);
@@ -178,10 +178,10 @@ TEST_F(Gm3CssStatements, PatchFilesThatAreRefusedLeaveTheSlot) {
     WriteFileBytes(dir / "p.pat", c.Bytes);
     Gm3CoonsTable[7].Defined = 0;
     EXPECT_EQ(Dispatch(CSS, {C(tag::Number, 7), C(Semicolon), C(Import), StrCell(File("p.pat"))}), c.Error) << c.Error;
-    EXPECT_EQ(Gm3CoonsTable[7].Defined, c.Error == 0 ? 1 : 0);
+    EXPECT_EQ(Copy(Gm3CoonsTable[7].Defined), c.Error == 0 ? 1 : 0);
   }
-  EXPECT_EQ(Gm3CoonsTable[7].PatchOffset, -1.5);
-  EXPECT_EQ(Gm3CoonsTable[7].CountU, 1);
+  EXPECT_EQ(Copy(Gm3CoonsTable[7].PatchOffset), -1.5);
+  EXPECT_EQ(Copy(Gm3CoonsTable[7].CountU), 1);
   // A slot without a patch gives a grid of nothing: no surface, no error.
   EXPECT_EQ(Dispatch(SS, {C(tag::Number, 30), C(Semicolon), C(CSS, 7), C(Step, 1), C(tag::Number, 1)}), 0);
   EXPECT_FALSE(Defined(30));
@@ -191,7 +191,7 @@ TEST_F(Gm3CssStatements, PatchFilesThatAreRefusedLeaveTheSlot) {
   std::memcpy(&bad[16 * 5 + 4], &inf, 4);
   WriteFileBytes(dir / "p.pat", bad);
   EXPECT_EQ(Dispatch(CSS, {C(tag::Number, 8), C(Semicolon), C(Import), StrCell(File("p.pat"))}), 85);
-  EXPECT_EQ(Gm3CoonsTable[8].Defined, 0);
+  EXPECT_EQ(Copy(Gm3CoonsTable[8].Defined), 0);
 }
 
 TEST_F(Gm3CssStatements, SurfaceFilesOutAndBackIn) {
@@ -301,15 +301,15 @@ TEST_F(Gm3CssStatements, SsFromASlot) {
   ASSERT_EQ(ss({C(Step, 3), C(tag::Number, 3)}), 0);
   EXPECT_EQ(RowLengths(3), (std::vector<int>{4, 4, 4, 4, 4}));
   const auto p = Points(3);
-  for (int r = 0; r < 5; ++r) EXPECT_NEAR(p[static_cast<size_t>(4 * r)].X, 2.5 * r, 1e-12);
+  for (int r = 0; r < 5; ++r) EXPECT_NEAR(Copy(p[static_cast<size_t>(4 * r)].X), 2.5 * r, 1e-12);
   EXPECT_EQ(Copy(Header(3).GridKind), 'p');
   EXPECT_EQ(Copy(Header(3).NetFlag), 1);
   // A ball tool of radius 2 on the net's normal (downwards: v x u) takes it to z = -1; RGT turns
   // the normal, so the points rise to z = 3.
   ASSERT_EQ(ss({C(Step, 3), C(tag::Number, 3), C(Tool), C(Semicolon), C(R, 2)}), 0);
-  EXPECT_NEAR(Points(3)[5].Z, -1, 1e-12);
+  EXPECT_NEAR(Copy(Points(3)[5].Z), -1, 1e-12);
   ASSERT_EQ(ss({C(Step, 3), C(tag::Number, 3), C(Rgt), C(Tool), C(Semicolon), C(R, 2)}), 0);
-  EXPECT_NEAR(Points(3)[5].Z, 3, 1e-12);
+  EXPECT_NEAR(Copy(Points(3)[5].Z), 3, 1e-12);
   EXPECT_EQ(Copy(Header(3).Reversed), 1);
   EXPECT_EQ(ss({C(Step, 3), C(tag::Number, 3), C(Tool), C(R, 2)}), 73);
 }
@@ -323,12 +323,12 @@ TEST_F(Gm3CssStatements, ToolOperands) {
   };
   TGm3ToolShape s;
   ASSERT_EQ(read({C(Semicolon), C(R, 0.0001)}, s), 0);
-  EXPECT_EQ(s.R, 4e-4);
+  EXPECT_EQ(Copy(s.R), 4e-4);
   ASSERT_EQ(read({C(Semicolon), C(R, 5), C(A, 0.5), C(R, 1), C(Step, 2)}, s), 0);
-  EXPECT_EQ(s.R, 5);
-  EXPECT_EQ(s.r, 1);
-  EXPECT_NEAR(s.SinA, std::sin(0.5), 1e-11);
-  EXPECT_EQ(s.Flags, 1 | 2 | 8);
+  EXPECT_EQ(Copy(s.R), 5);
+  EXPECT_EQ(Copy(s.r), 1);
+  EXPECT_NEAR(Copy(s.SinA), std::sin(0.5), 1e-11);
+  EXPECT_EQ(Copy(s.Flags), 1 | 2 | 8);
   EXPECT_EQ(read({C(Semicolon), C(R, 5), C(A, 1), C(A, 2)}, s), 73);
   EXPECT_EQ(read({C(R, 5)}, s), 73);
   EXPECT_EQ(read({C(Semicolon), C(A, 5)}, s), 73);
@@ -347,7 +347,7 @@ TEST_F(Gm3CssStatements, RegularResamplesEveryRow) {
   ASSERT_EQ(Dispatch(Regular, {C(SS, 2.7)}), 0);  // the number truncated
   EXPECT_EQ(RowLengths(2), (std::vector<int>{5, 5, 5}));
   const auto p = Points(2);
-  for (size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(p[i].X, 2.5 * (i % 5), 1e-12) << i;
+  for (size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(Copy(p[i].X), 2.5 * (i % 5), 1e-12) << i;
   EXPECT_EQ(Copy(Header(2).NetFlag), 1);
   ASSERT_TRUE(Gm3SurfaceOpen(2));
   Gm3SurfaceClose(2);
@@ -387,8 +387,8 @@ TEST_F(Gm3CssStatements, TransposedCopies) {
   const auto p = Points(2);
   for (int k = 0; k < 4; ++k)
     for (int r = 0; r < 3; ++r) {
-      EXPECT_EQ(p[static_cast<size_t>(3 * k + r)].X, k);
-      EXPECT_EQ(p[static_cast<size_t>(3 * k + r)].Y, r);
+      EXPECT_EQ(Copy(p[static_cast<size_t>(3 * k + r)].X), k);
+      EXPECT_EQ(Copy(p[static_cast<size_t>(3 * k + r)].Y), r);
     }
   EXPECT_EQ(Copy(Header(2).DisplayKind), 'd');
   // Without the net flag nothing is stored.
@@ -432,15 +432,15 @@ TEST_F(Gm3CssStatements, PlaneSections) {
   ASSERT_EQ(section(6, 3, {C(Ps), C(Semicolon), C(PL, 1)}), 0);
   auto p = Points(6);
   ASSERT_EQ(p.size(), 8u);
-  EXPECT_NEAR(p[0].X, 1.5, 1e-12);
-  EXPECT_NEAR(p[0].Z, 5, 1e-12);
+  EXPECT_NEAR(Copy(p[0].X), 1.5, 1e-12);
+  EXPECT_NEAR(Copy(p[0].Z), 5, 1e-12);
   EXPECT_EQ(RowLengths(6), (std::vector<int>{4, 4}));
   // With PRON the removed points are projected onto the plane: every point stays, plus the
   // crossing ones.
   ASSERT_EQ(section(7, 3, {C(Ps), C(Semicolon), C(PL, 1), C(127)}), 0);
   p = Points(7);
   ASSERT_EQ(p.size(), 12u);
-  EXPECT_EQ(p[0].Z, 5);
+  EXPECT_EQ(Copy(p[0].Z), 5);
   // An offset surface (offset 3) is cut at z = 5 + 3 = 8 on the side of the plane's c: each
   // row keeps the crossing at x = 3 and x = 4.
   TGm3SurfaceHeader h = Header(3);
@@ -449,7 +449,7 @@ TEST_F(Gm3CssStatements, PlaneSections) {
   ASSERT_EQ(section(9, 8, {C(Ps), C(Semicolon), C(PL, 1)}), 0);
   p = Points(9);
   ASSERT_EQ(p.size(), 4u);
-  EXPECT_NEAR(p[0].X, 3, 1e-12);
+  EXPECT_NEAR(Copy(p[0].X), 3, 1e-12);
   // CS with limits walls the cut down: crossing, then the wall at the second crossing.
   PutGrid(10, 5, 2, [](double u, double v, double p[3]) { p[0] = 4 * u, p[1] = v, p[2] = 8 - 8 * std::abs(u - 0.5); });
   ASSERT_EQ(section(11, 10, {C(Cs), C(Semicolon), C(PL, 1), C(Abs, -1), C(Abs, -2)}), 0);
@@ -458,7 +458,7 @@ TEST_F(Gm3CssStatements, PlaneSections) {
   for (const auto& q : p) wall = wall || (q.Flag & 4);
   EXPECT_TRUE(wall);
   double lowest = 0;
-  for (const auto& q : p) lowest = std::min(lowest, q.Z);
+  for (const auto& q : p) lowest = std::min(lowest, Copy(q.Z));
   EXPECT_EQ(lowest, -2);
 }
 
@@ -485,12 +485,12 @@ TEST_F(Gm3CssStatements, TrimmedCopies) {
   EXPECT_EQ(rows[5], 3 + 4 + 3);
   std::vector<TGm3StreamPoint> p = Points(2);
   const size_t row5 = 11 * 3 + 10 * 2;
-  EXPECT_NEAR(p[row5 + 3].X, 2.5, 1e-12);
-  EXPECT_EQ(p[row5 + 3].Flag, 4);
-  EXPECT_EQ(p[row5 + 4].Z, 0);
-  EXPECT_NEAR(p[row5 + 5].X, 7.5, 1e-12);
-  EXPECT_EQ(p[row5 + 5].Z, 0);
-  EXPECT_EQ(p[row5 + 6].Z, 3);
+  EXPECT_NEAR(Copy(p[row5 + 3].X), 2.5, 1e-12);
+  EXPECT_EQ(Copy(p[row5 + 3].Flag), 4);
+  EXPECT_EQ(Copy(p[row5 + 4].Z), 0);
+  EXPECT_NEAR(Copy(p[row5 + 5].X), 7.5, 1e-12);
+  EXPECT_EQ(Copy(p[row5 + 5].Z), 0);
+  EXPECT_EQ(Copy(p[row5 + 6].Z), 3);
   EXPECT_EQ(Copy(Header(2).NetFlag), 0);
   // The rows differ in length: the access cache does not open the copy.
   EXPECT_FALSE(Gm3SurfaceOpen(2));
@@ -501,12 +501,12 @@ TEST_F(Gm3CssStatements, TrimmedCopies) {
   EXPECT_EQ(rows[0], 11);
   EXPECT_EQ(rows[5], 3 + 2 + 5 + 2 + 3);
   p = Points(3);
-  EXPECT_EQ(p[0].Z, -2);
+  EXPECT_EQ(Copy(p[0].Z), -2);
   const size_t in5 = 11 * 3 + 15 * 2;
-  EXPECT_EQ(p[in5 + 3].Z, -2);
-  EXPECT_EQ(p[in5 + 3].Flag, 4);
-  EXPECT_EQ(p[in5 + 4].Z, 3);
-  EXPECT_EQ(p[in5 + 5].X, 3);
+  EXPECT_EQ(Copy(p[in5 + 3].Z), -2);
+  EXPECT_EQ(Copy(p[in5 + 3].Flag), 4);
+  EXPECT_EQ(Copy(p[in5 + 4].Z), 3);
+  EXPECT_EQ(Copy(p[in5 + 5].X), 3);
   // TP: a second surface not at the offset distance is refused.
   PutGrid(4, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * u, p[1] = 10 * v, p[2] = 5 + u; });
   EXPECT_EQ(trim(5, 1, last, {C(126), C(Semicolon), C(SS, 4)}), 38);
@@ -541,8 +541,8 @@ TEST_F(Gm3CssStatements, AddupEnvelopes) {
   ASSERT_EQ(rows.size(), 3u);
   size_t at = 0;
   for (int r = 0; r < 3; ++r) {
-    EXPECT_EQ(p[at].X, 1 + 4 * r);
-    EXPECT_NEAR(p[at].Y, r == 1 ? 10 : 0, 1e-9) << "the first row runs from small to large y, the second back";
+    EXPECT_EQ(Copy(p[at].X), 1 + 4 * r);
+    EXPECT_NEAR(Copy(p[at].Y), r == 1 ? 10 : 0, 1e-9) << "the first row runs from small to large y, the second back";
     EXPECT_NEAR(p[at + static_cast<size_t>(rows[r]) - 1].Y, r == 1 ? 0 : 10, 1e-9);
     at += static_cast<size_t>(rows[r]);
   }
@@ -551,7 +551,7 @@ TEST_F(Gm3CssStatements, AddupEnvelopes) {
   ASSERT_EQ(addup(6, {C(SS, 1), C(SS, 2), C(Step, 1)}), 0);
   p = Points(6);
   ASSERT_FALSE(p.empty());
-  for (const auto& q : p) EXPECT_NEAR(q.Z, 2, 1e-9);
+  for (const auto& q : p) EXPECT_NEAR(Copy(q.Z), 2, 1e-9);
   // Two crossing surfaces: at every level the higher of z = y and z = 10 - y, with the switch
   // point at y = 5.
   PutGrid(7, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * u, p[1] = 10 * v, p[2] = 10 * v; });
@@ -560,7 +560,7 @@ TEST_F(Gm3CssStatements, AddupEnvelopes) {
   p = Points(9);
   bool switchPoint = false;
   for (const auto& q : p) {
-    EXPECT_NEAR(q.Z, std::max(q.Y, 10 - q.Y), 1e-9);
+    EXPECT_NEAR(Copy(q.Z), std::max(Copy(q.Y), 10 - Copy(q.Y)), 1e-9);
     switchPoint = switchPoint || (std::abs(q.Y - 5) < 1e-9 && std::abs(q.Z - 5) < 1e-9);
   }
   EXPECT_TRUE(switchPoint);
@@ -569,10 +569,10 @@ TEST_F(Gm3CssStatements, AddupEnvelopes) {
   rows = RowLengths(10);
   ASSERT_EQ(rows.size(), 3u);
   p = Points(10);
-  EXPECT_NEAR(p[0].Y, 9, 1e-9);
-  EXPECT_NEAR(p[1].Y, 9, 1e-9);
+  EXPECT_NEAR(Copy(p[0].Y), 9, 1e-9);
+  EXPECT_NEAR(Copy(p[1].Y), 9, 1e-9);
   EXPECT_NEAR(p.back().Y, 1, 1e-9);
-  EXPECT_GT(std::abs(p[1].X - p[0].X), 0.05);
+  EXPECT_GT(std::abs(Copy(p[1].X) - Copy(p[0].X)), 0.05);
   // A ball tool of radius 1 over the plane z = 1 facing up: the envelope of its centres is
   // z = 2 inside, and rolls down over the border.
   PutGrid(12, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * v, p[1] = 10 * u, p[2] = 1; });
@@ -584,7 +584,7 @@ TEST_F(Gm3CssStatements, AddupEnvelopes) {
   ASSERT_EQ(addup(11, {C(SS, 12), C(Step, 4), C(Tool), C(Semicolon), C(R, 1)}), 0);
   p = Points(11);
   double top = -1e9, bottom = 1e9;
-  for (const auto& q : p) top = std::max(top, q.Z), bottom = std::min(bottom, q.Z);
+  for (const auto& q : p) top = std::max(top, Copy(q.Z)), bottom = std::min(bottom, Copy(q.Z));
   EXPECT_NEAR(top, 2, 1e-9);
   EXPECT_LT(bottom, 2 - 0.1);
   EXPECT_GE(bottom, 1 - 1e-9);

@@ -76,11 +76,11 @@ TEST_F(Gm3CoonsNet, TheNetOfAGridInterpolatesItsPointsAtTheNodes) {
   const int32_t before = Gm3ConRecordCount();
   TGm3CoonsSlot slot{};
   ASSERT_EQ(Gm3CoonsFromSurface(5, slot), TGm3CoonsStatus::Ok);
-  EXPECT_EQ(slot.CountU, 4);
-  EXPECT_EQ(slot.CountV, 3);
-  EXPECT_EQ(slot.FirstConRecord, before);
+  EXPECT_EQ(Copy(slot.CountU), 4);
+  EXPECT_EQ(Copy(slot.CountV), 3);
+  EXPECT_EQ(Copy(slot.FirstConRecord), before);
   EXPECT_EQ(Gm3ConRecordCount(), before + 36);
-  EXPECT_EQ(slot.Defined, 1);
+  EXPECT_EQ(Copy(slot.Defined), 1);
   EXPECT_EQ(Gm3SurfaceOpenCount, 0);  // closed again
   // Every patch corner is the grid point, exactly.
   for (int a = 1; a < 3; ++a)
@@ -100,8 +100,8 @@ TEST_F(Gm3CoonsNet, TheNetOfAGridInterpolatesItsPointsAtTheNodes) {
   // LengthV: the longest column's chords, two of (2, sin(3u) / 2) each.
   double longest = 0;
   for (int i = 0; i < 4; ++i) longest = std::max(longest, 2 * std::hypot(2, std::sin(3 * i / 3.0) / 2));
-  EXPECT_NEAR(slot.LengthV, longest, 1e-12);
-  EXPECT_GE(slot.LengthU, 6);
+  EXPECT_NEAR(Copy(slot.LengthV), longest, 1e-12);
+  EXPECT_GE(Copy(slot.LengthU), 6);
   // Two rows: straight v splines, their tangent the unit direction, hv the one interval.
   PutGrid(6, 3, 2, [](double u, double v, double p[3]) { p[0] = 2 * u, p[1] = 0, p[2] = 3 * v; });
   TGm3CoonsSlot two{};
@@ -109,11 +109,11 @@ TEST_F(Gm3CoonsNet, TheNetOfAGridInterpolatesItsPointsAtTheNodes) {
   std::vector<TGm3CoonsNode> nodes;
   ASSERT_TRUE(Gm3CoonsLoadNodes(two, nodes));
   for (const TGm3CoonsNode& n : nodes) {
-    EXPECT_NEAR(n.C[2].DerivV, 1, 1e-12);
-    EXPECT_NEAR(n.C[0].DerivV, 0, 1e-12);
-    EXPECT_NEAR(n.C[1].Scale, 3, 1e-12);
-    EXPECT_NEAR(n.C[0].Scale, 1, 1e-12);
-    EXPECT_NEAR(n.C[2].Scale, 3, 1e-12);
+    EXPECT_NEAR(Copy(n.C[2].DerivV), 1, 1e-12);
+    EXPECT_NEAR(Copy(n.C[0].DerivV), 0, 1e-12);
+    EXPECT_NEAR(Copy(n.C[1].Scale), 3, 1e-12);
+    EXPECT_NEAR(Copy(n.C[0].Scale), 1, 1e-12);
+    EXPECT_NEAR(Copy(n.C[2].Scale), 3, 1e-12);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(Gm3CoonsNet, AFullCacheBuildsNoNet) {
   slot.CountU = 77;
   const int32_t before = Gm3ConRecordCount();
   EXPECT_EQ(Gm3CoonsFromSurface(3, slot), TGm3CoonsStatus::NotOpen);
-  EXPECT_EQ(slot.CountU, 77);
+  EXPECT_EQ(Copy(slot.CountU), 77);
   EXPECT_EQ(Gm3ConRecordCount(), before);
   Gm3SurfaceClose(2);
   Gm3SurfaceClose(1);
@@ -202,10 +202,10 @@ TEST_F(Gm3CoonsNet, TheGridOfANetRowByRow) {
   for (int r = 0; r < 5; ++r)
     for (int i = 0; i < 4; ++i) {
       const TGm3StreamPoint& q = p[static_cast<size_t>(4 * r + i)];
-      EXPECT_NEAR(q.X, 2.5 * r, 1e-12);
+      EXPECT_NEAR(Copy(q.X), 2.5 * r, 1e-12);
       // Serpentine: odd rows run back from y = 6.
-      EXPECT_NEAR(q.Y, r % 2 ? 6 - 2.0 * i : 2.0 * i, 1e-12);
-      EXPECT_EQ(q.Flag, i == 3 ? kGm3EndOfRun : 0) << "no offset: no normals, no flag 8";
+      EXPECT_NEAR(Copy(q.Y), r % 2 ? 6 - 2.0 * i : 2.0 * i, 1e-12);
+      EXPECT_EQ(Copy(q.Flag), i == 3 ? kGm3EndOfRun : 0) << "no offset: no normals, no flag 8";
     }
   // An offset moves along the normal Pv x Pu: (0, 6, 0) x (10, 0, 0) points down.
   h.Offset = 1;
@@ -214,8 +214,8 @@ TEST_F(Gm3CoonsNet, TheGridOfANetRowByRow) {
   ASSERT_TRUE(Gm3CoonsToGrid(h, slot, nullptr));
   TGm3StreamPoint q{};
   Gm3StreamRead(second + 5, q);
-  EXPECT_NEAR(q.Z, -1, 1e-12);
-  EXPECT_NEAR(q.Y, 2, 1e-12);  // 'w' rows all run forward
+  EXPECT_NEAR(Copy(q.Z), -1, 1e-12);
+  EXPECT_NEAR(Copy(q.Y), 2, 1e-12);  // 'w' rows all run forward
   // A ball tool of radius 2 on the reversed normal lifts the points by 2.
   h.Offset = 0;
   h.Reversed = 1;
@@ -224,7 +224,7 @@ TEST_F(Gm3CoonsNet, TheGridOfANetRowByRow) {
   const int32_t third = Gm3PointCount();
   ASSERT_TRUE(Gm3CoonsToGrid(h, slot, &ball));
   Gm3StreamRead(third + 7, q);
-  EXPECT_NEAR(q.Z, 2, 1e-12);
+  EXPECT_NEAR(Copy(q.Z), 2, 1e-12);
 }
 
 TEST(Gm3ToolOffsetVector, BallAndCornerRadiusTools) {
