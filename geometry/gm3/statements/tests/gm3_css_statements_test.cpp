@@ -510,6 +510,19 @@ TEST_F(Gm3CssStatements, TrimmedCopies) {
   // TP: a second surface not at the offset distance is refused.
   PutGrid(4, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * u, p[1] = 10 * v, p[2] = 5 + u; });
   EXPECT_EQ(trim(5, 1, last, {C(126), C(Semicolon), C(SS, 4)}), 38);
+  // TP: an offset surface 1 along x (offset 1 from m's 0) decides inside and outside by its own
+  // points; the emitted points are m's, so the cuts move to x = 1.5 and 6.5.
+  PutGrid(6, 11, 11, [](double u, double v, double p[3]) { p[0] = 10 * u + 1, p[1] = 10 * v, p[2] = 3; });
+  TGm3SurfaceHeader h6 = Header(6);
+  h6.Offset = 1;
+  Gm3PutSurface(6, h6);
+  ASSERT_EQ(trim(7, 1, last, {C(126), C(Semicolon), C(SS, 6)}), 0);
+  p = Points(7);
+  const size_t tp5 = 11 * 3 + 10 * 2;
+  EXPECT_NEAR(Copy(p[tp5 + 2].X), 1.5, 1e-12);
+  EXPECT_EQ(Copy(p[tp5 + 2].Flag), 4);
+  EXPECT_NEAR(Copy(p[tp5 + 4].X), 6.5, 1e-12);
+  EXPECT_EQ(Copy(p[tp5 + 4].Z), 0);
 }
 
 TEST_F(Gm3CssStatements, AddupEnvelopes) {
