@@ -58,7 +58,7 @@ void TDatabase::Open() {
     if (AnsiSameText(key, "USER NAME") && !value.empty()) user = value;
   std::unique_ptr<db::TDbConnection> connection;
   if (alias->driver == db::TDbDriver::Firebird) {
-    connection = db::NewFirebirdConnection(alias->path, user, db::ReadAliasPassword(*alias));
+    connection = db::NewFirebirdConnection(alias->path, user, db::ReadAliasPassword(*alias), false, alias->role);
   } else {
     connection = db::NewConnection(alias->driver, alias->path, user, {});
   }

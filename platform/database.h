@@ -143,7 +143,8 @@ std::unique_ptr<TDbConnection> FirebirdConnectionOnHandle(int32_t nativeHandle);
 // The same, with the statements in that connection's open transaction (its
 // NativeTransactionHandle), which is left open; without one (-1) as FirebirdConnectionOnHandle.
 std::unique_ptr<TDbConnection> FirebirdConnectionInTransaction(int32_t nativeHandle, int32_t nativeTransaction);
+// `role` is the SQL role the attachment takes (one granted to the account; the server ignores another).
 std::unique_ptr<TDbConnection> NewFirebirdConnection(std::string database, std::string user,
-                                                     std::string password, bool create = false);
+                                                     std::string password, bool create = false, std::string role = {});
 
 }  // namespace kv::platform::db

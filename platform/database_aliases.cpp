@@ -35,6 +35,7 @@ std::vector<TDbAlias> ReadAliases() {
     a.path = NativePath(ini.ReadString(section, "Path", ""));
     a.user = ini.ReadString(section, "User", "");
     if (const std::string file = ini.ReadString(section, "PasswordFile", ""); !file.empty()) a.passwordFile = NativePath(file);
+    a.role = ini.ReadString(section, "Role", "");
     out.push_back(std::move(a));
   }
   return out;
@@ -136,9 +137,9 @@ std::string ConnectionValue(const TConnectionPairs& pairs, std::string_view key)
 }
 
 std::unique_ptr<TDbConnection> NewConnection(TDbDriver driver, const std::string& path, const std::string& user,
-                                             const std::string& password) {
+                                             const std::string& password, const std::string& role) {
   switch (driver) {
-    case TDbDriver::Firebird: return NewFirebirdConnection(path, user, password);
+    case TDbDriver::Firebird: return NewFirebirdConnection(path, user, password, false, role);
     case TDbDriver::Sqlite: return NewSqliteConnection(path);
     case TDbDriver::Folder: {
       const std::string folder = NativePath(path.empty() ? std::string_view(".") : std::string_view(path));

@@ -31,6 +31,7 @@ struct TDbAlias {
   std::string path;  // native
   std::string user;
   std::string passwordFile;  // native; empty when none
+  std::string role;          // the SQL role a Firebird attachment takes; empty when none
 };
 
 std::string AliasFilePath();
@@ -53,6 +54,6 @@ std::string ConnectionValue(const TConnectionPairs& pairs, std::string_view key)
 
 // A connection to the target (no attachment made yet).
 std::unique_ptr<TDbConnection> NewConnection(TDbDriver driver, const std::string& path, const std::string& user,
-                                             const std::string& password);
+                                             const std::string& password, const std::string& role = {});
 
 }  // namespace kv::platform::db

@@ -184,8 +184,9 @@ int EmbeddedCachePages() {
 
 class TFirebirdConnection final : public TDbConnection {
  public:
-  TFirebirdConnection(std::string database, std::string user, std::string password, bool create)
-      : database_(std::move(database)), user_(std::move(user)), password_(std::move(password)), create_(create) {}
+  TFirebirdConnection(std::string database, std::string user, std::string password, bool create, std::string role)
+      : database_(std::move(database)), user_(std::move(user)), password_(std::move(password)), role_(std::move(role)),
+        create_(create) {}
   // An attachment opened elsewhere, used and never detached here.
   explicit TFirebirdConnection(isc_db_handle attached) : create_(false), db_(attached), foreign_(true) {}
   // That attachment and its open transaction: statements run in it, and it is neither ended nor
@@ -223,6 +224,7 @@ class TFirebirdConnection final : public TDbConnection {
     };
     add(isc_dpb_user_name, user_.empty() ? "SYSDBA" : user_);
     if (!password_.empty()) add(isc_dpb_password, password_);
+    if (!role_.empty()) add(isc_dpb_sql_role_name, role_);
     add(isc_dpb_lc_ctype, "WIN1251");
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
@@ -734,7 +736,7 @@ class TFirebirdConnection final : public TDbConnection {
     return row;
   }
 
-  std::string database_, user_, password_;
+  std::string database_, user_, password_, role_;
   bool create_;
   isc_db_handle db_ = 0;
   isc_tr_handle tr_ = 0;
@@ -761,8 +763,9 @@ std::unique_ptr<TDbConnection> FirebirdConnectionInTransaction(int32_t nativeHan
 }
 
 std::unique_ptr<TDbConnection> NewFirebirdConnection(std::string database, std::string user, std::string password,
-                                                     bool create) {
-  return std::make_unique<TFirebirdConnection>(std::move(database), std::move(user), std::move(password), create);
+                                                     bool create, std::string role) {
+  return std::make_unique<TFirebirdConnection>(std::move(database), std::move(user), std::move(password), create,
+                                               std::move(role));
 }
 
 }  // namespace kv::platform::db

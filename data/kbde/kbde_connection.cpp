@@ -45,7 +45,7 @@ TConnectionSpec KbdeClassifyConnectionText(std::string_view text) {
 std::unique_ptr<db::TDbConnection> KbdeBdeConnection(const std::string& name) {
   // A Firebird alias names its account and the file of its password, as the planning libraries read it.
   if (auto alias = db::FindAlias(name))
-    return db::NewConnection(alias->driver, alias->path, alias->user, db::ReadAliasPassword(*alias));
+    return db::NewConnection(alias->driver, alias->path, alias->user, db::ReadAliasPassword(*alias), alias->role);
   return db::NewConnection(db::TDbDriver::Folder, name, "", "");
 }
 

@@ -18,6 +18,8 @@ struct TGm3NcServices {
   // is false (error byte 1 set) while the drawing base does not run.
   bool (*BaseCaptureBegin)() = nullptr;
   void (*BaseCaptureEnd)() = nullptr;
+  // One 3-D segment record of the drawing base (TOBASE3D), its ends rounded to 6-byte reals.
+  void (*BaseSegment3D)(double x1, double y1, double z1, double x2, double y2, double z2) = nullptr;
   // The technology offset of the surfaces built now (the tool radius), asked without
   // touching a program variable.
   double (*ToolOffset)() = nullptr;

@@ -302,6 +302,7 @@ void InstallTpsModule() {
   };
   Gm3NcServices.BaseCaptureBegin = TpsBaseCaptureBegin;
   Gm3NcServices.BaseCaptureEnd = TpsBaseCaptureEnd;
+  Gm3NcServices.BaseSegment3D = TpsBaseSegment3D;
   Gm3NcServices.ToolOffset = [] { return Tps().ToolRadius.Get(); };
 }
 

@@ -272,8 +272,17 @@ std::string TFirebirdServer::Isql(const std::string& script, int& code, const fs
   return RunIsql(script, code, database.empty() ? std::string() : Remote(database), false);
 }
 
-std::string TFirebirdServer::RunIsql(const std::string& script, int& code, const std::string& target,
-                                     bool embedded) const {
+std::string TFirebirdServer::IsqlAs(const std::string& account, const std::string& script, int& code,
+                                    const fs::path& database, const std::string& role) const {
+  if (!passwordFiles_.count(account)) {
+    code = -1;
+    return "no account " + account;
+  }
+  return RunIsql(script, code, Remote(database), false, account, role);
+}
+
+std::string TFirebirdServer::RunIsql(const std::string& script, int& code, const std::string& target, bool embedded,
+                                     const std::string& account, const std::string& role) const {
   const fs::path isql = FindProgram("isql-fb", {});
   if (isql.empty()) {
     code = -1;
@@ -284,10 +293,15 @@ std::string TFirebirdServer::RunIsql(const std::string& script, int& code, const
   const fs::path output = root_ / ("script" + std::to_string(serial) + ".out");
   WritePrivate(input, script);
   std::vector<std::string> argv{isql.string(), "-q", "-ch", "WIN1251", "-i", input.string()};
+  if (!role.empty()) argv.insert(argv.end(), {"-role", role});
   if (!target.empty()) argv.push_back(target);
   std::vector<std::string> env{"FIREBIRD=" + root_.string(), "FIREBIRD_LOCK=" + (root_ / "lock").string(),
-                               "ISC_USER=SYSDBA"};
-  if (!embedded) env.push_back("ISC_PASSWORD=" + adminPassword_);
+                               "ISC_USER=" + account};
+  if (!embedded) {
+    std::string secret = account == "SYSDBA" ? adminPassword_ : ReadAll(passwordFiles_.at(account));
+    if (!secret.empty() && secret.back() == '\n') secret.pop_back();
+    env.push_back("ISC_PASSWORD=" + secret);
+  }
   code = Spawn(argv, env, output);
   std::string out = ReadAll(output);
   std::error_code ec;

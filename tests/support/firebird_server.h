@@ -41,9 +41,13 @@ class TFirebirdServer {
   // environment, never on a command line); `database` may be empty when the script connects or
   // creates one itself. Standard output and error together; `code` the exit code.
   std::string Isql(const std::string& script, int& code, const std::filesystem::path& database = {}) const;
+  // The same as one of the accounts, with its password, and `role` when one is given.
+  std::string IsqlAs(const std::string& account, const std::string& script, int& code,
+                     const std::filesystem::path& database, const std::string& role = {}) const;
 
  private:
-  std::string RunIsql(const std::string& script, int& code, const std::string& target, bool embedded) const;
+  std::string RunIsql(const std::string& script, int& code, const std::string& target, bool embedded,
+                      const std::string& account = "SYSDBA", const std::string& role = {}) const;
   bool Start();
   void Stop();
 

@@ -38,6 +38,7 @@ const char* const kName = "mkplanning";
 const char* const kUsage =
     "usage: mkplanning create --admin NAME [options] DATABASE\n"
     "       mkplanning add-user --admin NAME [options] USER\n"
+    "       mkplanning secure [--alias NAME]\n"
     "       mkplanning --help | --version\n"
     "\n"
     "create makes a process-planning database from the schema, with NAME as its first\n"
@@ -63,6 +64,14 @@ const char* const kUsage =
     "  --group                    USER is a group (it has no password)\n"
     "  --administrator            USER is an administrator too\n"
     "  --in-group GROUP           USER becomes a member of the group GROUP\n"
+    "  --account-password-file FILE  (a database on a server) the password of USER's own\n"
+    "                             server account, which the command makes under USER's name\n"
+    "                             through the alias's account (one the server let manage\n"
+    "                             accounts: its admin role); the planner's alias entry, printed,\n"
+    "                             names that account and the file\n"
+    "\n"
+    "secure puts the rights the database holds itself into the database of the alias (one made\n"
+    "before they existed), as the alias's account, which must own the database.\n"
     "\n"
     "The alias table is $KV_DB_ALIASES, else $XDG_CONFIG_HOME/kavro3/aliases.ini.\n";
 
@@ -86,12 +95,13 @@ struct TCommandLine {
 
 std::optional<TCommandLine> ParseCommandLine(int argc, char** argv) {
   static const std::vector<std::string> valued = {"--admin", "--full-name", "--password-file", "--alias", "--owner",
-                                                  "--owner-password-file", "--user-password-file", "--in-group"};
+                                                  "--owner-password-file", "--user-password-file", "--in-group",
+                                                  "--account-password-file"};
   static const std::vector<std::string> flags = {"--print-alias", "--group", "--administrator"};
   if (argc < 2) return std::nullopt;
   TCommandLine line;
   line.command = argv[1];
-  if (line.command != "create" && line.command != "add-user") return std::nullopt;
+  if (line.command != "create" && line.command != "add-user" && line.command != "secure") return std::nullopt;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (std::find(valued.begin(), valued.end(), a) != valued.end()) {
@@ -107,6 +117,7 @@ std::optional<TCommandLine> ParseCommandLine(int argc, char** argv) {
       return std::nullopt;
     }
   }
+  if (line.command == "secure") return line.operand.empty() && !line.Has("--admin") ? std::optional(line) : std::nullopt;
   if (line.operand.empty() || !line.Has("--admin")) return std::nullopt;
   return line;
 }
@@ -277,9 +288,11 @@ void Create(const TCommandLine& line) {
   TPrivateFolder work;
   const fs::path create = work.Path() / "create.sql";
   const fs::path schema = work.Path() / "planning.sql";
+  const fs::path rights = work.Path() / "server_rights.sql";
   std::ofstream(create, std::ios::binary) << "create database " << Quoted(kv::platform::FromUtf8(database))
                                           << " page_size 8192 default character set WIN1251;\n";
   std::ofstream(schema, std::ios::binary) << kv::tools::PlanningSchema();
+  std::ofstream(rights, std::ios::binary) << kv::tools::ServerRightsSchema();
   if (RunIsql({"-i", create.string()}, owner, ownerPassword) != 0)
     Fail("the database " + database + " was not made (isql-fb said why above)");
   auto removeMade = [&] {
@@ -287,7 +300,8 @@ void Create(const TCommandLine& line) {
     if (!server) fs::remove(database, ec);
   };
   if (!server) fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write);
-  if (RunIsql({"-i", schema.string(), database}, owner, ownerPassword) != 0) {
+  if (RunIsql({"-i", schema.string(), database}, owner, ownerPassword) != 0 ||
+      RunIsql({"-i", rights.string(), database}, owner, ownerPassword) != 0) {
     removeMade();
     Fail("the schema failed on " + database + (server ? " (the database stays on the server)" : "; removed it"));
   }
@@ -329,7 +343,49 @@ std::string LastError() {
   return out;
 }
 
+std::string ReadAliasPasswordOf(const db::TDbAlias& entry) {
+  try {
+    return db::ReadAliasPassword(entry);
+  } catch (const db::TDbError& e) {
+    Fail(kv::platform::ToUtf8(e.what()));
+  }
+}
+
+// The server's accounts are managed under its admin role, which the alias's account must hold.
+std::unique_ptr<db::TDbConnection> AccountManager(const db::TDbAlias& entry) {
+  std::string password = ReadAliasPasswordOf(entry);
+  auto connection = db::NewFirebirdConnection(entry.path, entry.user, password, false, "RDB$ADMIN");
+  kv::platform::WipeSecret(password);
+  connection->Open();
+  return connection;
+}
+
+void MakeServerAccount(const db::TDbAlias& entry, const std::string& account, const std::string& secret, bool administrator) {
+  try {
+    auto connection = AccountManager(entry);
+    connection->StartTransaction();
+    // Quoted, so that a name the server reserves (ADMIN) is an account's name too; it is upper case.
+    connection->Execute("create user \"" + account + "\" password " + Quoted(secret) + " using plugin Srp");
+    if (administrator) connection->Execute("grant PLANNING_ADMIN to \"" + account + "\"");
+    connection->Commit();
+    connection->Close();
+  } catch (const std::exception& e) {
+    Fail("the server account " + account + " was not made: " + kv::platform::ToUtf8(e.what()));
+  }
+}
+
+void DropServerAccount(const db::TDbAlias& entry, const std::string& account) {
+  try {
+    auto connection = AccountManager(entry);
+    connection->StartTransaction();
+    connection->Execute("drop user \"" + account + "\" using plugin Srp");
+    connection->Commit();
+  } catch (const std::exception&) {
+  }
+}
+
 void AddUser(const TCommandLine& line) {
+  std::string accountEntry;
   const std::string alias = line.Value("--alias", "PLANNING");
   if (!IsPlainName(alias)) Fail("the alias must be letters, digits and '_' (at most 31)");
   if (!db::FindAlias(alias)) Fail("the alias table " + db::AliasFilePath() + " has no entry " + alias);
@@ -339,8 +395,21 @@ void AddUser(const TCommandLine& line) {
   if (group && (line.Has("--user-password-file") || line.Has("--administrator")))
     Fail("a group has no password and is no administrator");
 
+  const db::TDbAlias entry = *db::FindAlias(alias);
+  const bool server = entry.driver == db::TDbDriver::Firebird && OnServer(entry.path);
+  std::string account;
+  if (server && !group && line.Has("--account-password-file")) {
+    account = code;
+    for (char& c : account) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!IsPlainName(account)) Fail("on a server a user's name is its account's: letters, digits and '_' (at most 31)");
+  } else if (line.Has("--account-password-file")) {
+    Fail(group ? "a group has no account of its own" : "--account-password-file is for a database on a server");
+  }
+
   std::string adminPassword = Password(line, "--password-file", "the administrator " + line.Value("--admin"));
   std::string userPassword = group ? std::string() : Password(line, "--user-password-file", "the user " + line.operand);
+  std::string accountSecret;
+  if (!account.empty()) accountSecret = ReadPrivateFile(line.Value("--account-password-file"));
 
   struct TSession {
     ~TSession() { DestroyTav(); }
@@ -351,6 +420,20 @@ void AddUser(const TCommandLine& line) {
   const int32_t connected = Login(admin.c_str(), adminPassword.c_str(), 0, 0);
   kv::platform::WipeSecret(adminPassword);
   if (connected == -1) Fail(LastError());
+  // The account is made only for an administrator who logged in, before the user is stored.
+  if (!account.empty()) {
+    const std::string file = fs::absolute(line.Value("--account-password-file")).string();
+    try {
+      MakeServerAccount(entry, account, accountSecret, line.Has("--administrator"));
+    } catch (...) {
+      kv::platform::WipeSecret(accountSecret);
+      Logout();
+      throw;
+    }
+    kv::platform::WipeSecret(accountSecret);
+    accountEntry = AliasEntry(alias, entry.path, account, kv::platform::FromUtf8(file)) +
+                   (line.Has("--administrator") ? "Role=PLANNING_ADMIN\n" : "");
+  }
 
   auto* user = new kv::planning::TUser(nullptr, code);
   user->SetName(Ansi(line.Value("--full-name", line.operand), "the full name"));
@@ -362,6 +445,7 @@ void AddUser(const TCommandLine& line) {
     const std::string why = LastError();
     delete user;
     Logout();
+    if (!account.empty()) DropServerAccount(entry, account);
     Fail(why);
   }
   if (line.Has("--in-group")) {
@@ -380,6 +464,26 @@ void AddUser(const TCommandLine& line) {
   }
   Logout();
   std::printf("added the %s %s to %s\n", group ? "group" : "user", line.operand.c_str(), alias.c_str());
+  if (!accountEntry.empty())
+    std::printf("the planner's alias entry (the account %s):\n%s", account.c_str(),
+                kv::platform::ToUtf8(accountEntry).c_str());
+}
+
+// The database of the alias gets the rights it holds itself; run again, it renews them.
+void Secure(const TCommandLine& line) {
+  const std::string alias = line.Value("--alias", "PLANNING");
+  if (!IsPlainName(alias)) Fail("the alias must be letters, digits and '_' (at most 31)");
+  const auto entry = db::FindAlias(alias);
+  if (!entry || entry->driver != db::TDbDriver::Firebird)
+    Fail("the alias table " + db::AliasFilePath() + " has no Firebird entry " + alias);
+  std::string password = ReadAliasPasswordOf(*entry);
+  TPrivateFolder work;
+  const fs::path rights = work.Path() / "server_rights.sql";
+  std::ofstream(rights, std::ios::binary) << kv::tools::ServerRightsSchema();
+  const int code = RunIsql({"-i", rights.string(), kv::platform::ToUtf8(entry->path)}, entry->user, password);
+  kv::platform::WipeSecret(password);
+  if (code != 0) Fail("the rights were not put into " + kv::platform::ToUtf8(entry->path) + " (isql-fb said why above)");
+  std::printf("%s holds its rights itself now\n", kv::platform::ToUtf8(entry->path).c_str());
 }
 
 }  // namespace
@@ -393,6 +497,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (line->command == "create") Create(*line);
+    else if (line->command == "secure") Secure(*line);
     else AddUser(*line);
   } catch (const TFailure& f) {
     std::fprintf(stderr, "%s: %s\n", kName, f.text.c_str());

@@ -46,10 +46,12 @@ class PlanningJourney : public ::testing::Test {
   }
   // The example's host started as the planner starts it, on the test's display, with the
   // planner's fresh home and nothing of the tests' settings.
-  void StartHost() { host_ = SpawnHost(); }
-  pid_t SpawnHost() {
-    const std::vector<std::string> own = {"DISPLAY=" + server_.Display(), "HOME=" + home_.Home().string(),
-                                          "XDG_CONFIG_HOME=" + (home_.Home() / ".config").string()};
+  void StartHost(const fs::path& aliases = {}) { host_ = SpawnHost(aliases); }
+  // A host of the fresh home; `aliases`, when given, is the planner's own alias table.
+  pid_t SpawnHost(const fs::path& aliases = {}) {
+    std::vector<std::string> own = {"DISPLAY=" + server_.Display(), "HOME=" + home_.Home().string(),
+                                    "XDG_CONFIG_HOME=" + (home_.Home() / ".config").string()};
+    if (!aliases.empty()) own.push_back("KV_DB_ALIASES=" + aliases.string());
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
@@ -184,7 +186,7 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
       << platform::FromUtf8("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Document>\n<Pages>\n"
                             "<Page>Вал PART-1\nчертеж</Page>\n</Pages>\n</Document>\n");
   // The classes of the model, as the administrator configures them with Firebird's own tool.
-  out = home_.Isql(kModel);
+  out = home_.OwnersIsql(kModel);
   ASSERT_EQ(out.find("Statement failed"), std::string::npos) << out;
 
   // The first administrator logs in, sees the project manager and closes it.
@@ -302,9 +304,9 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
             "IVANOV 1 1") << "the planner's one session, ended";
 }
 
-// Two planners at once on the tests' own Firebird server, each in a process of their own: one
-// makes an assembly, the other refreshes its project manager, finds it and makes a part under
-// it; the second's save of a value the first one's session holds is refused with the module's
+// Two planners at once on the tests' own Firebird server, each in a process of their own and on
+// an account of their own that mkplanning made: one makes an assembly, the other refreshes its
+// project manager, finds it and makes a part under it; the second's save of a value the first one's session holds is refused with the module's
 // message and writes nothing, and once the value is let go the same save keeps it; both log
 // out and the server holds both objects, the link, the value and both sessions.
 TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
@@ -312,8 +314,9 @@ TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
   kv::test::TFirebirdServer server({"PLANOWNER"});
   ASSERT_TRUE(server.Running()) << server.Failure();
   int code = 0;
-  std::string out = server.Isql("grant create database to user PLANOWNER;\ncommit;\n", code,
-                                server.DataFolder().parent_path() / "security3.fdb");
+  // The server's administrator lets the owner make databases and the planners' accounts.
+  std::string out = server.Isql("grant create database to user PLANOWNER;\nalter user PLANOWNER grant admin role;\ncommit;\n",
+                                code, server.DataFolder().parent_path() / "security3.fdb");
   ASSERT_EQ(code, 0) << out;
   const fs::path database = server.DataFolder() / "planning.fdb";
   out = home_.Setup("create --admin CHIEF --password-file chief.pw --owner PLANOWNER --owner-password-file '" +
@@ -324,20 +327,28 @@ TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
   ASSERT_EQ(code, 0) << out;
   home_.WritePrivate("ivanov.pw", "sh4ft-3\n");
   home_.WritePrivate("petrov.pw", "b0lt-7\n");
-  for (const char* user : {"IVANOV --full-name Ivanov --user-password-file ivanov.pw",
-                           "PETROV --full-name Petrov --user-password-file petrov.pw"}) {
+  home_.WritePrivate("ivanov-account.pw", "acc-1van0v\n");
+  home_.WritePrivate("petrov-account.pw", "acc-petr0v\n");
+  // Each planner gets an account of their own on the server and the alias entry naming it.
+  for (const char* user : {"IVANOV --full-name Ivanov --user-password-file ivanov.pw --account-password-file ivanov-account.pw",
+                           "PETROV --full-name Petrov --user-password-file petrov.pw --account-password-file petrov-account.pw"}) {
     out = home_.Setup(std::string("add-user --admin CHIEF --password-file chief.pw ") + user, code);
     ASSERT_EQ(code, 0) << out;
+    const std::string name = std::string(user).substr(0, 6);
+    const size_t entry = out.find("[PLANNING]");
+    ASSERT_NE(entry, std::string::npos) << out;
+    std::ofstream(home_.File(name + ".ini")) << out.substr(entry);
+    EXPECT_NE(out.find("User=" + name + "\n"), std::string::npos) << out;
   }
 
   // Both log in, one after the other, and keep their project managers open.
-  StartHost();
+  StartHost(home_.File("IVANOV.ini"));
   ASSERT_GT(host_, 0);
   LogIn(1, "sh4ft-3", "s01_login_ivanov");
   const auto first = kv::test::WaitForXWindow(server_.Display(), "Менеджер проектов. Пользователь Ivanov", 30000);
   if (!first) Shot("s01_manager_missing");
   ASSERT_TRUE(first) << "no project manager for the first planner";
-  const pid_t second = SpawnHost();
+  const pid_t second = SpawnHost(home_.File("PETROV.ini"));
   ASSERT_GT(second, 0);
   struct TEnd {
     pid_t pid;
@@ -417,9 +428,10 @@ TEST_F(PlanningJourney, TwoPlannersAtOnceOnAServer) {
   EXPECT_EQ(read("select KOD_CLASS, KOD_OBJ, USER_CREATE from OBJ order by KOD_CLASS;\n"),
             "ASM ASM-2 IVANOV PART PART-2 PETROV");
   EXPECT_EQ(read("select KOD_OBJ, KOD_LINK, KOD_SUBOBJ from STRUCT_OBJ;\n"), "ASM-2 HOLDS PART-2");
-  EXPECT_EQ(read("select KOD_USER, count(LOGOUT_TIME) from SESSIONS where KOD_USER <> 'CHIEF' group by KOD_USER "
-                 "order by KOD_USER;\n"),
-            "IVANOV 1 PETROV 1");
+  EXPECT_EQ(read("select KOD_USER, DB_USER, count(LOGOUT_TIME) from SESSIONS where KOD_USER <> 'CHIEF' "
+                 "group by KOD_USER, DB_USER order by KOD_USER;\n"),
+            "IVANOV IVANOV 1 PETROV PETROV 1")
+      << "each planner's sessions on the planner's own account";
 }
 
 }  // namespace

@@ -56,15 +56,20 @@ class TPlannerHome {
   }
   // An isql-fb script (UTF-8) on the database (embedded; nothing else may have it open): its
   // output, UTF-8.
-  std::string Isql(const std::string& utf8Script) const {
+  std::string Isql(const std::string& utf8Script) const { return IsqlAs("CHECKER", utf8Script); }
+  // The same as the database's owner, the account of the login name that made it: the
+  // administrator's own tool, which may change the metadata.
+  std::string OwnersIsql(const std::string& utf8Script) const { return IsqlAs("\"$(id -un)\"", utf8Script); }
+
+ private:
+  std::string IsqlAs(const std::string& account, const std::string& utf8Script) const {
     std::ofstream(File("read.sql"), std::ios::binary | std::ios::trunc) << utf8Script;
     int code = 0;
-    return kv::test::CommandOutput("isql-fb -q -ch UTF8 -user CHECKER -i '" + File("read.sql").string() + "' '" +
+    return kv::test::CommandOutput("isql-fb -q -ch UTF8 -user " + account + " -i '" + File("read.sql").string() + "' '" +
                                        Database().string() + "'",
                                    code);
   }
 
- private:
   kv::test::TempDir dir_;
 };
 

@@ -116,7 +116,7 @@ void Gm3CssStatement() {
     }
     ImportPatchFile(k, name);
   } else {
-    ErrorByte = e::WrongOperandKind;
+    ErrorByte = e::OperandMissing;
   }
 }
 
@@ -278,11 +278,11 @@ void Gm3ExportStatement() {
     } else if (Gm3.Args.TagAt(w + 3) == gm3word::Shade) {
       surfaceFile = true;
     } else {
-      ErrorByte = e::WrongOperandKind;
+      ErrorByte = e::OperandMissing;
       return;
     }
   } else {
-    ErrorByte = e::WrongOperandKind;
+    ErrorByte = e::OperandMissing;
     return;
   }
   std::string name;
@@ -308,6 +308,11 @@ void Gm3ExportStatement() {
   const bool made = Gm3PatchFileBytes(slot, bytes);
   if (temporary) Gm3ConTruncate(slot.FirstConRecord);
   if (!made || !Gm3WriteWholeFile(path, bytes)) ErrorByte = e::BadFile;
+}
+
+void Gm3ShowCoonsSlot(int32_t slot) {
+  const TGm3CoonsStatus s = Gm3CoonsDraw(slot);
+  if (s != TGm3CoonsStatus::Ok) ErrorByte = static_cast<uint8_t>(s);
 }
 
 void Gm3RegularOf(int32_t surface) {

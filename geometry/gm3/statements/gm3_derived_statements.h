@@ -19,6 +19,8 @@ void Gm3SsFromCoons();
 void Gm3ExportStatement();
 // SS n = ADDUP, SS k ..., STEP s [, A a] [, TOOL = ...]: the upper envelope of the surfaces.
 void Gm3SsAddup();
+// SHOW CSS k: the slot's net through the 3-D view (13 above 10, 35 undefined).
+void Gm3ShowCoonsSlot(int32_t slot);
 // REGULAR SS n with n the surface cell's number truncated (the dispatcher's row).
 void Gm3RegularOf(int32_t surface);
 

@@ -139,7 +139,7 @@ void SectionCopy(uint8_t n, int at, const TGm3SurfaceHeader& m) {
 }
 
 void TrimmedCopy(uint8_t n, int at, const TGm3SurfaceHeader& m) {
-  if (at + 3 > Gm3.Args.Count || Gm3.Args.NumberAt(at) >= UndefinedValue) {
+  if (at + 3 > Gm3.Args.Count || Gm3.Args.NumberAt(at + 3) >= UndefinedValue) {
     ErrorByte = e::ContourUndefined;
     return;
   }

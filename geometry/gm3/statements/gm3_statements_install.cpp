@@ -1,6 +1,7 @@
 #include "geometry/gm3/gm3_handlers.h"
 #include "geometry/gm3/gm3_module.h"
 #include "geometry/gm3/statements/gm3_derived_statements.h"
+#include "geometry/gm3/statements/gm3_show.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 
@@ -23,8 +24,13 @@ void Gm3InstallStatements() {
   // EXPORT of a solid and REGULAR of anything but a surface keep the table's rows.
   Gm3Handlers.Export = [](int32_t) { Gm3ExportStatement(); };
   Gm3Handlers.Regular = Gm3RegularOf;
+  Gm3ShowPatchSlot = Gm3ShowCoonsSlot;
   for (const int16_t word : {gm3word::Pnt, gm3word::Op159, gm3word::Crv, gm3word::Kont, gm3word::Numbr})
     Gm3SetStatementHandler(word, Gm3ConicQueryStatement);
+  // SHOW keeps its rows: the dispatcher clips around it and TOBASE runs it under the capture.
+  Gm3Handlers.Show = [](int32_t, int32_t first, int32_t count) { Gm3Show(first, count); };
+  Gm3Handlers.Op114 = Gm3ScreenDistance;
+  Gm3Handlers.Tobase3d = Gm3ToBase3D;
 }
 
 }  // namespace kv

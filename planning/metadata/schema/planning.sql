@@ -8,7 +8,8 @@
    rename and delete, so that renaming a user, a class or a link renames it everywhere.
    Rights: a missing row grants every right; a user or group without a row of its own has the
    AND, over its direct groups, of theirs (worked out the same way, up the tree); refusing the
-   right to see refuses the others. */
+   right to see refuses the others. Who may read and write what, server_rights.sql says: run it
+   after this script. */
 
 set sql dialect 3;
 set autoddl off;
@@ -2072,109 +2073,6 @@ begin
         coalesce(RM_TYPE, 0) || ascii_char(1);
   return R;
 end^
-
-/* Every account that the server lets in works with the tables and procedures; which user of
-   DEF_USERS it is, the session says (WinLogin on a server trusts only CURRENT_USER). */
-grant select, insert, update, delete on CLASS_ to public^
-grant select, insert, update, delete on DEF_TYPE to public^
-grant select, insert, update, delete on DEF_VALUE to public^
-grant select, insert, update, delete on DEF_LINKS to public^
-grant select, insert, update, delete on STRUCT_CLASS to public^
-grant select, insert, update, delete on DEF_ATTR_CLASS to public^
-grant select, insert, update, delete on DEF_ATTR_LINK to public^
-grant select, insert, update, delete on METHODS to public^
-grant select, insert, update, delete on ACTION_ to public^
-grant select, insert, update, delete on DOC_CLASS_ to public^
-grant select, insert, update, delete on DEF_TEMPLATE_CLASS to public^
-grant select, insert, update, delete on BLANK to public^
-grant select, insert, update, delete on ATTR_BLANK to public^
-grant select, insert, update, delete on DEF_STATUS_DOC to public^
-grant select, insert, update, delete on STRUCT_STATUS_DOC to public^
-grant select, insert, update, delete on BLANK_REC to public^
-grant select, insert, update, delete on BLANK_FIELD to public^
-grant select, insert, update, delete on DEF_PAGE to public^
-grant select, insert, update, delete on DEF_BUTTON to public^
-grant select, insert, update, delete on FIELD_DIC to public^
-grant select, insert, update, delete on DEF_USERS to public^
-grant select, insert, update, delete on STRUCT_USERS to public^
-grant select, insert, update, delete on SESSIONS to public^
-grant select, insert, update, delete on LOGINED_USERS to public^
-grant select, insert, update, delete on SESSION_EVENTS to public^
-grant select, insert, update, delete on RM_LIST to public^
-grant select, insert, update, delete on RIGHT_CLASS to public^
-grant select, insert, update, delete on RIGHT_ATTR to public^
-grant select, insert, update, delete on RIGHT_DOC to public^
-grant select, insert, update, delete on RIGHT_ACTION to public^
-grant select, insert, update, delete on RIGHT_LINK to public^
-grant select, insert, update, delete on RIGHT_ATTR_LINK to public^
-grant select, insert, update, delete on RIGHT_REC to public^
-grant select, insert, update, delete on RIGHT_REC_W_STATUS to public^
-grant select, insert, update, delete on RIGHT_FIELD to public^
-grant select, insert, update, delete on RIGHT_FIELD_W_STATUS to public^
-grant select, insert, update, delete on RIGHT_STATUS to public^
-grant select, insert, update, delete on RIGHT_DOC_W_STATUS to public^
-grant select, insert, update, delete on OBJ to public^
-grant select, insert, update, delete on STRUCT_OBJ to public^
-grant select, insert, update, delete on ATTR_OBJ to public^
-grant select, insert, update, delete on ATTR_LINK to public^
-grant select, insert, update, delete on DOC_OBJ to public^
-grant select, insert, update, delete on DB_INFO to public^
-grant select, insert, update, delete on ATTR_DIC_VALUE to public^
-grant select, insert, update, delete on DEF_TYPE_ATTR_TIPDET to public^
-grant select, insert, update, delete on DEF_ATTR_TIPDET to public^
-grant select, insert, update, delete on ATTR_TIPDET to public^
-grant select, insert, update, delete on LOG to public^
-grant select, insert, update, delete on NOTIFICATIONS to public^
-grant select, insert, update, delete on NOTIFY_ADDRESS to public^
-grant execute on procedure DEF_CLASS to public^
-grant execute on procedure ACTIONS to public^
-grant execute on procedure LOGIN_ to public^
-grant execute on procedure GET_CLASS_RIGHTS to public^
-grant execute on procedure GET_ATTR_RIGHTS to public^
-grant execute on procedure GET_ATTR_LINK_RIGHTS to public^
-grant execute on procedure GET_DOC_RIGHTS_W_STATUS to public^
-grant execute on procedure GET_STRUCT_STATUS_RIGHTS to public^
-grant execute on procedure GET_ATTR_OBJ to public^
-grant execute on procedure GET_ATTR_OBJ_LIST to public^
-grant execute on procedure GET_ATTR_LINK to public^
-grant execute on procedure GET_ATTR_LINK_LIST to public^
-grant execute on procedure CHECKIN_ATTR_OBJ to public^
-grant execute on procedure CHECKOUT_ATTR_OBJ to public^
-grant execute on procedure SEND_NOTIFY_TO_USER to public^
-grant execute on procedure GET_ATTRTIPDET_ID to public^
-grant execute on procedure LOGOUT_ to public^
-grant execute on procedure SET_ATTR_OBJ_VALUE to public^
-grant execute on procedure SET_ATTR_LINK_VALUE to public^
-grant execute on procedure SET_NOTIFY_DATE to public^
-grant execute on procedure SET_DOC_BLANK_LINK to public^
-grant execute on procedure SET_CLASS_RIGHTS to public^
-grant execute on procedure INHERIT_CLASS_RIGHTS to public^
-grant execute on procedure SET_ATTR_RIGHTS to public^
-grant execute on procedure INHERIT_ATTR_RIGHTS to public^
-grant execute on procedure SET_DOC_RIGHTS to public^
-grant execute on procedure INHERIT_DOC_RIGHTS to public^
-grant execute on procedure SET_DOC_RIGHTS_W_STATUS to public^
-grant execute on procedure INHERIT_DOC_RIGHTS_W_STATUS to public^
-grant execute on procedure SET_ACTION_RIGHTS to public^
-grant execute on procedure INHERIT_ACTION_RIGHTS to public^
-grant execute on procedure SET_LINK_RIGHTS to public^
-grant execute on procedure INHERIT_LINK_RIGHTS to public^
-grant execute on procedure SET_ATTR_LINK_RIGHTS to public^
-grant execute on procedure INHERIT_ATTR_LINK_RIGHTS to public^
-grant execute on procedure SET_REC_RIGHTS to public^
-grant execute on procedure INHERIT_REC_RIGHTS to public^
-grant execute on procedure SET_REC_RIGHTS_W_STATUS to public^
-grant execute on procedure INHERIT_REC_RIGHTS_W_STATUS to public^
-grant execute on procedure SET_FIELD_RIGHTS to public^
-grant execute on procedure INHERIT_FIELD_RIGHTS to public^
-grant execute on procedure SET_FIELD_RIGHTS_W_STATUS to public^
-grant execute on procedure INHERIT_FIELD_RIGHTS_W_STATUS to public^
-grant execute on function GET_RM_LIST to public^
-grant usage on sequence GEN_ATTR_TIPDET to public^
-grant usage on sequence GEN_CUR_CONNECT to public^
-grant usage on sequence GEN_NOTIFICATIONS to public^
-grant usage on sequence GEN_SESSION_EVENTS to public^
-grant usage on sequence GEN_LOG to public^
 
 set term ; ^
 commit;

@@ -1,5 +1,5 @@
-// The schema as the build made a database from it: its procedures, its function,
-// the rights rules of the GET_*_RIGHTS readers, sessions, and cascading codes.
+// The schema as the build made a database from it, with the rights it holds: its procedures,
+// its function, the rights rules of the GET_*_RIGHTS readers, sessions, and cascading codes.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -17,14 +17,14 @@ std::vector<std::string> Numbers(const std::string& out) {
   return n;
 }
 
-TEST(TavikSchema, SixteenSelectableAndTwentySevenExecutableProceduresAndTheFunction) {
+TEST(TavikSchema, EighteenSelectableAndThirtyFiveExecutableProceduresAndTheFunction) {
   test::TPlanningDatabase db;
   const std::string out = db.Isql(
       "select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_TYPE = 1 and coalesce(RDB$SYSTEM_FLAG, 0) = 0;\n"
       "select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_TYPE = 2 and coalesce(RDB$SYSTEM_FLAG, 0) = 0;\n"
       "select count(*) from RDB$FUNCTIONS where RDB$FUNCTION_NAME = 'GET_RM_LIST';\n"
       "select count(*) from RDB$REF_CONSTRAINTS where RDB$UPDATE_RULE <> 'CASCADE' or RDB$DELETE_RULE <> 'CASCADE';\n");
-  EXPECT_EQ(Numbers(out), (std::vector<std::string>{"16", "27", "1", "0"})) << out;
+  EXPECT_EQ(Numbers(out), (std::vector<std::string>{"18", "35", "1", "0"})) << out;
 }
 
 TEST(TavikSchema, RightsNoRowGrantsAllAMemberHasTheAndOfItsGroups) {

@@ -199,5 +199,51 @@ TEST_F(SetupCommand, ADatabaseThatIsNoPlanningDatabaseIsNamedSo) {
   EXPECT_NE(out.find("DEF_USERS"), std::string::npos) << out;
 }
 
+// A database made before the database held its rights: every account wrote every table. The
+// embedded engine checks the privileges of the account a program names, so a planner's account
+// that may change nothing is refused once `secure` has run (its owner's is not: see the README).
+TEST_F(SetupCommand, SecureGivesAnEarlierDatabaseTheRightsItHoldsItself) {
+  fs::create_directories(Database().parent_path());
+  std::ofstream(File("make.sql")) << "create database '" << Database().string()
+                                  << "' user 'PLANNER' page_size 8192 default character set WIN1251;\n";
+  int code = 0;
+  std::string out = kv::test::CommandOutput("isql-fb -q -i '" + File("make.sql").string() + "'", code);
+  ASSERT_EQ(code, 0) << out;
+  const auto isql = [&](const std::string& user, const std::string& script) {
+    std::ofstream(File("run.sql"), std::ios::binary | std::ios::trunc) << script;
+    return kv::test::CommandOutput("isql-fb -q -ch WIN1251 -user " + user + " -i '" + File("run.sql").string() + "' '" +
+                                       Database().string() + "' 2>&1",
+                                   code);
+  };
+  out = kv::test::CommandOutput("isql-fb -q -bail -ch WIN1251 -user PLANNER -i '" +
+                                    std::string(kv::test::BuildPath("KV_TAVIK_SCHEMA")) + "' '" + Database().string() + "'",
+                                code);
+  ASSERT_EQ(code, 0) << out;
+  out = isql("PLANNER",
+             "grant all on OBJ to public;\ngrant all on DEF_USERS to public;\ngrant all on RIGHT_CLASS to public;\n"
+             "insert into DEF_USERS (KOD_USER, TYPE_USER) values ('PL', 'USER');\n"
+             "insert into CLASS_ (KOD_CLASS, NAME_CLASS) values ('PART', 'Part');\n"
+             "insert into RIGHT_CLASS (KOD_USER, KOD_CLASS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_CREATE, RIGHT_DELETE)"
+             " values ('PL', 'PART', 1, 0, 0, 0);\n"
+             "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('X1', 'PART', 'Pin');\ncommit;\n");
+  ASSERT_EQ(out.find("failed"), std::string::npos) << out;
+  const std::string bypass = "update OBJ set NAME_OBJ = 'changed' where KOD_OBJ = 'X1';\n"
+                             "update DEF_USERS set TYPE_USER = 'ADMIN' where KOD_USER = 'PL';\nrollback;\n";
+  out = isql("PL", bypass);
+  EXPECT_EQ(out.find("failed"), std::string::npos) << "before, the planner wrote both: " << out;
+
+  std::ofstream(Aliases()) << "[PLANNING]\nDriver=FIREBIRD\nPath=" << Database().string() << "\nUser=PLANNER\n";
+  out = Tool("secure", code);
+  ASSERT_EQ(code, 0) << out;
+  out = isql("PL", bypass);
+  EXPECT_NE(out.find("The user PL has no right to edit objects of the class PART"), std::string::npos) << out;
+  EXPECT_NE(out.find("no permission for UPDATE access to TABLE DEF_USERS"), std::string::npos) << out;
+  out = Tool("secure", code);
+  EXPECT_EQ(code, 0) << "run again, it renews the rights: " << out;
+  out = isql("PLANNER", "set heading off;\nselect NAME_OBJ from OBJ;\nselect TYPE_USER from DEF_USERS;\n");
+  EXPECT_NE(out.find("Pin"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ADMIN"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace kv::planning

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "geometry/gm3/statements/gm3_derived_statements.h"
+#include "geometry/gm3/statements/gm3_show.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "geometry/gm3/surfaces/gm3_coons_net.h"
@@ -92,6 +93,14 @@ TEST_F(Gm3CssStatements, CssErrorsInTheirOrder) {
   EXPECT_EQ(Copy(Gm3CoonsTable[3].Defined), 0);
   EXPECT_EQ(Dispatch(CSS, {C(tag::Number, 3), C(Semicolon), C(SS, 5)}), 0);
   EXPECT_EQ(Copy(Gm3CoonsTable[3].Defined), 1);
+  // SHOW of a slot draws its net: 13 above 10, 35 for a slot without one.
+  ASSERT_NE(Gm3ShowPatchSlot, nullptr);
+  for (const auto& [slot, error] : {std::pair{3, 0}, {11, 13}, {4, 35}}) {
+    ErrorByte = 0;
+    Gm3ShowPatchSlot(slot);
+    EXPECT_EQ(ErrorByte, error) << slot;
+  }
+  ErrorByte = 0;
   EXPECT_EQ(Copy(Gm3CoonsTable[3].CountU), 4);
   EXPECT_EQ(Copy(Gm3CoonsTable[3].CountV), 3);
 }

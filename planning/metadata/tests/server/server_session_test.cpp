@@ -33,7 +33,9 @@ class TavikServer : public ::testing::Test {
     const std::string out = server_.Isql(
         "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('ADMIN', 'A', 'ADMIN', '" +
             StoredDigest(platform::Md5Hex("secret")) + "');\n"
-            "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PLANNER1', 'P', 'USER', '" +
+            "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PLANNER_A', 'P', 'USER', '" +
+            StoredDigest(platform::Md5Hex("plan1")) + "');\n"
+            "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PLANNER_B', 'Q', 'USER', '" +
             StoredDigest(platform::Md5Hex("plan1")) + "');\n"
             "insert into CLASS_ (KOD_CLASS, NAME_CLASS) values ('DET', 'Detail');\n"
             "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('O1', 'DET', 'o');\n"
@@ -42,7 +44,8 @@ class TavikServer : public ::testing::Test {
     ASSERT_EQ(code, 0) << out;
   }
 
-  // A planner's alias table: the database on the server, under the planner's own account.
+  // A planner's alias table: the database on the server, under the planner's own account (named as
+  // its user).
   fs::path AliasTable(const std::string& account) {
     const fs::path table = dir_.path() / (account + ".ini");
     std::ofstream(table) << "[PLANNING]\nDriver=FIREBIRD\nPath=" << server_.Remote(file_) << "\nUser=" << account
@@ -67,7 +70,7 @@ E$ = ""
 RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
 RUNDLL NN = "Tavik.dll":ConnectTav()
 RUNDLL "Tavik.dll":LoadUserList()
-RUNDLL NN = "Tavik.dll":Login("PLANNER1", "plan1", ZZ, ZZ)
+RUNDLL NN = "Tavik.dll":Login("@USER@", "plan1", ZZ, ZZ)
 PRINT NN
 C$ = ""
 RUNDLL "Tavik.dll":kvGetLastError(^E$)
@@ -79,16 +82,20 @@ RUNDLL NN = "Tavik.dll":NewUser(ZZ)
 RUNDLL NN = "Tavik.dll":DestroyTav()
 END
 )";
-  std::ofstream(dir_.path() / "planner.kav", std::ios::binary) << platform::FromUtf8(program);
   std::vector<std::thread> runs;
   std::string outputs[2];
   int codes[2] = {0, 0};
   const char* accounts[] = {"PLANNER_A", "PLANNER_B"};
+  for (const char* account : accounts) {
+    std::string text = program;
+    text.replace(text.find("@USER@"), 6, account);
+    std::ofstream(dir_.path() / (std::string(account) + ".kav"), std::ios::binary) << platform::FromUtf8(text);
+  }
   for (int i = 0; i < 2; ++i) {
     runs.emplace_back([&, i] {
       const std::string out = (dir_.path() / ("out" + std::to_string(i))).string();
       const std::string command = "cd '" + dir_.path().string() + "' && KV_DB_ALIASES='" + AliasTable(accounts[i]).string() +
-                                  "' XDG_CONFIG_HOME=config '" + kv::test::BuildPath("KV_KVRUN") + "' -k planner.kav >'" +
+                                  "' XDG_CONFIG_HOME=config '" + kv::test::BuildPath("KV_KVRUN") + "' -k " + accounts[i] + ".kav >'" +
                                   out + "' 2>&1";
       const int status = std::system(command.c_str());
       codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -110,7 +117,7 @@ END
   EXPECT_NE(rows.find("PLANNER_B"), std::string::npos) << rows;
   EXPECT_NE(rows.find("127.0.0.1/"), std::string::npos) << "the server's address and port, as given: " << rows;
   const std::string users = server_.Isql("select count(*) from DEF_USERS;\n", code, file_);
-  EXPECT_TRUE(std::regex_search(users, std::regex(R"(=\s+2\s)"))) << "the planners' NewUser changed no row: " << users;
+  EXPECT_TRUE(std::regex_search(users, std::regex(R"(=\s+3\s)"))) << "the planners' NewUser changed no row: " << users;
 }
 
 TEST_F(TavikServer, AProgramGetsADocumentsTemplatesWithTheirLinksFromTheServer) {
@@ -136,7 +143,7 @@ RR = 1
 RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
 RUNDLL NN = "Tavik.dll":ConnectTav()
 RUNDLL "Tavik.dll":LoadUserList()
-RUNDLL NN = "Tavik.dll":Login("ADMIN", "secret", ZZ, ZZ)
+RUNDLL NN = "Tavik.dll":Login("PLANNER_A", "plan1", ZZ, ZZ)
 RUNDLL "Tavik.dll":LoadTPClassList()
 SYSTEM SETS
 DEFINE STRUCT 4: "Kod" = STRING 32, "Name" = STRING 40, "IsDefaultBlank" = INTEGER, "OnEnter" = STRING 40
@@ -159,10 +166,14 @@ TEST_F(TavikServer, CheckInGivesTheValueToOneSessionOnly) {
   constexpr int kSessions = 6;
   std::vector<std::unique_ptr<platform::db::TDbConnection>> connections;
   const std::string password = kv::test::ReadFileBytes(server_.PasswordFile("PLANNER_A"));
+  // Each holds for a session of its own: the server lets an account hold for its own sessions only.
+  std::vector<int64_t> session(kSessions, 0);
   for (int i = 0; i < kSessions; ++i) {
     connections.push_back(platform::db::NewFirebirdConnection(server_.Remote(file_), "PLANNER_A",
                                                               password.substr(0, password.find('\n'))));
     connections.back()->Open();
+    session[static_cast<size_t>(i)] =
+        connections.back()->Query("select CUR_CONNECT from LOGIN_('PLANNER_A', '', '', 0, 0)").rows.at(0).at(0).integer;
   }
   std::atomic<int> holders{0};
   std::vector<int> won(kSessions, 0);
@@ -172,7 +183,7 @@ TEST_F(TavikServer, CheckInGivesTheValueToOneSessionOnly) {
     takers.emplace_back([&, i] {
       while (!go) std::this_thread::yield();
       const auto r = connections[static_cast<size_t>(i)]->Query(
-          "select * from CHECKIN_ATTR_OBJ('DET', 'O1', 'MASS', 'PLANNER1', ?)", {platform::db::TDbValue::Of(int64_t{100 + i})});
+          "select * from CHECKIN_ATTR_OBJ('DET', 'O1', 'MASS', 'PLANNER1', ?)", {platform::db::TDbValue::Of(session[static_cast<size_t>(i)])});
       if (!r.rows.empty()) {
         won[static_cast<size_t>(i)] = 1;
         ++holders;
@@ -187,14 +198,14 @@ TEST_F(TavikServer, CheckInGivesTheValueToOneSessionOnly) {
     if (won[static_cast<size_t>(i)]) winner = i;
   auto checkin = [&](int i) {
     return connections[static_cast<size_t>(i)]
-        ->Query("select * from CHECKIN_ATTR_OBJ('DET', 'O1', 'MASS', 'PLANNER1', ?)", {platform::db::TDbValue::Of(int64_t{100 + i})})
+        ->Query("select * from CHECKIN_ATTR_OBJ('DET', 'O1', 'MASS', 'PLANNER1', ?)", {platform::db::TDbValue::Of(session[static_cast<size_t>(i)])})
         .rows.size();
   };
   const int other = (winner + 1) % kSessions;
   EXPECT_EQ(checkin(winner), 1u) << "the holder has it again";
   EXPECT_EQ(checkin(other), 0u);
   connections[static_cast<size_t>(winner)]->Query("select * from CHECKOUT_ATTR_OBJ('DET', 'O1', 'MASS', ?)",
-                                                  {platform::db::TDbValue::Of(int64_t{100 + winner})});
+                                                  {platform::db::TDbValue::Of(session[static_cast<size_t>(winner)])});
   EXPECT_EQ(checkin(other), 1u) << "released, the next session takes it";
 }
 

@@ -33,6 +33,10 @@ class TPServer : public ::testing::Test {
     const std::string out = server_.Isql(
         "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('ADMIN', 'A', 'ADMIN', '" +
             StoredDigest(platform::Md5Hex("secret")) + "');\n"
+            "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PLANNER_A', 'A', 'USER', '" +
+            StoredDigest(platform::Md5Hex("secret")) + "');\n"
+            "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PLANNER_B', 'B', 'USER', '" +
+            StoredDigest(platform::Md5Hex("secret")) + "');\n"
             "insert into DEF_TYPE (KOD_TYPE, NAME_TYPE) values ('INTEGER', 'Integer');\n"
             "insert into CLASS_ (KOD_CLASS, NAME_CLASS) values ('DET', 'Detail');\n"
             "insert into DEF_ATTR_CLASS (KOD_CLASS, KOD_ATTR, NAME_ATTR, PUBLIC_, CLASS_FIELD, EDIT_PROP, KOD_TYPE)"
@@ -64,7 +68,7 @@ TEST_F(TPServer, TwoPlannersAddingUnderCheckInLoseNoUpdate) {
     runs.emplace_back([&, i] {
       const std::string out = (dir_.path() / ("out" + std::to_string(i))).string();
       const std::string command = "KV_DB_ALIASES='" + AliasTable(accounts[i]).string() + "' '" +
-                                  kv::test::BuildPath("KV_TP_PLANNER") + "' ADMIN secret 200 >'" + out + "' 2>&1";
+                                  kv::test::BuildPath("KV_TP_PLANNER") + "' " + accounts[i] + " secret 200 >'" + out + "' 2>&1";
       const int status = std::system(command.c_str());
       codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       outputs[i] = kv::test::ReadFileBytes(out);
@@ -82,7 +86,7 @@ TEST_F(TPServer, AValueHeldByOneSessionIsRefusedToTheOtherAndTheObjectStays) {
   ASSERT_EQ(InitTav("Alias=PLANNING"), 1);
   ASSERT_EQ(ConnectTav(), 1);
   ASSERT_NE(LoadUserList(), nullptr);
-  ASSERT_GT(Login("ADMIN", "secret", 0, 0), 0);
+  ASSERT_GT(Login("PLANNER_A", "secret", 0, 0), 0);
   ASSERT_NE(LoadTPClassList(), nullptr);
   {
     TProjectCall call(std::string("PLANNING"));
@@ -95,7 +99,7 @@ TEST_F(TPServer, AValueHeldByOneSessionIsRefusedToTheOtherAndTheObjectStays) {
     ASSERT_EQ(o->CheckInAttr(*q, "CNT"), 1);
     const std::string out = (dir_.path() / "other").string();
     const std::string command = "KV_DB_ALIASES='" + AliasTable("PLANNER_B").string() + "' timeout 20 '" +
-                                kv::test::BuildPath("KV_TP_PLANNER") + "' ADMIN secret 1 >'" + out + "' 2>&1 &";
+                                kv::test::BuildPath("KV_TP_PLANNER") + "' PLANNER_B secret 1 >'" + out + "' 2>&1 &";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     int code = 0;
