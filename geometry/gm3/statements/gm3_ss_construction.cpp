@@ -33,7 +33,7 @@ struct TSsFail {
 };
 [[noreturn]] void SsFail(int error) { throw TSsFail{error}; }
 
-constexpr double kUndefined = 1e37;
+constexpr double kUndefinedNumber = 1e37;
 
 bool CurveDefined(int32_t n) {
   if (n < 1 || n > 65535) return false;
@@ -66,7 +66,7 @@ int ReadLaw(int i) {
     Gm3SetLaw(0, 0, counter, true, 0);
     ++i;
   } else {
-    if (!Gm3.Args.HasAt(i + 3) || Gm3.Args.NumberAt(i + 3) == kUndefined) SsFail(e::ContourUndefined);
+    if (!Gm3.Args.HasAt(i + 3) || Gm3.Args.NumberAt(i + 3) == kUndefinedNumber) SsFail(e::ContourUndefined);
     Gm3SetLaw(static_cast<int32_t>(std::trunc(Gm3.Args.NumberAt(i + 1))),
               static_cast<int32_t>(std::trunc(Gm3.Args.NumberAt(i + 2))), counter, false, 0);
     i += 4;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/gm3/gm3_records.h"
+
 namespace kv {
 
 void Gm3CylStatement();
@@ -36,18 +38,13 @@ bool Gm3DrawSphere(uint16_t number);
 bool Gm3DrawTorus(uint16_t number);
 
 // The header defaults of a new surface: grid kind 'p', display kind 'b', no box, no limits.
-struct TGm3SurfaceHeader;
 void Gm3SsInitHeader(TGm3SurfaceHeader& header);
 // The technology offset of a new surface: the NC module's tool radius while it runs, else 0.
 double Gm3TechOffset();
 
-#pragma pack(push, 1)
-struct TGm3LimitPair {
-  uint8_t FirstIsAbs, SecondIsAbs;
-  double First, Second;
-};
-#pragma pack(pop)
-static_assert(sizeof(TGm3LimitPair) == 18);
+// The limit cell at i into `out` (a TGm3LimitPair) and, when the next is one too, the second;
+// the last cell read.
+int Gm3SsReadLimits(int i, uint8_t out[18]);
 
 // The working state of one SS construction: the base curves, then the drives, the law
 // counter and the flags of what was given.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "geometry/gm3/gm3_module.h"
+#include "geometry/gm3/surfaces/gm3_coons_table.h"
 #include "geometry/gm3/surfaces/gm3_surface_cache.h"
 #include "runtime/io/gps_file.h"
 
@@ -35,6 +36,7 @@ void DerivsAt(uint8_t surface, TGpsElement& element, int16_t kind, double u, dou
 
 void Gm3InstallSurfaceCacheHooks() {
   Gm3SurfaceHooks.CacheReset = Gm3SurfaceCacheReset;
+  Gm3SurfaceHooks.TableReset = Gm3CoonsReset;
   Gm3SurfaceHooks.GridSize = GridSize;
   Gm3SurfaceHooks.Open = Open;
   Gm3SurfaceHooks.Close = Close;
