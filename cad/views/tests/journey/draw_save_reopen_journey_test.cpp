@@ -36,6 +36,7 @@ using namespace std::chrono_literals;
 
 // Where the window's controls are on a 1280 x 1024 screen, the editor's first layout.
 constexpr int kGeometryTabX = 138, kGeometryTabY = 665;  // the dock's "Геометрия" tab
+constexpr int kDockTop = 75, kDockBottom = 650, kDockRight = 185;  // the dock's content
 constexpr int kLineToolX = 33, kLineToolY = 272;         // "Определение прямой"
 constexpr int kCircleToolX = 57, kCircleToolY = 272;     // "Определение окружности"
 constexpr int kFileMenuX = 38, kFileMenuY = 15;           // "Файл"
@@ -125,6 +126,16 @@ struct Journey : ::testing::Test {
     EXPECT_EQ(kv::test::RunToEnd({IMPORT_PROGRAM, "-display", server->Display(), "-window", "root", shot}), 0);
     EXPECT_TRUE(b.LoadFromFile(shot)) << shot;
     return b;
+  }
+  // The pixels of the inspector's current row (the dark blue of a selected grid row).
+  static int CurrentRowPixels(const platform::TBitmap& b) {
+    int n = 0;
+    for (int y = kDockTop; y < kDockBottom; ++y)
+      for (int x = 0; x < kDockRight; ++x) {
+        const platform::TColor c = b.Pixel(x, y);
+        n += platform::GetBValue(c) > 80 && platform::GetRValue(c) < 60 && platform::GetGValue(c) < 60;
+      }
+    return n;
   }
   // The pixels of the drawing area in `colour`, or (-1) in any but the field's.
   static int Drawn(const platform::TBitmap& b, platform::TColor colour = platform::RGB(255, 255, 255)) {
@@ -263,6 +274,49 @@ TEST_F(Journey, ALinePrintedFromThePrintDialogToPdf) {
   EXPECT_GT(upperLeft, 10) << "the PDF page is blank where the line begins";
   EXPECT_GT(lowerRight, 10) << "the PDF page is blank where the line ends";
   Press("Escape");  // the dialog closed; the editor quits as it does
+}
+
+// A line drawn, the tool left with Esc, a click on the line: the inspector comes up with the
+// segment's rows and the "Черчение" panel's select button goes down; a click on nothing
+// empties it.
+TEST_F(Journey, AClickOnALineShowsItInTheInspector) {
+  Start();
+  ClickAt(kGeometryTabX, kGeometryTabY);
+  ClickAt(kLineToolX, kLineToolY);
+  ClickAt(400, 300);
+  ClickAt(700, 450);
+  Press("Escape");
+  const platform::TBitmap before = Screen("drawn");
+  ClickAt(550, 375);  // the middle of the segment
+  std::this_thread::sleep_for(800ms);
+  const platform::TBitmap picked = Screen("picked");
+  // The dock now shows the inspector: its name column and rows where the geometry panel's
+  // buttons were.
+  int changed = 0;
+  for (int y = kDockTop; y < kDockBottom; ++y)
+    for (int x = 0; x < kDockRight; ++x) changed += before.Pixel(x, y) != picked.Pixel(x, y);
+  EXPECT_GT(changed, 2000) << "the dock did not change to the inspector";
+  EXPECT_GT(CurrentRowPixels(picked), 300) << "the inspector shows no current row";
+  // The segment between the two points is lit in the selection colour (red).
+  const auto red = [](const platform::TBitmap& b) {
+    int n = 0;
+    for (int y = 300; y < 450; ++y)
+      for (int x = 400; x < 700; ++x) {
+        const platform::TColor c = b.Pixel(x, y);
+        n += platform::GetRValue(c) > 200 && platform::GetGValue(c) < 60 && platform::GetBValue(c) < 60;
+      }
+    return n;
+  };
+  EXPECT_GT(red(picked), 100) << "the picked segment is not lit";
+  ClickAt(1000, 150);  // nothing there
+  std::this_thread::sleep_for(500ms);
+  const platform::TBitmap cleared = Screen("cleared");
+  int rows = 0;
+  for (int y = kDockTop; y < kDockBottom; ++y)
+    for (int x = 0; x < kDockRight; ++x) rows += cleared.Pixel(x, y) != picked.Pixel(x, y);
+  EXPECT_GT(rows, 500) << "the inspector kept the rows of a line no longer picked";
+  EXPECT_LT(CurrentRowPixels(cleared), 20) << "the inspector kept a current row";
+  EXPECT_LT(red(cleared), 10) << "the segment stays lit";
 }
 
 // The entities of a DXF file with their colour codes (62), in file order: "LINE:1".
