@@ -65,7 +65,9 @@ bool KcadSelectObjectAt(double x, double y) {
   if (rt.PrepareFind && rt.FindElement && rt.GetFinded)
     e->Dog->OnRunTimeView([&] {
       rt.PrepareFind(x, y, PickCodes().data());
-      found.Found = rt.FindElement(&found.Distance, 1) != 0;
+      // The visible layers alone: the segment's filters are set when it opens, and the layers
+      // a DXF import adds come after them.
+      found.Found = rt.FindElement(&found.Distance, 0) != 0;
       if (found.Found) rt.GetFinded(&found.Page, &found.Offset);
     });
   // The object lit by an earlier pick goes back to its own colour.

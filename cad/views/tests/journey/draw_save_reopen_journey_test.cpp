@@ -341,7 +341,8 @@ std::vector<std::string> DxfEntityColours(const fs::path& file) {
 }
 
 // Two red centre lines in a DXF, one red of its own, one by its layer, imported from the file
-// menu, are drawn red, and the editor's DXF export gives them back red.
+// menu, are drawn red, a click on one shows it in the inspector, and the editor's DXF export
+// gives them back red.
 TEST_F(Journey, RedCentreLinesImportedAndExportedStayRed) {
   const fs::path dxf = tmp / "axis.dxf";
   kv::test::WriteFileBytes(dxf,
@@ -369,6 +370,9 @@ TEST_F(Journey, RedCentreLinesImportedAndExportedStayRed) {
       red += platform::GetRValue(c) > platform::GetGValue(c) + 30 && platform::GetRValue(c) > platform::GetBValue(c) + 30;
     }
   EXPECT_GT(red, 200) << "the centre lines are not drawn red";
+  // A click on one of them shows its record in the inspector.
+  ClickAt(376, 529);
+  EXPECT_GT(CurrentRowPixels(Screen("picked")), 300) << "a click on an imported line shows nothing in the inspector";
 
   ClickAt(kFileMenuX, kFileMenuY);
   ClickAt(kExportDxfX, kExportDxfY);
