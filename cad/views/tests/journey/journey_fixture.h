@@ -44,6 +44,12 @@ constexpr int kContourByPointsX = 57, kContourByPointsY = 300;  // "Контур
 constexpr int kCloseContourX = 11, kCloseContourY = 355;  // "Замкнуть контур"
 constexpr int kFreePointsX = 34, kFreePointsY = 383;      // "Свободные точки"
 constexpr int kFileMenuX = 38, kFileMenuY = 15;           // "Файл"
+constexpr int kViewMenuX = 145, kViewMenuY = 15;          // "Вид"
+constexpr int kToolPanelsX = 200, kToolPanelsY = 37;      // its "Инструментальные панели"
+// That dialog: the box of "Штриховка" among the system panels, and "Закрыть".
+constexpr int kHatchPanelBoxX = 426, kHatchPanelBoxY = 452, kToolPanelsCloseX = 696, kToolPanelsCloseY = 686;
+// The "Штриховка" bar, once shown: "Определить границы штриховки" and "Штриховать".
+constexpr int kHatchToolsY = 50, kHatchBoundaryX = 826, kHatchX = 899;
 constexpr int kExportDxfX = 80, kExportDxfY = 354;        // its "Экспорт DXF"
 constexpr int kImportDxfX = 80, kImportDxfY = 442;        // its "Импорт DXF"
 constexpr int kImportOpenX = 287, kImportOpenY = 154;     // the import dialog's "Открыть"
