@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "cad/editor/kcad_tool_forms.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tfviewpanel.h"
 #include "core/dyn_array.h"
@@ -72,15 +71,6 @@ KV_EXPORT void kcadSetFindProgLineMethod(int32_t method) {
 KV_EXPORT uint8_t KcadModelMode() {
   const TFViewPanel* p = KcadViewPanel();
   return p && p->Modelling ? 1 : 0;
-}
-
-KV_EXPORT uint8_t KcadSimpleModelMode() {
-  uint8_t result = 0;
-  Guarded([&](TFKigiDeb& d) {
-    const TFViewPanel* p = KcadViewPanel();
-    result = d.Running && !(p && p->Modelling) && !KcadModelLibrary().Running ? 1 : 0;
-  });
-  return result;
 }
 
 KV_EXPORT void SetErrMessage(const char* message, const char* origin, int32_t address) {

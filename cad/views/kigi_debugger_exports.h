@@ -16,10 +16,8 @@ KV_EXPORT int32_t kcadSetTrsPoints(int32_t page, int32_t offset, const void* pai
 KV_EXPORT int32_t kcadSetGObjectPoints(int32_t elemCode, int32_t elemNumber, int32_t unused, int32_t page, int32_t offset,
                                        int32_t refCode, int32_t refNumber, double x, double y);
 KV_EXPORT void kcadSetFindProgLineMethod(int32_t method);
-// The view panel edits a model; the debugger runs its program outside that and no library
-// model runs.
+// The view panel edits a model.
 KV_EXPORT uint8_t KcadModelMode();
-KV_EXPORT uint8_t KcadSimpleModelMode();
 KV_EXPORT void SetErrMessage(const char* message, const char* origin, int32_t address);
 KV_EXPORT uint8_t kcadGetLineNumber(int32_t page, int32_t offset, int32_t* line);
 KV_EXPORT int32_t kcadGetLineIndex(int32_t page, int32_t offset);

@@ -233,14 +233,8 @@ TEST_F(Debugger, TransformationPairsAndSubElementPointsReachTheirLines) {
   EXPECT_EQ(std::make_pair(sub.Code, sub.Number), std::make_pair(101, 11));
 }
 
-// The run-time asks whether the editor's own program runs outside model editing: then only.
-TEST_F(Debugger, SimpleModelModeHoldsWhileTheProgramRuns) {
-  uint8_t during = 0;
-  Run({"p11=x(1),y(2)"}, [&] { during = KcadSimpleModelMode(); });
-  EXPECT_EQ(during, 1);
-  EXPECT_EQ(KcadSimpleModelMode(), 0);
-  EXPECT_EQ(KcadModelMode(), 0) << "no view panel edits a model";
-}
+// Without a view panel editing a model the editor is in no model mode.
+TEST_F(Debugger, NoModelModeWithoutAModelBeingEdited) { EXPECT_EQ(KcadModelMode(), 0); }
 
 TEST_F(Debugger, ARunAskedForDuringARunBreaksItAndRunsOnceMore) {
   int runs = 0;
