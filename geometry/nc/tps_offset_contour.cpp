@@ -9,6 +9,7 @@
 
 #include "core/error_byte.h"
 #include "errors/tps.h"
+#include "geometry/kernel/plane/crossings.h"
 #include "geometry/nc/tps_display.h"
 #include "geometry/nc/tps_geometry.h"
 #include "geometry/nc/tps_graphics.h"
@@ -169,8 +170,14 @@ int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
     const double h2 = c.R * c.R - Dot(foot - c.C, foot - c.C);
     if (h2 < -1e-9 * c.R * c.R) return 0;
     const double h = std::sqrt(std::max(0.0, h2));
-    cand[n++] = foot - h * t;
-    if (h > 1e-12) cand[n++] = foot + h * t;
+    // The chord's ends along t, the element's direction (the line's normal is t turned left).
+    const plane::TLine<double> carrier{-t.Y, t.X, t.Y * l.S.X - t.X * l.S.Y};
+    const plane::TPoint<double> first = plane::ChordPoint(carrier, {foot.X, foot.Y}, h);
+    cand[n++] = {first.x, first.y};
+    if (h > 1e-12) {
+      const plane::TPoint<double> second = plane::ChordPoint(carrier, {foot.X, foot.Y}, -h);
+      cand[n++] = {second.x, second.y};
+    }
   } else {
     const TXY v = b.C - a.C;
     const double dist = Length(v);
@@ -179,9 +186,15 @@ int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
     const double h2 = a.R * a.R - x * x;
     if (h2 < -1e-9 * a.R * a.R) return 0;
     const double h = std::sqrt(std::max(0.0, h2));
-    const TXY u = (1 / dist) * v, w{-u.Y, u.X};
-    cand[n++] = a.C + x * u + h * w;
-    if (h > 1e-12) cand[n++] = a.C + x * u - h * w;
+    // The radical line, its normal u from the first centre to the second.
+    const TXY u = (1 / dist) * v, foot = a.C + x * u;
+    const plane::TLine<double> radical{u.X, u.Y, -(u.X * foot.X + u.Y * foot.Y)};
+    const plane::TPoint<double> first = plane::ChordPoint(radical, {foot.X, foot.Y}, h);
+    cand[n++] = {first.x, first.y};
+    if (h > 1e-12) {
+      const plane::TPoint<double> second = plane::ChordPoint(radical, {foot.X, foot.Y}, -h);
+      cand[n++] = {second.x, second.y};
+    }
   }
   int found = 0;
   const auto within = [](const TSeg& s, TXY p) {
