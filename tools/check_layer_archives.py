@@ -3,8 +3,9 @@
 
     check_layer_archives.py BUILD_FOLDER [--pending LAYER,...]
 
-Reads every shared object the build makes in BUILD_FOLDER/lib and every program in
-BUILD_FOLDER/bin (found by a glob, not named), and the layer archives of
+Reads every shared object the build makes in BUILD_FOLDER/lib, every program in
+BUILD_FOLDER/bin and every other shared object below BUILD_FOLDER (the plug-ins and stand-ins
+that tests load; all found by a glob, not named), and the layer archives of
 BUILD_FOLDER/lib/static (libkv_*.a). An archive member (one compiled source of a layer) is in an
 object when the object defines one of the C++ functions or variables the member defines outright
 (weak and inline definitions are made wherever they are used and say nothing; C names are the
@@ -15,7 +16,8 @@ The processes: the build's shared objects all together (the hosts, the launcher,
 the process-planning libraries load each other by name), and each program with the shared
 objects it needs (DT_NEEDED, followed through), and libkv_base.so, the base every library of the
 build stands on, beside a program that loads libraries by name (the host, the tools that run
-programs). In a process every
+programs); and each plug-in with the build's shared objects, in place of the one of its name
+when it stands in for one. In a process every
 member must be in one object at most. A
 module loaded on first use (tools/lazy_module.py) is one with the object that loads it, whose
 stubs carry its names; libkv_editors.so carries its own copy of the platform's pure text and
@@ -98,9 +100,13 @@ def main(argv):
     libraries = sorted(p for p in glob.glob(os.path.join(build, "lib", "*.so")) if is_elf(p))
     programs = sorted(p for p in glob.glob(os.path.join(build, "bin", "*"))
                       if os.path.isfile(p) and os.access(p, os.X_OK) and is_elf(p))
+    plugins = sorted(p for p in glob.glob(os.path.join(build, "**", "*.so"), recursive=True)
+                     if os.path.dirname(p) != os.path.join(build, "lib")
+                     and "CMakeFiles" not in p.split(os.sep) and is_elf(p))
+    everything = libraries + programs + plugins
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         member_maps = list(pool.map(members_of, archives))
-        objects = dict(zip(libraries + programs, pool.map(read_object, libraries + programs)))
+        objects = dict(zip(everything, pool.map(read_object, everything)))
     owner = {}
     for members in member_maps:
         for member, names in members.items():
@@ -141,6 +147,10 @@ def main(argv):
         if base and loads_by_name(program):
             process.add(base)
         processes.append((os.path.basename(program), process))
+    for plugin in plugins:
+        stands_for = os.path.basename(plugin)
+        processes.append((os.path.relpath(plugin, build),
+                          {p for p in libraries if os.path.basename(p) != stands_for} | {plugin}))
     faults, reported = set(), set()
     for name, process in processes:
         where = collections.defaultdict(set)
@@ -158,7 +168,8 @@ def main(argv):
         print(f"{fault} (pending)")
     for _, fault in sorted(faults):
         print(fault, file=sys.stderr)
-    print(f"{len(archives)} layer archives, {len(libraries)} shared objects, {len(programs)} programs: "
+    print(f"{len(archives)} layer archives, {len(libraries)} shared objects, {len(programs)} programs, "
+          f"{len(plugins)} plug-ins: "
           f"{len(faults)} fault(s), {len(reported)} pending")
     if faults:
         print("a layer's code must be in one shared object or program of a process", file=sys.stderr)
