@@ -4,8 +4,9 @@
     check_layer_archives.py BUILD_FOLDER [--pending LAYER,...]
 
 Reads every shared object the build makes in BUILD_FOLDER/lib, every program in
-BUILD_FOLDER/bin and every other shared object below BUILD_FOLDER (the plug-ins and stand-ins
-that tests load; all found by a glob, not named), and the layer archives of
+BUILD_FOLDER/bin and every other shared object the build makes (the plug-ins and stand-ins that
+tests load: the outputs of BUILD_FOLDER/build.ninja, or every one below a folder without it; the
+copies a test run leaves are no build's), all found, not named, and the layer archives of
 BUILD_FOLDER/lib/static (libkv_*.a). An archive member (one compiled source of a layer) is in an
 object when the object defines one of the C++ functions or variables the member defines outright
 (weak and inline definitions are made wherever they are used and say nothing; C names are the
@@ -80,6 +81,19 @@ def read_object(path):
     return defined, undefined, needed, loads, modules
 
 
+def plugins_of(build):
+    """The shared objects the build makes outside lib/."""
+    if os.path.exists(os.path.join(build, "build.ninja")):
+        listing = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"], check=True,
+                                 capture_output=True, text=True).stdout
+        found = (os.path.join(build, line.partition(": ")[0]) for line in listing.splitlines())
+    else:
+        found = glob.glob(os.path.join(build, "**", "*.so"), recursive=True)
+    return sorted(p for p in set(found)
+                  if p.endswith(".so") and os.path.dirname(p) != os.path.join(build, "lib")
+                  and "CMakeFiles" not in p.split(os.sep) and os.path.isfile(p) and is_elf(p))
+
+
 def is_elf(path):
     with open(path, "rb") as f:
         return f.read(4) == b"\x7fELF"
@@ -100,9 +114,7 @@ def main(argv):
     libraries = sorted(p for p in glob.glob(os.path.join(build, "lib", "*.so")) if is_elf(p))
     programs = sorted(p for p in glob.glob(os.path.join(build, "bin", "*"))
                       if os.path.isfile(p) and os.access(p, os.X_OK) and is_elf(p))
-    plugins = sorted(p for p in glob.glob(os.path.join(build, "**", "*.so"), recursive=True)
-                     if os.path.dirname(p) != os.path.join(build, "lib")
-                     and "CMakeFiles" not in p.split(os.sep) and is_elf(p))
+    plugins = plugins_of(build)
     everything = libraries + programs + plugins
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         member_maps = list(pool.map(members_of, archives))
