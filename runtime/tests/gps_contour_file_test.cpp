@@ -1,27 +1,18 @@
 #include "runtime/io/gps_contour_file.h"
 
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/paths.h"
+#include "runtime/tests/gps_store_fixture.h"
 
 namespace kv {
 namespace {
-namespace fs = std::filesystem;
 using plane::TContourForm;
 
-class GpsContourFile : public testing::Test {
+class GpsContourFile : public test::GpsStoreTest {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    GpsCloseStore();
-    std::error_code ec;
-    fs::remove(platform::NativePath(GpsFileName()), ec);
-  }
   static void Put(const std::vector<TGpsElement>& records, int32_t from) {
     for (size_t i = 0; i < records.size(); ++i)
       ASSERT_TRUE(GpsWriteElement(records[i], from + static_cast<int32_t>(i)));
