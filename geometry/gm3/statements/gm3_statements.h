@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/gm3/gm3_records.h"
+#include "geometry/gm3/gm3_vectors.h"
 
 namespace kv {
 
@@ -29,6 +30,9 @@ void Gm3ConicQuery(int16_t& op);
 void Gm3ConicQueryStatement();
 
 void Gm3DrawStoredLine(uint16_t number);
+// The line whose points all fall on window point (x, y) in the current 3-D view: its point
+// with one coordinate 0, the viewing direction; false when the view sees no such point.
+bool Gm3LineOfSight(TGm3Line& out, double x, double y);
 
 // The primitives' wire display through the 3-D view; false when no record has the number.
 bool Gm3DrawCylinder(uint16_t number);
