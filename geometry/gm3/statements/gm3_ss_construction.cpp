@@ -16,6 +16,7 @@
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/surfaces/gm3_coons_patch.h"
 #include "geometry/gm3/surfaces/gm3_grid_transpose.h"
+#include "geometry/gm3/surfaces/gm3_rail_sweeps.h"
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "errors/gm3.h"
@@ -105,6 +106,9 @@ int Member(const TGm3SurfaceHeader& h) {
     case 121:
     case 122:
     case 123: return static_cast<int>(Gm3SweepSections(h, base, Gm3Ss.Drives, Gm3Ss.FilletMode));
+    case 211:
+    case 212:
+    case 213: return static_cast<int>(Gm3SweepRails(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Shade));
     case 214: return static_cast<int>(Gm3SweepPerpendicular(h, base, Gm3Ss.Bases[1], drive));
     case 229:
       return Gm3CoonsPatch(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1]) ? 0 : e::CurveUndefined;

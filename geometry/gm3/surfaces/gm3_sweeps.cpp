@@ -1,5 +1,7 @@
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 
+#include "geometry/gm3/surfaces/gm3_sweep_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,48 +20,13 @@ namespace {
 
 using TSweepStatus = TGm3SweepStatus;
 
-struct TSweepSample {
-  TGm3Vec3 P, T;  // point and unit tangent
-};
-
-// Emits the rows of a grid, each row's last point flagged 2, moved by the offset along the
-// unit normal times the row sign.
-class TSweepRowWriter {
- public:
-  explicit TSweepRowWriter(const TGm3SurfaceHeader& h) : Offset_(h.Offset), Pen_(h.GridKind == 'w' ? 1 : 0) {}
-  bool Serpentine() const { return Pen_ == 0; }
-  void Emit(const TGm3Vec3& s, const TGm3Vec3& su, const TGm3Vec3& sv, double sigma, bool last,
-            uint8_t extra = 0) {
-    const TGm3Vec3 c = space::Cross(su, sv);
-    const double l = space::Length(c);
-    uint8_t flag = static_cast<uint8_t>((last ? kGm3EndOfRun : 0) | extra);
-    TGm3Vec3 p = s;
-    if (l <= 1e-8) flag |= 8;
-    else p = s + c * (Offset_ * sigma / l);
-    Gm3EmitPoint({flag, p.x, p.y, p.z}, Pen_);
-  }
-
- private:
-  double Offset_;
-  uint8_t Pen_;
-};
+using TSweepSample = TGm3SweepSample;
+using TSweepRowWriter = TGm3SweepRowWriter;
 
 // The unit tangent in the curve's own coordinates.
 TGm3Vec3 SweepLocalTangent(const TGm3CurveWalker& w) { return space::Unit(w.LocalTangent(false)); }
 
-// n + 1 samples over the first section, in space or in the curve's own coordinates.
-std::vector<TSweepSample> SweepSamples(TGm3CurveWalker& w, int32_t n, bool local) {
-  std::vector<TSweepSample> out;
-  out.reserve(static_cast<size_t>(n) + 1);
-  const double spacing = w.FirstLength() / n;
-  w.Start();
-  for (int32_t j = 0; j <= n; ++j) {
-    if (j > 0) w.Move(spacing);
-    if (local) out.push_back({{w.X(), w.Y(), w.Plane() ? 0 : w.Z()}, SweepLocalTangent(w)});
-    else out.push_back({w.Point(), w.Tangent(false)});
-  }
-  return out;
-}
+std::vector<TSweepSample> SweepSamples(TGm3CurveWalker& w, int32_t n, bool local) { return Gm3SweepSamples(w, n, local); }
 
 // The vertices of a polyline curve, one a record, each with the curve's tangent there.
 std::vector<TSweepSample> SweepVertices(uint16_t curve) {
@@ -352,6 +319,19 @@ TGm3SweepStatus Gm3SweepPerpendicular(const TGm3SurfaceHeader& h, int16_t rail1,
     if (out.Serpentine()) forward = !forward;
   }
   return TSweepStatus::Ok;
+}
+
+std::vector<TGm3SweepSample> Gm3SweepSamples(TGm3CurveWalker& w, int32_t n, bool local) {
+  std::vector<TGm3SweepSample> out;
+  out.reserve(static_cast<size_t>(n) + 1);
+  const double spacing = w.FirstLength() / n;
+  w.Start();
+  for (int32_t j = 0; j <= n; ++j) {
+    if (j > 0) w.Move(spacing);
+    if (local) out.push_back({{w.X(), w.Y(), w.Plane() ? 0 : w.Z()}, space::Unit(w.LocalTangent(false))});
+    else out.push_back({w.Point(), w.Tangent(false)});
+  }
+  return out;
 }
 
 int32_t Gm3SweepIntervals(double length, double step) { return Gm3CcSectionPoints(length, step); }

@@ -15,6 +15,7 @@ namespace kv {
 enum class TGm3SweepStatus : uint8_t {
   Ok = 0,
   CurveUndefined = 24,
+  RailEnded = 27,        // rail 2 crosses no further section plane; the rows before stay
   ShortAnchor = 49,      // a rail profile whose anchor point is (nearly) its origin
   NoVertexNormals = 55,  // a spatial NORMAL base without normals at its vertices
   OnAxis = 56,           // a RADIAL base point on the z axis
