@@ -17,6 +17,7 @@
 #include "geometry/gm3/surfaces/gm3_coons_patch.h"
 #include "geometry/gm3/surfaces/gm3_grid_transpose.h"
 #include "geometry/gm3/surfaces/gm3_rail_sweeps.h"
+#include "geometry/gm3/surfaces/gm3_spline_surface.h"
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "errors/gm3.h"
@@ -110,6 +111,7 @@ int Member(const TGm3SurfaceHeader& h) {
     case 212:
     case 213: return static_cast<int>(Gm3SweepRails(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Shade));
     case 214: return static_cast<int>(Gm3SweepPerpendicular(h, base, Gm3Ss.Bases[1], drive));
+    case 234: return static_cast<int>(Gm3SplineSurface(h, Gm3Ss.Bases));
     case 229:
       return Gm3CoonsPatch(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1]) ? 0 : e::CurveUndefined;
     default: return e::WrongOperands;
@@ -123,6 +125,8 @@ void Run(TGm3SurfaceHeader& h) {
   Gm3ShdOpenWrite(0, 0);
   h.FirstRecord = Gm3PointCount();
   int error = Member(h);
+  // Adaptive rows of a spline surface may differ in length: such a grid is not transposed.
+  if (h.Method == 234 && h.Step2 >= 0) h.NetFlag = 0;
   const bool warned = error == e::ConstructionStopped;
   if (warned) error = 0;
   h.LastRecord = Gm3PointCount() - 1;

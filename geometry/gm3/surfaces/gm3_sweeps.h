@@ -14,6 +14,7 @@ namespace kv {
 
 enum class TGm3SweepStatus : uint8_t {
   Ok = 0,
+  NoAccuracy = 22,       // a spline surface asked for with the accuracy 0
   CurveUndefined = 24,
   RailEnded = 27,        // rail 2 crosses no further section plane; the rows before stay
   ShortAnchor = 49,      // a rail profile whose anchor point is (nearly) its origin
