@@ -110,6 +110,11 @@ int Member(const TGm3SurfaceHeader& h) {
     case 211:
     case 212:
     case 213: return static_cast<int>(Gm3SweepRails(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Shade));
+    case 221:
+    case 222:
+    case 223:
+      return static_cast<int>(
+          Gm3SweepGeneratrices(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1], Gm3Ss.FilletMode));
     case 214: return static_cast<int>(Gm3SweepPerpendicular(h, base, Gm3Ss.Bases[1], drive));
     case 234: return static_cast<int>(Gm3SplineSurface(h, Gm3Ss.Bases));
     case 229:

@@ -15,4 +15,11 @@ namespace kv {
 // rail 2 stops the member with RailEnded; the rows before it stay in the stream.
 TGm3SweepStatus Gm3SweepRails(const TGm3SurfaceHeader& h, int16_t rail1, int16_t rail2, int16_t profile, bool shade);
 
+// Methods 221, 222 and 223: the generatrix of each row joins the rails' points in the same
+// sections, shaped by the two drives' profiles (each taken along its chord from its origin to
+// its end) blended by the row's place linearly, smoothly (fillet mode 1) or by law 1 (mode 2;
+// a constant law blends smoothly from that row on).
+TGm3SweepStatus Gm3SweepGeneratrices(const TGm3SurfaceHeader& h, int16_t base1, int16_t base2, int16_t drive1,
+                                     int16_t drive2, uint8_t filletMode);
+
 }  // namespace kv

@@ -1,4 +1,4 @@
-// Profiles swept between two rails through SS, sectioned parallel to the profile's plane
+// Profiles swept between two rails through SS, and generatrices blending two drives between them, sectioned parallel to the profile's plane
 // (PARALL), through the z axis (RADIAL) and normal to rail 1 (NORMAL): the profile scaled so
 // its anchor lies on rail 2, stretched with SHADE, rails that meet, a rail 2 that ends early,
 // the members' errors and the offset along the access cache's normal.
@@ -143,6 +143,72 @@ TEST_F(Gm3SsRails, MemberErrors) {
   }
 }
 
+TEST_F(Gm3SsRails, TwoDrivesBlendAlongTheRows) {
+  Plane(1, {Line(0, 0), Line(10, 0)});
+  Plane(2, {Line(0, 5), Line(10, 5)});
+  Profile(3);                                         // chord 10
+  Plane(4, {Line(0, 0), Line(20, 0)}, {W(Y), W(Z)});  // flat, chord 20
+  for (const bool smooth : {false, true})
+    for (const int word : {Parall, Normal}) {
+      std::vector<TCell> more{W(Step, 1), Gm3Num(5)};
+      if (smooth) more.push_back(W(Fillet));
+      ASSERT_EQ(Build(word, {1, 2}, {3, 4}, more), 0) << word;
+      EXPECT_EQ(Stored().Method, word == Parall ? 221 : 223);
+      const auto rows = StoredRows();
+      ASSERT_EQ(rows.size(), 12u);
+      for (size_t i = 0; i < rows.size(); ++i) {
+        // Max(trunc(14.1 / 5), trunc(20 / 5)) + 1 = 5 intervals of each drive.
+        ASSERT_EQ(rows[i].size(), 6u);
+        double t = static_cast<double>(i) / 11;
+        if (smooth) t = t * t * (3 - 2 * t);
+        for (size_t k = 0; k < 6; ++k) {
+          const double j = static_cast<double>(i % 2 == 0 ? k : 5 - k);
+          // Drive 1 at (2j, its height), drive 2 at (4j, 0) taken at half scale: the chord
+          // coordinate stays, the height fades out, all at 5 / 10.
+          const double height = std::min(2 * j, 10 - 2 * j);
+          EXPECT_NEAR(rows[i][k].X, 10.0 * static_cast<double>(i) / 11, 1e-9);
+          EXPECT_NEAR(rows[i][k].Y, j, 1e-9) << word << " " << i << " " << k;
+          EXPECT_NEAR(rows[i][k].Z, 0.5 * (1 - t) * height, 1e-9) << word << " " << i << " " << k;
+        }
+      }
+    }
+  Plane(5, {Arc(3, 10, 0, 0, 0, 10), Line(0, 10)});
+  Plane(6, {Arc(3, 15, 0, 0, 0, 15), Line(0, 15)});
+  ASSERT_EQ(Build(Radial, {5, 6}, {3, 3}, {W(Step, 1), Gm3Num(kThird)}), 0);
+  EXPECT_EQ(Stored().Method, 222);
+  for (const auto& row : StoredRows())
+    for (size_t k = 0; k < row.size(); ++k) EXPECT_GE(std::hypot(row[k].X, row[k].Y), 10 - 1e-9);
+  EXPECT_NEAR(std::hypot(StoredRows()[0].back().X, StoredRows()[0].back().Y), 15, 1e-9);
+}
+
+TEST_F(Gm3SsRails, GeneratrixErrors) {
+  Plane(1, {Line(0, 0), Line(10, 0)});  // starts on the z axis
+  Plane(2, {Line(0, 5), Line(10, 5)});
+  Plane(3, {Line(0, 5), Line(6, 5)});   // ends early
+  Profile(4);
+  Gm3SsBuild::Plane(5, {Line(0, 0), Line(5, 5), Line(0, 0)}, {W(Y), W(Z)});  // its chord is 0
+  const struct {
+    int Word;
+    std::vector<int> Bases, Drives;
+    int Error;
+    bool Stored;
+  } cases[] = {
+      {Radial, {1, 2}, {4, 4}, 56, false},
+      {Parall, {1, 2}, {4, 5}, 49, false},
+      {Normal, {1, 2}, {5, 4}, 49, false},
+      {Parall, {1, 2, 3}, {4, 4}, 26, false},
+      {Normal, {1, 2}, {4, 4, 4}, 26, false},
+      // Last: nothing is stored before them.
+      {Parall, {1, 3}, {4, 4}, 27, true},
+      {Normal, {1, 3}, {4, 4}, 27, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Build(c.Word, c.Bases, c.Drives, {W(Step, 1), Gm3Num(kThird)}), c.Error) << c.Word << " " << c.Error;
+    EXPECT_EQ(SurfaceStored(), c.Stored) << c.Word << " " << c.Error;
+    if (c.Stored) EXPECT_EQ(StoredRows().size(), 7u);
+  }
+}
+
 TEST_F(Gm3SsRails, TheOffsetLiesAlongTheAccessCacheNormal) {
   Plane(1, {Arc(3, 10, 0, 0, 0, 10), Line(0, 10)});
   Plane(2, {Arc(3, 15, 0, 0, 0, 15), Line(0, 15)});
@@ -151,18 +217,25 @@ TEST_F(Gm3SsRails, TheOffsetLiesAlongTheAccessCacheNormal) {
   // Smooth profiles, half circles anchored at (10, 0): the cache's normal has no crease to blur.
   Plane(3, {Arc(3, 0, 0, 5, 0, 5), Line(10, 0)}, {W(Y), W(Z)});
   Plane(4, {Arc(3, 0, 0, 5, 0, 5), Line(10, 0)}, {W(X), W(Z)});
+  Plane(5, {Arc(3, 0, 0, 6, 0, 6), Line(12, 0)}, {W(Y), W(Z)});  // a second drive, its chord 12
+  Plane(8, {Arc(3, 0, 0, 6, 0, 6), Line(12, 0)}, {W(X), W(Z)});
   const struct {
-    int Method, Rail1, Rail2, Profile;
-  } cases[] = {{211, 6, 7, 4}, {212, 1, 2, 3}, {213, 1, 2, 3}, {213, 6, 7, 3}};
+    int Method, Rail1, Rail2, Profile, Drive2;
+  } cases[] = {{211, 6, 7, 4, 0}, {212, 1, 2, 3, 0}, {213, 1, 2, 3, 0}, {213, 6, 7, 3, 0},
+               {221, 6, 7, 4, 8}, {222, 1, 2, 3, 5}, {223, 1, 2, 3, 5}, {223, 6, 7, 3, 5}};
   for (const auto& c : cases) {
     TGm3SurfaceHeader h{};
     h.GridKind = 'p', h.Step1 = 1, h.Step2 = 1, h.Method = static_cast<uint8_t>(c.Method);
     h.Offset = 0.25;
     const int32_t moved = Gm3PointCount();
-    ASSERT_EQ(Gm3SweepRails(h, static_cast<int16_t>(c.Rail1), static_cast<int16_t>(c.Rail2), static_cast<int16_t>(c.Profile), false),
+    const auto r1 = static_cast<int16_t>(c.Rail1), r2 = static_cast<int16_t>(c.Rail2);
+    const auto p = static_cast<int16_t>(c.Profile), p2 = static_cast<int16_t>(c.Drive2);
+    ASSERT_EQ(c.Drive2 == 0 ? Gm3SweepRails(h, r1, r2, p, false) : Gm3SweepGeneratrices(h, r1, r2, p, p2, 0),
               TGm3SweepStatus::Ok) << c.Method;
-    const int word = c.Method == 211 ? Parall : c.Method == 212 ? Radial : Normal;
-    ASSERT_EQ(Build(word, {c.Rail1, c.Rail2}, {c.Profile}, {W(Step, 1), Gm3Num(1)}), 0) << c.Method;
+    const int word = c.Method % 10 == 1 ? Parall : c.Method % 10 == 2 ? Radial : Normal;
+    std::vector<int> drives{c.Profile};
+    if (c.Drive2 != 0) drives.push_back(c.Drive2);
+    ASSERT_EQ(Build(word, {c.Rail1, c.Rail2}, drives, {W(Step, 1), Gm3Num(1)}), 0) << c.Method;
     const TGm3SurfaceHeader base = Stored();
     ASSERT_TRUE(Gm3SurfaceOpen(5));
     int32_t nu = 0, nv = 0;
