@@ -115,6 +115,9 @@ int Member(const TGm3SurfaceHeader& h) {
     case 223:
       return static_cast<int>(
           Gm3SweepGeneratrices(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1], Gm3Ss.FilletMode));
+    case 224:
+      return static_cast<int>(
+          Gm3SweepPerpendicularBlend(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1], Gm3Ss.FilletMode));
     case 214: return static_cast<int>(Gm3SweepPerpendicular(h, base, Gm3Ss.Bases[1], drive));
     case 234: return static_cast<int>(Gm3SplineSurface(h, Gm3Ss.Bases));
     case 229:

@@ -297,15 +297,7 @@ TGm3SweepStatus Gm3SweepGeneratrices(const TGm3SurfaceHeader& h, int16_t base1, 
   bool smooth = filletMode == 1;
   std::vector<TRailColumn> row;
   return RailRows(h, sweep, c, sweep.Rail1().FirstLength() / c, [&](int32_t i, bool forward) -> const std::vector<TRailColumn>& {
-    double t = static_cast<double>(i) / c;
-    if (filletMode == 2 && !smooth) {
-      double value = 0;
-      uint8_t constant = 1;
-      Gm3LawValueAt(1, value, constant, t);
-      if (constant) smooth = true;  // a constant law blends smoothly from this row on
-      else t = value;
-    }
-    if (smooth) t = Gm3SweepSmoothBlend(t);
+    const double t = Gm3SweepRowBlend(static_cast<double>(i) / c, filletMode, smooth);
     row.clear();
     const size_t n = s1.size();
     for (size_t k = 0; k < n; ++k) {

@@ -149,15 +149,16 @@ TEST_F(Gm3SsRails, TwoDrivesBlendAlongTheRows) {
   Profile(3);                                         // chord 10
   Plane(4, {Line(0, 0), Line(20, 0)}, {W(Y), W(Z)});  // flat, chord 20
   for (const bool smooth : {false, true})
-    for (const int word : {Parall, Normal}) {
+    for (const int word : {Parall, Normal, Perpen}) {
       std::vector<TCell> more{W(Step, 1), Gm3Num(5)};
       if (smooth) more.push_back(W(Fillet));
       ASSERT_EQ(Build(word, {1, 2}, {3, 4}, more), 0) << word;
-      EXPECT_EQ(Stored().Method, word == Parall ? 221 : 223);
+      EXPECT_EQ(Stored().Method, word == Parall ? 221 : word == Normal ? 223 : 224);
       const auto rows = StoredRows();
       ASSERT_EQ(rows.size(), 12u);
       for (size_t i = 0; i < rows.size(); ++i) {
-        // Max(trunc(14.1 / 5), trunc(20 / 5)) + 1 = 5 intervals of each drive.
+        // Max(trunc(14.1 / 5), trunc(20 / 5)) + 1 = 5 intervals of each drive; PERPEN:
+        // max(round(14.1 / 5) + 1, round(20 / 5) + 1), the same.
         ASSERT_EQ(rows[i].size(), 6u);
         double t = static_cast<double>(i) / 11;
         if (smooth) t = t * t * (3 - 2 * t);
@@ -196,6 +197,8 @@ TEST_F(Gm3SsRails, GeneratrixErrors) {
       {Radial, {1, 2}, {4, 4}, 56, false},
       {Parall, {1, 2}, {4, 5}, 49, false},
       {Normal, {1, 2}, {5, 4}, 49, false},
+      {Perpen, {1, 2}, {4, 5}, 49, false},
+      {Perpen, {1, 2, 3}, {4, 4}, 26, false},
       {Parall, {1, 2, 3}, {4, 4}, 26, false},
       {Normal, {1, 2}, {4, 4, 4}, 26, false},
       // Last: nothing is stored before them.
@@ -222,7 +225,7 @@ TEST_F(Gm3SsRails, TheOffsetLiesAlongTheAccessCacheNormal) {
   const struct {
     int Method, Rail1, Rail2, Profile, Drive2;
   } cases[] = {{211, 6, 7, 4, 0}, {212, 1, 2, 3, 0}, {213, 1, 2, 3, 0}, {213, 6, 7, 3, 0},
-               {221, 6, 7, 4, 8}, {222, 1, 2, 3, 5}, {223, 1, 2, 3, 5}, {223, 6, 7, 3, 5}};
+               {221, 6, 7, 4, 8}, {222, 1, 2, 3, 5}, {223, 1, 2, 3, 5}, {223, 6, 7, 3, 5}, {224, 1, 2, 3, 5}};
   for (const auto& c : cases) {
     TGm3SurfaceHeader h{};
     h.GridKind = 'p', h.Step1 = 1, h.Step2 = 1, h.Method = static_cast<uint8_t>(c.Method);
@@ -230,9 +233,11 @@ TEST_F(Gm3SsRails, TheOffsetLiesAlongTheAccessCacheNormal) {
     const int32_t moved = Gm3PointCount();
     const auto r1 = static_cast<int16_t>(c.Rail1), r2 = static_cast<int16_t>(c.Rail2);
     const auto p = static_cast<int16_t>(c.Profile), p2 = static_cast<int16_t>(c.Drive2);
-    ASSERT_EQ(c.Drive2 == 0 ? Gm3SweepRails(h, r1, r2, p, false) : Gm3SweepGeneratrices(h, r1, r2, p, p2, 0),
+    ASSERT_EQ(c.Drive2 == 0       ? Gm3SweepRails(h, r1, r2, p, false)
+              : c.Method == 224 ? Gm3SweepPerpendicularBlend(h, r1, r2, p, p2, 0)
+                                : Gm3SweepGeneratrices(h, r1, r2, p, p2, 0),
               TGm3SweepStatus::Ok) << c.Method;
-    const int word = c.Method % 10 == 1 ? Parall : c.Method % 10 == 2 ? Radial : Normal;
+    const int word = c.Method % 10 == 1 ? Parall : c.Method % 10 == 2 ? Radial : c.Method % 10 == 3 ? Normal : Perpen;
     std::vector<int> drives{c.Profile};
     if (c.Drive2 != 0) drives.push_back(c.Drive2);
     ASSERT_EQ(Build(word, {c.Rail1, c.Rail2}, drives, {W(Step, 1), Gm3Num(1)}), 0) << c.Method;
