@@ -79,7 +79,8 @@ class TRailSweep {
 
   // The anchor is the profile's; with `chord` (generatrices) the drive's kept end point or else
   // the end of its last element.
-  TRailStatus Open(int16_t rail1, int16_t rail2, int16_t profile, bool chord = false) {
+  // A `second` drive only shapes the profile: its plane is not checked against rail 2.
+  TRailStatus Open(int16_t rail1, int16_t rail2, int16_t profile, bool chord = false, bool second = false) {
     if (!A_.Open(rail1) || !G_.Open(rail2) || !B_.Open(profile)) return TRailStatus::CurveUndefined;
     RailProfileAnchor(B_, Gx_, Gy_);
     if (chord && B_.Header().ContrCount == 0) {
@@ -94,7 +95,7 @@ class TRailSweep {
       Gx_ /= M_, Gy_ /= M_;
     }
     Axes_ = RailPlaneAxes(B_);
-    if (Method_ == 211 && G_.Plane() && std::fabs(space::Dot(RailPlaneAxes(G_).Z, Axes_.Z)) > 0.999999999)
+    if (Method_ == 211 && !second && G_.Plane() && std::fabs(space::Dot(RailPlaneAxes(G_).Z, Axes_.Z)) > 0.999999999)
       return TRailStatus::RailEnded;
     return TRailStatus::Ok;
   }
@@ -281,7 +282,7 @@ TGm3SweepStatus Gm3SweepGeneratrices(const TGm3SurfaceHeader& h, int16_t base1, 
                                      int16_t drive2, uint8_t filletMode) {
   TRailSweep sweep(h, false), second(h, false);
   if (const TRailStatus st = sweep.Open(base1, base2, drive1, true); st != TRailStatus::Ok) return st;
-  if (const TRailStatus st = second.Open(base1, base2, drive2, true); st != TRailStatus::Ok) return st;
+  if (const TRailStatus st = second.Open(base1, base2, drive2, true, true); st != TRailStatus::Ok) return st;
   TGm3CurveWalker d1 = sweep.Profile(), d2 = second.Profile();
   // Segment k of both drives in as many samples as the finer of them needs.
   std::vector<int32_t> counts;
