@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/real48.h"
+
 #include "geometry/gm3/surfaces/gm3_surface_types.h"
 
 namespace kv {
@@ -222,6 +224,10 @@ bool KgmTrianglePlaneSection(const TKgmTrianglePoints& points, const TKgmPlane& 
   OrientAlong(start, end, direction);
   if (degenerate) CompleteCodes(start, end, true, code1, code2);
   return true;
+}
+
+double KgmPlaneDistance48(const TKgmPlane& plane, const TKgmVertex& v) {
+  return Through48(static_cast<double>(PlaneDistance(plane, v)));
 }
 
 bool KgmBoxesOverlap(const double minA[3], const double maxA[3], const double minB[3], const double maxB[3]) {

@@ -52,6 +52,8 @@ bool KgmTriangleTriangleSegment(const TKgmTrianglePoints& a, const TKgmTriangleP
 bool KgmTrianglePlaneSection(const TKgmTrianglePoints& points, const TKgmPlane& trianglePlane,
                              const TKgmPlane& cuttingPlane, bool& degenerate, uint8_t& code1, uint8_t& code2,
                              TKgmSegmentEnd& start, TKgmSegmentEnd& end);
+// A vertex's distance to a plane as it reads back from a 6-byte real.
+double KgmPlaneDistance48(const TKgmPlane& plane, const TKgmVertex& v);
 bool KgmBoxesOverlap(const double minA[3], const double maxA[3], const double minB[3], const double maxB[3]);
 
 // Whether two triangles of one plane overlap in more than a touch; u, v: the kept coordinates

@@ -14,12 +14,6 @@ namespace {
 // The edge of a triangle opposite each vertex.
 constexpr uint8_t kOppositeEdge[4] = {0, 2, 3, 1};
 
-double Distance48(const TKgmPlane& plane, const TKgmVertex& v) {
-  const long double d = static_cast<long double>(plane.A) * v.X + static_cast<long double>(plane.B) * v.Y +
-                        static_cast<long double>(plane.C) * v.Z + plane.D;
-  return Through48(static_cast<double>(d));
-}
-
 uint8_t CodeClass(uint8_t code) { return code == 0 ? 1 : code < 10 ? 2 : 3; }
 
 // How the other end of a segment lies to a vertex end: 1 inside or on the opposite edge (or at
@@ -171,8 +165,8 @@ bool TKgmTriangleWalker::TouchCrossing(uint8_t c1, uint8_t c2, const TKgmPlane& 
   uint16_t neighbourThird = 0;
   neighbour = NeighbourAcross(EdgeNumber(edge), Triangle, neighbourThird);
   if (neighbour == 0) return false;
-  const double own = Distance48(otherPlane, Points[third - 1]);
-  const double across = Distance48(otherPlane, VertexOf(neighbourThird));
+  const double own = KgmPlaneDistance48(otherPlane, Points[third - 1]);
+  const double across = KgmPlaneDistance48(otherPlane, VertexOf(neighbourThird));
   if (std::fabs(own) < KgmZero || std::fabs(across) < KgmZero) return false;
   return (own > 0) != (across > 0);
 }
