@@ -115,6 +115,19 @@ TEST_F(KgmIntersectShellsTest, BoxesSharingAFacePlaneLeaveError4AndNoCurve) {
   EXPECT_EQ(KgmIntersectShells(a, c, contours, true, true, 1), 0);
 }
 
+TEST_F(KgmIntersectShellsTest, ACurveLeavingAnOpenShellEndsOpenAndGivesItsPointsBack) {
+  // A lone triangle reaching into the box: the curve runs out across the triangle's edges,
+  // which have no second triangle.
+  const uint16_t a = Box(0, 0, 0, 2);
+  const uint16_t b = BuildShell({{{-1, -1, 1}, {3, -1, 1}, {1, 1, 1}}, {{1, 2, 3}}});
+  KgmShellContainmentTest = nullptr;
+  TKgmPairList contours;
+  EXPECT_EQ(KgmIntersectShells(a, b, contours, true, true, 1), 0);
+  EXPECT_EQ(contours.Count(), 0);
+  EXPECT_EQ(KgmNextCutPoint, 1);
+  EXPECT_EQ(KgmPendingError, 0);
+}
+
 TEST_F(KgmIntersectShellsTest, TheSweepFindsThePairsOfThePlainLoopInTheSameOrder) {
   // Two tori crossing each other: a few hundred candidate pairs.
   const uint16_t a = BuildShell(TorusMesh(64, 32, 10, 3));
