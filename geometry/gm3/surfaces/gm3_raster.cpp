@@ -324,14 +324,13 @@ bool Gm3RasterFlushPolygon(TGm3RasterPolygon& polygon, bool closing, double t) {
   });
 }
 
-bool Gm3RasterFlushKeep(TGm3RasterPolygon& polygon, double t) {
+bool Gm3RasterFlushKeep(TGm3RasterPolygon& polygon) {
   return Gm3MeshGuard(false, [&] {
     const uint8_t n = polygon.Count;
     const Point first = polygon.Points[0], last = polygon.Points[n > 0 ? n - 1 : 0];
     std::vector<Point> held(polygon.Points, polygon.Points + n);
     polygon.Count = 0;
     HandPolygon(held);
-    (void)t;
     if (n > 0) polygon.Points[polygon.Count++] = first;
     if (n > 1) polygon.Points[polygon.Count++] = last;
     return true;
@@ -342,7 +341,7 @@ namespace {
 
 // Traces the node's boundary from `from` to `to` into the polygon, flushing it whenever it
 // fills; false on a fault.
-bool Trace(TGm3RasterPolygon& polygon, const TGm3MeshNode& node, Point from, Point to, double t) {
+bool Trace(TGm3RasterPolygon& polygon, const TGm3MeshNode& node, Point from, Point to) {
   // Each retrace adds at least one corner of the boundary, so the walk ends.
   for (int32_t rounds = 0; rounds <= 4 * (node.RowLast - node.RowFirst + 1) + 4 * (node.TopLast - node.TopFirst + 1) +
                                            4 * (node.BottomLast - node.BottomFirst + 1) + 16;
@@ -350,7 +349,7 @@ bool Trace(TGm3RasterPolygon& polygon, const TGm3MeshNode& node, Point from, Poi
     bool overflow = false;
     if (!Gm3RasterTraceBoundary(polygon, node, from, to, overflow)) return false;
     if (!overflow) return true;
-    if (!Gm3RasterFlushKeep(polygon, t)) return false;
+    if (!Gm3RasterFlushKeep(polygon)) return false;
     from = polygon.Points[polygon.Count - 1];
   }
   Gm3MeshFail(SetHeap::kErrElement);
@@ -358,12 +357,12 @@ bool Trace(TGm3RasterPolygon& polygon, const TGm3MeshNode& node, Point from, Poi
 
 // The piece of the node between the column lines u0 and u1: its lower boundary traced from u0
 // to u1, its upper boundary back.
-void TraceStrip(TGm3RasterPolygon& polygon, const TGm3MeshNode& node, double u0, double u1, double t) {
+void TraceStrip(TGm3RasterPolygon& polygon, const TGm3MeshNode& node, double u0, double u1) {
   double low0, high0, low1, high1;
   if (!Gm3MeshNodeSpanV(node, low0, high0, u0) || !Gm3MeshNodeSpanV(node, low1, high1, u1))
     throw TGm3MeshFault{Gm3MeshError()};
   if (low0 > high0 || low1 > high1) return;  // the line misses the node (it only touches a corner)
-  if (!Trace(polygon, node, {u0, low0}, {u1, low1}, t) || !Trace(polygon, node, {u1, high1}, {u0, high0}, t))
+  if (!Trace(polygon, node, {u0, low0}, {u1, low1}) || !Trace(polygon, node, {u1, high1}, {u0, high0}))
     throw TGm3MeshFault{Gm3MeshError()};
 }
 
@@ -395,7 +394,7 @@ bool Gm3RasterFillCell(int32_t number, double vStep, double width) {
       Point bottomLeft, topRight;
       if (!Gm3MeshNodePoint(number, bottomLeft.U, bottomLeft.V, 0, 0, false) ||
           !Gm3MeshNodePoint(number, topRight.U, topRight.V, 1, 1, false) ||
-          !Trace(polygon, node, bottomLeft, topRight, t) || !Trace(polygon, node, topRight, bottomLeft, t))
+          !Trace(polygon, node, bottomLeft, topRight) || !Trace(polygon, node, topRight, bottomLeft))
         throw TGm3MeshFault{Gm3MeshError()};
       HandPolygon(std::vector<Point>(polygon.Points, polygon.Points + polygon.Count));
       return true;
@@ -408,7 +407,7 @@ bool Gm3RasterFillCell(int32_t number, double vStep, double width) {
       for (double k = first; k <= last; ++k) {
         const double u0 = std::max(k * width, node.ULow), u1 = std::min((k + 1) * width, node.UHigh);
         if (u1 - u0 <= kEqual) continue;
-        TraceStrip(polygon, node, u0, u1, t);
+        TraceStrip(polygon, node, u0, u1);
         FlushPiece(polygon, k * width, (k + 1) * width, t);
       }
       return true;

@@ -73,7 +73,7 @@ bool Gm3RasterAddVertex(TGm3RasterPolygon& polygon, TGm3RasterPoint point);
 bool Gm3RasterFlushPolygon(TGm3RasterPolygon& polygon, bool closing, double t);
 // Flushes the polygon and starts it again with its old first and last corner, so that the next
 // piece shares the cut edge.
-bool Gm3RasterFlushKeep(TGm3RasterPolygon& polygon, double t);
+bool Gm3RasterFlushKeep(TGm3RasterPolygon& polygon);
 
 // The point lies on the segment a -> b: within its box and on its line, both within 1e-7.
 bool Gm3RasterOnSegment(TGm3RasterPoint point, TGm3RasterPoint a, TGm3RasterPoint b);
