@@ -206,7 +206,8 @@ int32_t Gm3MeshIntersect(int32_t a, int32_t b) {
     TScratch scratch;
     TGm3MeshHeap& s = *scratch.Typed;
     Pieces first = Gm3MeshToScratch(m, s, ca);
-    // The pieces with their u extents, found by the nodes of B through buckets of A's height.
+    // The pieces with their u extents, found by the nodes of B through a grid over A's box:
+    // tall thin pieces (the teeth of a comb) then fill a column of the grid, not every row.
     struct TPiece {
       TGm3MeshShape Shape;
       double U0, U1;
@@ -214,17 +215,23 @@ int32_t Gm3MeshIntersect(int32_t a, int32_t b) {
     };
     std::vector<TPiece> pieces;
     const double v0 = ca.VMin, height = std::max(ca.VMax - ca.VMin, 1e-300);
-    const int32_t buckets = std::clamp((ca.LastNode - ca.FirstNode + 1) / 2, 16, 4096);
-    std::vector<std::vector<int32_t>> bucket(static_cast<size_t>(buckets));
-    auto bucketOf = [&](double v) {
-      return std::clamp(static_cast<int32_t>(std::floor((v - v0) / height * buckets)), 0, buckets - 1);
+    const double u0a = ca.UMin, width = std::max(ca.UMax - ca.UMin, 1e-300);
+    const int32_t side = std::clamp(static_cast<int32_t>(std::sqrt(static_cast<double>(ca.LastNode - ca.FirstNode + 1))), 4, 256);
+    std::vector<std::vector<int32_t>> bucket(static_cast<size_t>(side) * side);
+    auto rowOf = [&](double v) {
+      return std::clamp(static_cast<int32_t>(std::floor((v - v0) / height * side)), 0, side - 1);
+    };
+    auto columnOf = [&](double u) {
+      return std::clamp(static_cast<int32_t>(std::floor((u - u0a) / width * side)), 0, side - 1);
     };
     auto add = [&](TGm3MeshShape&& p) {
       const double u0 = p.ULow(), u1 = p.UHigh();
       const int32_t index = static_cast<int32_t>(pieces.size());
-      const int32_t from = bucketOf(p.VLow() - kEqual), to = bucketOf(p.VHigh() + kEqual);
+      const int32_t r0 = rowOf(p.VLow() - kEqual), r1 = rowOf(p.VHigh() + kEqual);
+      const int32_t c0 = columnOf(u0 - kEqual), c1 = columnOf(u1 + kEqual);
       pieces.push_back({std::move(p), u0, u1, true});
-      for (int32_t k = from; k <= to; ++k) bucket[k].push_back(index);
+      for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c) bucket[static_cast<size_t>(r) * side + c].push_back(index);
     };
     for (TGm3MeshShape& p : first) add(std::move(p));
     std::vector<int32_t> seen;
@@ -235,9 +242,12 @@ int32_t Gm3MeshIntersect(int32_t a, int32_t b) {
       const double hu0 = hole.ULow(), hu1 = hole.UHigh();
       fresh.clear();
       seen.resize(pieces.size(), -1);
-      for (int32_t k = bucketOf(hole.VLow() - kEqual); k <= bucketOf(hole.VHigh() + kEqual); ++k) {
+      const int32_t c0 = columnOf(hu0 - kEqual), c1 = columnOf(hu1 + kEqual);
+      // The grid cells of the node's box, row by row.
+      const int32_t r0 = rowOf(hole.VLow() - kEqual), r1 = rowOf(hole.VHigh() + kEqual);
+      for (int32_t k = r0 * side + c0; k <= r1 * side + c1; k += (k % side == c1) ? side - (c1 - c0) : 1) {
         // Pieces cut by earlier nodes leave the bucket as it is walked.
-        std::vector<int32_t>& in = bucket[k];
+        std::vector<int32_t>& in = bucket[static_cast<size_t>(k)];
         in.erase(std::remove_if(in.begin(), in.end(), [&](int32_t index) { return !pieces[index].Alive; }), in.end());
         for (const int32_t index : in) {
           TPiece& piece = pieces[index];

@@ -108,31 +108,91 @@ void Gm3MeshTidyShape(TGm3MeshShape& shape) {
   l.swap(kept);
 }
 
+namespace {
+
+// Gm3MeshShapeAt for levels that only rise: the search goes on from the last one.
+class TShapeWalk {
+ public:
+  explicit TShapeWalk(const TGm3MeshShape& shape) : l_(shape.Levels) {}
+  void At(double v, double& left, double& right) {
+    if (v <= l_.front().V) {
+      left = l_.front().Left, right = l_.front().Right;
+      return;
+    }
+    while (k_ < l_.size() && l_[k_].V < v) ++k_;
+    if (k_ == l_.size()) {
+      left = l_.back().Left, right = l_.back().Right;
+      return;
+    }
+    const double dv = l_[k_].V - l_[k_ - 1].V;
+    const double f = dv > 0 ? (v - l_[k_ - 1].V) / dv : 1;
+    left = l_[k_ - 1].Left + f * (l_[k_].Left - l_[k_ - 1].Left);
+    right = l_[k_ - 1].Right + f * (l_[k_].Right - l_[k_ - 1].Right);
+  }
+
+ private:
+  const std::vector<TGm3MeshLevel>& l_;
+  size_t k_ = 1;
+};
+
+}  // namespace
+
 bool Gm3MeshShapeAnd(const TGm3MeshShape& na, const TGm3MeshShape& nb, TGm3MeshShape& out) {
     if (na.ULow() > nb.UHigh() || nb.ULow() > na.UHigh() || na.VLow() > nb.VHigh() || nb.VLow() > na.VHigh()) return false;
     const TGm3MeshShape& a = na.VLow() <= nb.VLow() ? na : nb;
     const TGm3MeshShape& b = na.VLow() <= nb.VLow() ? nb : na;
     const double low = std::max(a.VLow(), b.VLow()), high = std::min(a.VHigh(), b.VHigh());
     if (high - low < gm3mesh::kEqual) return false;
+    // The levels of either shape inside the common band. A level is no corner of the
+    // intersection where the shape lies outside the other on both sides there and at its two
+    // neighbours, with no level of the other between them: the clipped sides are the other's,
+    // straight over that stretch, and no sides cross in it.
     std::vector<double> vs{low, high};
-    for (const auto* s : {&a, &b})
-      for (const TGm3MeshLevel& l : s->Levels)
-        if (l.V > low && l.V < high) vs.push_back(l.V);
+    std::vector<char> outside;
+    for (const auto* s : {&a, &b}) {
+      const TGm3MeshShape& o = s == &a ? b : a;
+      const auto& l = s->Levels;
+      outside.assign(l.size(), 0);
+      TShapeWalk other(o);
+      for (size_t k = 0; k < l.size(); ++k) {
+        if (l[k].V < low || l[k].V > high) continue;
+        double left, right;
+        other.At(l[k].V, left, right);
+        outside[k] = l[k].Left < left - gm3mesh::kEqual && l[k].Right > right + gm3mesh::kEqual;
+      }
+      auto noLevelBetween = [&](double v0, double v1) {
+        const auto at = std::upper_bound(o.Levels.begin(), o.Levels.end(), v0,
+                                         [](double v, const TGm3MeshLevel& level) { return v < level.V; });
+        return at == o.Levels.end() || at->V >= v1;
+      };
+      for (size_t k = 0; k < l.size(); ++k) {
+        if (!(l[k].V > low && l[k].V < high)) continue;
+        if (k > 0 && k + 1 < l.size() && outside[k - 1] && outside[k] && outside[k + 1] &&
+            noLevelBetween(l[k - 1].V, l[k + 1].V))
+          continue;
+        vs.push_back(l[k].V);
+      }
+    }
     std::sort(vs.begin(), vs.end());
     vs.erase(std::unique(vs.begin(), vs.end()), vs.end());
     struct Sides {
       double la, lb, ra, rb;
     };
-    auto at = [&](double v) {
-      Sides s;
-      Gm3MeshShapeAt(a, v, s.la, s.ra);
-      Gm3MeshShapeAt(b, v, s.lb, s.rb);
-      return s;
+    // Both shapes at the rising levels vs, each walked once from its bottom.
+    std::vector<Sides> sides;
+    auto along = [&] {
+      sides.resize(vs.size());
+      TShapeWalk wa(a), wb(b);
+      for (size_t k = 0; k < vs.size(); ++k) {
+        wa.At(vs[k], sides[k].la, sides[k].ra);
+        wb.At(vs[k], sides[k].lb, sides[k].rb);
+      }
     };
+    along();
     // Where the left sides or the right sides cross inside a band.
     std::vector<double> more;
     for (size_t k = 0; k + 1 < vs.size(); ++k) {
-      const Sides s0 = at(vs[k]), s1 = at(vs[k + 1]);
+      const Sides &s0 = sides[k], &s1 = sides[k + 1];
       const double dl0 = s0.la - s0.lb, dl1 = s1.la - s1.lb, dr0 = s0.ra - s0.rb, dr1 = s1.ra - s1.rb;
       if (dl0 * dl1 < 0) more.push_back(vs[k] + (vs[k + 1] - vs[k]) * dl0 / (dl0 - dl1));
       if (dr0 * dr1 < 0) more.push_back(vs[k] + (vs[k + 1] - vs[k]) * dr0 / (dr0 - dr1));
@@ -140,10 +200,11 @@ bool Gm3MeshShapeAnd(const TGm3MeshShape& na, const TGm3MeshShape& nb, TGm3MeshS
     vs.insert(vs.end(), more.begin(), more.end());
     std::sort(vs.begin(), vs.end());
     // The clipped interval at each level, and where its ends meet inside a band.
+    if (!more.empty()) along();
     std::vector<TGm3MeshLevel> levels;
-    for (const double v : vs) {
-      const Sides s = at(v);
-      levels.push_back({v, std::max(s.la, s.lb), std::min(s.ra, s.rb)});
+    for (size_t k = 0; k < vs.size(); ++k) {
+      const Sides& s = sides[k];
+      levels.push_back({vs[k], std::max(s.la, s.lb), std::min(s.ra, s.rb)});
     }
     std::vector<TGm3MeshLevel> all;
     for (size_t k = 0; k < levels.size(); ++k) {
@@ -184,14 +245,15 @@ void Gm3MeshShapeAt(const TGm3MeshShape& shape, double v, double& left, double& 
     right = l.front().Right;
     return;
   }
-  for (size_t k = 1; k < l.size(); ++k) {
-    if (l[k].V >= v) {
-      const double dv = l[k].V - l[k - 1].V;
-      const double f = dv > 0 ? (v - l[k - 1].V) / dv : 1;
-      left = l[k - 1].Left + f * (l[k].Left - l[k - 1].Left);
-      right = l[k - 1].Right + f * (l[k].Right - l[k - 1].Right);
-      return;
-    }
+  // The levels rise: the first one at or above v, found by halving.
+  const auto at = std::lower_bound(l.begin() + 1, l.end(), v, [](const TGm3MeshLevel& level, double x) { return level.V < x; });
+  if (at != l.end()) {
+    const size_t k = static_cast<size_t>(at - l.begin());
+    const double dv = l[k].V - l[k - 1].V;
+    const double f = dv > 0 ? (v - l[k - 1].V) / dv : 1;
+    left = l[k - 1].Left + f * (l[k].Left - l[k - 1].Left);
+    right = l[k - 1].Right + f * (l[k].Right - l[k - 1].Right);
+    return;
   }
   left = l.back().Left;
   right = l.back().Right;

@@ -324,6 +324,61 @@ bool Gm3RasterFlushPolygon(TGm3RasterPolygon& polygon, bool closing, double t) {
   });
 }
 
+bool Gm3RasterFlushKeep(TGm3RasterPolygon& polygon) {
+  return Gm3MeshGuard(false, [&] {
+    const uint8_t n = polygon.Count;
+    const Point first = polygon.Points[0], last = polygon.Points[n > 0 ? n - 1 : 0];
+    std::vector<Point> held(polygon.Points, polygon.Points + n);
+    polygon.Count = 0;
+    HandPolygon(held);
+    if (n > 0) polygon.Points[polygon.Count++] = first;
+    if (n > 1) polygon.Points[polygon.Count++] = last;
+    return true;
+  });
+}
+
+namespace {
+
+// Traces the node's boundary from `from` to `to` into the polygon, flushing it whenever it
+// fills; false on a fault.
+bool Trace(TGm3RasterPolygon& polygon, const TGm3MeshNode& node, Point from, Point to) {
+  // Each retrace adds at least one corner of the boundary, so the walk ends.
+  for (int32_t rounds = 0; rounds <= 4 * (node.RowLast - node.RowFirst + 1) + 4 * (node.TopLast - node.TopFirst + 1) +
+                                           4 * (node.BottomLast - node.BottomFirst + 1) + 16;
+       ++rounds) {
+    bool overflow = false;
+    if (!Gm3RasterTraceBoundary(polygon, node, from, to, overflow)) return false;
+    if (!overflow) return true;
+    if (!Gm3RasterFlushKeep(polygon)) return false;
+    from = polygon.Points[polygon.Count - 1];
+  }
+  Gm3MeshFail(SetHeap::kErrElement);
+}
+
+// The piece of the node between the column lines u0 and u1: its lower boundary traced from u0
+// to u1, its upper boundary back.
+void TraceStrip(TGm3RasterPolygon& polygon, const TGm3MeshNode& node, double u0, double u1) {
+  double low0, high0, low1, high1;
+  if (!Gm3MeshNodeSpanV(node, low0, high0, u0) || !Gm3MeshNodeSpanV(node, low1, high1, u1))
+    throw TGm3MeshFault{Gm3MeshError()};
+  if (low0 > high0 || low1 > high1) return;  // the line misses the node (it only touches a corner)
+  if (!Trace(polygon, node, {u0, low0}, {u1, low1}) || !Trace(polygon, node, {u1, high1}, {u0, high0}))
+    throw TGm3MeshFault{Gm3MeshError()};
+}
+
+// Hands the collected piece over: a rectangle filling its strip goes to the column store.
+void FlushPiece(TGm3RasterPolygon& polygon, double u0, double u1, double t) {
+  std::vector<Point> piece(polygon.Points, polygon.Points + polygon.Count);
+  polygon.Count = 0;
+  Point r[4];
+  if (AsRectangle(piece, r) && std::fabs(r[0].U - u0) <= kEqual && std::fabs(r[2].U - u1) <= kEqual)
+    PutPiece(4, 0, r, t);
+  else
+    HandPolygon(piece);
+}
+
+}  // namespace
+
 bool Gm3RasterFillCell(int32_t number, double vStep, double width) {
   return Gm3MeshGuard(false, [&] {
     if (!(width > 0) || !(vStep > 0)) Gm3MeshFail(SetHeap::kErrElement);
@@ -331,25 +386,42 @@ bool Gm3RasterFillCell(int32_t number, double vStep, double width) {
     const TGm3MeshNode node = m.Get<TGm3MeshNode>(gm3mesh::Node, number);
     const TGm3MeshShape shape = Gm3MeshReadShape(m, kGm3MeshKinds, node);
     const double h = vStep / 2, t = vStep / 4;
-    std::vector<Point> outline;
-    for (const TGm3MeshLevel& l : shape.Levels) outline.push_back({l.Right, l.V});
-    for (auto it = shape.Levels.rbegin(); it != shape.Levels.rend(); ++it) outline.push_back({it->Left, it->V});
     const double first = std::floor(node.ULow / width), last = std::floor(node.UHigh / width);
-    // Within one column: the node's outline itself, in pieces.
+    TGm3RasterPolygon polygon;
+    // Within one column: the whole boundary from the bottom left corner to the top right one
+    // and back.
     if (last - first < 1 || std::fabs(node.UHigh - (first + 1) * width) <= kEqual) {
-      HandPolygon(outline);
+      Point bottomLeft, topRight;
+      if (!Gm3MeshNodePoint(number, bottomLeft.U, bottomLeft.V, 0, 0, false) ||
+          !Gm3MeshNodePoint(number, topRight.U, topRight.V, 1, 1, false) ||
+          !Trace(polygon, node, bottomLeft, topRight) || !Trace(polygon, node, topRight, bottomLeft))
+        throw TGm3MeshFault{Gm3MeshError()};
+      HandPolygon(std::vector<Point>(polygon.Points, polygon.Points + polygon.Count));
       return true;
     }
     if (last - first > 1e6) Gm3MeshFail(SetHeap::kErrElement);
     const double lineLow = std::floor(node.VLow / h) + 1, lineHigh = std::ceil(node.VHigh / h) - 1;
     const bool bands = lineHigh - lineLow >= 1 && lineHigh - lineLow < 1e6;
+    // Low: cut at the column lines only, each strip traced along the node's boundary.
+    if (!bands) {
+      for (double k = first; k <= last; ++k) {
+        const double u0 = std::max(k * width, node.ULow), u1 = std::min((k + 1) * width, node.UHigh);
+        if (u1 - u0 <= kEqual) continue;
+        TraceStrip(polygon, node, u0, u1);
+        FlushPiece(polygon, k * width, (k + 1) * width, t);
+      }
+      return true;
+    }
+    // Tall: the strips are cut again at the v lines half a v step apart.
+    std::vector<Point> outline;
+    for (const TGm3MeshLevel& l : shape.Levels) outline.push_back({l.Right, l.V});
+    for (auto it = shape.Levels.rbegin(); it != shape.Levels.rend(); ++it) outline.push_back({it->Left, it->V});
     for (double k = first; k <= last; ++k) {
       const double u0 = k * width, u1 = u0 + width;
       std::vector<Point> strip = Clip(Clip(outline, true, u0, true), true, u1, false);
       if (strip.size() < 3) continue;
       std::vector<double> cuts{node.VLow};
-      if (bands)
-        for (double j = lineLow; j <= lineHigh; ++j) cuts.push_back(j * h);
+      for (double j = lineLow; j <= lineHigh; ++j) cuts.push_back(j * h);
       cuts.push_back(node.VHigh);
       for (size_t b = 0; b + 1 < cuts.size(); ++b) {
         const std::vector<Point> piece = Clip(Clip(strip, false, cuts[b], true), false, cuts[b + 1], false);

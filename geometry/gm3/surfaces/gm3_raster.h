@@ -15,6 +15,7 @@
 namespace kv {
 
 class SetHeap;
+struct TGm3MeshNode;
 
 struct TGm3RasterPoint {
   double U, V;
@@ -70,5 +71,18 @@ bool Gm3RasterAddVertex(TGm3RasterPolygon& polygon, TGm3RasterPoint point);
 // Hands the polygon over in pieces of at most the piece limit sharing their cut edges; a
 // closing rectangle goes to the column store. The polygon is empty afterwards.
 bool Gm3RasterFlushPolygon(TGm3RasterPolygon& polygon, bool closing, double t);
+// Flushes the polygon and starts it again with its old first and last corner, so that the next
+// piece shares the cut edge.
+bool Gm3RasterFlushKeep(TGm3RasterPolygon& polygon);
+
+// The point lies on the segment a -> b: within its box and on its line, both within 1e-7.
+bool Gm3RasterOnSegment(TGm3RasterPoint point, TGm3RasterPoint a, TGm3RasterPoint b);
+// Adds the corners of the node's boundary from `start` to `end`, walking it counterclockwise
+// (bottom spans, right side through the rows, top spans, left side) through the node's span and
+// row records of the mesh store. `overflow` says the polygon is too full to go on: the caller
+// flushes it (Gm3RasterFlushKeep) and traces again from its last corner. False on a fault: a
+// record the node names is missing, or start or end is not on the node's boundary.
+bool Gm3RasterTraceBoundary(TGm3RasterPolygon& polygon, const TGm3MeshNode& node, TGm3RasterPoint start,
+                            TGm3RasterPoint end, bool& overflow);
 
 }  // namespace kv

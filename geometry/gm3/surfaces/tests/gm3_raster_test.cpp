@@ -141,24 +141,101 @@ TEST_F(Raster, EmittingAnEmptyRasterHandsNothingAndDestroysTheStore) {
 }
 
 TEST_F(Raster, EveryPartOfARegionIsHandedOverOnceWithinOneColumn) {
+  // A v step of 4 leaves no v line inside a node: the strips are traced along the boundary.
   for (int seed = 1; seed <= 20; ++seed) {
-    for (const bool ten : {false, true}) {
+    for (const int variant : {0, 1, 2}) {
+      const bool ten = variant == 1;
       Gm3MeshCreate();
       Handed().clear();
       Gm3RasterTenPoints = ten;
       std::mt19937 rng(seed);
       const Polygon outline = seed % 3 == 0 ? CombOutline(rng, 1 + seed % 4, seed % 2) : StarOutline(rng, 6 + seed);
       const int32_t cell = CellOf(outline);
-      const double w = 1.0 / (3 + seed % 9), step = 1.0 / (2 + seed % 7);
+      const double w = 1.0 / (3 + seed % 9), step = variant == 2 ? 4.0 : 1.0 / (2 + seed % 7);
       const int32_t columns = static_cast<int32_t>(std::ceil(1 / w));
       ASSERT_TRUE(Gm3RasterCreate(columns, w));
       const TGm3MeshCell c = Cell(cell);
       for (int32_t n = c.FirstNode; n <= c.LastNode; ++n) ASSERT_TRUE(Gm3RasterFillCell(n, step, w));
       ASSERT_TRUE(Gm3RasterEmit(columns, w));
-      EXPECT_NEAR(HandedArea(), CellArea(cell), 1e-9 * CellArea(cell)) << seed;
+      EXPECT_NEAR(HandedArea(), CellArea(cell), 1e-9 * CellArea(cell)) << seed << " " << variant;
       ExpectPiecesFit(w, ten ? 10 : 5, ten ? "ten" : "five");
     }
   }
+}
+
+// An octagon is one node with rows: the walk goes counterclockwise through its spans and rows.
+TEST_F(Raster, TheBoundaryWalkGoesCounterclockwiseFromStartToEnd) {
+  const int32_t cell = CellOf({{0.3, 0.1}, {0.5, 0.1}, {0.6, 0.2}, {0.6, 0.4}, {0.5, 0.5}, {0.3, 0.5}, {0.2, 0.4}, {0.2, 0.2}});
+  const TGm3MeshCell c = Cell(cell);
+  ASSERT_EQ(c.LastNode, c.FirstNode);
+  const TGm3MeshNode node = Gm3Mesh().Get<TGm3MeshNode>(gm3mesh::Node, c.FirstNode);
+  ASSERT_EQ(node.RowLast - node.RowFirst + 1, 2);
+  struct Case {
+    TGm3RasterPoint From, To;
+    std::vector<TGm3RasterPoint> Corners;
+  };
+  const std::vector<Case> cases{
+      // Along the bottom and up the right side.
+      {{0.4, 0.1}, {0.6, 0.3}, {{0.4, 0.1}, {0.5, 0.1}, {0.6, 0.2}, {0.6, 0.3}}},
+      // Over the top, down the left side, round to the bottom.
+      {{0.6, 0.3}, {0.25, 0.15}, {{0.6, 0.3}, {0.6, 0.4}, {0.5, 0.5}, {0.3, 0.5}, {0.2, 0.4}, {0.2, 0.2}, {0.25, 0.15}}},
+      // An end behind the start on the same segment goes once round.
+      {{0.45, 0.1}, {0.35, 0.1},
+       {{0.45, 0.1}, {0.5, 0.1}, {0.6, 0.2}, {0.6, 0.4}, {0.5, 0.5}, {0.3, 0.5}, {0.2, 0.4}, {0.2, 0.2}, {0.3, 0.1}, {0.35, 0.1}}},
+  };
+  for (const Case& k : cases) {
+    TGm3RasterPolygon p;
+    bool overflow = true;
+    ASSERT_TRUE(Gm3RasterTraceBoundary(p, node, k.From, k.To, overflow));
+    EXPECT_FALSE(overflow);
+    ASSERT_EQ(p.Count, k.Corners.size()) << k.From.U;
+    for (size_t i = 0; i < k.Corners.size(); ++i) {
+      EXPECT_NEAR(p.Points[i].U, k.Corners[i].U, 1e-12) << i;
+      EXPECT_NEAR(p.Points[i].V, k.Corners[i].V, 1e-12) << i;
+    }
+  }
+  // A point off the boundary is the store's error, not an endless walk.
+  TGm3RasterPolygon p;
+  bool overflow;
+  EXPECT_FALSE(Gm3RasterTraceBoundary(p, node, {0.4, 0.3}, {0.6, 0.3}, overflow));
+  EXPECT_EQ(Gm3MeshError(), 52);
+  EXPECT_FALSE(Gm3RasterTraceBoundary(p, node, {0.4, 0.1}, {0.4, 0.3}, overflow));
+}
+
+// A node of many rows fills the polygon: the walk stops, the caller flushes and goes on.
+TEST_F(Raster, AFullPolygonStopsTheWalkAndTheFlushedPiecesCoverTheNode) {
+  Polygon round;
+  for (int i = 0; i < 40; ++i) round.push_back({0.5 + 0.04 * std::cos(2 * M_PI * (i + 0.5) / 40), 0.5 + 0.4 * std::sin(2 * M_PI * (i + 0.5) / 40)});
+  const int32_t cell = CellOf(round);
+  const TGm3MeshCell c = Cell(cell);
+  ASSERT_EQ(c.LastNode, c.FirstNode);
+  const TGm3MeshNode node = Gm3Mesh().Get<TGm3MeshNode>(gm3mesh::Node, c.FirstNode);
+  TGm3RasterPolygon p;
+  bool overflow = false;
+  const TGm3MeshSpan bottom = Gm3Mesh().Get<TGm3MeshSpan>(gm3mesh::Span, node.BottomFirst);
+  ASSERT_TRUE(Gm3RasterTraceBoundary(p, node, {bottom.UFrom, node.VLow}, {bottom.UFrom, node.VLow + 1e-3}, overflow));
+  EXPECT_TRUE(overflow);
+  EXPECT_EQ(p.Count, 15);
+  // The whole node in one column: every piece at most five corners, the areas add up.
+  ASSERT_TRUE(Gm3RasterCreate(2, 0.6));
+  ASSERT_TRUE(Gm3RasterFillCell(c.FirstNode, 0.05, 0.6));
+  EXPECT_GT(Handed().size(), 4u);
+  EXPECT_NEAR(HandedArea(), CellArea(cell), 1e-12);
+  ExpectPiecesFit(0.6, 5, "round");
+}
+
+// A node naming rows the store does not hold ends the walk with the store's error.
+TEST_F(Raster, ANodeNamingMissingRowsEndsTheWalkWithTheStoresError) {
+  const int32_t cell = CellOf({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}});
+  TGm3MeshNode node = Gm3Mesh().Get<TGm3MeshNode>(gm3mesh::Node, Cell(cell).FirstNode);
+  node.RowFirst = 1, node.RowLast = Gm3MeshCount(gm3mesh::Row) + 5;
+  TGm3RasterPolygon p;
+  bool overflow;
+  EXPECT_FALSE(Gm3RasterTraceBoundary(p, node, {0.1, 0.1}, {0.9, 0.9}, overflow));
+  EXPECT_EQ(Gm3MeshError(), 52);
+  Gm3Mesh().Put(gm3mesh::Node, Cell(cell).FirstNode, node);
+  ASSERT_TRUE(Gm3RasterCreate(4, 0.25));
+  EXPECT_FALSE(Gm3RasterFillCell(Cell(cell).FirstNode, 0.5, 0.25));
 }
 
 TEST_F(Raster, AColumnListRunningInALoopEndsWithTheStoresError) {
