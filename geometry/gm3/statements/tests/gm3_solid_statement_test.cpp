@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 #include "geometry/gm3/gm3_object_store.h"
@@ -15,6 +19,8 @@
 #include "geometry/gm3/surfaces/gm3_surface_types.h"
 #include "geometry/gm3/tests/gm3_statement_cells.h"
 #include "runtime/vm/operand_bus.h"
+#include "tests/support/statement_bus.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
@@ -238,6 +244,63 @@ TEST_F(Gm3SolidStatements, CubeOfSideTwoFromJoinedPlaneRegions) {
   EXPECT_EQ(Gm3Words(Centre, {W(Solid, 1), Gm3Num(3)}), 106);
   EXPECT_EQ(Gm3Words(Inerc, {W(Solid, 1), Gm3Num(3)}), 105);
   EXPECT_EQ(Gm3Words(Volume, {W(Solid, 2)}), 87);
+}
+
+TEST_F(Gm3SolidStatements, ExportWritesTrianglesThatCloseTheVolume) {
+  TempDir dir;
+  ASSERT_EQ(Gm3Statement(Cyl, 1, {W(P3D, 1), W(P3D, 2), Gm3Num(1)}), 0);
+  ASSERT_EQ(Gm3Statement(Solid, 1, {W(Cyl, 1), W(M, 0.01)}), 0);
+  const double volume = Mass(Volume, 1);
+  const std::string a = (dir / "A").string();
+  Gm3Place(Export, {MakeCell(Solid, 1), StrCell(a)});
+  ErrorByte = 0;
+  Gm3Dispatch();
+  ASSERT_EQ(ErrorByte, 0);
+  ASSERT_TRUE(std::filesystem::exists(dir / "B"));  // the caps' raster corners
+  std::ifstream in(a, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string n = R"(-?\d+\.\d{4} )";
+  const std::regex line("(" + n + n + n + "  " + n + n + n + "  " + n + n + n + ")\r\n");
+  double six = 0;
+  size_t lines = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+    std::istringstream row((*it)[1].str());
+    double p[9];
+    for (double& x : p) row >> x;
+    const double ab[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]}, ac[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
+    six += p[0] * (ab[1] * ac[2] - ab[2] * ac[1]) + p[1] * (ab[2] * ac[0] - ab[0] * ac[2]) + p[2] * (ab[0] * ac[1] - ab[1] * ac[0]);
+    ++lines;
+  }
+  ASSERT_GT(lines, 100u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(lines));  // every line has the form
+  EXPECT_NEAR(six / 6, volume, 1e-3 * volume);  // four decimals lose a little
+  // Names whose sibling would end in a dot or a separator, or run past 255, write nothing.
+  for (const std::string bad : {(dir / "C-").string(), (dir / "C.").string(), (dir / "C\xff").string()}) {
+    Gm3Place(Export, {MakeCell(Solid, 1), StrCell(bad)});
+    ErrorByte = 0;
+    Gm3Dispatch();
+    EXPECT_EQ(ErrorByte, 85) << bad;
+    EXPECT_FALSE(std::filesystem::exists(bad)) << bad;
+  }
+  Gm3Place(Export, {MakeCell(Solid, 1), StrCell((dir / "none" / "A").string())});
+  ErrorByte = 0;
+  Gm3Dispatch();
+  EXPECT_EQ(ErrorByte, 85);
+  Gm3Place(Export, {MakeCell(Solid, 1), MakeCell(tag::Number, 2)});
+  ErrorByte = 0;
+  Gm3Dispatch();
+  EXPECT_EQ(ErrorByte, 83);
+  ErrorByte = 0;
+}
+
+TEST_F(Gm3SolidStatements, InertiaAboutALineIsTheSumOfTheOtherTwoAxes) {
+  ASSERT_EQ(Gm3Statement(Cyl, 1, {W(P3D, 1), W(P3D, 2), Gm3Num(1)}), 0);
+  ASSERT_EQ(Gm3Statement(Solid, 1, {W(Cyl, 1), W(M, 0.001)}), 0);
+  ASSERT_EQ(Gm3Words(Inerc, {W(Solid, 1), W(P3D, 9)}), 0);
+  const TGm3Vec3 i = PointOf(9);
+  // The cylinder's own axis: the integral of x^2 + y^2, pi r^4 h / 2.
+  EXPECT_NEAR(i.x + i.y, M_PI, 0.01 * M_PI);
+  EXPECT_EQ(Gm3Words(Inerc, {W(Solid, 1), W(L3D, 1), Gm3Num(0)}), 79);  // no variable for the result
 }
 
 }  // namespace
