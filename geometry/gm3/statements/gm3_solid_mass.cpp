@@ -17,6 +17,7 @@
 #include "geometry/gm3/surfaces/gm3_mesh.h"
 #include "geometry/gm3/surfaces/gm3_raster.h"
 #include "geometry/gm3/surfaces/gm3_surface_types.h"
+#include "platform/paths.h"
 #include "runtime/vm/variables.h"
 
 namespace kv {
@@ -315,9 +316,9 @@ void Gm3SolidExportStatement(int32_t p) {
   std::string cornersName;
   // A refused sibling name writes nothing at all.
   if (!Gm3RaisedName(name, cornersName)) return void(ErrorByte = e::BadFile);
-  std::ofstream triangles(name, std::ios::binary | std::ios::trunc);
+  std::ofstream triangles(platform::NativePath(name), std::ios::binary | std::ios::trunc);
   if (!triangles) return void(ErrorByte = e::BadFile);
-  std::ofstream corners(cornersName, std::ios::binary | std::ios::trunc);
+  std::ofstream corners(platform::NativePath(cornersName), std::ios::binary | std::ios::trunc);
   if (!corners) return void(ErrorByte = e::BadFile);
   Sink = TTriangleSink{};
   Sink.Kind = TSink::Export;
