@@ -246,7 +246,7 @@ bool Gm3RaisedName(const std::string& name, std::string& raised) {
 
 void Gm3SolidMassStatement(int32_t p, int32_t) {
   TStatementArgs& a = Gm3.Args;
-  const int16_t op = a.TagAt(p);
+  const auto op = static_cast<int16_t>(std::abs(a.TagAt(p)));
   Sink = TTriangleSink{};
   int32_t target = 0;
   if (op == gm3word::Centre) {
