@@ -410,6 +410,158 @@ bool BodyReferences(bool as, int32_t n, int& at) {
   return Gm3StoreFaceChain(as, n, chain);
 }
 
+
+// --- Sweeps of a closed profile ---
+
+// The profile's polyline cut at its corners: pieces of points sharing their end points.
+std::vector<std::vector<TXy>> ProfilePieces(const std::vector<TXy>& closed, double tolerance) {
+  std::vector<std::vector<TXy>> pieces;
+  std::vector<TXy> pts;
+  for (const TXy& p : closed)
+    if (pts.empty() || std::abs(p.X - pts.back().X) > 1e-7 || std::abs(p.Y - pts.back().Y) > 1e-7) pts.push_back(p);
+  if (pts.size() < 3) return pieces;
+  pts.push_back(pts.front());
+  std::vector<TXy> piece{pts[0]};
+  for (size_t i = 1; i < pts.size(); ++i) {
+    piece.push_back(pts[i]);
+    if (i + 1 == pts.size()) break;
+    // The next point leaves the chord from the piece's start by more than the tolerance.
+    const TXy s = piece.front(), e = pts[i], nx = pts[i + 1];
+    const double dx = nx.X - s.X, dy = nx.Y - s.Y, l = std::hypot(dx, dy);
+    bool corner = false;
+    for (size_t k = 1; k < piece.size() && !corner; ++k)
+      corner = l > 0 && std::abs((piece[k].X - s.X) * dy - (piece[k].Y - s.Y) * dx) / l > tolerance;
+    if (corner || std::hypot(e.X - s.X, e.Y - s.Y) < 1e-7) {
+      pieces.push_back(piece);
+      piece = {e};
+    }
+  }
+  if (piece.size() > 1) pieces.push_back(piece);
+  return pieces;
+}
+
+double SignedArea(const std::vector<TXy>& p) {
+  double a = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const TXy& u = p[i];
+    const TXy& v = p[(i + 1) % p.size()];
+    a += u.X * v.Y - v.X * u.Y;
+  }
+  return a / 2;
+}
+
+// A cap: the contour's region in the sweep frame's plane z = h.
+bool SweepCap(TGm3Face& f, const TMat4& frame, double x0, double y0, double h, int32_t first, int32_t last, double tolerance) {
+  TGm3BoundedPlane plane{};
+  const TGm3Vec3 pts[3] = {Placed(frame, -x0, -y0, h), Placed(frame, 1 - x0, -y0, h), Placed(frame, -x0, 1 - y0, h)};
+  SystemFromPoints(plane.System, pts);
+  double box[4];
+  if (!PlaneRegionCells(f, first, last, box, tolerance)) return false;
+  plane.XMin = box[0], plane.YMin = box[1], plane.XMax = box[2], plane.YMax = box[3];
+  f.Type = gm3surface::BoundedPlane;
+  f.Number = static_cast<int16_t>(StoreBoundedPlane(plane));
+  return f.Number > 0;
+}
+
+bool SweepBody(int32_t n, int at, bool revolution) {
+  const TStatementArgs& a = Gm3.Args;
+  if (!a.HasAt(at + 3) || !a.IsTagAt(at + 1, gm3word::P3D) || !a.IsTagAt(at + 2, gm3word::P3D))
+    return Fail(e::WrongOperands);
+  int32_t na = 0, nb = 0;
+  TGm3Vec3 pa{}, pb{};
+  if (!NumberAt(at + 1, na) || !NumberAt(at + 2, nb) || !Gm3ReadPoint(na, pa) || !Gm3ReadPoint(nb, pb))
+    return Fail(e::PointOrLineUndefined);
+  double tolerance = 0.1, x0 = 0, y0 = 0;
+  bool angleGiven = false, contour = false;
+  double angle = kGm3TwoPi;
+  int32_t first = 0, last = 0;
+  for (int i = at + 3; a.HasAt(i); ++i) {
+    const int16_t t = a.TagAt(i);
+    if (t == 1) {
+      if (!a.HasAt(i + 2) || a.NumberAt(i + 1) >= UndefinedValue || a.NumberAt(i + 2) >= UndefinedValue)
+        return Fail(e::ContourUndefined);
+      x0 = a.NumberAt(i + 1), y0 = a.NumberAt(i + 2);
+      i += 3;
+    } else if (t == gm3word::A) {
+      angle = a.NumberAt(i) * M_PI / 180, angleGiven = true;
+    } else if (t == gm3word::M) {
+      tolerance = std::abs(a.NumberAt(i));
+    } else if (t == gm3word::K) {
+      if (!a.HasAt(i + 3) || a.NumberAt(i + 3) >= UndefinedValue || a.NumberAt(i) >= UndefinedValue)
+        return Fail(e::ContourUndefined);
+      first = static_cast<int32_t>(std::nearbyint(a.NumberAt(i + 1)));
+      last = static_cast<int32_t>(std::nearbyint(a.NumberAt(i + 2)));
+      contour = true;
+      i += 3;
+    } else {
+      return Fail(e::WrongOperands);  // a plane point P3D is not taken here yet
+    }
+  }
+  if (!contour) return Fail(e::WrongOperands);
+  TGpsElement s{}, end{};
+  GpsReadElement(s, first);
+  GpsReadElement(end, last);
+  // An open profile bounds no body.
+  if (last <= first || std::abs(s.X - end.X) > 1e-7 || std::abs(s.Y - end.Y) > 1e-7) return Fail(e::WrongOperands);
+  if (std::abs(pa.x - pb.x) < 1e-7 && std::abs(pa.y - pb.y) < 1e-7 && std::abs(pa.z - pb.z) < 1e-7)
+    return Fail(e::SectionReferenceShort);
+  if (!revolution && angleGiven) return Fail(e::WrongOperands);
+  if (revolution && std::abs(angle) < 1e-7) return Fail(e::WrongOperands);
+  // Revolved bodies are not built yet: the form is checked, then reported as not taken.
+  if (revolution) return Fail(e::MatrixFormUnknown);
+  TMat4 frame;
+  Gm3FrameFromAxis(pa, pb, frame);
+  const double length = std::sqrt((pb.x - pa.x) * (pb.x - pa.x) + (pb.y - pa.y) * (pb.y - pa.y) + (pb.z - pa.z) * (pb.z - pa.z));
+  const std::vector<TXy> outline = ContourOutline(first, last, tolerance);
+  const auto pieces = ProfilePieces(outline, tolerance);
+  if (pieces.empty()) return Fail(e::WrongOperands);
+  // The sides' evaluation runs the profile as v: a counter-clockwise profile's sides face in
+  // unless turned round.
+  const uint8_t reversed = SignedArea(outline) > 0 ? 1 : 0;
+  size_t points = 0;
+  for (const auto& p : pieces) points += p.size();
+  if (Gm3Counters.SolidSlots + static_cast<int32_t>(pieces.size()) + 2 > kGm3LastFaceSlot ||
+      Gm3Counters.Kind26 + static_cast<int32_t>(pieces.size()) > kGm3LastCopyNumber || GpsWritePos + static_cast<int64_t>(points) > 0x7fffffff)
+    return Fail(e::PointOrLineUndefined);
+  std::vector<TGm3Face> chain;
+  double smallest = 1;
+  for (const auto& piece : pieces) {
+    TGm3ProfileSurfaceRecord r{};
+    r.Type = gm3surface::Extruded;
+    r.First = GpsWritePos;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (const TXy& p : piece) {
+      const TGpsElement e{1, 0, p.X - x0, p.Y - y0, 0, 0, 0};
+      GpsWriteElement(e, GpsWritePos);
+      lo[0] = std::min(lo[0], e.X), lo[1] = std::min(lo[1], e.Y), hi[0] = std::max(hi[0], e.X), hi[1] = std::max(hi[1], e.Y);
+    }
+    r.Last = GpsWritePos - 1;
+    r.Sweep = length;
+    r.Placement = frame;
+    r.BoxA[0] = lo[0], r.BoxA[1] = lo[1], r.BoxA[2] = 0;
+    r.BoxB[0] = hi[0], r.BoxB[1] = hi[1], r.BoxB[2] = length;
+    const uint16_t number = Gm3NextKind26Number();
+    Gm3PutObject(gm3kind::SweptSurface, number, &r);
+    TGm3Face f = NewFace(gm3surface::Extruded, number);
+    // The sides are evaluated with u along the sweep and v along the profile: v steps through
+    // the piece's points.
+    f.StepU = 0.5;
+    f.StepV = 1.0 / static_cast<double>(std::max<size_t>(piece.size() - 1, 1));
+    smallest = std::min(smallest, 1.0 / static_cast<double>(piece.size()));
+    f.Reversed = reversed;
+    chain.push_back(f);
+  }
+  const double capStep = std::clamp(smallest, 0.05, 0.2);
+  for (int k = 0; k < 2; ++k) {
+    TGm3Face cap = NewFace(gm3surface::BoundedPlane, 0);
+    cap.StepU = cap.StepV = capStep;
+    if (!SweepCap(cap, frame, x0, y0, k == 0 ? 0 : length, first, last, tolerance)) return false;
+    cap.Reversed = k == 0 ? 0 : 1;
+    chain.push_back(cap);
+  }
+  return Gm3StoreFaceChain(false, n, chain);
+}
+
 }  // namespace
 
 double Gm3ArcStepAngle(double tolerance, double radius) {
@@ -476,7 +628,11 @@ void Gm3SolidStatement(bool as) {
       if (!BodyReferences(as, n, at)) return;
       continue;
     }
-    // The sweeps of a profile (ROT, TRANS) are not built here: reported as a form not taken.
+    if (tag == gm3word::Rot || tag == gm3word::Trans) {
+      if (!as) SweepBody(n, at, tag == gm3word::Rot);
+      else Fail(e::MatrixFormUnknown);
+      return;
+    }
     Fail(e::MatrixFormUnknown);
     return;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -244,6 +245,43 @@ TEST_F(Gm3SolidStatements, CubeOfSideTwoFromJoinedPlaneRegions) {
   EXPECT_EQ(Gm3Words(Centre, {W(Solid, 1), Gm3Num(3)}), 106);
   EXPECT_EQ(Gm3Words(Inerc, {W(Solid, 1), Gm3Num(3)}), 105);
   EXPECT_EQ(Gm3Words(Volume, {W(Solid, 2)}), 87);
+}
+
+TEST_F(Gm3SolidStatements, TransOfASquareIsTheCubeWithItsMoments) {
+  const auto [first, last] = Square(2);
+  const std::vector<TCell> k{W(K, 1), V(first), V(last), V(0)};
+  std::vector<TCell> trans{W(Trans), W(P3D, 1), W(P3D, 2)};
+  trans.insert(trans.end(), k.begin(), k.end());
+  ASSERT_EQ(Gm3Statement(Solid, 1, trans), 0);
+  EXPECT_EQ(Chain(false, 1).size(), 6u);  // four sides and two caps
+  EXPECT_NEAR(Mass(Volume, 1), 8, 1e-5);
+  EXPECT_NEAR(Mass(Area, 1), 24, 1e-5);
+  ASSERT_EQ(Gm3Words(Centre, {W(Solid, 1), W(P3D, 8)}), 0);
+  const TGm3Vec3 c = PointOf(8);
+  EXPECT_NEAR(c.x, 8, 1e-6);
+  EXPECT_NEAR(c.y, 8, 1e-6);
+  EXPECT_NEAR(c.z, 8, 1e-6);
+  ASSERT_EQ(Gm3Words(Inerc, {W(Solid, 1), W(P3D, 9)}), 0);
+  const TGm3Vec3 i2 = PointOf(9);
+  EXPECT_NEAR(i2.x, 32.0 / 3, 1e-6);
+  EXPECT_NEAR(i2.y, 32.0 / 3, 1e-6);
+  EXPECT_NEAR(i2.z, 32.0 / 3, 1e-6);
+  // A clockwise profile bounds the same body.
+  const int32_t f2 = GpsWritePos;
+  const int32_t l2 = Write(f2, {Start(0, 0), Line(0, 2), Line(2, 2), Line(2, 0), Line(0, 0)});
+  ASSERT_EQ(Gm3Statement(Solid, 2, {W(Trans), W(P3D, 1), W(P3D, 2), W(K, 1), V(f2), V(l2), V(0)}), 0);
+  EXPECT_NEAR(Mass(Volume, 2), 8, 1e-5);
+
+  auto withAngle = trans;
+  withAngle.push_back(W(A, 30));
+  EXPECT_EQ(Gm3Statement(Solid, 3, withAngle), 73);
+  std::vector<TCell> same{W(Rot), W(P3D, 1), W(P3D, 1)};
+  same.insert(same.end(), k.begin(), k.end());
+  EXPECT_EQ(Gm3Statement(Solid, 3, same), 49);
+  const int32_t f3 = GpsWritePos;
+  const int32_t l3 = Write(f3, {Start(0, 0), Line(2, 0), Line(2, 2)});  // open
+  EXPECT_EQ(Gm3Statement(Solid, 3, {W(Trans), W(P3D, 1), W(P3D, 2), W(K, 1), V(f3), V(l3), V(0)}), 73);
+  EXPECT_FALSE(Gm3GetSolid(3, *std::make_unique<TGm3SolidRecord>()));
 }
 
 TEST_F(Gm3SolidStatements, ExportWritesTrianglesThatCloseTheVolume) {
