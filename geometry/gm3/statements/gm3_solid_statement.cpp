@@ -385,6 +385,7 @@ bool BodyReferences(bool as, int32_t n, int& at) {
   if (as && solidRef) {
     TGm3SolidRecord first{};
     if (!NumberAt(at, m) || !Gm3GetSolid(static_cast<uint16_t>(m), first)) return Fail(e::WrongOperands);
+    if (Gm3Counters.SolidSlots >= kGm3LastFaceSlot) return Fail(e::PointOrLineUndefined);
     Gm3PutAsByNumber(static_cast<uint16_t>(n), first);
     at = a.Count;
     return true;
