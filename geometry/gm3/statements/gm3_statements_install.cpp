@@ -2,8 +2,12 @@
 #include "geometry/gm3/gm3_module.h"
 #include "geometry/gm3/statements/gm3_derived_statements.h"
 #include "geometry/gm3/statements/gm3_show.h"
+#include "geometry/gm3/statements/gm3_save_load.h"
+#include "geometry/gm3/statements/gm3_solid_mass.h"
+#include "geometry/gm3/statements/gm3_solid_statement.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
+#include "geometry/gm3/surfaces/gm3_mesh_store.h"
 
 namespace kv {
 
@@ -31,6 +35,17 @@ void Gm3InstallStatements() {
   Gm3Handlers.Show = [](int32_t, int32_t first, int32_t count) { Gm3Show(first, count); };
   Gm3Handlers.Op114 = Gm3ScreenDistance;
   Gm3Handlers.Tobase3d = Gm3ToBase3D;
+  // The bodies' trimming cells live in the mesh store, made at module start; the object store
+  // made just before keeps kind-9 records 1 and 2 for SAVEGM's counters.
+  Gm3SurfaceHooks.MeshStoreCreate = [] {
+    Gm3MeshCreate();
+    Gm3ReserveCounterRecords();
+  };
+  Gm3SurfaceHooks.MeshStoreFree = Gm3MeshFree;
+  Gm3Handlers.Solid = Gm3SolidStatement;
+  Gm3Handlers.SolidMass = Gm3SolidMassStatement;
+  Gm3Handlers.SolidExport = Gm3SolidExportStatement;
+  Gm3Handlers.SaveLoad = Gm3SaveLoadStatement;
 }
 
 }  // namespace kv
