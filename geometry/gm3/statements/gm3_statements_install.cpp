@@ -1,5 +1,6 @@
 #include "geometry/gm3/gm3_handlers.h"
 #include "geometry/gm3/gm3_module.h"
+#include "geometry/gm3/statements/gm3_curve_lists.h"
 #include "geometry/gm3/statements/gm3_show.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
@@ -25,6 +26,8 @@ void Gm3InstallStatements() {
   Gm3Handlers.Show = [](int32_t, int32_t first, int32_t count) { Gm3Show(first, count); };
   Gm3Handlers.Op114 = Gm3ScreenDistance;
   Gm3Handlers.Tobase3d = Gm3ToBase3D;
+  Gm3Handlers.Inters = Gm3Inters;
+  Gm3Handlers.Listcurv = Gm3ListCurv;
 }
 
 }  // namespace kv
