@@ -22,10 +22,9 @@ void Gm3ListCurv();
 void Gm3IntersPlane(int32_t list, int32_t surface, int exponent, const TGm3SectionCut& cut, TGm3SectionMode mode,
                     bool normals);
 
-// The two-object forms (two surfaces, or two bodies) of the layers that build them; while none
-// is bound such a statement leaves the list as it was.
-extern void (*Gm3IntersPairHook)(bool surfaces, int32_t first, int32_t second, int exponent, int32_t list,
-                                 bool normals);
+// Two bodies (AS, SOLID) of the solid layer, which binds it; while none is bound such a
+// statement leaves the list as it was.
+extern void (*Gm3IntersBodiesHook)(int32_t first, int32_t second, int32_t list);
 // The contour form (INTERS K ...) with the cursor on its K cell; unbound it is refused with 13.
 extern void (*Gm3IntersContourHook)(int at);
 

@@ -9,6 +9,7 @@
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/surfaces/gm3_plane_section.h"
 #include "geometry/gm3/surfaces/gm3_surface_cache.h"
+#include "geometry/gm3/surfaces/gm3_surface_intersection.h"
 #include "errors/gm3.h"
 
 namespace kv {
@@ -141,9 +142,16 @@ void Gm3Inters() {
     if (!in.List) IntersFail(e::NoContour);
     if (in.ObjectCount == 2) {
       if (in.Objects[0].Surface != in.Objects[1].Surface) IntersFail(e::OperandMissing);
-      // The two-surface and two-body methods are their own statements' layers.
-      if (Gm3IntersPairHook) Gm3IntersPairHook(in.Objects[0].Surface, in.Objects[0].Number, in.Objects[1].Number,
-                                               in.Exponent, in.ListNumber, in.Normals);
+      if (in.Objects[0].Surface) {
+        if (!Gm3SurfaceSurfaceIntersect(in.Objects[0].Number, in.Objects[1].Number, in.Exponent, in.ListNumber,
+                                        in.Normals)) {
+          // A surface that does not open gives an empty list, as in the plane form.
+          const TGm3IndexEntry record{kGm3ListEmpty, Gm3ObjectCount(gm3kind::ListEntry) + 1};
+          Gm3PutObject(gm3kind::ListIndex, static_cast<uint16_t>(in.ListNumber), &record);
+        }
+      } else if (Gm3IntersBodiesHook) {
+        Gm3IntersBodiesHook(in.Objects[0].Number, in.Objects[1].Number, in.ListNumber);
+      }
       return;
     }
     if (!in.Objects[0].Surface) IntersFail(e::OperandMissing);
@@ -156,7 +164,6 @@ void Gm3Inters() {
 }
 
 void (*Gm3IntersContourHook)(int at) = nullptr;
-void (*Gm3IntersPairHook)(bool surfaces, int32_t first, int32_t second, int exponent, int32_t list,
-                          bool normals) = nullptr;
+void (*Gm3IntersBodiesHook)(int32_t first, int32_t second, int32_t list) = nullptr;
 
 }  // namespace kv

@@ -2,11 +2,14 @@
 // LISTCURV reading the list back: the curves' points, the list records and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <cmath>
 #include <vector>
 
 #include "geometry/gm3/gm3_object_store.h"
+#include "geometry/gm3/gm3_scratch.h"
 #include "geometry/gm3/gm3_vectors.h"
 #include "geometry/gm3/statements/gm3_curve_lists.h"
 #include "geometry/gm3/statements/gm3_statements.h"
@@ -215,6 +218,84 @@ TEST_F(Gm3Inters, APlaneSystemSectionIsOneLineAndAContour) {
   EXPECT_EQ(OperandBus.Cells[3].Number(), Entry(head + 2) - 1);
   EXPECT_EQ(OperandBus.Cells[5].Tag, 92);
   EXPECT_EQ(OperandBus.ArgEnd(), 5);
+}
+
+// Two surfaces: x = 5.3 standing across the plane z = 0 over [0, 10] x [0, 20].
+void Upright(double u, double v, double p[3]) { p[0] = 5.3, p[1] = 20 * u, p[2] = 10 * v - 4.7; }
+void Flat(double u, double v, double p[3]) { p[0] = 10 * u, p[1] = 20 * v, p[2] = 0; }
+void Tube(double u, double v, double p[3]) {
+  const double a = 2 * M_PI * u;
+  p[0] = 5 + 3 * std::cos(a), p[1] = 10 + 3 * std::sin(a), p[2] = 10 * v - 5;
+}
+void Far(double u, double v, double p[3]) { p[0] = 100 + u, p[1] = v, p[2] = 50; }
+
+TEST_F(Gm3Inters, TwoCrossingPlanarGridsGiveOneStraightCurve) {
+  for (auto upright : {Upright, +[](double u, double v, double p[3]) { p[0] = 5, p[1] = 20 * u, p[2] = 10 * v - 5; }}) {
+    Gm3CreateObjectStore();
+    Gm3SurfaceCacheReset();
+    PutGrid(1, 9, 9, Flat);
+    PutGrid(2, 9, 9, upright);
+    ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 2), W(Listcurv, 2), Gm3Num(4)}), 0);
+    const TGm3IndexEntry list = List(2);
+    EXPECT_EQ(list.State, kGm3ListSpatial);
+    ASSERT_EQ(Entry(list.Number), 1);
+    const std::vector<TGpsElement> c = Curve(2, 1);
+    ASSERT_GE(c.size(), 2u);
+    double lo = 1e9, hi = -1e9;
+    for (const TGpsElement& e : c) {
+      EXPECT_NEAR(e.P1, 0, 1e-9);
+      EXPECT_NEAR(e.X, upright == Upright ? 5.3 : 5, 1e-9);
+      lo = std::min(lo, e.Y), hi = std::max(hi, e.Y);
+      EXPECT_EQ(std::abs(e.Kind), &e == &c.back() ? 5 : 4);
+    }
+    EXPECT_NEAR(lo, 0, 1e-9);
+    EXPECT_NEAR(hi, 20, 1e-9);
+    // One run from end to end: y never turns back.
+    const double dir = c.back().Y - c.front().Y;
+    for (size_t k = 1; k < c.size(); ++k) EXPECT_GE((c[k].Y - c[k - 1].Y) * dir, 0) << k;
+  }
+}
+
+TEST_F(Gm3Inters, ATubeThroughAPlaneGivesOneClosedChain) {
+  PutGrid(1, 9, 9, Flat);
+  PutGrid(2, 33, 5, Tube);
+  ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 2), W(Listcurv, 1), Gm3Num(6), W(Shade)}), 0);
+  ASSERT_EQ(Entry(List(1).Number), 1);
+  const std::vector<TGpsElement> c = Curve(1, 1);
+  ASSERT_GT(c.size(), 32u);
+  for (const TGpsElement& e : c) {
+    EXPECT_NEAR(e.P1, 0, 1e-9);
+    EXPECT_NEAR(std::hypot(e.X - 5, e.Y - 10), 3, 3 * (1 - std::cos(M_PI / 32)) + 1e-9);
+    EXPECT_NEAR(std::hypot(e.P2, e.P3), 0, 1e-9);  // the plane's normal is z
+  }
+  EXPECT_NEAR(c.front().X, c.back().X, 1e-7);
+  EXPECT_NEAR(c.front().Y, c.back().Y, 1e-7);
+  // The finest grids are taken as exponent 7: 8 and 9 give the same curve.
+  const size_t at7 = [&] {
+    EXPECT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 2), W(Listcurv, 2), Gm3Num(7)}), 0);
+    return Curve(2, 1).size();
+  }();
+  EXPECT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 2), W(Listcurv, 3), Gm3Num(9)}), 0);
+  EXPECT_EQ(Curve(3, 1).size(), at7);
+}
+
+TEST_F(Gm3Inters, SurfacesApartOrUnopenedGiveNoCurves) {
+  PutGrid(1, 9, 9, Flat);
+  PutGrid(2, 5, 5, Far);
+  PutGrid(3, 1, 1, Far);  // one point: no grid to open
+  const int32_t before = Gm3ObjectCount(gm3kind::ListEntry);
+  ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 2), W(Listcurv, 4)}), 0);
+  EXPECT_EQ(List(4).State, kGm3ListSpatial);
+  EXPECT_EQ(List(4).Number, before + 1);
+  EXPECT_EQ(Entry(before + 1), 0);
+  EXPECT_EQ(Gm3ObjectCount(gm3kind::ListEntry), before + 1);  // no entry after the head
+  ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 3), W(Listcurv, 5)}), 0);
+  EXPECT_EQ(List(5).State, kGm3ListEmpty);
+  EXPECT_EQ(Gm3Words(Listcurv, {Gm3Num(5), Gm3Num(1), W(CC, 1)}), 77);
+  // The chain stores are the statement's alone: none is left in the scratch folder.
+  EXPECT_FALSE(std::filesystem::exists(Gm3ScratchPath("gm3.vr1")));
+  EXPECT_FALSE(std::filesystem::exists(Gm3ScratchPath("gm3.vr2")));
+  EXPECT_FALSE(std::filesystem::exists("gm3.vr1"));
 }
 
 }  // namespace
