@@ -47,21 +47,28 @@ class Gm3IntersOcct : public Gm3SurfaceFixture {
   }
 };
 
-std::vector<Handle(Geom_Curve)> OcctSection(const TSurfaceCase& k) {
-  TColgp_Array2OfPnt points(1, k.Nu, 1, k.Nv);
-  for (int i = 0; i < k.Nu; ++i)
-    for (int j = 0; j < k.Nv; ++j) {
+Handle(Geom_BSplineSurface) ThroughGrid(const TGridFunction& f, int nu, int nv) {
+  TColgp_Array2OfPnt points(1, nu, 1, nv);
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) {
       double p[3];
-      k.F(static_cast<double>(i) / (k.Nu - 1), static_cast<double>(j) / (k.Nv - 1), p);
+      f(static_cast<double>(i) / (nu - 1), static_cast<double>(j) / (nv - 1), p);
       points(i + 1, j + 1) = gp_Pnt(p[0], p[1], p[2]);
     }
-  const Handle(Geom_BSplineSurface) s = GeomAPI_PointsToBSplineSurface(points, 3, 8, GeomAbs_C2, 1e-6).Surface();
-  const Handle(Geom_Plane) plane = new Geom_Plane(k.Cut.A, k.Cut.B, k.Cut.C, k.Cut.D);
-  GeomAPI_IntSS inter(s, plane, 1e-7);
+  return GeomAPI_PointsToBSplineSurface(points, 3, 8, GeomAbs_C2, 1e-6).Surface();
+}
+
+std::vector<Handle(Geom_Curve)> Lines(GeomAPI_IntSS& inter) {
   std::vector<Handle(Geom_Curve)> out;
   if (inter.IsDone())
     for (int c = 1; c <= inter.NbLines(); ++c) out.push_back(inter.Line(c));
   return out;
+}
+
+std::vector<Handle(Geom_Curve)> OcctSection(const TSurfaceCase& k) {
+  const Handle(Geom_Plane) plane = new Geom_Plane(k.Cut.A, k.Cut.B, k.Cut.C, k.Cut.D);
+  GeomAPI_IntSS inter(ThroughGrid(k.F, k.Nu, k.Nv), plane, 1e-7);
+  return Lines(inter);
 }
 
 double DistanceToCurves(const gp_Pnt& p, const std::vector<Handle(Geom_Curve)>& curves) {
@@ -83,6 +90,80 @@ double DistanceToPolyline(const gp_Pnt& p, const std::vector<gp_Pnt>& line) {
     best = std::min(best, p.Distance(line[i].Translated(t * d)));
   }
   return best;
+}
+
+// Curves of list 1: the points of each.
+std::vector<std::vector<gp_Pnt>> ListCurves() {
+  TGm3IndexEntry list{};
+  Gm3GetObject(gm3kind::ListIndex, 1, &list);
+  int32_t count = 0;
+  Gm3GetObject(gm3kind::ListEntry, static_cast<uint16_t>(list.Number), &count);
+  std::vector<std::vector<gp_Pnt>> out;
+  for (int c = 1; c <= count; ++c) {
+    int32_t first = 0, past = 0;
+    Gm3GetObject(gm3kind::ListEntry, static_cast<uint16_t>(list.Number + c), &first);
+    Gm3GetObject(gm3kind::ListEntry, static_cast<uint16_t>(list.Number + c + 1), &past);
+    std::vector<gp_Pnt> line;
+    for (int32_t i = first; i < past; ++i) {
+      TGpsElement e{};
+      GpsReadElement(e, i);
+      line.emplace_back(e.X, e.Y, e.P1);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(Gm3IntersOcct, TwoSurfaceCurvesLieOnOcctsCurves) {
+  const TGridFunction cylinder = [](double u, double v, double p[3]) {
+    const double a = 2 * M_PI * u;
+    p[0] = 5 * std::cos(a), p[1] = 5 * std::sin(a), p[2] = 12 * v - 6;
+  };
+  const TGridFunction tilted = [](double u, double v, double p[3]) {
+    p[0] = 16 * u - 8, p[1] = 16 * v - 8, p[2] = 0.3 * p[0] + 1;
+  };
+  const TGridFunction saddle = [](double u, double v, double p[3]) {
+    p[0] = 16 * u - 8, p[1] = 16 * v - 8, p[2] = 0.05 * (p[0] * p[0] - p[1] * p[1]);
+  };
+  const struct {
+    const char* Name;
+    TGridFunction A, B;
+    int NuA, NvA, NuB, NvB;
+    size_t Curves;
+    bool Closed;
+    double Chord;
+  } cases[] = {
+      {"cylinder and tilted plane", cylinder, tilted, 65, 13, 17, 17, 1, true, 5 * (1 - std::cos(M_PI / 64))},
+      {"cylinder and saddle", cylinder, saddle, 65, 13, 33, 33, 1, true,
+       5 * (1 - std::cos(M_PI / 64)) + 0.05 * 0.25 * 0.25 * 2},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Gm3CreateObjectStore();
+    Gm3SurfaceCacheReset();
+    PutGrid(1, k.NuA, k.NvA, k.A);
+    PutGrid(2, k.NuB, k.NvB, k.B);
+    ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 2), W(Listcurv, 1), Gm3Num(7)}), 0);
+    const std::vector<std::vector<gp_Pnt>> ours = ListCurves();
+    ASSERT_EQ(ours.size(), k.Curves);
+    GeomAPI_IntSS inter(ThroughGrid(k.A, k.NuA, k.NvA), ThroughGrid(k.B, k.NuB, k.NvB), 1e-7);
+    const std::vector<Handle(Geom_Curve)> theirs = Lines(inter);
+    ASSERT_FALSE(theirs.empty());
+    // The grids' facets meet away from the smooth surfaces by up to both sags, more where
+    // the surfaces cross at a flat angle: a factor 3 is kept for that.
+    const double tol = 3 * k.Chord + 1e-3;
+    for (const auto& line : ours) {
+      for (const gp_Pnt& p : line) EXPECT_LE(DistanceToCurves(p, theirs), tol);
+      if (k.Closed) EXPECT_LT(line.front().Distance(line.back()), 1e-7) << "a closed loop repeats its first point";
+    }
+    for (const Handle(Geom_Curve)& c : theirs)
+      for (int s = 0; s <= 50; ++s) {
+        const gp_Pnt p = c->Value(c->FirstParameter() + s * (c->LastParameter() - c->FirstParameter()) / 50);
+        double best = std::numeric_limits<double>::infinity();
+        for (const auto& line : ours) best = std::min(best, DistanceToPolyline(p, line));
+        EXPECT_LE(best, tol + 1e-2) << "OCCT point " << s;
+      }
+  }
 }
 
 TEST_F(Gm3IntersOcct, PlaneSectionsLieOnOcctsCurves) {
