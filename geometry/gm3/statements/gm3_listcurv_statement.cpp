@@ -12,7 +12,10 @@ namespace kv {
 namespace {
 
 namespace e = err::gm3;
-constexpr int kListMissing = 77, kItemOutside = 78, kCountNotNumber = 79, kContoursNeedK = 80, kCurvesNeedCc = 81;
+constexpr int kListMissing = e::CurveListMissing, kContoursNeedK = e::ContourListWithoutK,
+              kCurvesNeedCc = e::CurveListWithoutCc;
+constexpr int kItemOutside = 78;  // shares its number with M's lower bound
+constexpr int kCountNotNumber = e::NotVariable;
 constexpr int16_t kContourCellTag = 12, kContourValueTag = 99, kContourEndTag = 92;
 
 int32_t ListEntryAt(int32_t number) {
