@@ -1,6 +1,7 @@
 // INTERS and LISTCURV in a program run by kvrun, as a user writes them: a hemisphere's grid
 // cut by the plane z = 5 gives a list of one curve, which LISTCURV stores as a curve whose box
-// lies at z = 5 on the circle of radius sqrt(75).
+// lies at z = 5 on the circle of radius sqrt(75); the same cut by a plane system comes back
+// as a contour in the system's plane, which a plane curve reads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,14 +21,46 @@ constexpr char kProgram[] =
     "LISTCURV 3, V1\r\nLISTCURV 3, 1, CC 7\r\nGM3INFO V2, V3, V4, V5, V6, V7 = CC 7\r\n"
     "PRINT V8, \" \", V1, \" \", V2, \" \", V3, \" \", V4, \" \", V5, \" \", V6, \" \", V7, \" \", ERROR\r\nEND\r\n";
 
-TEST(Gm3IntersKvrun, AHemisphereCutAtHalfHeightGivesOneCircle) {
+std::string RunProgram(const std::string& program) {
   TempDir work;
-  WriteFileBytes(work / "in.kav", kProgram);
+  WriteFileBytes(work / "in.kav", program);
   int code = -1;
   const std::string output = CommandOutput("cd " + work.path().string() + " && QT_QPA_PLATFORM=offscreen " +
                                                std::string(KV_KVRUN) + " in.kav </dev/null",
                                            code);
-  ASSERT_EQ(code, 0) << output;
+  EXPECT_EQ(code, 0) << output;
+  return output;
+}
+
+// "INTERS ... V8 = ERROR" and the statements that read the list, with the cut `cut` and the
+// LISTCURV target `target`.
+std::string Program(const std::string& cut, const std::string& target) {
+  std::string p = kProgram;
+  const auto replace = [&p](const std::string& from, const std::string& to) { p.replace(p.find(from), from.size(), to); };
+  replace("PL 2 = XY, TRANS 5\r\nINTERS SS 1, PL 2,", cut);
+  replace("LISTCURV 3, 1, CC 7\r\n", target);
+  return p;
+}
+
+TEST(Gm3IntersKvrun, APlaneSystemCutComesBackAsAContour) {
+  const std::string output = RunProgram(Program("PLS 2 = XY, TRANS 5\r\nINTERS SS 1, PLS 2,", "LISTCURV 3, 1, K 5\r\nCC 7 = K5\r\n"));
+  double intersError = -1, count = 0, box[6] = {}, error = -1;
+  std::istringstream in(output);
+  in >> intersError >> count;
+  for (double& b : box) in >> b;
+  in >> error;
+  ASSERT_EQ(intersError, 0) << output;
+  ASSERT_EQ(error, 0) << output;
+  EXPECT_EQ(count, 1) << output;
+  // The contour lies in the system's plane: its z is 0 there, its extent the circle's.
+  EXPECT_EQ(box[2], 0) << output;
+  EXPECT_EQ(box[5], 0) << output;
+  EXPECT_NEAR(box[3] - box[0], 2 * std::sqrt(75.0), 0.3) << output;
+  EXPECT_NEAR(box[4] - box[1], 2 * std::sqrt(75.0), 0.3) << output;
+}
+
+TEST(Gm3IntersKvrun, AHemisphereCutAtHalfHeightGivesOneCircle) {
+  const std::string output = RunProgram(kProgram);
   double intersError = -1, count = 0, box[6] = {}, error = -1;
   std::istringstream in(output);
   in >> intersError >> count;
