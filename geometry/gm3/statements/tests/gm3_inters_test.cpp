@@ -298,5 +298,37 @@ TEST_F(Gm3Inters, SurfacesApartOrUnopenedGiveNoCurves) {
   EXPECT_FALSE(std::filesystem::exists("gm3.vr1"));
 }
 
+void Waves(double u, double v, double p[3]) {
+  p[0] = 40 * u, p[1] = 40 * v, p[2] = std::sin(p[0]) * std::sin(p[1]);
+}
+void Ramp(double u, double v, double p[3]) { p[0] = u, p[1] = v, p[2] = u + v; }
+
+TEST_F(Gm3Inters, SectionEdgeCases) {
+  PutGrid(1, 161, 161, Waves);
+  PutGrid(2, 9, 9, Flat);
+  PutGrid(3, 17, 17, Ramp);
+  PutPlane(1, 0, 0, 1, -0.5);
+  PutPlane(2, 0, 0, 1, 0);
+  PutPlane(3, 0, 0, 1, -0.001);
+  // Far more than 256 coarse crossings at exponent 9: every bump's ring is found.
+  ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(PL, 1), W(Listcurv, 1), Gm3Num(9)}), 0);
+  const int32_t rings = Entry(List(1).Number);
+  EXPECT_EQ(rings, 85);  // 13 x 13 half periods (the last ones cut short), a bump in every other one
+  for (int k = 1; k <= rings; ++k) {
+    const std::vector<TGpsElement> c = Curve(1, k);
+    ASSERT_GE(c.size(), 3u) << k;
+    for (const TGpsElement& e : c) ASSERT_NEAR(e.P1, 0.5, 1e-3) << k;
+  }
+  // Nodes exactly on the plane are not positive: a grid in the plane has no crossing.
+  ASSERT_EQ(Gm3Words(Inters, {W(SS, 2), W(PL, 2), W(Listcurv, 2)}), 0);
+  EXPECT_EQ(List(2).State, kGm3ListEmpty);
+  // A cut at a corner yields a curve of two points, which is dropped, the write position restored.
+  const int32_t before = GpsWritePos, entries = Gm3ObjectCount(gm3kind::ListEntry);
+  ASSERT_EQ(Gm3Words(Inters, {W(SS, 3), W(PL, 3), W(Listcurv, 3)}), 0);
+  EXPECT_EQ(List(3).State, kGm3ListEmpty);
+  EXPECT_EQ(GpsWritePos, before);
+  EXPECT_EQ(Gm3ObjectCount(gm3kind::ListEntry), entries + 2);  // crossings were found: the start entry
+}
+
 }  // namespace
 }  // namespace kv::test
