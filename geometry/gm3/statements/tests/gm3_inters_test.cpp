@@ -270,6 +270,9 @@ TEST_F(Gm3Inters, ATubeThroughAPlaneGivesOneClosedChain) {
   }
   EXPECT_NEAR(c.front().X, c.back().X, 1e-7);
   EXPECT_NEAR(c.front().Y, c.back().Y, 1e-7);
+  // The chain stores held the pieces for the statement alone.
+  EXPECT_FALSE(std::filesystem::exists(Gm3ScratchPath("gm3.vr1")));
+  EXPECT_FALSE(std::filesystem::exists(Gm3ScratchPath("gm3.vr2")));
   // The finest grids are taken as exponent 7: 8 and 9 give the same curve.
   const size_t at7 = [&] {
     EXPECT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 2), W(Listcurv, 2), Gm3Num(7)}), 0);
