@@ -42,28 +42,37 @@ class Gm3Inters : public Gm3SurfaceFixture {
     const TGm3Plane p{a, b, c, d};
     Gm3PutObject(gm3kind::Plane, static_cast<uint16_t>(n), &p);
   }
-  static TGm3IndexEntry List(int n) {
+  // The list record, its fields taken out of the packed record.
+  struct TListRecord {
+    int State;
+    int32_t Number;
+  };
+  static TListRecord List(int n) {
     TGm3IndexEntry e{};
     Gm3GetObject(gm3kind::ListIndex, static_cast<uint16_t>(n), &e);
-    return e;
+    return {e.State, e.Number};
   }
   static int32_t Entry(int32_t n) {
     int32_t v = 0;
     Gm3GetObject(gm3kind::ListEntry, static_cast<uint16_t>(n), &v);
     return v;
   }
-  // Elements first .. past - 1 of the GPS file.
-  static std::vector<TGpsElement> Elements(int32_t first, int32_t past) {
-    std::vector<TGpsElement> out;
+  // Elements first .. past - 1 of the GPS file, their fields taken out of the packed record.
+  struct TPoint {
+    int Kind;
+    double X, Y, P1, P2, P3;
+  };
+  static std::vector<TPoint> Elements(int32_t first, int32_t past) {
+    std::vector<TPoint> out;
     for (int32_t i = first; i < past; ++i) {
       TGpsElement e{};
       GpsReadElement(e, i);
-      out.push_back(e);
+      out.push_back({e.Kind, e.X, e.Y, e.P1, e.P2, e.P3});
     }
     return out;
   }
   // Curve k of list n.
-  static std::vector<TGpsElement> Curve(int n, int k) {
+  static std::vector<TPoint> Curve(int n, int k) {
     const int32_t head = List(n).Number;
     return Elements(Entry(head + k), Entry(head + k + 1));
   }
@@ -73,14 +82,14 @@ TEST_F(Gm3Inters, APlaneThroughACapGivesOneClosedCurveOnTheCircle) {
   PutGrid(1, 41, 41, Cap);
   PutPlane(2, 0, 0, 1, -5);
   ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(PL, 2), W(Listcurv, 3), Gm3Num(7)}), 0);
-  const TGm3IndexEntry list = List(3);
+  const TListRecord list = List(3);
   EXPECT_EQ(list.State, kGm3ListSpatial);
   ASSERT_EQ(Entry(list.Number), 1);
-  const std::vector<TGpsElement> c = Curve(3, 1);
+  const std::vector<TPoint> c = Curve(3, 1);
   ASSERT_GT(c.size(), 100u);
   // The grid's chords lie inside the sphere: 41 points over 20 units, by the cap's curvature.
   const double chord = 0.5 * 0.5 / (2 * 10) * 2;
-  for (const TGpsElement& e : c) {
+  for (const TPoint& e : c) {
     EXPECT_NEAR(e.P1, 5, 5e-4);  // the root stops at a parameter span of 1e-5 on a steep slope
     EXPECT_NEAR(std::hypot(e.X, e.Y), std::sqrt(75.0), chord);
     EXPECT_EQ(std::abs(e.Kind), &e == &c.back() ? 5 : 4);
@@ -95,10 +104,10 @@ TEST_F(Gm3Inters, APlaneAcrossACylinderGivesAnOpenCurveBorderToBorder) {
   PutPlane(2, 1, 0, 0, -4);  // x = 4 cuts the cylinder in a half circle
   ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(PL, 2), W(Listcurv, 1), W(Shade)}), 0);
   ASSERT_EQ(Entry(List(1).Number), 1);
-  const std::vector<TGpsElement> c = Curve(1, 1);
+  const std::vector<TPoint> c = Curve(1, 1);
   ASSERT_GT(c.size(), 10u);
   const double chord = 5 * (1 - std::cos(M_PI / 32 / 2));
-  for (const TGpsElement& e : c) {
+  for (const TPoint& e : c) {
     EXPECT_NEAR(e.X, 4, 1e-5);
     EXPECT_NEAR(std::hypot(e.Y, e.P1), 5, chord);
   }
@@ -107,7 +116,7 @@ TEST_F(Gm3Inters, APlaneAcrossACylinderGivesAnOpenCurveBorderToBorder) {
   EXPECT_NEAR(std::fabs(c.back().Y), 5, 1e-6);
   EXPECT_NEAR(c.front().Y, -c.back().Y, 1e-6);
   // SHADE: the normal lies in the plane x = 4, across the axis.
-  for (const TGpsElement& e : c) EXPECT_NEAR(e.P2, 0, 0.05);
+  for (const TPoint& e : c) EXPECT_NEAR(e.P2, 0, 0.05);
 }
 
 TEST_F(Gm3Inters, AMissingPlaneWritesAnEmptyListAndRepeatsAppend) {
@@ -195,10 +204,10 @@ TEST_F(Gm3Inters, APlaneSystemSectionIsOneLineAndAContour) {
   Gm3FrameFromPoints(pts, pls.Frame);
   Gm3PutObject(gm3kind::PlaneSystem, 2, &pls);
   ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(PLS, 2), W(Listcurv, 6), Gm3Num(5)}), 0);
-  const TGm3IndexEntry list = List(6);
+  const TListRecord list = List(6);
   EXPECT_EQ(list.State, kGm3ListContours);
   ASSERT_EQ(Entry(list.Number), 1);
-  const std::vector<TGpsElement> c = Curve(6, 1);
+  const std::vector<TPoint> c = Curve(6, 1);
   // The collinear points of the straight section merge into one line element.
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0].Kind, 2);
@@ -236,13 +245,13 @@ TEST_F(Gm3Inters, TwoCrossingPlanarGridsGiveOneStraightCurve) {
     PutGrid(1, 9, 9, Flat);
     PutGrid(2, 9, 9, upright);
     ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 2), W(Listcurv, 2), Gm3Num(4)}), 0);
-    const TGm3IndexEntry list = List(2);
+    const TListRecord list = List(2);
     EXPECT_EQ(list.State, kGm3ListSpatial);
     ASSERT_EQ(Entry(list.Number), 1);
-    const std::vector<TGpsElement> c = Curve(2, 1);
+    const std::vector<TPoint> c = Curve(2, 1);
     ASSERT_GE(c.size(), 2u);
     double lo = 1e9, hi = -1e9;
-    for (const TGpsElement& e : c) {
+    for (const TPoint& e : c) {
       EXPECT_NEAR(e.P1, 0, 1e-9);
       EXPECT_NEAR(e.X, upright == Upright ? 5.3 : 5, 1e-9);
       lo = std::min(lo, e.Y), hi = std::max(hi, e.Y);
@@ -261,9 +270,9 @@ TEST_F(Gm3Inters, ATubeThroughAPlaneGivesOneClosedChain) {
   PutGrid(2, 33, 5, Tube);
   ASSERT_EQ(Gm3Words(Inters, {W(SS, 1), W(SS, 2), W(Listcurv, 1), Gm3Num(6), W(Shade)}), 0);
   ASSERT_EQ(Entry(List(1).Number), 1);
-  const std::vector<TGpsElement> c = Curve(1, 1);
+  const std::vector<TPoint> c = Curve(1, 1);
   ASSERT_GT(c.size(), 32u);
-  for (const TGpsElement& e : c) {
+  for (const TPoint& e : c) {
     EXPECT_NEAR(e.P1, 0, 1e-9);
     EXPECT_NEAR(std::hypot(e.X - 5, e.Y - 10), 3, 3 * (1 - std::cos(M_PI / 32)) + 1e-9);
     EXPECT_NEAR(std::hypot(e.P2, e.P3), 0, 1e-9);  // the plane's normal is z
@@ -318,9 +327,9 @@ TEST_F(Gm3Inters, SectionEdgeCases) {
   const int32_t rings = Entry(List(1).Number);
   EXPECT_EQ(rings, 85);  // 13 x 13 half periods (the last ones cut short), a bump in every other one
   for (int k = 1; k <= rings; ++k) {
-    const std::vector<TGpsElement> c = Curve(1, k);
+    const std::vector<TPoint> c = Curve(1, k);
     ASSERT_GE(c.size(), 3u) << k;
-    for (const TGpsElement& e : c) ASSERT_NEAR(e.P1, 0.5, 1e-3) << k;
+    for (const TPoint& e : c) ASSERT_NEAR(e.P1, 0.5, 1e-3) << k;
   }
   // Nodes exactly on the plane are not positive: a grid in the plane has no crossing.
   ASSERT_EQ(Gm3Words(Inters, {W(SS, 2), W(PL, 2), W(Listcurv, 2)}), 0);

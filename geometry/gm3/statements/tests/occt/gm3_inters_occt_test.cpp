@@ -107,7 +107,8 @@ std::vector<std::vector<gp_Pnt>> ListCurves() {
     for (int32_t i = first; i < past; ++i) {
       TGpsElement e{};
       GpsReadElement(e, i);
-      line.emplace_back(e.X, e.Y, e.P1);
+      const double x = e.X, y = e.Y, z = e.P1;
+      line.emplace_back(x, y, z);
     }
     out.push_back(line);
   }
@@ -209,7 +210,8 @@ TEST_F(Gm3IntersOcct, PlaneSectionsLieOnOcctsCurves) {
       for (int32_t i = first; i < past; ++i) {
         TGpsElement e{};
         GpsReadElement(e, i);
-        line.emplace_back(e.X, e.Y, e.P1);
+        const double x = e.X, y = e.Y, z = e.P1;
+      line.emplace_back(x, y, z);
         EXPECT_LE(DistanceToCurves(line.back(), theirs), k.Chord + 1e-3) << "curve " << c << " element " << i;
       }
       if (k.Closed) EXPECT_LT(line.front().Distance(line.back()), 1e-9) << "a closed loop repeats its first point";
