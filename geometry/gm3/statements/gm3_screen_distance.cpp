@@ -28,7 +28,7 @@ namespace {
 namespace e = err::gm3;
 
 constexpr int16_t kPointWord = 1;
-constexpr double kUndefined = 1e37;
+constexpr double kUndefinedNumber = 1e37;
 
 // The search over the projected points of one object, in drawing order.
 struct TSearch {
@@ -37,7 +37,7 @@ struct TSearch {
   double PrevX = 0, PrevY = 0;
   uint8_t PrevFlag = 0;
   bool First = true;
-  double Min = kUndefined;
+  double Min = kUndefinedNumber;
 };
 TSearch search;
 
@@ -180,7 +180,7 @@ void Gm3ScreenDistance() {
     const double v = a.NumberAt(i);
     switch (a.TagAt(i)) {
       case kPointWord:
-        if (!a.HasAt(i + 3) || a.NumberAt(i + 3) >= kUndefined) {
+        if (!a.HasAt(i + 3) || a.NumberAt(i + 3) >= kUndefinedNumber) {
           ErrorByte = e::PointValueUndefined;
           return;
         }

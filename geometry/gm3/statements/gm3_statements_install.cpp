@@ -1,5 +1,6 @@
 #include "geometry/gm3/gm3_handlers.h"
 #include "geometry/gm3/gm3_module.h"
+#include "geometry/gm3/statements/gm3_curve_lists.h"
 #include "geometry/gm3/statements/gm3_derived_statements.h"
 #include "geometry/gm3/statements/gm3_show.h"
 #include "geometry/gm3/statements/gm3_save_load.h"
@@ -46,6 +47,8 @@ void Gm3InstallStatements() {
   Gm3Handlers.SolidMass = Gm3SolidMassStatement;
   Gm3Handlers.SolidExport = Gm3SolidExportStatement;
   Gm3Handlers.SaveLoad = Gm3SaveLoadStatement;
+  Gm3Handlers.Inters = Gm3Inters;
+  Gm3Handlers.Listcurv = Gm3ListCurv;
 }
 
 }  // namespace kv
