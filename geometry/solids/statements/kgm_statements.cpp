@@ -7,6 +7,7 @@
 #include "geometry/solids/statements/kgm_listing.h"
 #include "geometry/solids/statements/kgm_mass_statement.h"
 #include "geometry/solids/statements/kgm_regions.h"
+#include "geometry/solids/statements/kgm_revolve.h"
 #include "geometry/solids/statements/kgm_solid_files.h"
 #include "geometry/solids/statements/kgm_sol.h"
 #include "geometry/solids/statements/kgm_textures.h"
@@ -21,6 +22,7 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.Tolproc = KgmTolprocStatement;
   handlers.Sol = KgmSolStatement;
   KgmSolBuilders.Extrude = KgmSolExtrude;
+  KgmSolBuilders.Revolve = KgmSolRevolve;
   handlers.AaRegion = KgmAaRegionStatement;
   handlers.Bound = KgmBoundStatement;
   handlers.MassProp = KgmMassPropStatement;

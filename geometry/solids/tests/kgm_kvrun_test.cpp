@@ -146,6 +146,39 @@ TEST(KgmKvrun, SolExtrudesContoursAndTheMassStatementsMeasureTheSolid) {
       << out;
 }
 
+TEST(KgmKvrun, SolRotTurnsContoursAndRegionsAndRegistersOnlyWhatWasBuilt) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(
+      work,
+      "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nMESSAGES OFF\r\n"
+      "K1 = P[2, 0], P[5, 0], P[5, 3], P[2, 3], P[2, 0]\r\n"
+      "K2 = P[0, 0], P[4, 0], P[4, 5], P[0, 5], P[0, 0]\r\n"
+      "K3 = P[-1, 0], P[1, 0], P[1, 1], P[-1, 1], P[-1, 0]\r\n"
+      "K4 = P[2, 2], P[4, 2], P[4, 4], P[2, 4], P[2, 2]\r\n"
+      "K5 = P[0, 0], P[6, 0], P[6, 6], P[0, 6], P[0, 0]\r\nAA 1 = K5, K4\r\n"
+      "P3D 1 = 0, 0, 0\r\nP3D 2 = 0, 0, 5\r\nP3D 3 = 1, 0, 0\r\nP3D 4 = 0, 0, 9\r\nTOLPROC 0\r\n"
+      "SOL 1 = ROT P3D 1, P3D 2, K1\r\nPRINT \"ring \", ERROR, \" \", SVOLUME[SOL 1]\r\n"
+      "SOL 2 = ROT P3D 1, P3D 2, A 180, K2\r\nPRINT \"half \", ERROR, \" \", SVOLUME[SOL 2]\r\n"
+      "SOL 3 = ROT P3D 1, P3D 2, P[1, 0], K1, P3D 3\r\nPRINT \"axis point \", ERROR, \" \", SVOLUME[SOL 3]\r\n"
+      "SOL 4 = ROT P3D 1, P3D 2, AA 1\r\nPRINT \"region \", ERROR, \" \", SVOLUME[SOL 4]\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2, K3\r\nPRINT \"across \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 1, K1\r\nPRINT \"one place \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2, A 0, K1\r\nPRINT \"no angle \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2, K1, P3D 4\r\nPRINT \"third on the axis \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2, AA 0\r\nPRINT \"region 0 \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2\r\nPRINT \"no profile \", ERROR\r\n"
+      "SVOLUME SOL 5\r\nPRINT \"unregistered \", ERROR\r\nEND\r\n",
+      code);
+  EXPECT_EQ(code, 0) << out;
+  // 20 steps: k = 20 tan(pi / 20); k (25 - 4) 3, k 16 5 / 2, k (16 - 1) 3, k (36 6 - 12 2).
+  EXPECT_NE(out.find("ring 0 199.564\nhalf 0 126.708\naxis point 0 142.546\nregion 0 608.196\n"
+                     "across 10\none place 49\nno angle 73\nthird on the axis 49\nregion 0 12\nno profile 2\n"
+                     "unregistered 3\n"),
+            std::string::npos)
+      << out;
+}
+
 // The unit cube as a solid file, by hand: triangles clockwise seen from outside, two to a
 // face plane, the diagonals invisible.
 struct TCubeTriangle {
