@@ -13,15 +13,15 @@
 namespace kv {
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kOnAxis = 1e-7;
+constexpr double kRevolveTwoPi = 2 * std::numbers::pi;
+constexpr double kRevolveOnAxis = 1e-7;
 
-TKgmVertex ThroughFrame(const TMat4& f, double x, double y, double z) {
+TKgmVertex RevolveThroughFrame(const TMat4& f, double x, double y, double z) {
   return {x * f[0][0] + y * f[1][0] + z * f[2][0] + f[3][0], x * f[0][1] + y * f[1][1] + z * f[2][1] + f[3][1],
           x * f[0][2] + y * f[1][2] + z * f[2][2] + f[3][2]};
 }
 
-double SignedArea(const std::vector<TKgmPoint2>& p) {
+double RevolveSignedArea(const std::vector<TKgmPoint2>& p) {
   long double s = 0;
   for (size_t i = 0, n = p.size(); i < n; ++i) {
     const TKgmPoint2& a = p[i];
@@ -31,7 +31,7 @@ double SignedArea(const std::vector<TKgmPoint2>& p) {
   return static_cast<double>(s / 2);
 }
 
-double Cross(const TKgmPoint2& a, const TKgmPoint2& b, const TKgmPoint2& c) {
+double RevolveCross(const TKgmPoint2& a, const TKgmPoint2& b, const TKgmPoint2& c) {
   return (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
 }
 
@@ -41,15 +41,15 @@ int32_t KgmTurnSteps(double maxRadius) {
   double step;
   if (KgmAbsoluteTolerance) {
     const double h = KgmChordTolerance;
-    step = maxRadius <= h + 0.01 ? kTwoPi / 5 : KgmArcCos((maxRadius - h) / (maxRadius + h));
-    const double k = std::trunc(kTwoPi / step);
-    step = kTwoPi / (k + 1);
+    step = maxRadius <= h + 0.01 ? kRevolveTwoPi / 5 : KgmArcCos((maxRadius - h) / (maxRadius + h));
+    const double k = std::trunc(kRevolveTwoPi / step);
+    step = kRevolveTwoPi / (k + 1);
   } else {
-    step = kTwoPi / std::max(KgmCircleSegments, 1);
+    step = kRevolveTwoPi / std::max(KgmCircleSegments, 1);
   }
   step = Through48(step);
   // Wide: a fine chord on a large radius gives thousands of steps.
-  const double n = std::round(kTwoPi / step);
+  const double n = std::round(kRevolveTwoPi / step);
   return n < 6 ? 6 : n > 1e7 ? 10000000 : static_cast<int32_t>(n);
 }
 
@@ -62,7 +62,7 @@ double KgmProfileRadius(const std::vector<TKgmPoint2>& profile) {
 bool KgmCutPolygon(const std::vector<TKgmPoint2>& polygon, std::vector<std::array<uint32_t, 3>>& triangles) {
   std::vector<uint32_t> left(polygon.size());
   for (uint32_t i = 0; i < left.size(); ++i) left[i] = i;
-  const double sense = SignedArea(polygon) < 0 ? -1 : 1;
+  const double sense = RevolveSignedArea(polygon) < 0 ? -1 : 1;
   while (left.size() > 3) {
     const size_t n = left.size();
     size_t best = n;
@@ -71,14 +71,14 @@ bool KgmCutPolygon(const std::vector<TKgmPoint2>& polygon, std::vector<std::arra
         const TKgmPoint2& a = polygon[left[(k + n - 1) % n]];
         const TKgmPoint2& b = polygon[left[k]];
         const TKgmPoint2& c = polygon[left[(k + 1) % n]];
-        const double turn = sense * Cross(a, b, c);
+        const double turn = sense * RevolveCross(a, b, c);
         // The second pass takes a flat corner when no proper ear is left.
         if (pass == 0 ? !(turn > 1e-14) : turn < 0) continue;
         bool empty = true;
         for (size_t m = 0; m < n && empty; ++m) {
           if (m == k || m == (k + n - 1) % n || m == (k + 1) % n) continue;
           const TKgmPoint2& q = polygon[left[m]];
-          empty = !(sense * Cross(a, b, q) >= 0 && sense * Cross(b, c, q) >= 0 && sense * Cross(c, a, q) >= 0);
+          empty = !(sense * RevolveCross(a, b, q) >= 0 && sense * RevolveCross(b, c, q) >= 0 && sense * RevolveCross(c, a, q) >= 0);
         }
         if (empty) best = k;
       }
@@ -95,9 +95,9 @@ TKgmRevolveStatus KgmRevolvePieceMesh(const std::vector<TKgmPoint2>& piece, bool
   mesh = {};
   const auto m = static_cast<int64_t>(piece.size());
   if (m < 3) return TKgmRevolveStatus::Degenerate;
-  const bool full = std::fabs(angle) >= kTwoPi - 1e-9;
-  const int64_t turns = full ? steps : std::max<int64_t>(1, static_cast<int64_t>(std::ceil(steps * std::fabs(angle) / kTwoPi - 1e-9)));
-  const double step = full ? kTwoPi / static_cast<double>(steps) : angle / static_cast<double>(turns);
+  const bool full = std::fabs(angle) >= kRevolveTwoPi - 1e-9;
+  const int64_t turns = full ? steps : std::max<int64_t>(1, static_cast<int64_t>(std::ceil(steps * std::fabs(angle) / kRevolveTwoPi - 1e-9)));
+  const double step = full ? kRevolveTwoPi / static_cast<double>(steps) : angle / static_cast<double>(turns);
   const double f = 1 / std::cos(step / 2);
   const int64_t rings = full ? turns : turns + 1;
   const int64_t poles = ring ? 0 : 2, inner = m - poles;
@@ -105,14 +105,14 @@ TKgmRevolveStatus KgmRevolvePieceMesh(const std::vector<TKgmPoint2>& piece, bool
   if (poles + inner * rings > KgmShellItemLimit || 2 * inner * turns + 2 * m > KgmShellItemLimit)
     return TKgmRevolveStatus::Full;
   if (!ring) {
-    mesh.Vertices.push_back(ThroughFrame(frame, 0, 0, piece.front().Y));
-    mesh.Vertices.push_back(ThroughFrame(frame, 0, 0, piece.back().Y));
+    mesh.Vertices.push_back(RevolveThroughFrame(frame, 0, 0, piece.front().Y));
+    mesh.Vertices.push_back(RevolveThroughFrame(frame, 0, 0, piece.back().Y));
   }
   for (int64_t j = 0; j < rings; ++j) {
     const double theta = static_cast<double>(j) * step, c = std::cos(theta), s = std::sin(theta);
     for (int64_t i = 0; i < inner; ++i) {
       const TKgmPoint2& p = piece[static_cast<size_t>(firstInner + i)];
-      mesh.Vertices.push_back(ThroughFrame(frame, f * p.X * c, f * p.X * s, p.Y));
+      mesh.Vertices.push_back(RevolveThroughFrame(frame, f * p.X * c, f * p.X * s, p.Y));
     }
   }
   auto at = [&](int64_t j, int64_t i) { return static_cast<uint32_t>(poles + (j % rings) * inner + i + 1); };
@@ -161,11 +161,11 @@ TKgmRevolveStatus KgmRevolveProfile(std::vector<TKgmPoint2> profile, const TMat4
   if (points.size() < 3) return TKgmRevolveStatus::Degenerate;
   double minX = 1e300, maxX = -1e300;
   for (const TKgmPoint2& p : points) minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
-  if (maxX > kOnAxis && minX < -kOnAxis) return TKgmRevolveStatus::CrossesAxis;
-  if (minX < -kOnAxis) KgmMirrorProfile(points);
+  if (maxX > kRevolveOnAxis && minX < -kRevolveOnAxis) return TKgmRevolveStatus::CrossesAxis;
+  if (minX < -kRevolveOnAxis) KgmMirrorProfile(points);
   for (TKgmPoint2& p : points)
-    if (std::fabs(p.X) <= kOnAxis) p.X = 0;
-  if (SignedArea(points) < 0) KgmReverseProfile(points);
+    if (std::fabs(p.X) <= kRevolveOnAxis) p.X = 0;
+  if (RevolveSignedArea(points) < 0) KgmReverseProfile(points);
   const int32_t steps = KgmTurnSteps(maxRadius);
 
   // Counter-clockwise, the off-axis runs climb from one axis point to the next.
@@ -185,7 +185,7 @@ TKgmRevolveStatus KgmRevolveProfile(std::vector<TKgmPoint2> profile, const TMat4
       size_t b = (a + 1) % n;
       for (; points[b].X != 0; b = (b + 1) % n) piece.push_back(points[b]);
       piece.push_back(points[b]);
-      if (!(piece.back().Y > piece.front().Y + kOnAxis)) return TKgmRevolveStatus::BadPiece;
+      if (!(piece.back().Y > piece.front().Y + kRevolveOnAxis)) return TKgmRevolveStatus::BadPiece;
       pieces.push_back(std::move(piece));
       if (pieces.size() > static_cast<size_t>(KgmRevolvePieceLimit)) return TKgmRevolveStatus::BadPiece;
     }
@@ -287,8 +287,8 @@ TKgmRevolveStatus KgmRevolveRegion(const TKgmRegion& region, const TMat4& frame,
   int side = 0;
   for (uint8_t e = 1; e != 0; e = region[e].Next) {
     const double lo = region[e].XMin - axis.X, hi = region[e].XMax - axis.X;
-    if (hi > kOnAxis && lo < -kOnAxis) return TKgmRevolveStatus::CrossesAxis;
-    const int s = lo < -kOnAxis ? -1 : 1;
+    if (hi > kRevolveOnAxis && lo < -kRevolveOnAxis) return TKgmRevolveStatus::CrossesAxis;
+    const int s = lo < -kRevolveOnAxis ? -1 : 1;
     if (side != 0 && s != side) return TKgmRevolveStatus::SidesDiffer;
     side = s;
     maxRadius = std::max({maxRadius, std::fabs(lo), std::fabs(hi)});

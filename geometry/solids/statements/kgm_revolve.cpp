@@ -19,19 +19,19 @@
 namespace kv {
 namespace {
 
-constexpr int16_t kPoint2D = 1, kAngle = 7, kChord = 8, kContour = 12, kRegion = 114, kPercent = 122, kPoint3D = 157;
-constexpr double kUndefined = 1e37;
+constexpr int16_t kRevolvePoint2D = 1, kRevolveAngle = 7, kRevolveChord = 8, kRevolveContour = 12, kRevolveRegion = 114, kRevolvePercent = 122, kRevolvePoint3D = 157;
+constexpr double kRevolveUndefined = 1e37;
 
 int32_t RevolveRounded(double v) {
   if (!std::isfinite(v)) return 0;
   return std::fabs(v) < 2e9 ? static_cast<int32_t>(std::lround(v)) : (v < 0 ? -2000000000 : 2000000000);
 }
 
-double CellNumber(int32_t i) { return OperandBus.Cells[i].Number(); }
+double RevolveCellNumber(int32_t i) { return OperandBus.Cells[i].Number(); }
 
 // GM3 point of the cell; pending error 11 for a number below 1 or a point not there.
 bool RevolvePoint(int32_t cell, TGm3Vec3& v) {
-  const int32_t number = RevolveRounded(CellNumber(cell));
+  const int32_t number = RevolveRounded(RevolveCellNumber(cell));
   if (number < 1 || !Gm3ReadPoint(number, v)) {
     KgmPendingError = 11;
     return false;
@@ -53,7 +53,7 @@ int32_t RevolveError(TKgmRevolveStatus s) {
 void KgmSolRevolve(int32_t& p, int32_t& c, int32_t solid) {
   TGm3Vec3 axis[2];
   for (int k = 0; k < 2; ++k, ++p) {
-    if (p > c || OperandBus.Cells[p].Tag != kPoint3D) {
+    if (p > c || OperandBus.Cells[p].Tag != kRevolvePoint3D) {
       ErrorByte = 2;
       return;
     }
@@ -66,27 +66,27 @@ void KgmSolRevolve(int32_t& p, int32_t& c, int32_t solid) {
   TGm3Vec3 c3{};
   for (; p <= c; ++p) {
     const int16_t t = OperandBus.Cells[p].Tag;
-    if (t == kPoint2D || t == kContour) {
-      if (p + 3 > c || CellNumber(p + 3) >= kUndefined) {
+    if (t == kRevolvePoint2D || t == kRevolveContour) {
+      if (p + 3 > c || RevolveCellNumber(p + 3) >= kRevolveUndefined) {
         ErrorByte = 2;
         return;
       }
-      if (t == kPoint2D) axisPoint = {CellNumber(p + 1), CellNumber(p + 2)};
-      else first = RevolveRounded(CellNumber(p + 1)), last = RevolveRounded(CellNumber(p + 2));
+      if (t == kRevolvePoint2D) axisPoint = {RevolveCellNumber(p + 1), RevolveCellNumber(p + 2)};
+      else first = RevolveRounded(RevolveCellNumber(p + 1)), last = RevolveRounded(RevolveCellNumber(p + 2));
       p += 3;
-    } else if (t == kAngle) {
-      angle = CellNumber(p) / 180 * std::numbers::pi;
-    } else if (t == kChord) {
-      KgmToleranceOperandM(CellNumber(p));
-    } else if (t == kPercent) {
-      KgmToleranceOperandTolproc(CellNumber(p));
-    } else if (t == kRegion) {
-      regionNumber = RevolveRounded(CellNumber(p));
+    } else if (t == kRevolveAngle) {
+      angle = RevolveCellNumber(p) / 180 * std::numbers::pi;
+    } else if (t == kRevolveChord) {
+      KgmToleranceOperandM(RevolveCellNumber(p));
+    } else if (t == kRevolvePercent) {
+      KgmToleranceOperandTolproc(RevolveCellNumber(p));
+    } else if (t == kRevolveRegion) {
+      regionNumber = RevolveRounded(RevolveCellNumber(p));
       if (regionNumber < 1) {
         ErrorByte = 12;
         return;
       }
-    } else if (t == kPoint3D) {
+    } else if (t == kRevolvePoint3D) {
       if (!RevolvePoint(p, c3)) return;
       third = true;
     } else {
