@@ -11,6 +11,7 @@
 #include "geometry/solids/statements/kgm_solid_files.h"
 #include "geometry/solids/statements/kgm_sol.h"
 #include "geometry/solids/statements/kgm_textures.h"
+#include "geometry/solids/statements/kgm_transform.h"
 #include "geometry/solids/statements/kgm_tolproc.h"
 
 namespace kv {
@@ -23,6 +24,7 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.Sol = KgmSolStatement;
   KgmSolBuilders.Extrude = KgmSolExtrude;
   KgmSolBuilders.Revolve = KgmSolRevolve;
+  KgmSolBuilders.Transformed = KgmSolTransformed;
   handlers.AaRegion = KgmAaRegionStatement;
   handlers.Bound = KgmBoundStatement;
   handlers.MassProp = KgmMassPropStatement;

@@ -179,6 +179,38 @@ TEST(KgmKvrun, SolRotTurnsContoursAndRegionsAndRegistersOnlyWhatWasBuilt) {
       << out;
 }
 
+TEST(KgmKvrun, SolCopiesAndMovesSolidsByMatricesAndScaling) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(
+      work,
+      "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nMESSAGES OFF\r\n"
+      "K1 = P[0, 0], P[10, 0], P[10, 10], P[0, 10], P[0, 0]\r\n"
+      "P3D 1 = 0, 0, 0\r\nP3D 2 = 0, 0, 5\r\nP3D 3 = 1, 2, 3\r\nP3D 4 = 2, 1, -1\r\nP3D 5 = 1, 0, 1\r\n"
+      "MATR 1 = ROT Z A 30, TRANS 1, 2, 3\r\nSOL 1 = P3D 1, P3D 2, K1\r\n"
+      "SOL 2 = SOL 1, MATR 1\r\nSCENTRE SOL 1, P3D 6\r\n"
+      "PRINT \"copy \", ERROR, \" \", SVOLUME[SOL 2], \" \", SAREA[SOL 2], \" source \", X3D(P3D 6), \" \", Y3D(P3D 6)\r\n"
+      "SOL 3 = SOL 1, P3D 3, P3D 4\r\nSCENTRE SOL 3, P3D 6\r\n"
+      "PRINT \"scaled \", ERROR, \" \", SVOLUME[SOL 3], \" \", SAREA[SOL 3], \" \", X3D(P3D 6), \" \", Z3D(P3D 6)\r\n"
+      "SOL 1 = SOL 1, MATR 1\r\nSCENTRE SOL 1, P3D 6\r\n"
+      "PRINT \"in place \", ERROR, \" \", SVOLUME[SOL 1], \" \", X3D(P3D 6), \" \", Y3D(P3D 6), \" \", Z3D(P3D 6)\r\n"
+      "SOL 5 = SOL 9, MATR 1\r\nPRINT \"undefined \", ERROR\r\n"
+      "SOL 5 = SOL 1, P3D 3\r\nPRINT \"one point \", ERROR\r\n"
+      "SOL 5 = SOL 1, P3D 3, P3D 5\r\nPRINT \"flat \", ERROR\r\n"
+      "SOL 5 = SOL 1, MATR 7\r\nPRINT \"no matrix \", ERROR\r\n"
+      "SVOLUME SOL 5\r\nPRINT \"unregistered \", ERROR\r\nEND\r\n",
+      code);
+  EXPECT_EQ(code, 0) << out;
+  // First moments: the box's centre (5, 5, 2.5) times 500; scaled about (1, 2, 3) by
+  // (2, 1, -1) the box is [-1, 19] x [0, 10] x [1, 6]; turned 30 degrees and moved by (1, 2, 3)
+  // the centre is (2.830, 8.830, 5.5).
+  EXPECT_NE(out.find("copy 0 500 400 source 2500 2500\nscaled 0 1000 700 9000 3500\n"
+                     "in place 0 500 1415.064 4415.064 2750\nundefined 3\none point 3\nflat 78\nno matrix 2\n"
+                     "unregistered 3\n"),
+            std::string::npos)
+      << out;
+}
+
 // The unit cube as a solid file, by hand: triangles clockwise seen from outside, two to a
 // face plane, the diagonals invisible.
 struct TCubeTriangle {
