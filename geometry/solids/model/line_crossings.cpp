@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/real48.h"
 #include "geometry/gm3/gm3_vectors.h"
 #include "geometry/solids/model/solid_store.h"
 #include "geometry/solids/model/solid_transform.h"
@@ -195,6 +196,76 @@ bool KgmPointInSolid(int32_t root, const double p[3]) {
   for (size_t i = 0; i + 1 < list.size(); i += 2)
     if (list[i].Param - p[2] > -kCastTol && p[2] - list[i + 1].Param > -kCastTol) return true;
   return false;
+}
+
+namespace {
+
+// Grid lines across one side of a box: q steps, the far side left out when it falls on a step.
+int64_t GridLines(double lo, double hi, double step) {
+  if (!(step > 0)) return 0;
+  const double q = Through48((hi - lo) / step);
+  if (!(q < 1e9)) return 0;
+  const double r = std::round(q);
+  return std::fabs(q - r) < kCastTol ? static_cast<int64_t>(r) - 1 : static_cast<int64_t>(std::trunc(q));
+}
+
+// Blocks of at most 100 lines: one block across U when fewer than 10, else blocks of 10.
+int64_t GridBlock(int64_t lines, int64_t width) { return lines < width ? std::max<int64_t>(lines, 1) : width; }
+
+void GridShellTree(int32_t node, int axis, double stepU, double stepV, const TMat4* back, std::vector<TKgmVertex>& points) {
+  const TKgmNode n = KgmNodeAt(node);
+  if (n.Shell == 0) return;
+  const TKgmShell s = KgmShellAt(n.Shell);
+  TKgmCastLine line = KgmAxisLine(axis, s.BoxMin);
+  const int64_t nu = GridLines(s.BoxMin[line.U], s.BoxMax[line.U], stepU);
+  const int64_t nv = GridLines(s.BoxMin[line.V], s.BoxMax[line.V], stepV);
+  const int64_t bu = GridBlock(nu, 10), bv = GridBlock(nv, 100 / bu);
+  std::vector<std::vector<TKgmLineCrossing>> lists;
+  for (int64_t u0 = 1; u0 <= nu; u0 += bu)
+    for (int64_t v0 = 1; v0 <= nv; v0 += bv) {
+      const int64_t u1 = std::min(nu, u0 + bu - 1), v1 = std::min(nv, v0 + bv - 1);
+      for (int64_t i = u0; i <= u1; ++i)
+        for (int64_t j = v0; j <= v1; ++j) {
+          line.Origin[line.U] = s.BoxMin[line.U] + static_cast<double>(i) * stepU;
+          line.Origin[line.V] = s.BoxMin[line.V] + static_cast<double>(j) * stepV;
+          std::vector<TKgmLineCrossing> list;
+          if (KgmCastShell(s, line, list)) KgmCastTree(n.Inner, line, list);
+          KgmCleanCrossings(list, true);
+          for (const TKgmLineCrossing& c : list) {
+            double q[3] = {line.Origin[0], line.Origin[1], line.Origin[2]};
+            q[axis] = c.Param;
+            if (back) {
+              const TMat4& f = *back;
+              const double x = q[0], y = q[1], z = q[2];
+              for (int k = 0; k < 3; ++k) q[k] = x * f[0][k] + y * f[1][k] + z * f[2][k] + f[3][k];
+            }
+            points.push_back({q[0], q[1], q[2]});
+          }
+        }
+    }
+}
+
+}  // namespace
+
+void KgmGridCrossPoints(int32_t root, const TMat4& frame, double stepU, double stepV, std::vector<TKgmVertex>& points) {
+  points.clear();
+  int axis = -1;
+  const double len = std::hypot(frame[2][0], frame[2][1], frame[2][2]);
+  for (int k = 0; k < 3 && len > 0; ++k)
+    if (std::fabs(1 - std::fabs(frame[2][k] / len)) < kCastTol) axis = k;
+  if (axis >= 0) {
+    for (int32_t guard = KgmNodeCount, node = root; node > 0 && guard-- >= 0; node = KgmNodeAt(node).Next)
+      GridShellTree(node, axis, stepU, stepV, nullptr, points);
+    return;
+  }
+  TMat4 inverse{};
+  Mat4InvertRigid(frame, inverse);
+  const int32_t shell = KgmNextShell, vertex = KgmNextVertex, edge = KgmNextEdge, triangle = KgmNextTriangle,
+                plane = KgmNextPlane;
+  const int32_t copy = KgmCopyNodeTreeTransformed(root, inverse);
+  for (int32_t guard = KgmNodeCount, node = copy; node > 0 && guard-- >= 0; node = KgmNodeAt(node).Next)
+    GridShellTree(node, 2, stepU, stepV, &frame, points);
+  KgmNextShell = shell, KgmNextVertex = vertex, KgmNextEdge = edge, KgmNextTriangle = triangle, KgmNextPlane = plane;
 }
 
 }  // namespace kv

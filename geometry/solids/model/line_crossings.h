@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/homo_matrix.h"
 #include "geometry/solids/model/solid_records.h"
 
 namespace kv {
@@ -40,6 +41,13 @@ void KgmCleanCrossings(std::vector<TKgmLineCrossing>& list, bool forPoints);
 // The points where the line through p along d (not zero) crosses the solid of root node
 // `root`, from the far end of the line back.
 void KgmLineCrossPoints(int32_t root, const double p[3], const double d[3], std::vector<TKgmVertex>& points);
+
+// The points where a grid of lines perpendicular to a plane crosses the solid. `frame` maps the
+// plane's coordinates to the world's (rows X, Y, normal, origin). For each outer shell the
+// lines stand at its box's lower corner plus whole steps (the box's far sides left out), along
+// the normal when it is a coordinate axis, else in the plane's frame on a dropped copy; they
+// are worked in blocks of at most 100.
+void KgmGridCrossPoints(int32_t root, const TMat4& frame, double stepU, double stepV, std::vector<TKgmVertex>& points);
 
 // Whether p lies inside the solid (or on its surface), by a line along Z.
 bool KgmPointInSolid(int32_t root, const double p[3]);

@@ -2,6 +2,7 @@
 
 #include "geometry/gm3/statements/gm3_show_operands.h"
 #include "geometry/solids/statements/kgm_bmap.h"
+#include "geometry/solids/statements/kgm_crossings.h"
 #include "geometry/solids/statements/kgm_display.h"
 #include "geometry/solids/statements/kgm_extrude.h"
 #include "geometry/solids/statements/kgm_listing.h"
@@ -32,6 +33,8 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.LoadSol = KgmLoadSolStatement;
   handlers.Exp = KgmExpStatement;
   handlers.Sshow = KgmSshowStatement;
+  handlers.CrossPoints = KgmCrossPointsStatement;
+  handlers.Interior = KgmInteriorStatement;
   handlers.Select = KgmSelectStatement;
   Gm3DrawModellerSolid = KgmDrawModellerSolid;
 }

@@ -211,6 +211,39 @@ TEST(KgmKvrun, SolCopiesAndMovesSolidsByMatricesAndScaling) {
       << out;
 }
 
+TEST(KgmKvrun, ScrosWritesCrossingPointsAndInteriorTellsInsideFromCavity) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(
+      work,
+      "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nMESSAGES OFF\r\nNN = 0\r\n"
+      "K1 = P[0, 0], P[10, 0], P[10, 10], P[0, 10], P[0, 0]\r\n"
+      "K5 = P[0, 0], P[6, 0], P[6, 6], P[0, 6], P[0, 0]\r\nK4 = P[2, 2], P[4, 2], P[4, 4], P[2, 4], P[2, 2]\r\n"
+      "AA 1 = K5, K4\r\nP3D 1 = 0, 0, 0\r\nP3D 2 = 0, 0, 5\r\nSOL 1 = P3D 1, P3D 2, K1\r\n"
+      "P3D 3 = 3, 4, 9\r\nP3D 4 = 3, 4, 10\r\nL3D 1 = P3D 3, P3D 4\r\n"
+      "SCROS 10, NN, SOL 1, L3D 1\r\n"
+      "PRINT \"line \", ERROR, \" \", NN, \" \", X3D(P3D 10), \" \", Y3D(P3D 10), \" \", Z3D(P3D 10), \" \", Z3D(P3D 11)\r\n"
+      "P3D 5 = -5, 5, 1\r\nP3D 8 = 15, 5, 4\r\nL3D 2 = P3D 5, P3D 8\r\nSCROS 20, NN, SOL 1, L3D 2\r\n"
+      "PRINT \"slant \", ERROR, \" \", NN, \" \", X3D(P3D 20), \" \", Z3D(P3D 20), \" \", X3D(P3D 21), \" \", Z3D(P3D 21)\r\n"
+      "P3D 9 = 20, 4, 9\r\nL3D 3 = P3D 9, P3D 4\r\nSCROS 25, NN, SOL 1, L3D 3\r\nPRINT \"miss \", ERROR, \" \", NN\r\n"
+      "PLS 1 = XY\r\nSCROS 30, NN, SOL 1, PLS 1, 5, 5\r\nPRINT \"grid \", ERROR, \" \", NN\r\n"
+      "SCROS 30, NN, SOL 7, L3D 1\r\nPRINT \"undefined \", ERROR\r\n"
+      "SCROS 30, NN, SOL 1, P3D 1\r\nPRINT \"not a line \", ERROR\r\n"
+      "TOLPROC 0\r\nSOL 2 = ROT P3D 1, P3D 2, AA 1\r\nP3D 6 = 3, 0, 3\r\nP3D 7 = 5, 0, 3\r\nP3D 12 = 5, 5, 5\r\n"
+      "PRINT \"interior \", INTERIOR[SOL 2, P3D 6], \" \", INTERIOR[SOL 2, P3D 7], \" \", INTERIOR[SOL 1, P3D 3], "
+      "\" \", INTERIOR[SOL 1, P3D 12]\r\n"
+      "INTERIOR SOL 9, P3D 6\r\nPRINT \"no solid \", ERROR\r\nEND\r\n",
+      code);
+  EXPECT_EQ(code, 0) << out;
+  // The line down x = 3, y = 4 meets the top and then the bottom; the slanted one the faces
+  // x = 10 (z 3.25) and x = 0 (z 1.75); the grid of steps 5 has one line inside the 10 x 10
+  // box. The revolved region's hole is a cavity at radius 3; the top face counts as inside.
+  EXPECT_NE(out.find("line 0 2 3 4 5 0\nslant 0 2 10 3.25 0 1.75\nmiss 0 0\ngrid 0 2\nundefined 3\nnot a line 2\n"
+                     "interior 0 1 0 1\nno solid 3\n"),
+            std::string::npos)
+      << out;
+}
+
 // The unit cube as a solid file, by hand: triangles clockwise seen from outside, two to a
 // face plane, the diagonals invisible.
 struct TCubeTriangle {

@@ -100,3 +100,39 @@ TEST_F(KgmLineCrossingsTest, InsideOnAFaceAndInACavity) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(KgmLineCrossingsTest, GridsOfLinesAlongAnAxisAndAcrossATurnedPlane) {
+  const int32_t box = MeshNode(BoxMesh(0, 0, 0, 4, 2, 1));
+  TMat4 xy{};
+  Mat4Identity(xy);
+  std::vector<TKgmVertex> points;
+  // Steps of 1 across 4 x 2: lines at x = 1, 2, 3 and y = 1 (the far sides left out), two
+  // points each.
+  KgmGridCrossPoints(box, xy, 1, 1, points);
+  ASSERT_EQ(points.size(), 6u);
+  for (const TKgmVertex& p : points) {
+    EXPECT_EQ(p.Y, 1);
+    EXPECT_TRUE(p.Z == 0 || p.Z == 1);
+  }
+  // A plane turned about X by 30 degrees: its normal is no axis, the lines cross a copy.
+  TMat4 turned{};
+  Mat4Identity(turned);
+  const double a = 0.5235987755982988;
+  turned[1][1] = std::cos(a), turned[1][2] = std::sin(a), turned[2][1] = -std::sin(a), turned[2][2] = std::cos(a);
+  const int32_t vertices = KgmNextVertex;
+  KgmGridCrossPoints(box, turned, 0.5, 0.5, points);
+  EXPECT_EQ(KgmNextVertex, vertices);
+  ASSERT_FALSE(points.empty());
+  EXPECT_EQ(points.size() % 2, 0u);
+  for (const TKgmVertex& p : points) {
+    // On the box's surface.
+    const double d = std::min({p.X, 4 - p.X, p.Y, 2 - p.Y, p.Z, 1 - p.Z});
+    EXPECT_NEAR(d, 0, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
