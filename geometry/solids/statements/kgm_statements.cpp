@@ -2,14 +2,17 @@
 
 #include "geometry/gm3/statements/gm3_show_operands.h"
 #include "geometry/solids/statements/kgm_bmap.h"
+#include "geometry/solids/statements/kgm_crossings.h"
 #include "geometry/solids/statements/kgm_display.h"
 #include "geometry/solids/statements/kgm_extrude.h"
 #include "geometry/solids/statements/kgm_listing.h"
 #include "geometry/solids/statements/kgm_mass_statement.h"
 #include "geometry/solids/statements/kgm_regions.h"
+#include "geometry/solids/statements/kgm_revolve.h"
 #include "geometry/solids/statements/kgm_solid_files.h"
 #include "geometry/solids/statements/kgm_sol.h"
 #include "geometry/solids/statements/kgm_textures.h"
+#include "geometry/solids/statements/kgm_transform.h"
 #include "geometry/solids/statements/kgm_tolproc.h"
 
 namespace kv {
@@ -21,6 +24,8 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.Tolproc = KgmTolprocStatement;
   handlers.Sol = KgmSolStatement;
   KgmSolBuilders.Extrude = KgmSolExtrude;
+  KgmSolBuilders.Revolve = KgmSolRevolve;
+  KgmSolBuilders.Transformed = KgmSolTransformed;
   handlers.AaRegion = KgmAaRegionStatement;
   handlers.Bound = KgmBoundStatement;
   handlers.MassProp = KgmMassPropStatement;
@@ -28,6 +33,8 @@ void KgmPlugStatements(TKgmHandlers& handlers) {
   handlers.LoadSol = KgmLoadSolStatement;
   handlers.Exp = KgmExpStatement;
   handlers.Sshow = KgmSshowStatement;
+  handlers.CrossPoints = KgmCrossPointsStatement;
+  handlers.Interior = KgmInteriorStatement;
   handlers.Select = KgmSelectStatement;
   Gm3DrawModellerSolid = KgmDrawModellerSolid;
 }

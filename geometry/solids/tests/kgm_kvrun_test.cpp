@@ -146,6 +146,104 @@ TEST(KgmKvrun, SolExtrudesContoursAndTheMassStatementsMeasureTheSolid) {
       << out;
 }
 
+TEST(KgmKvrun, SolRotTurnsContoursAndRegionsAndRegistersOnlyWhatWasBuilt) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(
+      work,
+      "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nMESSAGES OFF\r\n"
+      "K1 = P[2, 0], P[5, 0], P[5, 3], P[2, 3], P[2, 0]\r\n"
+      "K2 = P[0, 0], P[4, 0], P[4, 5], P[0, 5], P[0, 0]\r\n"
+      "K3 = P[-1, 0], P[1, 0], P[1, 1], P[-1, 1], P[-1, 0]\r\n"
+      "K4 = P[2, 2], P[4, 2], P[4, 4], P[2, 4], P[2, 2]\r\n"
+      "K5 = P[0, 0], P[6, 0], P[6, 6], P[0, 6], P[0, 0]\r\nAA 1 = K5, K4\r\n"
+      "P3D 1 = 0, 0, 0\r\nP3D 2 = 0, 0, 5\r\nP3D 3 = 1, 0, 0\r\nP3D 4 = 0, 0, 9\r\nTOLPROC 0\r\n"
+      "SOL 1 = ROT P3D 1, P3D 2, K1\r\nPRINT \"ring \", ERROR, \" \", SVOLUME[SOL 1]\r\n"
+      "SOL 2 = ROT P3D 1, P3D 2, A 180, K2\r\nPRINT \"half \", ERROR, \" \", SVOLUME[SOL 2]\r\n"
+      "SOL 3 = ROT P3D 1, P3D 2, P[1, 0], K1, P3D 3\r\nPRINT \"axis point \", ERROR, \" \", SVOLUME[SOL 3]\r\n"
+      "SOL 4 = ROT P3D 1, P3D 2, AA 1\r\nPRINT \"region \", ERROR, \" \", SVOLUME[SOL 4]\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2, K3\r\nPRINT \"across \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 1, K1\r\nPRINT \"one place \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2, A 0, K1\r\nPRINT \"no angle \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2, K1, P3D 4\r\nPRINT \"third on the axis \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2, AA 0\r\nPRINT \"region 0 \", ERROR\r\n"
+      "SOL 5 = ROT P3D 1, P3D 2\r\nPRINT \"no profile \", ERROR\r\n"
+      "SVOLUME SOL 5\r\nPRINT \"unregistered \", ERROR\r\nEND\r\n",
+      code);
+  EXPECT_EQ(code, 0) << out;
+  // 20 steps: k = 20 tan(pi / 20); k (25 - 4) 3, k 16 5 / 2, k (16 - 1) 3, k (36 6 - 12 2).
+  EXPECT_NE(out.find("ring 0 199.564\nhalf 0 126.708\naxis point 0 142.546\nregion 0 608.196\n"
+                     "across 10\none place 49\nno angle 73\nthird on the axis 49\nregion 0 12\nno profile 2\n"
+                     "unregistered 3\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST(KgmKvrun, SolCopiesAndMovesSolidsByMatricesAndScaling) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(
+      work,
+      "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nMESSAGES OFF\r\n"
+      "K1 = P[0, 0], P[10, 0], P[10, 10], P[0, 10], P[0, 0]\r\n"
+      "P3D 1 = 0, 0, 0\r\nP3D 2 = 0, 0, 5\r\nP3D 3 = 1, 2, 3\r\nP3D 4 = 2, 1, -1\r\nP3D 5 = 1, 0, 1\r\n"
+      "MATR 1 = ROT Z A 30, TRANS 1, 2, 3\r\nSOL 1 = P3D 1, P3D 2, K1\r\n"
+      "SOL 2 = SOL 1, MATR 1\r\nSCENTRE SOL 1, P3D 6\r\n"
+      "PRINT \"copy \", ERROR, \" \", SVOLUME[SOL 2], \" \", SAREA[SOL 2], \" source \", X3D(P3D 6), \" \", Y3D(P3D 6)\r\n"
+      "SOL 3 = SOL 1, P3D 3, P3D 4\r\nSCENTRE SOL 3, P3D 6\r\n"
+      "PRINT \"scaled \", ERROR, \" \", SVOLUME[SOL 3], \" \", SAREA[SOL 3], \" \", X3D(P3D 6), \" \", Z3D(P3D 6)\r\n"
+      "SOL 1 = SOL 1, MATR 1\r\nSCENTRE SOL 1, P3D 6\r\n"
+      "PRINT \"in place \", ERROR, \" \", SVOLUME[SOL 1], \" \", X3D(P3D 6), \" \", Y3D(P3D 6), \" \", Z3D(P3D 6)\r\n"
+      "SOL 5 = SOL 9, MATR 1\r\nPRINT \"undefined \", ERROR\r\n"
+      "SOL 5 = SOL 1, P3D 3\r\nPRINT \"one point \", ERROR\r\n"
+      "SOL 5 = SOL 1, P3D 3, P3D 5\r\nPRINT \"flat \", ERROR\r\n"
+      "SOL 5 = SOL 1, MATR 7\r\nPRINT \"no matrix \", ERROR\r\n"
+      "SVOLUME SOL 5\r\nPRINT \"unregistered \", ERROR\r\nEND\r\n",
+      code);
+  EXPECT_EQ(code, 0) << out;
+  // First moments: the box's centre (5, 5, 2.5) times 500; scaled about (1, 2, 3) by
+  // (2, 1, -1) the box is [-1, 19] x [0, 10] x [1, 6]; turned 30 degrees and moved by (1, 2, 3)
+  // the centre is (2.830, 8.830, 5.5).
+  EXPECT_NE(out.find("copy 0 500 400 source 2500 2500\nscaled 0 1000 700 9000 3500\n"
+                     "in place 0 500 1415.064 4415.064 2750\nundefined 3\none point 3\nflat 78\nno matrix 2\n"
+                     "unregistered 3\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST(KgmKvrun, ScrosWritesCrossingPointsAndInteriorTellsInsideFromCavity) {
+  TempDir work;
+  int code = -1;
+  const std::string out = RunIn(
+      work,
+      "SYSTEM GPS\r\nSYSTEM GM3\r\nSYSTEM KGM\r\nMESSAGES OFF\r\nNN = 0\r\n"
+      "K1 = P[0, 0], P[10, 0], P[10, 10], P[0, 10], P[0, 0]\r\n"
+      "K5 = P[0, 0], P[6, 0], P[6, 6], P[0, 6], P[0, 0]\r\nK4 = P[2, 2], P[4, 2], P[4, 4], P[2, 4], P[2, 2]\r\n"
+      "AA 1 = K5, K4\r\nP3D 1 = 0, 0, 0\r\nP3D 2 = 0, 0, 5\r\nSOL 1 = P3D 1, P3D 2, K1\r\n"
+      "P3D 3 = 3, 4, 9\r\nP3D 4 = 3, 4, 10\r\nL3D 1 = P3D 3, P3D 4\r\n"
+      "SCROS 10, NN, SOL 1, L3D 1\r\n"
+      "PRINT \"line \", ERROR, \" \", NN, \" \", X3D(P3D 10), \" \", Y3D(P3D 10), \" \", Z3D(P3D 10), \" \", Z3D(P3D 11)\r\n"
+      "P3D 5 = -5, 5, 1\r\nP3D 8 = 15, 5, 4\r\nL3D 2 = P3D 5, P3D 8\r\nSCROS 20, NN, SOL 1, L3D 2\r\n"
+      "PRINT \"slant \", ERROR, \" \", NN, \" \", X3D(P3D 20), \" \", Z3D(P3D 20), \" \", X3D(P3D 21), \" \", Z3D(P3D 21)\r\n"
+      "P3D 9 = 20, 4, 9\r\nL3D 3 = P3D 9, P3D 4\r\nSCROS 25, NN, SOL 1, L3D 3\r\nPRINT \"miss \", ERROR, \" \", NN\r\n"
+      "PLS 1 = XY\r\nSCROS 30, NN, SOL 1, PLS 1, 5, 5\r\nPRINT \"grid \", ERROR, \" \", NN\r\n"
+      "SCROS 30, NN, SOL 7, L3D 1\r\nPRINT \"undefined \", ERROR\r\n"
+      "SCROS 30, NN, SOL 1, P3D 1\r\nPRINT \"not a line \", ERROR\r\n"
+      "TOLPROC 0\r\nSOL 2 = ROT P3D 1, P3D 2, AA 1\r\nP3D 6 = 3, 0, 3\r\nP3D 7 = 5, 0, 3\r\nP3D 12 = 5, 5, 5\r\n"
+      "PRINT \"interior \", INTERIOR[SOL 2, P3D 6], \" \", INTERIOR[SOL 2, P3D 7], \" \", INTERIOR[SOL 1, P3D 3], "
+      "\" \", INTERIOR[SOL 1, P3D 12]\r\n"
+      "INTERIOR SOL 9, P3D 6\r\nPRINT \"no solid \", ERROR\r\nEND\r\n",
+      code);
+  EXPECT_EQ(code, 0) << out;
+  // The line down x = 3, y = 4 meets the top and then the bottom; the slanted one the faces
+  // x = 10 (z 3.25) and x = 0 (z 1.75); the grid of steps 5 has one line inside the 10 x 10
+  // box. The revolved region's hole is a cavity at radius 3; the top face counts as inside.
+  EXPECT_NE(out.find("line 0 2 3 4 5 0\nslant 0 2 10 3.25 0 1.75\nmiss 0 0\ngrid 0 2\nundefined 3\nnot a line 2\n"
+                     "interior 0 1 0 1\nno solid 3\n"),
+            std::string::npos)
+      << out;
+}
+
 // The unit cube as a solid file, by hand: triangles clockwise seen from outside, two to a
 // face plane, the diagonals invisible.
 struct TCubeTriangle {

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/gm3/gm3_vectors.h"
 #include "geometry/solids/model/extrusion.h"
+#include "geometry/solids/model/revolution.h"
+#include "geometry/solids/model/solid_transform.h"
 #include "geometry/solids/model/planar_region.h"
 #include "geometry/solids/model/solid_file.h"
 #include "geometry/solids/model/solid_store.h"
@@ -100,6 +103,45 @@ TEST(KgmSolidFileCgal, ExtrudedShellsAreClosedOutwardAndOfTheirVolume) {
   KgmFreeStore();
   KgmObjectHeap.reset();
   GpsCloseStore();
+}
+
+TEST(KgmSolidFileCgal, RevolvedAndMirroredShellsAreClosedAndOutward) {
+  KgmCreateStore();
+  KgmResetTolerances();
+  KgmCircleSegments = 18;
+  const double pi = std::acos(-1.0);
+  TMat4 frame{};
+  Gm3FrameFromAxis(TGm3Vec3{1, -2, 0}, TGm3Vec3{2, 0, 3}, frame);
+  struct TCase {
+    const char* name;
+    std::vector<TKgmPoint2> profile;
+    double angle;
+  };
+  const TCase cases[] = {
+      {"ring", {{2, 0}, {5, 0}, {5, 3}, {2, 3}}, 2 * pi},
+      {"poles", {{0, 0}, {4, 0}, {4, 5}, {0, 5}}, 2 * pi},
+      {"partial ring", {{1, 0}, {4, 0}, {4, 1}, {2, 1}, {2, 3}, {1, 3}}, 2 * pi / 3},
+      {"partial poles", {{0, 0}, {3, 1}, {0, 4}}, -pi / 2},
+  };
+  TMat4 mirror{};
+  Mat4Identity(mirror);
+  mirror[0][0] = -1;
+  int32_t number = 1;
+  for (const TCase& c : cases) {
+    int32_t root = 0;
+    ASSERT_EQ(KgmRevolveProfile(c.profile, frame, c.angle, 5, false, root), TKgmRevolveStatus::Ok) << c.name;
+    for (const int32_t solid : {root, KgmCopyNodeTreeTransformed(root, mirror)}) {
+      ASSERT_EQ(KgmSetSolidRoot(number, solid), TKgmStoreStatus::Ok);
+      std::string bytes;
+      ASSERT_EQ(KgmSaveSolid(number++, bytes), TKgmSolidFileStatus::Ok);
+      const std::vector<TMesh> shells = ReadSolidFile(bytes);
+      ASSERT_EQ(shells.size(), 1u) << c.name;
+      EXPECT_TRUE(CGAL::is_closed(shells[0])) << c.name;
+      EXPECT_TRUE(CGAL::Polygon_mesh_processing::is_outward_oriented(shells[0])) << c.name;
+      EXPECT_GT(CGAL::to_double(CGAL::Polygon_mesh_processing::volume(shells[0])), 0) << c.name;
+    }
+  }
+  KgmFreeStore();
 }
 
 }  // namespace
