@@ -5,13 +5,19 @@
 
 #include "core/real48.h"
 #include "geometry/solids/kgm_module.h"
+#include "geometry/solids/model/shell_containment.h"
+#include "geometry/solids/model/solid_store.h"
 
 namespace kv {
 
 std::unique_ptr<TDMA> KgmPairTable;
 int32_t KgmPairCount = 1;
 int32_t KgmFirstCut = 0, KgmLastCut = 0;
-TKgmShellContainment KgmShellContainmentTest = nullptr;
+TKgmShellContainment KgmShellContainmentTest = KgmModelShellContainment;
+
+uint8_t KgmModelShellContainment(uint16_t shellA, uint16_t shellB, bool upA, bool upB) {
+  return KgmShellContainment(KgmShellAt(shellA), KgmShellAt(shellB), upA, upB);
+}
 
 namespace {
 

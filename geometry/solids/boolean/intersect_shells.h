@@ -33,9 +33,10 @@ extern int32_t KgmPairCount;       // next free index of the pair table
 extern int32_t KgmFirstCut, KgmLastCut;  // the cut points of the curve just traced
 
 // The containment class of two shells that do not meet: 3 the second inside the first, 4 the
-// first inside the second, 2 apart. The shell containment test of the model plugs in here.
+// first inside the second, 2 apart. The model's test by default; tests plug in others.
 using TKgmShellContainment = uint8_t (*)(uint16_t shellA, uint16_t shellB, bool upA, bool upB);
 extern TKgmShellContainment KgmShellContainmentTest;
+uint8_t KgmModelShellContainment(uint16_t shellA, uint16_t shellB, bool upA, bool upB);
 
 // 0: error 4 pending (coplanar overlapping triangles) or no curve and no containment test;
 // 1: curves in `contours`; 2: boxes apart; else the containment class.

@@ -54,7 +54,7 @@ class KgmBoxStoreTest : public ::testing::Test {
     KgmShellContainmentTest = BoxContainment;
   }
   void TearDown() override {
-    KgmShellContainmentTest = nullptr;
+    KgmShellContainmentTest = KgmModelShellContainment;
     KgmPendingError = 0;
     KgmFreeStore();
     KgmObjectHeap.reset();

@@ -103,6 +103,20 @@ TEST_F(KgmIntersectShellsTest, ShellsThatDoNotMeetAreClassifiedWithoutCurves) {
   EXPECT_EQ(KgmNextCutPoint, 1);
 }
 
+TEST_F(KgmIntersectShellsTest, TheModelsContainmentTestTellsNestedShellsApart) {
+  KgmShellContainmentTest = KgmModelShellContainment;
+  const uint16_t a = Box(0, 0, 0, 2);
+  const uint16_t inner = Box(0.5, 0.5, 0.5, 1);
+  const uint16_t beside = Box(2.5, 0.5, 0.5, 1);
+  const uint16_t across = Box(-1, -1, -1, 5);  // a's box lies in it, apart along no axis
+  TKgmPairList contours;
+  EXPECT_EQ(KgmIntersectShells(a, inner, contours, true, true, 1), 3);
+  EXPECT_EQ(KgmIntersectShells(inner, a, contours, true, true, 1), 4);
+  EXPECT_EQ(KgmIntersectShells(across, a, contours, true, true, 1), 3);
+  EXPECT_EQ(KgmIntersectShells(a, beside, contours, true, true, 1), 2);
+  EXPECT_EQ(contours.Count(), 0);
+}
+
 TEST_F(KgmIntersectShellsTest, BoxesSharingAFacePlaneLeaveError4AndNoCurve) {
   const uint16_t a = Box(0, 0, 0, 2);
   const uint16_t b = Box(2, 0.5, 0.5, 1);  // its face x = 2 lies on a's
