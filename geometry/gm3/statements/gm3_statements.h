@@ -25,6 +25,8 @@ void Gm3DrawConic(uint16_t conic);
 void Gm3ConicQuery(int16_t& op);
 // The same as the statement of its word; PNT only of a conic (its other forms are P3D's).
 void Gm3ConicQueryStatement();
+// SURFAREA: a surface's area, a curve's length, an angle, or a contour's section properties.
+void Gm3SurfArea();
 
 void Gm3DrawStoredLine(uint16_t number);
 
