@@ -113,7 +113,7 @@ int ConicKont(const TGm3IndexEntry& entry) {
     end = arc.P2;
   }
   GpsWriteElement({1, 0, end.x, end.y, 0, 0, 0}, GpsWritePos);
-  Gm3ReturnElement(12, first, GpsWritePos - 1, 0);
+  Gm3ReturnElement(12, first, GpsWritePos - 1, 0, 1);
   return 0;
 }
 

@@ -34,11 +34,12 @@ inline void Gm3ReturnNumber(double v) {
 }
 
 // A result of kind `word` (the core words P, C, K) with three values in place of the
-// statement word.
-inline void Gm3ReturnElement(int16_t word, double a, double b, double c) {
+// statement word; `own` is the word cell's value (a contour's number: a positive one names its
+// records as they stand, so that K2 = the result takes them).
+inline void Gm3ReturnElement(int16_t word, double a, double b, double c, double own = 0) {
   const int s = Gm3.Args.Word;
   TOperandCell* cells = &OperandBus.Cells[s];
-  cells[0].SetNumber(0);
+  cells[0].SetNumber(own);
   cells[0].Tag = word;
   const double v[3] = {a, b, c};
   for (int i = 0; i < 3; ++i) {

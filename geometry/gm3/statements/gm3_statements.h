@@ -27,6 +27,8 @@ void Gm3ConicQuery(int16_t& op);
 void Gm3ConicQueryStatement();
 // SURFAREA: a surface's area, a curve's length, an angle, or a contour's section properties.
 void Gm3SurfArea();
+// SLICE: a chain of a surface grid's section by an axial plane as a contour value.
+void Gm3Slice();
 
 void Gm3DrawStoredLine(uint16_t number);
 
