@@ -29,6 +29,8 @@ void Gm3ConicQueryStatement();
 void Gm3SurfArea();
 // SLICE: a chain of a surface grid's section by an axial plane as a contour value.
 void Gm3Slice();
+// PROJEC of a curve onto a coordinate plane as a contour value.
+void Gm3Projec();
 
 void Gm3DrawStoredLine(uint16_t number);
 

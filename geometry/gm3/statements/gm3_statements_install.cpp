@@ -23,6 +23,7 @@ void Gm3InstallStatements() {
     Gm3SetStatementHandler(word, Gm3ConicQueryStatement);
   Gm3SetStatementHandler(gm3word::Surfarea, Gm3SurfArea);
   Gm3SetStatementHandler(gm3word::Slice, Gm3Slice);
+  Gm3SetStatementHandler(gm3word::Projec, Gm3Projec);
   // SHOW keeps its rows: the dispatcher clips around it and TOBASE runs it under the capture.
   Gm3Handlers.Show = [](int32_t, int32_t first, int32_t count) { Gm3Show(first, count); };
   Gm3Handlers.Op114 = Gm3ScreenDistance;

@@ -12,6 +12,7 @@
 #include "geometry/gm3/gm3_drawing.h"
 #include "geometry/gm3/gm3_state.h"
 #include "geometry/gm3/statements/tests/gm3_show_fixture.h"
+#include "geometry/gm3/surfaces/gm3_surface_cache.h"
 
 namespace kv::test {
 namespace {
