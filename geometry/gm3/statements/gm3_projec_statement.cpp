@@ -2,6 +2,7 @@
 // curves point by point, plane curves placed by their matrix with arcs stepped within the
 // tolerance, or kept as arcs when the curve's plane lies parallel to the projection plane.
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -85,7 +86,8 @@ class TProjection {
 };
 
 TP3 Place(const TGm3CurveHeader& h, double x, double y) {
-  const double* m = h.Matrix;
+  double m[16];
+  std::memcpy(m, h.Matrix, sizeof m);  // the packed header's matrix, aligned
   return {x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], x * m[2] + y * m[6] + m[14]};
 }
 
@@ -101,7 +103,8 @@ void SpaceToContour(const TGm3CurveHeader& h, const TProjection& pr, TProjecCont
 
 void PlanarToContour(const TGm3CurveHeader& h, const TProjection& pr, int drop, double tolerance, TProjecContour& out) {
   // The curve's normal: the third row of its placement.
-  const double n[3] = {h.Matrix[8], h.Matrix[9], h.Matrix[10]};
+  double n[3];
+  std::memcpy(n, &h.Matrix[8], sizeof n);
   const double nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   const bool parallel = nl > 0 && 1 - std::fabs(n[drop]) / nl < 1e-7;
   // Whether the projection mirrors the curve's plane.

@@ -107,8 +107,9 @@ TEST_F(Gm3SliceStatement, PlaneOtherThanZConstUsesItsOwnCoordinates) {
   // y = 0 through the hemisphere: the section is a half circle in (x, z), open.
   ASSERT_EQ(Slice(Cut(2, 3)), 0);
   for (const TGpsElement& e : Contour()) {
-    EXPECT_GE(e.Y, -1e-9);  // z
-    EXPECT_NEAR(std::hypot(e.X, e.Y), 3, 0.05);
+    const double x = e.X, z = e.Y;  // packed fields by value
+    EXPECT_GE(z, -1e-9);
+    EXPECT_NEAR(std::hypot(x, z), 3, 0.05);
   }
 }
 
