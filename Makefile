@@ -10,13 +10,16 @@ CTEST_ARGS ?=
 # its content, so a clone in another folder (CI's) gets what the developer's build compiled
 # and recompiles only what differs. The precompiled headers are cached too (pch_defines,
 # time_macros; their digests are hashed in their place, see CMakeLists.txt). Set here for the
-# build, whatever ccache's own configuration says.
+# build, whatever ccache's own configuration says. A compile the cache misses runs the compiler
+# once: the headers it read come from its dependency file (depend mode), not from a separate
+# preprocessor run, which cost a build from nothing a tenth of its time; a hit is found as before.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_COMPILERCHECK := content
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DEPEND := 1
 
-.PHONY: all deps configure build build-asan test test-default test-asan bench fuzz fuzz-run run clean
+.PHONY: all deps configure build build-plain build-asan test test-default test-asan bench fuzz fuzz-run run clean
 
 all: build
 
@@ -29,13 +32,20 @@ configure: deps
 build: configure
 	@cmake --build --preset default -j $(JOBS)
 
+# `make test` runs every test once: the plain half all but those labelled `sanitized`, which the
+# sanitized half runs. `make build` and `ctest --preset default` build and run every test plain.
 test: test-default test-asan
 
-test-default: build
-	ctest --preset default -j $(TEST_JOBS) $(CTEST_ARGS)
+# The plain half: what the build makes but the benchmarks and the sanitized half's test programs
+# (the target kv_plain; see CMakeLists.txt).
+build-plain: configure
+	@cmake --build --preset default -j $(JOBS) --target kv_plain
+
+test-default: build-plain
+	ctest --preset default -j $(TEST_JOBS) -LE sanitized $(CTEST_ARGS)
 
 # The sanitized half: what reads outside input or runs programs (the target kv_sanitized, the
-# tests labelled `sanitized`; see CMakeLists.txt). The plain half runs every test.
+# tests labelled `sanitized`; see CMakeLists.txt).
 build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "geometry/gm3/surfaces/gm3_contour_properties.h"
-#include "geometry/solids/model/contour_walkers.h"
 #include "runtime/io/gps_file.h"
 
 namespace kv {
@@ -53,7 +52,7 @@ void BM_ContourProperties(benchmark::State& state) {
   const int32_t last = static_cast<int32_t>(Contour().size());
   for (auto _ : state) {
     double x = 0, y = 0, jx = 0, jy = 0;
-    benchmark::DoNotOptimize(KgmContourArea(1, last));
+    benchmark::DoNotOptimize(Gm3ContourArea(1, last));
     Gm3ContourCentroid(1, last, x, y, 0, 0);
     Gm3ContourInertia(1, last, jx, jy, x, y);
     benchmark::DoNotOptimize(x + y + jx + jy);

@@ -92,7 +92,9 @@ function(kv_test_program target)
   endif()
   target_precompile_headers(${target} REUSE_FROM kv_test_headers)
   _kv_pch_wait(${target} kv_test_headers)
-  set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1]==]")
+  # Dates are written in the user's formats: the tests' are the system's own, whatever the
+  # developer's locale.
+  set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1;LC_TIME=C]==]")
   if(KV_LABELS)
     string(APPEND _properties " LABELS [==[${KV_LABELS}]==]")
   endif()
@@ -102,9 +104,13 @@ function(kv_test_program target)
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
   set(_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  # A program not built stands as one test that fails; it carries the labels too, so that a run
+  # that leaves the label out (the plain half of `make test` and the sanitized) leaves it out.
   file(WRITE ${_script}
        "if(${target}_TESTS)\n"
        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ${_properties})\n"
+       "elseif(NOT EXISTS \"${CMAKE_CURRENT_BINARY_DIR}/${target}[1]_tests.cmake\")\n"
+       "  set_tests_properties(${target}_NOT_BUILT PROPERTIES ${_properties})\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()

@@ -1,8 +1,11 @@
 #include "core/string_helpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <thread>
 
 #include "platform/ansi_text.h"
@@ -32,16 +35,48 @@ std::string KeepChars(std::string_view s, Convert convert) {
   return text;
 }
 
-// The 15 significant digits and the decimal exponent of x (x finite), as in " d.ddddE+eeee".
-void Scientific15(double x, std::string& digits, int& exponent) {
+constexpr double kTens[] = {1, 10, 100, 1000, 10000};
+
+// The 15 significant digits and the decimal exponent of x (x finite, not 0), as in " d.ddddE+eeee".
+void Scientific15(double x, char (&digits)[15], int& exponent) {
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
-  const std::string_view t(buf, static_cast<size_t>(r.ptr - buf));  // d.dddddddddddddde[+-]xx
-  digits.assign(1, t[0]);
-  digits.append(t.substr(2, 14));
-  const size_t e = t.find('e');
-  exponent = 0;
-  std::from_chars(t.data() + e + (t[e + 1] == '+' ? 2 : 1), t.data() + t.size(), exponent);
+  const double a = std::fabs(x);
+  const auto take = [&](std::string_view t) {  // d[.ddd]e[+-]xx
+    const size_t e = t.find('e');
+    digits[0] = t[0];
+    const size_t more = e > 1 ? std::min<size_t>(e - 2, 14) : 0;
+    std::memcpy(digits + 1, t.data() + 2, more);
+    std::memset(digits + 1 + more, '0', 14 - more);
+    exponent = 0;
+    std::from_chars(t.data() + e + (t[e + 1] == '+' ? 2 : 1), t.data() + t.size(), exponent);
+  };
+  // A number that 10^k (k up to 4) makes whole, below 10^15, lies within half a place of the
+  // last of that whole number's 15 or fewer digits (the product is rounded by at most that):
+  // those are its digits.
+  if (a >= 1e-4 && a < 1e15) {
+    for (int k = 0; k <= 4; ++k) {
+      const double scaled = a * kTens[k];
+      if (scaled >= 1e15) break;
+      if (scaled < 1 || scaled != std::floor(scaled)) continue;
+      const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(scaled));
+      const size_t n = static_cast<size_t>(r.ptr - buf);
+      std::memcpy(digits, buf, n);
+      std::memset(digits + n, '0', 15 - n);
+      exponent = static_cast<int>(n) - 1 - k;
+      return;
+    }
+  }
+  // A normal number whose shortest round-trip text has at most 15 digits lies within half its
+  // last place of that text, nearer than half of the 15th digit: the 15 digits are that text's
+  // with zeros after. The shortest text is far cheaper to make than a fixed precision's.
+  if (a >= std::numeric_limits<double>::min()) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    const std::string_view t(buf, static_cast<size_t>(r.ptr - buf));
+    const size_t e = t.find('e');
+    if (r.ec == std::errc() && e != std::string_view::npos && (e == 1 || e - 1 <= 15)) return take(t);
+  }
+  const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+  take(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
 }  // namespace
@@ -186,46 +221,48 @@ std::string FloatToShortText(double x) {
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
   if (x == 0) return "0.";
 
-  std::string digits;
+  char digits[15];
   int e = 0;
   Scientific15(x, digits, e);
 
   // Round to N digits, carrying over nines, which are dropped.
+  int len = N;
   if (digits[N] >= '5') {
     int k = N - 1;
     while (k >= 0 && digits[k] == '9') --k;
     if (k < 0) {
-      digits = "1";
+      digits[0] = '1';
+      len = 1;
       ++e;
     } else {
       ++digits[k];
-      digits.resize(static_cast<size_t>(k) + 1);
+      len = k + 1;
     }
-  } else {
-    digits.resize(N);
   }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  while (len > 1 && digits[len - 1] == '0') --len;
 
-  std::string out = x < 0 ? "-" : "";
+  // At most a sign, 78 digits and the point (the fixed forms are kept within 80 characters).
+  char out[96];
+  size_t n = 0;
+  if (x < 0) out[n++] = '-';
   if (e > 77 || e < -67) {
-    out += digits[0];
-    out += '.';
-    out += digits.substr(1);
-    out += e < 0 ? "E-" : "E+";
-    out += std::to_string(e < 0 ? -e : e);
-    return out;
-  }
-  if (e >= 0) {
-    if (digits.size() < static_cast<size_t>(e) + 1) digits.resize(static_cast<size_t>(e) + 1, '0');
-    out += digits.substr(0, static_cast<size_t>(e) + 1);
-    out += '.';
-    out += digits.substr(static_cast<size_t>(e) + 1);
+    out[n++] = digits[0];
+    out[n++] = '.';
+    for (int i = 1; i < len; ++i) out[n++] = digits[i];
+    out[n++] = 'E';
+    out[n++] = e < 0 ? '-' : '+';
+    n = static_cast<size_t>(std::to_chars(out + n, out + sizeof out, e < 0 ? -e : e).ptr - out);
+  } else if (e >= 0) {
+    for (int i = 0; i <= e; ++i) out[n++] = i < len ? digits[i] : '0';
+    out[n++] = '.';
+    for (int i = e + 1; i < len; ++i) out[n++] = digits[i];
   } else {
-    out += "0.";
-    out.append(static_cast<size_t>(-e - 1), '0');
-    out += digits;
+    out[n++] = '0';
+    out[n++] = '.';
+    for (int i = 0; i < -e - 1; ++i) out[n++] = '0';
+    for (int i = 0; i < len; ++i) out[n++] = digits[i];
   }
-  return out;
+  return std::string(out, n);
 }
 
 char KeyFilterFloat(char key) {

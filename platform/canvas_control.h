@@ -162,6 +162,13 @@ class TCanvasControl {
   // pointer left the control.
   std::function<void(int steps, unsigned shift, int x, int y)> MouseWheelHandler;
   std::function<void()> MouseLeaveHandler;
+  // A control that takes the keyboard: a click gives its window the focus (off by default, so
+  // that the keys go to the form the control sits on, as the console wants them).
+  void SetTakesFocus(bool value);
+  bool TakesFocus() const { return takesFocus_; }
+  // A key pressed while such a control's window has the focus, after the control's own
+  // handling; a key left nonzero goes on to the form.
+  std::function<void(std::uint16_t& key, unsigned shift)> KeyDownHandler;
   // Pops up on a right-button release when its AutoPopup is set (not owned).
   TPopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
@@ -182,7 +189,12 @@ class TCanvasControl {
     if (MouseLeaveHandler) MouseLeaveHandler();
   }
   void DispatchMouseWheel(int steps, unsigned shift, int x, int y) {
+    DoMouseWheel(steps, shift, x, y);
     if (MouseWheelHandler) MouseWheelHandler(steps, shift, x, y);
+  }
+  void DispatchKeyDown(std::uint16_t& key, unsigned shift) {
+    DoKeyDown(key, shift);
+    if (key != 0 && KeyDownHandler) KeyDownHandler(key, shift);
   }
   // A press, move or release of the pointer delivered to the control's window as the window
   // system delivers one (the window made first); `shift` tells the buttons held and the keys.
@@ -205,6 +217,9 @@ class TCanvasControl {
   virtual void MouseUp(TMouseButton /*button*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
   virtual void Click() {}
   virtual void DoubleClick(TMouseButton /*button*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
+  virtual void DoMouseWheel(int /*steps*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
+  // A key the control takes is set to 0.
+  virtual void DoKeyDown(std::uint16_t& /*key*/, unsigned /*shift*/) {}
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
   // Which buttons make a click when pressed and released inside.
@@ -241,6 +256,7 @@ class TCanvasControl {
   bool captured_ = false;
   bool paintPending_ = false;
   bool opaque_ = false;
+  bool takesFocus_ = false;
   bool pressed_[3] = {false, false, false};
 
   friend struct WindowAccess;

@@ -124,16 +124,16 @@ class TSqliteConnection final : public TDbConnection {
   TDbResult Query(std::string_view sql, const std::vector<TDbValue>& params) override {
     TDbResult out;
     Statement st(*this, sql, params);
-    const int n = Sqlite().sqlite3_column_count(st.stmt);
+    const TSqlite& api = Sqlite();
+    const int n = api.sqlite3_column_count(st.stmt);
     bool first = true;
     while (st.Step()) {
       if (first) {
         Describe(st.stmt, n, out);
         first = false;
       }
-      std::vector<TDbValue> row(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = Column(st.stmt, i);
-      out.rows.push_back(std::move(row));
+      std::vector<TDbValue>& row = out.rows.emplace_back(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) Column(api, st.stmt, i, row[static_cast<size_t>(i)]);
     }
     if (first) Describe(st.stmt, n, out);
     return out;
@@ -287,7 +287,7 @@ class TSqliteConnection final : public TDbConnection {
           first = false;
         }
         std::vector<TDbValue> row(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = Column(stmt_, i);
+        for (int i = 0; i < n; ++i) Column(Sqlite(), stmt_, i, row[static_cast<size_t>(i)]);
         out->rows.push_back(std::move(row));
       }
       if (out && first) Describe(stmt_, n, *out);
@@ -315,14 +315,22 @@ class TSqliteConnection final : public TDbConnection {
                                            Sqlite().sqlite3_column_type(st, i)));
   }
 
-  static TDbValue Column(sqlite3_stmt* st, int i) {
-    switch (Sqlite().sqlite3_column_type(st, i)) {
-      case SQLITE_INTEGER: return TDbValue::Of(static_cast<int64_t>(Sqlite().sqlite3_column_int64(st, i)));
-      case SQLITE_FLOAT: return TDbValue::Of(Sqlite().sqlite3_column_double(st, i));
-      case SQLITE_NULL: return {};
+  // The value of column i of the row st stands on, written into `v` (a null leaves it as made).
+  static void Column(const TSqlite& api, sqlite3_stmt* st, int i, TDbValue& v) {
+    switch (api.sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER:
+        v.kind = TDbValue::Kind::Integer;
+        v.integer = static_cast<int64_t>(api.sqlite3_column_int64(st, i));
+        return;
+      case SQLITE_FLOAT:
+        v.kind = TDbValue::Kind::Real;
+        v.real = api.sqlite3_column_double(st, i);
+        return;
+      case SQLITE_NULL: return;
       default: {
-        const auto* p = static_cast<const char*>(Sqlite().sqlite3_column_blob(st, i));
-        return TDbValue::Of(std::string(p ? p : "", static_cast<size_t>(Sqlite().sqlite3_column_bytes(st, i))));
+        const auto* p = static_cast<const char*>(api.sqlite3_column_blob(st, i));
+        v.kind = TDbValue::Kind::Text;
+        v.text.assign(p ? p : "", static_cast<size_t>(api.sqlite3_column_bytes(st, i)));
       }
     }
   }

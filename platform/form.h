@@ -20,6 +20,13 @@ namespace kv::platform {
 // True when windows reach a screen (not the offscreen or minimal platform).
 bool DisplayPresent();
 
+class TForm;
+// The form a window handle names: the form itself (the host's form, as the run-time's GetHandle
+// gives it), its window (TForm::Window) or a control's window on it; nullptr when it names no
+// form of this process. The handle is looked for among the live forms and windows before
+// anything of it is read, so that any value is safe.
+TForm* FormOfWindow(const void* handle);
+
 class TForm {
  public:
   struct TEvents {

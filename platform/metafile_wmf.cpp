@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
 extern "C" {
 #include <uemf.h>
@@ -169,8 +170,9 @@ class WmfWriter {
     std::string face;  // Windows-1251
   };
 
-  // Makes the object in the file's table; its slot is what later records name.
-  std::uint32_t Create(const Object& o) {
+  // Makes the object in the file's table; its slot is what later records name (the first slot
+  // is 0), nothing when the record cannot be made.
+  std::optional<std::uint32_t> Create(const Object& o) {
     std::uint32_t ih = 0;
     char* rec = nullptr;
     switch (o.kind) {
@@ -190,14 +192,15 @@ class WmfWriter {
         break;
       }
     }
-    Add(rec);
+    const bool made = rec != nullptr;
+    Add(rec);  // a record not made fails the file
+    if (!made) return std::nullopt;
     return ih;
   }
 
   void Make(std::uint32_t emfHandle, const Object& o) {
     Delete(emfHandle);
-    const std::uint32_t ih = Create(o);
-    if (ih) objects_[emfHandle] = {o, ih};
+    if (const std::optional<std::uint32_t> ih = Create(o)) objects_[emfHandle] = {o, *ih};
   }
 
   void Delete(std::uint32_t emfHandle) {
@@ -228,9 +231,9 @@ class WmfWriter {
       }
       const std::uint32_t key = handle;
       if (!objects_.count(key)) {
-        const std::uint32_t ih = Create(o);
+        const std::optional<std::uint32_t> ih = Create(o);
         if (!ih) return;
-        objects_[key] = {o, ih};
+        objects_[key] = {o, *ih};
       }
       Remember(key, o.kind);
       SelectMade(objects_[key].second);

@@ -48,7 +48,15 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& part)
   if (!dir) return {};
   std::string best;
   while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
+    const std::string_view entry = e->d_name;
+    // A name's code-page spelling is never longer than its bytes, and an ASCII name is its own:
+    // most entries of a full folder are told apart by their length alone.
+    if (entry.size() < part.size()) continue;
+    if (std::all_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      if (entry.size() == part.size() && AnsiSameText(entry, part) && (best.empty() || entry < best)) best = entry;
+      continue;
+    }
+    const std::string name(entry);
     const std::string ansi = FromUtf8(name);
     if (ToUtf8(ansi) != name) continue;  // not a name the code page can spell
     if (AnsiSameText(ansi, part) && (best.empty() || name < best)) best = name;

@@ -114,6 +114,9 @@ class TProgramEditor {
   // A key with Ctrl or Alt before the editor acts on it (virtual-key code, TShiftState
   // bits); true takes it away from the editor.
   std::function<bool(std::uint16_t key, unsigned shift)> OnShortcut;
+  // A right click (or the menu key) asks for the editor's menu at that screen point; without a
+  // handler the editor shows none.
+  std::function<void(int screenX, int screenY)> OnContextMenu;
   TBitmap Picture() const { return PictureOf(); }
 
  protected:

@@ -73,6 +73,8 @@ struct TCanvasControl::Window : QWidget, TWriteWatcher {
     owner_->DispatchMouseMove(ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
   }
   void mousePressEvent(QMouseEvent* e) override {
+    // Also for a press the program sends, as the window system gives the focus on a click.
+    if (owner_->TakesFocus() && !hasFocus()) setFocus(Qt::MouseFocusReason);
     owner_->DispatchMouseDown(ButtonOf(e), ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -89,8 +91,19 @@ struct TCanvasControl::Window : QWidget, TWriteWatcher {
     owner_->DispatchMouseWheel(steps, ShiftOf(e), at.x(), at.y());
     e->accept();
   }
-  // A control with the focus hands its keys to its window's own handling.
-  void keyPressEvent(QKeyEvent* e) override { ForwardKey(e); }
+  // A control with the focus hands its keys to its handler, and what it leaves to its
+  // window's own handling.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (owner_->TakesFocus()) {
+      std::uint16_t key = VirtualKeyOf(e->key());
+      const unsigned shift = QtShiftOf(e->modifiers()) | (e->key() == Qt::Key_Backtab ? unsigned(ssShift) : 0u);
+      if (key != 0) {
+        owner_->DispatchKeyDown(key, shift);
+        if (key == 0) return e->accept();
+      }
+    }
+    ForwardKey(e);
+  }
   void keyReleaseEvent(QKeyEvent* e) override { ForwardKey(e); }
   bool focusNextPrevChild(bool) override { return false; }
   void ForwardKey(QKeyEvent* e) {
@@ -299,6 +312,12 @@ void TCanvasControl::MakeWindow() {
   surface_.impl().canvas->WatchWrites(window_.get());
   window_->setGeometry(left_, top_, width_, height_);
   window_->setCursor(QtCursorOf(cursor_));
+  if (takesFocus_) window_->setFocusPolicy(Qt::ClickFocus);
+}
+
+void TCanvasControl::SetTakesFocus(bool value) {
+  takesFocus_ = value;
+  if (window_) window_->setFocusPolicy(value ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 void TCanvasControl::Show() {

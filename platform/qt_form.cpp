@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/codepage.h"
@@ -155,13 +157,24 @@ struct TForm::Widget : QWidget {
   QTimer refresh_;
 };
 
+namespace {
+
+// The forms alive, for telling a handle that names one from any other value.
+std::vector<const TForm*>& LiveForms() {
+  static auto* forms = new std::vector<const TForm*>;  // lives with the application
+  return *forms;
+}
+
+}  // namespace
+
 TForm::TForm() {
   EnsureApplication();
   widget_ = std::make_unique<Widget>(this);
   widget_->ApplyBars();
+  LiveForms().push_back(this);
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() { std::erase(LiveForms(), this); }
 
 void TForm::SetCaption(std::string_view ansi) {
   caption_ = std::string(ansi);
@@ -249,6 +262,18 @@ void TForm::ClearActiveControl() {
 bool TForm::Active() const { return widget_->isActiveWindow(); }
 
 TNativeWindow* TForm::Window() const { return FromQt(widget_.get()); }
+
+TForm* FormOfWindow(const void* handle) {
+  if (!handle || !QApplication::instance()) return nullptr;
+  for (const TForm* f : LiveForms())
+    if (f == handle) return const_cast<TForm*>(f);
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (static_cast<const void*>(w) != handle) continue;
+    auto* form = dynamic_cast<TForm::Widget*>(w->window());
+    return form ? form->owner_ : nullptr;
+  }
+  return nullptr;
+}
 
 TNativeWindow* TForm::ScrollBox() { return FromQt(&widget_->content_); }
 

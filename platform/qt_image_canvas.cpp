@@ -300,20 +300,40 @@ void TImageCanvas::CosmeticLine(int x0, int y0, int x1, int y1, std::vector<OutP
   std::int64_t x = x0 + (xMajor ? first : moved) * sx;
   std::int64_t y = y0 + (xMajor ? moved : first) * sy;
 
+  // The pattern's steps and the visibility test once for the line, not per pixel: a pixel is
+  // visible where Visible says so, inside `visible` and, for a clip of several rectangles, one of them.
   const auto& pattern = Pattern(pen_.style);
+  std::uint32_t onSteps = (1u << kPatternCycle) - 1;  // bit k: step k of the cycle is "on"
+  if (!pattern.empty()) {
+    onSteps = 0;
+    for (int k = 0; k < kPatternCycle; ++k) onSteps |= PatternOn(pattern, k) ? 1u << k : 0u;
+  }
+  int phase = static_cast<int>((firstStep + first) % kPatternCycle);
+  const bool severalRects = hasClip_ && clipRects_.size() != 1;
+  const TPenMode mode = pen_.mode;
+  const bool copy = mode == TPenMode::pmCopy;
   const std::uint32_t penColor = ToQtPixel(pen_.color);
   const std::uint32_t gapColor = ToQtPixel(brush_.color);
   const bool opaqueGaps = BrushOpaque();
+  // The rows are taken at the first visible pixel, as Plot takes them.
   TRows rows;
+  std::uint32_t* bits = nullptr;
+  qsizetype stride = 0;
   for (std::int64_t i = first; i <= last; ++i) {
     const int px = static_cast<int>(x), py = static_cast<int>(y);
-    const bool on = PatternOn(pattern, static_cast<int>((firstStep + i) % kPatternCycle));
+    const bool on = (onSteps >> phase) & 1u;
+    if (++phase == kPatternCycle) phase = 0;
     if (collect) {
       collect->push_back({px, py, !on});
-    } else if (on) {
-      Plot(rows, px, py, penColor, pen_.mode);
-    } else if (opaqueGaps) {
-      Plot(rows, px, py, gapColor, pen_.mode);
+    } else if ((on || opaqueGaps) && Inside(visible, px, py) && (!severalRects || InClipRects(px, py))) {
+      if (!bits) {
+        TakeRows(rows);
+        bits = rows.bits;
+        stride = rows.stride;
+      }
+      const std::uint32_t color = on ? penColor : gapColor;
+      std::uint32_t& pixel = bits[py * stride + px];
+      pixel = copy ? 0xFF000000u | color : ApplyRop(pixel, color, mode);
     }
     const std::int64_t e2 = err;
     if (e2 > -dx) {
@@ -816,9 +836,23 @@ int TImageCanvas::GetClipRgn(TRegion& out) const {
 
 TRegionKind TImageCanvas::IntersectClipRect(std::int32_t left, std::int32_t top, std::int32_t right,
                                             std::int32_t bottom) {
-  const QRegion r = TRegion::Rect(left, top, right, bottom).impl().region;
-  clip_ = hasClip_ ? clip_.intersected(r) : r;
-  hasClip_ = true;
+  if (!hasClip_) {
+    TRectClip& m = rectClip_;
+    const int width = image_->width(), height = image_->height();
+    hasClip_ = true;
+    if (m.valid && m.left == left && m.top == top && m.right == right && m.bottom == bottom && m.width == width &&
+        m.height == height) {
+      clip_ = m.clip;
+      clipRects_ = m.rects;
+      clipBounds_ = m.bounds;
+      return VisibleKind();
+    }
+    clip_ = TRegion::Rect(left, top, right, bottom).impl().region;
+    UpdateClipCache();
+    m = {true, left, top, right, bottom, width, height, clip_, clipRects_, clipBounds_};
+    return VisibleKind();
+  }
+  clip_ = clip_.intersected(TRegion::Rect(left, top, right, bottom).impl().region);
   UpdateClipCache();
   return VisibleKind();
 }

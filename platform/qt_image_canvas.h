@@ -127,6 +127,16 @@ class TImageCanvas final : public TCanvas {
   QRegion clip_;
   std::vector<QRect> clipRects_;  // clip intersected with the device
   QRect clipBounds_;
+  // The clip last made by IntersectClipRect on an unclipped canvas, with its cache: a view
+  // clips each shape it draws to its viewport and lets go after it.
+  struct TRectClip {
+    bool valid = false;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int width = 0, height = 0;  // the device's
+    QRegion clip;
+    std::vector<QRect> rects;
+    QRect bounds;
+  } rectClip_;
 };
 
 }  // namespace kv::platform

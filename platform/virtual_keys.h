@@ -25,6 +25,7 @@ enum : std::uint16_t {
   VK_INSERT = 0x2D,
   VK_DELETE = 0x2E,
   VK_F1 = 0x70,
+  VK_F2 = 0x71,
   VK_F10 = 0x79,
   VK_F11 = 0x7A,
   VK_F12 = 0x7B,

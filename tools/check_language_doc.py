@@ -58,7 +58,7 @@ PREAMBLE = {
     "GM3": "SYSTEM GM3\nCC 1 = K1\nCC 2 = K1\nCC 3 = K1\nMATR 1 = ROT Z A 90\n"
            "MATR 2 = ROT X A 90\nPL 1 = XY\nPL 2 = XZ\n",
     "GPS": "",
-    "KGM": "SYSTEM GM3\nSYSTEM KGM\n",
+    "KGM": "SYSTEM SETS\nSYSTEM GM3\nSYSTEM KGM\n",
     "KDB": "SYSTEM SETS\nSYSTEM KDB\n",
     "SETS": "SYSTEM SETS\nTOSET 1 = 10, 20, 30\nTOSET 2 = 5, 6\n",
     "TREE": "SYSTEM TREE\nHH = CREATETREE(VV, 1)\nHH = CREATETREE(VV, 2)\n",

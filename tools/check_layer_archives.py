@@ -3,8 +3,10 @@
 
     check_layer_archives.py BUILD_FOLDER [--pending LAYER,...]
 
-Reads every shared object the build makes in BUILD_FOLDER/lib and every program in
-BUILD_FOLDER/bin (found by a glob, not named), and the layer archives of
+Reads every shared object the build makes in BUILD_FOLDER/lib, every program in
+BUILD_FOLDER/bin and every other shared object the build makes (the plug-ins and stand-ins that
+tests load: the outputs of BUILD_FOLDER/build.ninja, or every one below a folder without it; the
+copies a test run leaves are no build's), all found, not named, and the layer archives of
 BUILD_FOLDER/lib/static (libkv_*.a). An archive member (one compiled source of a layer) is in an
 object when the object defines one of the C++ functions or variables the member defines outright
 (weak and inline definitions are made wherever they are used and say nothing; C names are the
@@ -15,7 +17,8 @@ The processes: the build's shared objects all together (the hosts, the launcher,
 the process-planning libraries load each other by name), and each program with the shared
 objects it needs (DT_NEEDED, followed through), and libkv_base.so, the base every library of the
 build stands on, beside a program that loads libraries by name (the host, the tools that run
-programs). In a process every
+programs); and each plug-in with the build's shared objects, in place of the one of its name
+when it stands in for one. In a process every
 member must be in one object at most. A
 module loaded on first use (tools/lazy_module.py) is one with the object that loads it, whose
 stubs carry its names; libkv_editors.so carries its own copy of the platform's pure text and
@@ -78,6 +81,19 @@ def read_object(path):
     return defined, undefined, needed, loads, modules
 
 
+def plugins_of(build):
+    """The shared objects the build makes outside lib/."""
+    if os.path.exists(os.path.join(build, "build.ninja")):
+        listing = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"], check=True,
+                                 capture_output=True, text=True).stdout
+        found = (os.path.join(build, line.partition(": ")[0]) for line in listing.splitlines())
+    else:
+        found = glob.glob(os.path.join(build, "**", "*.so"), recursive=True)
+    return sorted(p for p in set(found)
+                  if p.endswith(".so") and os.path.dirname(p) != os.path.join(build, "lib")
+                  and "CMakeFiles" not in p.split(os.sep) and os.path.isfile(p) and is_elf(p))
+
+
 def is_elf(path):
     with open(path, "rb") as f:
         return f.read(4) == b"\x7fELF"
@@ -98,9 +114,11 @@ def main(argv):
     libraries = sorted(p for p in glob.glob(os.path.join(build, "lib", "*.so")) if is_elf(p))
     programs = sorted(p for p in glob.glob(os.path.join(build, "bin", "*"))
                       if os.path.isfile(p) and os.access(p, os.X_OK) and is_elf(p))
+    plugins = plugins_of(build)
+    everything = libraries + programs + plugins
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         member_maps = list(pool.map(members_of, archives))
-        objects = dict(zip(libraries + programs, pool.map(read_object, libraries + programs)))
+        objects = dict(zip(everything, pool.map(read_object, everything)))
     owner = {}
     for members in member_maps:
         for member, names in members.items():
@@ -141,6 +159,10 @@ def main(argv):
         if base and loads_by_name(program):
             process.add(base)
         processes.append((os.path.basename(program), process))
+    for plugin in plugins:
+        stands_for = os.path.basename(plugin)
+        processes.append((os.path.relpath(plugin, build),
+                          {p for p in libraries if os.path.basename(p) != stands_for} | {plugin}))
     faults, reported = set(), set()
     for name, process in processes:
         where = collections.defaultdict(set)
@@ -158,7 +180,8 @@ def main(argv):
         print(f"{fault} (pending)")
     for _, fault in sorted(faults):
         print(fault, file=sys.stderr)
-    print(f"{len(archives)} layer archives, {len(libraries)} shared objects, {len(programs)} programs: "
+    print(f"{len(archives)} layer archives, {len(libraries)} shared objects, {len(programs)} programs, "
+          f"{len(plugins)} plug-ins: "
           f"{len(faults)} fault(s), {len(reported)} pending")
     if faults:
         print("a layer's code must be in one shared object or program of a process", file=sys.stderr)

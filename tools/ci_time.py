@@ -2,7 +2,7 @@
 """Measures how long CI takes and writes the table of docs/ci-time.md.
 
 Each run is CI's own path: a fresh clone of this checkout's HEAD in a folder of its own, then
-the phases of `make test` one by one (make deps, configure, build, test-default, build-asan,
+the phases of `make test` one by one (make deps, configure, build-plain, test-default, build-asan,
 test-asan), every phase under `taskset` on CORES cores (from --first-core) with JOBS=CORES.
 
   cold  the compiler cache starts empty (a cache folder of the run's own, removed after it).
@@ -40,8 +40,8 @@ TABLE = os.path.join(ROOT, "docs", "ci-time.md")
 PHASES = [
     ("deps", "packages (`make deps`)", "deps"),
     ("configure", "configure (`default`)", "configure"),
-    ("build", "plain build", "build"),
-    ("test", "plain tests (every test)", "test-default"),
+    ("build", "plain build (`kv_plain`)", "build-plain"),
+    ("test", "plain tests (all but label `sanitized`)", "test-default"),
     ("build-asan", "sanitized build (`kv_sanitized`)", "build-asan"),
     ("test-asan", "sanitized tests (label `sanitized`)", "test-asan"),
 ]
@@ -179,8 +179,8 @@ def render(data):
     return "\n".join(lines)
 
 
-def count_tests(clone, preset):
-    out = subprocess.run(["ctest", "--preset", preset, "-N"], cwd=clone, capture_output=True,
+def count_tests(clone, preset, *args):
+    out = subprocess.run(["ctest", "--preset", preset, "-N", *args], cwd=clone, capture_output=True,
                          text=True).stdout
     for line in out.splitlines():
         if line.startswith("Total Tests:"):
@@ -255,7 +255,7 @@ def measure(name, args):
         return True
     entry["phases"]["total"] = {"wall": round(total_wall, 1), "cpu": round(total_cpu, 1),
                                 "load": [first_load, load()]}
-    entry["tests"] = (f"{count_tests(clone, 'default')} tests plain, "
+    entry["tests"] = (f"{count_tests(clone, 'default', '-LE', 'sanitized')} tests plain, "
                       f"{count_tests(clone, 'asan')} sanitized")
     entry["cache"] = cache_hits(env["CCACHE_STATSLOG"])
     save(name, entry)

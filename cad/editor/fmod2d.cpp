@@ -8,6 +8,7 @@
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_tool_icons.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tdogpanel.h"
 #include "platform/ini_file.h"
@@ -317,6 +318,9 @@ void TFMod2D::BuildUserToolBars(const std::vector<tUserPanels>& panels) {
     Window.SetToolBarVisible(b->Bar, false);
   }
   UserBars.clear();
+  funcImageList = platform::TImageList(22, 22);
+  funcDizImageList = platform::TImageList(22, 22);
+  funcHotImageList = platform::TImageList(22, 22);
   // Bands in the order of their stored positions; floating panels after them.
   std::vector<const tUserPanels*> order;
   for (const tUserPanels& p : panels) order.push_back(&p);
@@ -353,9 +357,18 @@ void TFMod2D::BuildUserToolBars(const std::vector<tUserPanels>& panels) {
         t.OnClick = [this, tag = f.buttonID] {
           if (UserToolClick) UserToolClick(tag);
         };
+        if (TKcadToolIcon icon; KcadLoadToolIcon(f.icon, icon)) {
+          funcImageList.AddMasked(icon.Normal, icon.Mask);
+          funcDizImageList.AddMasked(icon.Disabled, icon.Mask);
+          funcHotImageList.AddMasked(icon.Hot, icon.Mask);
+          t.ImageIndex = funcImageList.Count() - 1;
+        }
       }
       bar.Buttons.push_back(std::move(t));
     }
+    bar.SetImages(&funcImageList);
+    bar.SetDisabledImages(&funcDizImageList);
+    bar.SetHotImages(&funcHotImageList);
     bar.SetParentWindow(Window.ToolBarContent(b->Bar));
     bar.SetBounds(0, 0, 400, 30);
     bar.LayoutButtons();

@@ -18,6 +18,7 @@
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_tool_file.h"
 #include "cad/editor/tfinspectg.h"
+#include "platform/image_list.h"
 #include "platform/canvas_control.h"
 #include "platform/main_window.h"
 #include "platform/message_loop.h"
@@ -60,6 +61,9 @@ class TFMod2D {
   std::vector<std::unique_ptr<TKcadToolBar>> ToolBars;
   // The user tool panels' bars.
   std::vector<std::unique_ptr<TKcadToolBar>> UserBars;
+  // The user tool buttons' images, normal, disabled and hot, filled anew whenever every user
+  // tool bar is built.
+  platform::TImageList funcImageList{22, 22}, funcDizImageList{22, 22}, funcHotImageList{22, 22};
 
   bool Standalone = false, ModelMode = false, Waiting = false, PagesPending = true, RedrawOff = false,
        TreeEditing = false;

@@ -1,5 +1,6 @@
 #include "cad/editor/tformsetup.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "cad/editor/kcad_folders.h"
@@ -53,7 +54,34 @@ const TFlag kFlags[] = {
     {"CheckBoxCalcOK", &tSetUpRec::CalcOK},         {"CheckBoxDelOk", &tSetUpRec::DelOK},
     {"CheckBoxErrOK", &tSetUpRec::ErrOK},           {"runAfterEnterCheckBox", &tSetUpRec::runAfterEnter},
     {"runAfterSemicolonCheckBox", &tSetUpRec::runAfterSemicolon},
+    {"CB_KigiPoint", &tSetUpRec::F_KigiPoint},      {"CB_KigiCrk", &tSetUpRec::F_KigiCrk},
+    {"CB_KigiPF", &tSetUpRec::F_KigiPF},            {"CheckBox_WMFInColor", &tSetUpRec::WMF_InColor},
 };
+
+// The export page's graphics boxes in the order of the settings' F_Dog fields; slot 14 has
+// no box.
+constexpr std::pair<const char*, const char*> kDogExportBoxes[17] = {
+    {"CB_DogCut", "отрезок"},          {"CB_DogCrk", "окружность"},
+    {"CB_DogArc", "дуга"},             {"CB_DogPF", "контур"},
+    {"CB_DogSizeL", "линейный размер"}, {"CB_DogSizeR", "радиальный размер"},
+    {"CB_DogSizeA", "угловой размер"}, {"CB_DogFormat", "формат"},
+    {"CB_DogGTabl", "таблица"},        {"CB_DogGTablOut", "текст таблицы"},
+    {"CB_DogPoz", "обозначение позиции"}, {"CB_DogTrS", "траектория сечения"},
+    {"CB_DogSher", "шероховатость"},   {"CB_DogBox", "прямоугольник"},
+    {nullptr, nullptr},                {"CB_DogText", "текст"},
+    {"CB_DogHatch", "штриховка"}};
+
+// The colours a geometric object is exported in (colour number = item index + 1).
+constexpr const char* kExportColours[9] = {"красный", "желтый",  "зеленый", "голубой",     "синий",
+                                           "розовый", "белый",   "серый",   "светло-серый"};
+struct TKigiColour {
+  const char* combo;
+  int32_t tSetUpRec::*field;
+};
+constexpr TKigiColour kKigiColours[3] = {{"Col_KigiPoint", &tSetUpRec::C_KigiPoint},
+                                         {"Col_KigiCrk", &tSetUpRec::C_KigiCrk},
+                                         {"Col_KigiPF", &tSetUpRec::C_KigiPF}};
+constexpr const char* kWmfLineEdits[4] = {"SE_WMF_Line1", "SE_WMF_Line2", "SE_WMF_Line3", "SE_WMF_Line4"};
 
 }  // namespace
 
@@ -114,11 +142,29 @@ TFormSetUp::TFormSetUp(tSetUpRec& record, tKcadIni& ini) : rec_(record), ini_(in
 
   platform::TTabSheet& exportPage = AddPage(FromUtf8("Экспорт"));
   AddLabel(exportPage, " Экспорт WMF ", 8, 8, 160);
-  AddEdit(exportPage, "EditWMF_X", "Размер по X (pix)", 16, 28, 60);
-  AddEdit(exportPage, "EditWMF_Y", "Размер по Y (pix)", 16, 56, 60);
-  AddLabel(exportPage, "DXF", 8, 96, 160);
-  AddEdit(exportPage, "CurveImportToleranceEdit", "Точность аппроксимации", 16, 116, 60);
-  AddEdit(exportPage, "dxfExportEdit", "Точность определений", 16, 144, 60);
+  AddEdit(exportPage, "EditWMF_X", "Размер по X (pix)", 16, 28, 50);
+  AddEdit(exportPage, "EditWMF_Y", "Размер по Y (pix)", 16, 54, 50);
+  AddLabel(exportPage, "Толщина линий (pix):", 16, 82, 200);
+  const char* const lineKinds[4] = {"Основная", "Тонкая", "Пунктирная", "Штрих-пунктирная"};
+  for (int i = 0; i < 4; ++i) AddEdit(exportPage, kWmfLineEdits[i], lineKinds[i], 24, 102 + 24 * i, 50);
+  AddCheck(exportPage, "CheckBox_WMFInColor", "Экспорт в цвете", 16, 200).SetVisible(false);
+  AddLabel(exportPage, "DXF", 8, 206, 160);
+  AddEdit(exportPage, "CurveImportToleranceEdit", "Точность аппроксимации", 16, 226, 50);
+  AddEdit(exportPage, "dxfExportEdit", "Точность определений", 16, 252, 50);
+  AddLabel(exportPage, "Объекты", 262, 8, 120);
+  const char* const kigiBoxes[3][2] = {{"CB_KigiPoint", "точка"}, {"CB_KigiCrk", "окружность"}, {"CB_KigiPF", "контур"}};
+  for (int i = 0; i < 3; ++i) {
+    AddCheck(exportPage, kigiBoxes[i][0], kigiBoxes[i][1], 270, 28 + 24 * i).SetBounds(270, 28 + 24 * i, 110, 19);
+    platform::TComboBoxControl& c = AddCombo(exportPage, kKigiColours[i].combo, 386, 26 + 24 * i, 150);
+    for (const char* colour : kExportColours) c.AddItem(FromUtf8(colour));
+  }
+  AddLabel(exportPage, "Графика", 262, 104, 120);
+  for (int i = 0, row = 0; i < 17; ++i) {
+    if (!kDogExportBoxes[i].first) continue;
+    const int x = row < 8 ? 270 : 422, y = 124 + 20 * (row % 8);
+    AddCheck(exportPage, kDogExportBoxes[i].first, kDogExportBoxes[i].second, x, y).SetBounds(x, y, row < 8 ? 150 : 166, 19);
+    ++row;
+  }
   BuildAliasPage(AddPage(FromUtf8("Библиотеки")));
   BuildFontPage(AddPage(FromUtf8("Шрифты")));
   BuildEditorPage(AddPage(FromUtf8("Отладчик")));
@@ -208,6 +254,22 @@ platform::TCheckControl& TFormSetUp::Check(const std::string& name) {
   throw std::out_of_range(name);
 }
 
+platform::TComboBoxControl& TFormSetUp::Combo(const std::string& name) {
+  for (auto& [n, c] : combos_)
+    if (n == name) return *c;
+  throw std::out_of_range(name);
+}
+
+platform::TComboBoxControl& TFormSetUp::AddCombo(platform::TTabSheet& page, const std::string& name, int x, int y,
+                                                 int width) {
+  combos_.emplace_back(name, std::make_unique<platform::TComboBoxControl>());
+  platform::TComboBoxControl& c = *combos_.back().second;
+  c.SetStyle(platform::csDropDownList);
+  c.SetBounds(x, y, width, 22);
+  c.SetParentWindow(page.NativeWindow());
+  return c;
+}
+
 platform::TEditControl& TFormSetUp::Edit(const std::string& name) {
   for (auto& [n, e] : edits_)
     if (n == name) return *e;
@@ -230,6 +292,10 @@ void TFormSetUp::OutSetUp() {
   Edit("EditWMF_Y").SetText(std::to_string(rec_.WMF_Y));
   Edit("CurveImportToleranceEdit").SetText(NumberText(rec_.CurveImportTolerance));
   Edit("dxfExportEdit").SetText(std::to_string(rec_.dxfExpTol));
+  for (int i = 0; i < 4; ++i) Edit(kWmfLineEdits[i]).SetText(std::to_string(rec_.WMF_Lines[static_cast<size_t>(i)]));
+  for (int i = 0; i < 17; ++i)
+    if (kDogExportBoxes[i].first) Check(kDogExportBoxes[i].first).SetChecked(rec_.F_Dog[static_cast<size_t>(i)]);
+  for (const TKigiColour& k : kKigiColours) Combo(k.combo).SetItemIndex(std::clamp(rec_.*k.field, 1, 9) - 1);
   const int32_t values[swCount] = {rec_.defCursorColor, rec_.FieldCol, rec_.PointCol, rec_.LineCol, rec_.CircleCol,
                                    rec_.ProfCol,        rec_.SelCol,   rec_.CatchCol, rec_.GridCol};
   for (int i = 0; i < swCount; ++i) {
@@ -263,6 +329,16 @@ void TFormSetUp::InSetUp() {
   rec_.DogDir = Edit("DogBox").Text().substr(0, 255);
   rec_.CurveImportTolerance = DecimalNumber(Edit("CurveImportToleranceEdit").Text()).value_or(0.05);
   rec_.dxfExpTol = WholeNumber(Edit("dxfExportEdit").Text()).value_or(2);
+  // A line width outside 1..20 (the boxes' range) comes back to its nearest bound.
+  for (int i = 0; i < 4; ++i) {
+    int32_t& width = rec_.WMF_Lines[static_cast<size_t>(i)];
+    width = std::clamp(WholeNumber(Edit(kWmfLineEdits[i]).Text()).value_or(width), 1, 20);
+    Edit(kWmfLineEdits[i]).SetText(std::to_string(width));
+  }
+  for (int i = 0; i < 17; ++i)
+    rec_.F_Dog[static_cast<size_t>(i)] = kDogExportBoxes[i].first && Check(kDogExportBoxes[i].first).Checked();
+  for (const TKigiColour& k : kKigiColours)
+    if (const int item = Combo(k.combo).ItemIndex(); item >= 0) rec_.*k.field = item + 1;
   rec_.WMF_X = WholeNumber(Edit("EditWMF_X").Text()).value_or(800);
   rec_.WMF_Y = WholeNumber(Edit("EditWMF_Y").Text()).value_or(600);
   for (auto [field, edit] : {std::pair{&rec_.WMF_X, "EditWMF_X"}, {&rec_.WMF_Y, "EditWMF_Y"}})

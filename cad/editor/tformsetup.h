@@ -14,6 +14,7 @@
 #include "platform/button_control.h"
 #include "platform/canvas_control.h"
 #include "platform/check_control.h"
+#include "platform/combo_box_control.h"
 #include "platform/edit_control.h"
 #include "platform/form.h"
 #include "platform/label_control.h"
@@ -89,6 +90,7 @@ class TFormSetUp {
   // The controls by name, for the tests that drive the dialog.
   platform::TCheckControl& Check(const std::string& name);
   platform::TEditControl& Edit(const std::string& name);
+  platform::TComboBoxControl& Combo(const std::string& name);
   platform::TCanvasControl& Swatch(int index) { return *swatches_[index].control; }
 
   enum TSwatch { swCursor, swField, swPoint, swLine, swCircle, swProfile, swSelected, swCaught, swGrid, swCount };
@@ -103,6 +105,7 @@ class TFormSetUp {
                                     platform::TCheckKind kind = platform::ckCheckBox);
   platform::TEditControl& AddEdit(platform::TTabSheet& page, const std::string& name, const char* label, int x, int y,
                                   int width);
+  platform::TComboBoxControl& AddCombo(platform::TTabSheet& page, const std::string& name, int x, int y, int width);
   void AddSwatch(platform::TTabSheet& page, TSwatch which, const char* label, int x, int y);
   void AddButton(platform::TTabSheet& page, platform::TButtonControl& b, const char* caption, int x, int y, int width,
                  std::function<void()> click);
@@ -121,6 +124,7 @@ class TFormSetUp {
   std::vector<std::unique_ptr<platform::TTabSheet>> sheets_;
   std::vector<std::pair<std::string, std::unique_ptr<platform::TCheckControl>>> checks_;
   std::vector<std::pair<std::string, std::unique_ptr<platform::TEditControl>>> edits_;
+  std::vector<std::pair<std::string, std::unique_ptr<platform::TComboBoxControl>>> combos_;
   std::vector<std::unique_ptr<platform::TLabelControl>> labels_;
   std::array<TSwatchField, swCount> swatches_;
   platform::TButtonControl saveBtn_, cancelBtn_, helpBtn_, dogBoxBtn_;

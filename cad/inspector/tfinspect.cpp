@@ -73,6 +73,9 @@ void KcadBindInspRunTime() {
   KcadBind(lib, gRunTime.GetSetEl, "GetSetEl", TEntrySource::HostFirst);
   KcadBind(lib, gRunTime.PutSetEl, "PutSetEl", TEntrySource::HostFirst);
   KcadBind(lib, gRunTime.kcadGetComboFillSet, "kcadGetComboFillSet", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.PrepareFind, "PrepareFind", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.FindElement, "FindElement", TEntrySource::HostFirst);
+  KcadBind(lib, gRunTime.GetFinded, "GetFinded", TEntrySource::HostFirst);
 }
 
 TFInspect* KcadInspect() { return gInspect; }

@@ -50,6 +50,10 @@ struct TInspRunTime {
   int32_t (*GetSetEl)(int32_t set, int32_t index, void* dest) = nullptr;
   int32_t (*PutSetEl)(int32_t set, int32_t index, const void* src) = nullptr;
   void (*kcadGetComboFillSet)(int32_t set, PLongStr lines) = nullptr;
+  // The element search at a pick point: codes is a 32-byte set of record codes.
+  void (*PrepareFind)(double x, double y, const uint8_t* codes) = nullptr;
+  uint8_t (*FindElement)(double* distance, uint8_t applyFilters) = nullptr;
+  void (*GetFinded)(int32_t* page, int32_t* offset) = nullptr;
 };
 TInspRunTime& KcadInspRunTime();
 void KcadBindInspRunTime();

@@ -12,6 +12,7 @@
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tdogpanel.h"
 #include "cad/inspector/tfinspect.h"
+#include "cad/inspector/tfinspect_pick.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
@@ -270,6 +271,7 @@ void KcadInstallInspector() {
     i.RewriteHatchStatement = [] {
       if (gForm) gForm->RewriteHatchStatement();
     };
+    KcadInstallObjectPick();
   };
   hooks.Freeing = [] {
     if (TKcadEditor* e = KcadEditor(); e && e->Main) e->Main->Window.OnDockResized = nullptr;

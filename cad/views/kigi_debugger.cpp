@@ -531,6 +531,36 @@ int32_t TFKigiDeb::SetObjectPoints(int32_t kind, int32_t page, int32_t offset, i
   return 1;
 }
 
+int32_t TFKigiDeb::SetTrsPoints(int32_t page, int32_t offset, const TRefPair* pairs, int count) {
+  tProgLine* line = ProgLines.FindByRecords(page, offset);
+  if (!line || !pairs) return 0;
+  const auto depend = [&](int32_t code, int32_t number) {
+    if (code < 101 || code > 120) return;
+    TProgLineRef ref;
+    ref.Code = code;
+    ref.Number = number;
+    const int32_t defining = ProgLines.FindDefiningLine(line->Number, ref);
+    if (defining >= 0) ProgLines.AddDependent(defining, line->Number);
+  };
+  for (int k = 0; k < count; ++k) {
+    const TRefPair& p = pairs[k];
+    line->AddRefs(p.Code1, p.Number1, p.X1, p.Y1, p.Code2, p.Number2, p.X2, p.Y2, 2 * k + 1);
+    depend(p.Code1, p.Number1);
+    depend(p.Code2, p.Number2);
+  }
+  return 1;
+}
+
+int32_t TFKigiDeb::SetGObjectPoints(int32_t elemCode, int32_t elemNumber, int32_t page, int32_t offset,
+                                    int32_t refCode, int32_t refNumber, double x, double y) {
+  const tProgLine* drawn = ProgLines.FindByRecords(page, offset);
+  if (!drawn) return 0;
+  tProgLine* defining = ProgLines.FindElementLine(elemCode, elemNumber, drawn->Number);
+  if (!defining) return 0;
+  defining->AddRefs(refCode, refNumber, x, y, 99, 0, 0, 0, 1);
+  return 1;
+}
+
 void TFKigiDeb::SetErrMessage(std::string_view message, std::string_view origin, int32_t address) {
   const int32_t line = AddressToLine(address);
   // The object's folder is the process's scratch folder: only its name says something.

@@ -109,6 +109,18 @@ class TFKigiDeb {
   void DogDataDef(int32_t page, int32_t offset, int32_t code, int32_t address, bool first);
   int32_t SetObjectPoints(int32_t kind, int32_t page, int32_t offset, int32_t refCode1, int32_t refNumber1, double x1,
                           double y1, int32_t refCode2, int32_t refNumber2, double x2, double y2);
+  // A transformation statement's reference pairs (up to ten) for the line that drew the record
+  // at (page, offset), and a point of a sub-element for the line defining that geometric
+  // object; 0 when the line (or the defining one) is not there.
+  struct TRefPair {
+    int32_t Code1, Number1;
+    double X1, Y1;
+    int32_t Code2, Number2;
+    double X2, Y2;
+  };
+  int32_t SetTrsPoints(int32_t page, int32_t offset, const TRefPair* pairs, int count);
+  int32_t SetGObjectPoints(int32_t elemCode, int32_t elemNumber, int32_t page, int32_t offset, int32_t refCode,
+                           int32_t refNumber, double x, double y);
   void SetErrMessage(std::string_view message, std::string_view origin, int32_t address);
   // The elements the traced statement used (language type, number, sign), the defined one
   // first: each becomes a geometric object of the line, which depends on its defining line.

@@ -1,9 +1,11 @@
 // Nothing thrown inside gets out to the run-time.
 #include "cad/views/kigi_debugger_exports.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tfviewpanel.h"
 #include "core/dyn_array.h"
 #include "runtime/vm/geo_usage.h"
 
@@ -41,6 +43,34 @@ KV_EXPORT int32_t kcadSetObjectPoints(int32_t kind, int32_t page, int32_t offset
     result = d.SetObjectPoints(kind, page, offset, refCode1, refNumber1, x1, y1, refCode2, refNumber2, x2, y2);
   });
   return result;
+}
+
+KV_EXPORT int32_t kcadSetTrsPoints(int32_t page, int32_t offset, const void* pairs) {
+  int32_t result = 0;
+  Guarded([&](TFKigiDeb& d) {
+    if (!pairs) return;
+    static_assert(sizeof(TFKigiDeb::TRefPair) == 48);
+    TFKigiDeb::TRefPair table[10];
+    std::memcpy(table, pairs, sizeof table);
+    result = d.SetTrsPoints(page, offset, table, 10);
+  });
+  return result;
+}
+
+KV_EXPORT int32_t kcadSetGObjectPoints(int32_t elemCode, int32_t elemNumber, int32_t, int32_t page, int32_t offset,
+                                       int32_t refCode, int32_t refNumber, double x, double y) {
+  int32_t result = 0;
+  Guarded([&](TFKigiDeb& d) { result = d.SetGObjectPoints(elemCode, elemNumber, page, offset, refCode, refNumber, x, y); });
+  return result;
+}
+
+KV_EXPORT void kcadSetFindProgLineMethod(int32_t method) {
+  Guarded([&](TFKigiDeb& d) { d.ProgLines.SetSearchMethod(static_cast<uint8_t>(method)); });
+}
+
+KV_EXPORT uint8_t KcadModelMode() {
+  const TFViewPanel* p = KcadViewPanel();
+  return p && p->Modelling ? 1 : 0;
 }
 
 KV_EXPORT void SetErrMessage(const char* message, const char* origin, int32_t address) {

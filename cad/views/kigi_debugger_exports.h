@@ -11,6 +11,13 @@ KV_EXPORT void DataDef(int32_t kind, int32_t number, const double* values, const
 KV_EXPORT void DogDataDef(int32_t page, int32_t offset, int32_t code, int32_t address, int32_t first);
 KV_EXPORT int32_t kcadSetObjectPoints(int32_t kind, int32_t page, int32_t offset, int32_t refCode1, int32_t refNumber1,
                                       double x1, double y1, int32_t refCode2, int32_t refNumber2, double x2, double y2);
+// `pairs`: ten 48-byte records {code1, number1, x1, y1, code2, number2, x2, y2}.
+KV_EXPORT int32_t kcadSetTrsPoints(int32_t page, int32_t offset, const void* pairs);
+KV_EXPORT int32_t kcadSetGObjectPoints(int32_t elemCode, int32_t elemNumber, int32_t unused, int32_t page, int32_t offset,
+                                       int32_t refCode, int32_t refNumber, double x, double y);
+KV_EXPORT void kcadSetFindProgLineMethod(int32_t method);
+// The view panel edits a model.
+KV_EXPORT uint8_t KcadModelMode();
 KV_EXPORT void SetErrMessage(const char* message, const char* origin, int32_t address);
 KV_EXPORT uint8_t kcadGetLineNumber(int32_t page, int32_t offset, int32_t* line);
 KV_EXPORT int32_t kcadGetLineIndex(int32_t page, int32_t offset);

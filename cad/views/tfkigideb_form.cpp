@@ -252,6 +252,7 @@ void TFKigiDebForm::SpecialSymbols() {
 }
 
 bool TFKigiDebForm::EditorShortcut(uint16_t key, unsigned shift) {
+  if (MenuShortcut(key, shift)) return true;
   const unsigned mods = shift & (platform::ssShift | platform::ssAlt | platform::ssCtrl);
   if (mods == platform::ssCtrl) {
     if (key == 'F') return Find(), true;
@@ -306,6 +307,7 @@ TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* paren
   ApplyEditorSettings(Syn, *Memo);
   Memo->OnChange = [this] { EditorChanged(); };
   Memo->OnShortcut = [this](uint16_t key, unsigned shift) { return EditorShortcut(key, shift); };
+  BuildPopupMenu();
   // The line at the caret lights up its elements; with a variation button down its number
   // is taken for variation.
   Memo->OnCaretLine = [this](int line) {
@@ -330,6 +332,7 @@ TFKigiDebForm::~TFKigiDebForm() {
   Memo->OnChange = nullptr;
   Memo->OnCaretLine = nullptr;
   Memo->OnShortcut = nullptr;
+  Memo->OnContextMenu = nullptr;
   LBoxEr.SetParentWindow(nullptr);
   Memo->SetParentWindow(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "cad/views/tfselspecsym_form.h"
 #include "cad/views/tfselparam_form.h"
 #include "platform/list_box_control.h"
+#include "platform/popup_menu.h"
 #include "platform/program_editor.h"
 
 namespace kv::cad {
@@ -42,6 +43,14 @@ class TFKigiDebForm {
   void ShiftBlock(bool right) { Memo->IndentLines(right); }
   void CommentBlock();
 
+  // The editor's pop-up menu (right click): bookmarks, bracket, search, clipboard, sizes and
+  // symbols, block shift and comment, undo and redo, select all; its items' availability
+  // follows the editor at each showing.
+  platform::TPopupMenu PopupMenu;
+  void UpdatePopupMenu();
+  // The item of the menu by its name ("miFind"), also among the bookmark sub-items.
+  platform::TMenuItem* MenuItem(const std::string& name);
+
   // The parameter choice under the editor's top: a chosen name goes in at the caret after a
   // blank, the caret behind it.
   void SelectParameter();
@@ -59,6 +68,8 @@ class TFKigiDebForm {
   bool refreshing_ = false;
   // The last search: 0 none, 1 find, 2 replace.
   int searchKind_ = 0;
+  void BuildPopupMenu();
+  std::vector<std::string> itemNames_;  // PopupMenu's items by index
   // Made on first use, with the choices and histories of the desk file.
   void MakeSearchDialogs();
   // The choices and histories back into the desk file.
@@ -73,6 +84,9 @@ class TFKigiDebForm {
   // The editor's keys of the menu's commands: Ctrl+F find, Ctrl+R replace, Ctrl+L repeat the
   // search, Alt+R a normal size, Alt+S a special symbol; false for another key.
   bool EditorShortcut(uint16_t key, unsigned shift);
+  // The menu's keys of the bookmarks (Ctrl+0..9 go, Shift+Ctrl+0..9 set), the bracket
+  // (Shift+Ctrl+B), the block shifts (Shift+Ctrl+I, Shift+Ctrl+U) and comment (Shift+Ctrl+R).
+  bool MenuShortcut(uint16_t key, unsigned shift);
   std::unique_ptr<TnormLSizeSetForm> sizesForm;
   std::unique_ptr<TFSelSpecSymNew> symbolsForm;
   int SearchKind() const { return searchKind_; }

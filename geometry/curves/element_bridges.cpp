@@ -10,15 +10,11 @@
 #include "geometry/curves/polyline_geometry.h"
 #include "geometry/curves/tech_curve.h"
 #include "geometry/curves/tech_curve_former.h"
-#include "runtime/io/gps_file.h"
+#include "runtime/io/gps_contour_file.h"
 
 namespace kv {
 
 namespace {
-
-void Write(const TGpsElement& e) {
-  if (!GpsWriteElement(e, GpsWritePos)) throw std::runtime_error("element file");
-}
 
 TKTPointD2 BridgePlan(TKTCurve& c, double t) {
   TKTPointD3 p;
@@ -26,32 +22,31 @@ TKTPointD2 BridgePlan(TKTCurve& c, double t) {
   return {p.x, p.y};
 }
 
-// Line records from vertex `from` to vertex `to` of r, one per step of some length.
-void WriteLines(TKTCurve& r, double from, double to) {
+// Lines from vertex `from` to vertex `to` of r, one per step of some length.
+void AddLines(TKTCurve& r, double from, double to, plane::TContour& out) {
   TKTPointD2 p = BridgePlan(r, from);
   for (double v = std::floor(from) + 1; v <= to; v += 1) {
     const TKTPointD2 q = BridgePlan(r, v);
     TKTPlaneLine line;
     if (LineThrough2D(p, q, line)) {
-      TGpsElement e{};
-      e.Kind = 2;
-      e.X = p.x;
-      e.Y = p.y;
-      e.P1 = line.A;
-      e.P2 = line.B;
-      e.P3 = line.C;
-      Write(e);
+      plane::TContourElement e;
+      e.form = plane::TContourForm::Line;
+      e.start = {p.x, p.y};
+      e.line = {line.A, line.B, line.C};
+      out.elements.push_back(e);
     }
     p = q;
   }
 }
 
-// The records of the interpolated curve: its arc row's pieces, then the end record.
-void WriteCurve(TKTTechCurve& r) {
+}  // namespace
+
+plane::TContour InterpolatedContour(TKTTechCurve& r) {
+  plane::TContour out;
   const TPropsRow* row = r.Row(0);
   const double last = r.ParamMax();
   if (!row || row->Count() == 0) {
-    WriteLines(r, 0, last);
+    AddLines(r, 0, last, out);
   } else {
     double t = 0;
     for (int32_t i = 0; i < row->Count(); ++i) {
@@ -61,28 +56,25 @@ void WriteCurve(TKTTechCurve& r) {
       if (entry.Value >= 0 && entry.Value <= r.ArcHigh()) {
         const TTechArc& arc = r.ArcPtr(entry.Value);
         const TKTPointD2 s = BridgePlan(r, t);
-        TGpsElement e{};
-        e.Kind = arc.Radius < 0 ? -3 : 3;
-        e.X = s.x;
-        e.Y = s.y;
-        e.P1 = arc.CenterX;
-        e.P2 = arc.CenterY;
-        e.P3 = arc.Radius;
-        Write(e);
+        plane::TContourElement e;
+        e.form = plane::TContourForm::Arc;
+        e.reversed = arc.Radius < 0;
+        e.start = {s.x, s.y};
+        e.circle = {{arc.CenterX, arc.CenterY}, arc.Radius};
+        out.elements.push_back(e);
       } else {
-        WriteLines(r, t, end);
+        AddLines(r, t, end, out);
       }
       t = end;
     }
   }
   TKTPointD3 v;
   r.GetVertex(r.SpanCount(), v);
-  TGpsElement e{};
-  e.Kind = 1;
-  e.X = v.x;
-  e.Y = v.y;
-  Write(e);
+  out.end = {v.x, v.y};
+  return out;
 }
+
+namespace {
 
 // Runs the write, the write position back where it began when anything fails.
 template <class F>
@@ -113,7 +105,7 @@ bool TechCurveToElements(TKTCurve* curve, double tol, double maxRadius, double m
     Owned<TKTCurve> result(interp->Interpolate(curve, 0, curve->SpanCount()));
     auto* r = dynamic_cast<TKTTechCurve*>(result.get());
     if (!r) throw std::runtime_error("no result");
-    WriteCurve(*r);
+    if (!GpsWriteContour(InterpolatedContour(*r))) throw std::runtime_error("element file");
   });
 }
 
@@ -124,29 +116,30 @@ bool ElementsToElements(int32_t first, int32_t last, double tol, double maxRadiu
     former->SetDimension(2);
     former->SetTolerance(tol / 2);
     former->SetOption(0);
-    TGpsElement cur{};
-    if (!GpsReadElement(cur, first)) throw std::runtime_error("element file");
+    plane::TContour k;
+    if (!GpsReadContour(first, last, k)) throw std::runtime_error("element file");
     former->NewCurve();
-    former->MoveTo({cur.X, cur.Y, 0});
-    while (GpsReadPos <= last) {
-      const TGpsElement prev = cur;
-      if (!GpsReadElement(cur, GpsReadPos)) throw std::runtime_error("element file");
-      const TKTPointD3 q{cur.X, cur.Y, 0};
-      const int32_t kind = std::abs(prev.Kind);
-      if (kind == 1 || kind == 2) {
+    const plane::TPoint<double> begin = k.Empty() ? k.end : k.elements.front().start;
+    former->MoveTo({begin.x, begin.y, 0});
+    for (size_t i = 0; i < k.elements.size(); ++i) {
+      const plane::TContourElement& prev = k.elements[i];
+      const plane::TPoint<double> end = k.EndOf(i);
+      const TKTPointD3 q{end.x, end.y, 0};
+      const TKTPointD2 s{prev.start.x, prev.start.y};
+      if (prev.form == plane::TContourForm::Point || prev.form == plane::TContourForm::Line) {
         former->LineTo(q);
-      } else if (kind == 3) {
-        const TKTPointD2 c{prev.P1, prev.P2};
-        const double r = prev.P3;
-        if (q.x != prev.X || q.y != prev.Y) {
-          const bool side = (q.x - prev.X) * (c.y - prev.Y) - (q.y - prev.Y) * (c.x - prev.X) > 0;
+      } else if (prev.form == plane::TContourForm::Arc) {
+        const TKTPointD2 c{prev.circle.centre.x, prev.circle.centre.y};
+        const double r = prev.circle.r;
+        if (q.x != s.x || q.y != s.y) {
+          const bool side = (q.x - s.x) * (c.y - s.y) - (q.y - s.y) * (c.x - s.x) > 0;
           // A half circle's chord may round to a little more than the diameter; a radius that
           // truly cannot join the ends is a damaged record.
-          const double chord = std::hypot(q.x - prev.X, q.y - prev.Y);
+          const double chord = std::hypot(q.x - s.x, q.y - s.y);
           if (chord > 2 * std::fabs(r) * (1 + 1e-6) + 1e-9) throw std::runtime_error("arc radius");
           former->ArcToRadiusSafe(q, side, r);
         } else {
-          former->ArcToRadiusSafe({2 * c.x - prev.X, 2 * c.y - prev.Y, 0}, true, r);
+          former->ArcToRadiusSafe({2 * c.x - s.x, 2 * c.y - s.y, 0}, true, r);
           former->ArcToRadiusSafe(q, true, r);
         }
       } else {

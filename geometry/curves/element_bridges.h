@@ -11,13 +11,19 @@
 #include <vector>
 
 #include "core/kt_defs.h"
+#include "geometry/kernel/plane/contour.h"
 #include "platform/export.h"
 
 namespace kv {
 
 class TKTCurve;
+class TKTTechCurve;
 
 using T2DPointArray = std::vector<TKTPointD2>;
+
+// A curve the circle interpolator made, as lines and arcs: its arc row's pieces as arcs, the
+// rest as a line a vertex.
+plane::TContour InterpolatedContour(TKTTechCurve& curve);
 
 // The curve (not freed) approximated and written; a null curve or one without spans writes
 // nothing and succeeds.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "geometry/kernel/plane/crossings.h"
 #include "runtime/io/gps_file.h"
 
 namespace kv {
@@ -167,13 +168,16 @@ void TGm3ContourHits::ArcHits(int32_t number, const TElement& e, const TGm3Xyz& 
   const double r = std::fabs(e.R);
   const double d = nx * e.Cx + ny * e.Cy + c;
   if (std::fabs(d) > 0.999999 * r) return;
+  // The edge runs along its line: (nx, ny) is its left normal.
+  const plane::TLine<double> line{nx, ny, c};
+  const plane::TPoint<double> foot = plane::FootOf(line, {e.Cx, e.Cy}, d);
   const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
-  const double fx = e.Cx - d * nx, fy = e.Cy - d * ny;
   const bool touching = r - std::fabs(d) < kTouch;
   const double half = touching ? 0 : std::sqrt(r * r - d * d);
   for (int k = 0; k < (touching ? 1 : 2); ++k) {
     const double s = k == 0 ? half : -half;
-    TGm3Xyz hit{fx + s * ux, fy + s * uy, 0};
+    const plane::TPoint<double> at = plane::ChordPoint(line, foot, -s);
+    TGm3Xyz hit{at.x, at.y, 0};
     const double along = (hit.x - a.x) * ux + (hit.y - a.y) * uy;
     if (along < -kTouch || along > length + kTouch) continue;
     const double angle = ArcAngle(e, hit.x, hit.y);

@@ -6,6 +6,7 @@
 
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/gm3_state.h"
+#include "geometry/kernel/plane/crossings.h"
 
 namespace kv {
 
@@ -182,8 +183,10 @@ bool Gm3CurveLineCrossing(int32_t upper, int32_t& e, double& outX, double& outY,
       const double r = std::fabs(s.P3), t = a * s.P1 + b * s.P2 + c;
       if (std::fabs(t) - r <= 1e-4) {
         const double h = std::fabs(t) - r > -1e-9 ? 0 : std::sqrt(r * r - t * t);
-        const double cand[2][2] = {{s.P1 - a * t + b * h, s.P2 - b * t - a * h},
-                                   {s.P1 - a * t - b * h, s.P2 - b * t + a * h}};
+        const plane::TLine<double> line{a, b, c};
+        const plane::TPoint<double> foot = plane::FootOf(line, {s.P1, s.P2}, t);
+        const plane::TPoint<double> second = plane::ChordPoint(line, foot, -h), first = plane::ChordPoint(line, foot, h);
+        const double cand[2][2] = {{second.x, second.y}, {first.x, first.y}};
         const TGpsElement arc{s.Kind, 0, start.X, start.Y, s.P1, s.P2, s.P3};
         double best = 1e300;
         int found = -1;

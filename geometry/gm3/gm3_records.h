@@ -75,6 +75,14 @@ struct TGm3CurveNode {
 };
 static_assert(sizeof(TGm3CurveNode) == 36 && offsetof(TGm3CurveNode, Element) == 32);
 
+// The two limit heights of a surface header (Limits1, Limits2): each absolute or added to a
+// point's height.
+struct TGm3LimitPair {
+  uint8_t FirstIsAbs, SecondIsAbs;
+  double First, Second;
+};
+static_assert(sizeof(TGm3LimitPair) == 18);
+
 // Surface header (kind 2, 155 bytes).
 struct TGm3SurfaceHeader {
   uint8_t Method;       // construction method code

@@ -9,10 +9,12 @@
 
 #include "core/error_byte.h"
 #include "errors/tps.h"
+#include "geometry/kernel/plane/crossings.h"
 #include "geometry/nc/tps_display.h"
 #include "geometry/nc/tps_geometry.h"
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_state.h"
+#include "runtime/io/gps_contour_file.h"
 
 namespace kv {
 
@@ -89,22 +91,22 @@ struct TSeg {
   }
 };
 
-// The elements of records first .. last.
-std::vector<TSeg> ReadContour(int32_t first, int32_t last) {
-  std::vector<TGpsElement> r(static_cast<size_t>(last - first + 1));
-  GpsReadElements(r.data(), first, static_cast<int32_t>(r.size()));
+// The elements of the contour.
+std::vector<TSeg> ReadContour(const plane::TContour& k) {
   std::vector<TSeg> segs;
-  segs.reserve(r.size());
-  for (size_t i = 0; i + 1 < r.size(); ++i) {
+  segs.reserve(k.elements.size() + 1);
+  for (size_t i = 0; i < k.elements.size(); ++i) {
+    const plane::TContourElement& e = k.elements[i];
+    const plane::TPoint<double> end = k.EndOf(i);
     TSeg s;
-    s.S = {r[i].X, r[i].Y};
-    s.E = {r[i + 1].X, r[i + 1].Y};
+    s.S = {e.start.x, e.start.y};
+    s.E = {end.x, end.y};
     s.Source = static_cast<int>(i);
-    if (std::abs(r[i].Kind) == 3 && std::abs(r[i].P3) > kTpsEpsilon) {
+    if (e.form == plane::TContourForm::Arc && std::abs(e.circle.r) > kTpsEpsilon) {
       s.Arc = true;
-      s.Dir = r[i].Kind > 0 ? 1 : -1;
-      s.C = {r[i].P1, r[i].P2};
-      s.R = std::abs(r[i].P3);
+      s.Dir = e.reversed ? -1 : 1;
+      s.C = {e.circle.centre.x, e.circle.centre.y};
+      s.R = std::abs(e.circle.r);
     } else if (OffsetNear(s.S, s.E, kTpsEpsilon)) {
       continue;  // a line of no length
     }
@@ -169,8 +171,14 @@ int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
     const double h2 = c.R * c.R - Dot(foot - c.C, foot - c.C);
     if (h2 < -1e-9 * c.R * c.R) return 0;
     const double h = std::sqrt(std::max(0.0, h2));
-    cand[n++] = foot - h * t;
-    if (h > 1e-12) cand[n++] = foot + h * t;
+    // The chord's ends along t, the element's direction (the line's normal is t turned left).
+    const plane::TLine<double> carrier{-t.Y, t.X, t.Y * l.S.X - t.X * l.S.Y};
+    const plane::TPoint<double> first = plane::ChordPoint(carrier, {foot.X, foot.Y}, h);
+    cand[n++] = {first.x, first.y};
+    if (h > 1e-12) {
+      const plane::TPoint<double> second = plane::ChordPoint(carrier, {foot.X, foot.Y}, -h);
+      cand[n++] = {second.x, second.y};
+    }
   } else {
     const TXY v = b.C - a.C;
     const double dist = Length(v);
@@ -179,9 +187,15 @@ int Intersect(const TSeg& a, const TSeg& b, TXY out[2]) {
     const double h2 = a.R * a.R - x * x;
     if (h2 < -1e-9 * a.R * a.R) return 0;
     const double h = std::sqrt(std::max(0.0, h2));
-    const TXY u = (1 / dist) * v, w{-u.Y, u.X};
-    cand[n++] = a.C + x * u + h * w;
-    if (h > 1e-12) cand[n++] = a.C + x * u - h * w;
+    // The radical line, its normal u from the first centre to the second.
+    const TXY u = (1 / dist) * v, foot = a.C + x * u;
+    const plane::TLine<double> radical{u.X, u.Y, -(u.X * foot.X + u.Y * foot.Y)};
+    const plane::TPoint<double> first = plane::ChordPoint(radical, {foot.X, foot.Y}, h);
+    cand[n++] = {first.x, first.y};
+    if (h > 1e-12) {
+      const plane::TPoint<double> second = plane::ChordPoint(radical, {foot.X, foot.Y}, -h);
+      cand[n++] = {second.x, second.y};
+    }
   }
   int found = 0;
   const auto within = [](const TSeg& s, TXY p) {
@@ -711,7 +725,10 @@ bool OffsetBuild(int32_t first, int32_t last, double d, std::vector<TGpsElement>
     ErrorByte = err::tps::NoContour;
     return false;
   }
-  std::vector<TSeg> prog = ReadContour(first, last);
+  // The element file is read here and written here only; records out of use are no element.
+  plane::TContour k;
+  GpsReadContour(first, last, k);
+  std::vector<TSeg> prog = ReadContour(k);
   if (prog.empty()) {
     ErrorByte = err::tps::NoContour;
     return false;

@@ -9,6 +9,7 @@
 
 #include "core/error_byte.h"
 #include "errors/tps.h"
+#include "geometry/kernel/plane/crossings.h"
 #include "geometry/nc/tps_pocket.h"
 
 namespace kv::tps {
@@ -82,10 +83,11 @@ void StrokeMeet(const std::vector<TGpsElement>& r, size_t i, double a, double b,
   const double d = a * e.P1 + b * e.P2 + c;
   if (std::abs(d) > radius + kStrokeEps) return;
   const double h = std::sqrt(std::max(0.0, radius * radius - d * d));
-  const double fx = e.P1 - d * a, fy = e.P2 - d * b;
+  const plane::TLine<double> line{a, b, c};
+  const plane::TPoint<double> foot = plane::FootOf(line, {e.P1, e.P2}, d);
   const double total = Sweep(e, e.X, e.Y, f.X, f.Y, true);
   for (int root : {1, -1}) {
-    const double x = fx + root * h * b, y = fy - root * h * a;
+    const auto [x, y] = plane::ChordPoint(line, foot, -root * h);
     const double s = Sweep(e, e.X, e.Y, x, y, false);
     const bool atEnd = StrokeCoincide(x, y, f.X, f.Y);
     if (s <= total + kStrokeEps / radius || atEnd) out.push_back({i, atEnd ? total : s, x, y});

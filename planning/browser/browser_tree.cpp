@@ -99,6 +99,7 @@ TBrowserTree::TBrowserTree() {
   root_.Expanded = true;
   SetColor(platform::ColorToRGB(platform::clWindow));
   SetOpaque(true);
+  SetTakesFocus(true);
 }
 
 TBrowserTree::~TBrowserTree() {
@@ -200,6 +201,7 @@ void TBrowserTree::Collapse(TTPTreeItem* item, bool recursive) {
   item->Expanded = false;
   if (recursive)
     for (size_t i = 0; i < item->Count(); ++i) Collapse(item->Child(i), true);
+  SetTop(top_);  // fewer rows may leave the last ones above an empty area
   Invalidate();
 }
 
@@ -210,9 +212,9 @@ void TBrowserTree::ScrollIntoView(TTPTreeItem* item) {
   const auto at = std::find(shown.begin(), shown.end(), item);
   if (at == shown.end()) return;
   const int row = static_cast<int>(at - shown.begin());
-  const int rows = std::max(1, (Height() - kHeader) / kLine);
-  if (row < top_) top_ = row;
-  if (row >= top_ + rows) top_ = row - rows + 1;
+  const int rows = VisibleRows();
+  if (row < top_) SetTop(row);
+  if (row >= top_ + rows) SetTop(row - rows + 1);
   Invalidate();
 }
 
@@ -299,12 +301,29 @@ void TBrowserTree::ClickCheckBox(TTPTreeItem* item) {
   if (OnCheckChange) OnCheckChange(item);
 }
 
-void TBrowserTree::SendKey(std::uint16_t vk, unsigned shift) {
+bool TBrowserTree::SendKey(std::uint16_t vk, unsigned shift) {
   if (OnKeyDown) OnKeyDown(vk, shift);
-  if (vk == 0) return;
+  if (vk == 0) return true;
   const std::vector<TTPTreeItem*> shown = Displayed();
   const auto at = std::find(shown.begin(), shown.end(), focused_);
+  const auto moveTo = [&](long row) {
+    if (shown.empty()) return;
+    SetFocused(shown[static_cast<size_t>(std::clamp<long>(row, 0, static_cast<long>(shown.size()) - 1))]);
+  };
+  const long current = at == shown.end() ? -1 : at - shown.begin();
   switch (vk) {
+    case 0x21:  // Page Up
+      moveTo(current < 0 ? 0 : current - VisibleRows());
+      break;
+    case 0x22:  // Page Down
+      moveTo(current + VisibleRows());
+      break;
+    case 0x24:  // Home
+      moveTo(0);
+      break;
+    case 0x23:  // End
+      moveTo(static_cast<long>(shown.size()) - 1);
+      break;
     case 0x28:  // Down
       if (at == shown.end()) {
         if (!shown.empty()) SetFocused(shown.front());
@@ -328,9 +347,29 @@ void TBrowserTree::SendKey(std::uint16_t vk, unsigned shift) {
       ClickCheckBox(focused_);
       break;
     default:
-      break;
+      return false;
   }
   ScrollIntoView(focused_);
+  return true;
+}
+
+int TBrowserTree::VisibleRows() const { return std::max(1, (Height() - (ShowColumns ? kHeader : 0)) / kLine); }
+
+void TBrowserTree::SetTop(int row) {
+  const int last = std::max(0, static_cast<int>(Displayed().size()) - VisibleRows());
+  row = std::clamp(row, 0, last);
+  if (row == top_) return;
+  top_ = row;
+  Invalidate();
+  if (OnScrolled) OnScrolled();
+}
+
+void TBrowserTree::ScrollBy(int rows) { SetTop(top_ + rows); }
+
+void TBrowserTree::DoMouseWheel(int steps, unsigned, int, int) { ScrollBy(-steps * kWheelRows); }
+
+void TBrowserTree::DoKeyDown(std::uint16_t& key, unsigned shift) {
+  if (SendKey(key, shift)) key = 0;
 }
 
 void TBrowserTree::Paint() {

@@ -121,9 +121,17 @@ class TBrowserTree : public platform::TCanvasControl {
   void ClickItem(TTPTreeItem* item, unsigned shift = 0);
   void DoubleClickItem(TTPTreeItem* item, int column = 0);
   void ClickCheckBox(TTPTreeItem* item);
-  // A key on the tree: Up and Down move the focus, Right expands, Left collapses or goes to
-  // the parent, Space flips a check box; every key reaches OnKeyDown first (0 drops it).
-  void SendKey(std::uint16_t vk, unsigned shift);
+  // A key on the tree: Up and Down move the focus, Page Up and Page Down by a page, Home and
+  // End to the first and last row, Right expands, Left collapses or goes to the parent, Space
+  // flips a check box; every key reaches OnKeyDown first (0 drops it). True when the key was
+  // taken (the tree's own or dropped by OnKeyDown).
+  bool SendKey(std::uint16_t vk, unsigned shift);
+  // The rows shown move by `rows` (down the list when positive), within the list.
+  void ScrollBy(int rows);
+  int TopRow() const { return top_; }
+  // Rows the client area shows below the header.
+  int VisibleRows() const;
+  static constexpr int kWheelRows = 3;
 
   std::function<void(TTPTreeItem*)> OnExpanding;
   std::function<void()> OnItemFocused;
@@ -134,6 +142,8 @@ class TBrowserTree : public platform::TCanvasControl {
   std::function<void(std::uint16_t& key, unsigned shift)> OnKeyDown;
   // Before an item is deleted (to unbind what it shows).
   std::function<void(TTPTreeItem*)> OnDeletion;
+  // The rows shown moved (what is placed over a row must follow or go).
+  std::function<void()> OnScrolled;
   // A press of the right button, before the tree's menu opens on its release.
   std::function<void()> OnContextPopup;
   // Dragging: allowed only from a press of the left button with Ctrl held; a release over
@@ -149,9 +159,13 @@ class TBrowserTree : public platform::TCanvasControl {
   void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
   void MouseMove(unsigned shift, int x, int y) override;
   void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  // A notch away from the user shows rows further up.
+  void DoMouseWheel(int steps, unsigned shift, int x, int y) override;
+  void DoKeyDown(std::uint16_t& key, unsigned shift) override;
 
  private:
   int SectionLeft(int column) const;
+  void SetTop(int row);
   TTPTreeItem root_;
   TTPTreeItem* focused_ = nullptr;
   std::vector<const TTPTreeItem*> selected_;

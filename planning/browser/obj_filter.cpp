@@ -184,10 +184,14 @@ std::string TTPFilterCommonPropCond::GetSQL(TFilterSQL& sql) const {
   if (!prop) return {};
   std::string column = prop->ObjField;
   const bool kod = column == "o.KOD_OBJ";
-  if (column == "o.DATE_CREATE" || column == "o.DATE_MODIFY")
-    column = "cast(SUBSTRING( " + column + " FROM 1 FOR 19) as timestamp)";
+  const bool date = column == "o.DATE_CREATE" || column == "o.DATE_MODIFY";
+  if (date) column = "cast(SUBSTRING( " + column + " FROM 1 FOR 19) as timestamp)";
   const std::string op = ConditionSQL(Condition);
-  const std::string value = SQLValue();
+  std::string value = SQLValue();
+  // A date shown in the user's formats goes to the database in the form it reads whatever the
+  // locale.
+  if (date)
+    if (const std::optional<double> d = ReadDateTime(value)) value = DateTimeText(*d, DatabaseDateTimeFormats());
   if (!value.empty() || !kod) return std::string(kod ? "(o.SHOW_KOD = 1) and " : "") + "( " + column + op + sql.Bind(value) + " )";
   return op.find('=') != std::string::npos ? "(o.SHOW_KOD = 0)" : std::string();
 }

@@ -13,6 +13,7 @@
 #include "platform/input_query.h"
 #include "platform/message_box.h"
 #include "platform/screen_metrics.h"
+#include "platform/virtual_keys.h"
 
 namespace kv::planning {
 
@@ -279,6 +280,18 @@ void TObjList::BuildComponents() {
     PopupMenuFilter.Popup(p.x, p.y);
   };
   TreeParam.OnDblClick = [this](TTPTreeItem* item, int column) { TreeParamEdit(item, column); };
+  // F2 or Enter edits the focused condition's value, or its condition where it has no value.
+  TreeParam.OnKeyDown = [this](std::uint16_t& key, unsigned) {
+    if (key != platform::VK_F2 && key != platform::VK_RETURN) return;
+    TTPTreeItem* item = TreeParam.Focused();
+    if (TreeParamEdit(item, TTPFilterCommonPropCond::ValueColumn) ||
+        TreeParamEdit(item, TTPFilterCommonPropCond::ConditionColumn))
+      key = 0;
+  };
+  // The editor stands over its cell: the rows moving under it end the edit, which is kept.
+  TreeParam.OnScrolled = [this] {
+    if (paramEditItem_) TreeParamValidateCombo();
+  };
   TreeParamEditor.SetVisible(false);
   TreeParamEditor.OnCloseUp = [this] { TreeParamValidateCombo(); };
   TreeParamEditor.OnKeyPress = [this](char& c) {
@@ -1149,6 +1162,8 @@ bool TObjList::TreeParamEdit(TTPTreeItem* item, int column) {
   const platform::TRect cell = TreeParam.CellRect(item, column);
   TreeParamEditor.SetBounds(TreeParam.Left() + cell.left, TreeParam.Top() + cell.top, cell.Width(), cell.Height() + 2);
   TreeParamEditor.SetVisible(true);
+  TreeParamEditor.SetFocus();
+  if (column == 2) TreeParamEditor.SelectAll();
   paramEditItem_ = item;
   paramEditColumn_ = column;
   return true;
@@ -1159,6 +1174,8 @@ void TObjList::TreeParamValidateCombo() {
   paramEditItem_ = nullptr;
   TreeParamEditor.SetVisible(false);
   if (!item) return;
+  // The keys go back to the tree the edit came from.
+  platform::FocusWindow(TreeParam.NativeWindow());
   Filter->ApplyEdit(item, paramEditColumn_, TreeParamEditor.Text());
 }
 

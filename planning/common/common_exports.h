@@ -115,6 +115,10 @@ KV_EXPORT int32_t kvRecordFieldExists(int32_t a, int32_t b, int32_t c, const cha
 KV_EXPORT int32_t kvGetJexFields(int32_t a, int32_t b, int32_t c, int32_t structure, int32_t* count);
 KV_EXPORT int32_t kvGetFieldsFromRecord(int32_t a, int32_t b, int32_t c, int32_t structure, int32_t* count);
 KV_EXPORT int32_t kvGetFieldsFromAbsRecord(int32_t a, int32_t b, int32_t structure, int32_t* count);
+// A window placed over the document library's main window: the window by its handle, which is
+// pointer-sized (a form's window, the run-time's GetHandle). A handle that names no form of the
+// process is passed over.
+KV_EXPORT void SetFormPosition(void* window);
 
 // Choosers. Texts marked in/out are read from the caller's variable and written back.
 KV_EXPORT void ShowIndexWindow(char** result, char** upper, char** lower);  // "OK", else empty

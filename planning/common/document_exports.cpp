@@ -7,8 +7,10 @@
 #include "planning/common/bindings.h"
 #include "planning/common/common_exports.h"
 #include "planning/common/export_convention.h"
+#include "planning/common/form_position.h"
 #include "planning/common/text_lines.h"
 #include "platform/ansi_text.h"
+#include "platform/form.h"
 #include "platform/jex_document.h"
 
 using namespace kv;
@@ -57,6 +59,12 @@ KV_EXPORT int32_t kvCheckJexFile(const char* file) {
     std::string joined;
     for (const std::string& line : lines) joined += line;
     return joined.find("<Pages/>") != std::string::npos ? -1 : 1;
+  });
+}
+
+KV_EXPORT void SetFormPosition(void* window) {
+  GuardedVoid([&] {
+    if (platform::TForm* form = platform::FormOfWindow(window)) kv::planning::SetFormPosition(*form);
   });
 }
 

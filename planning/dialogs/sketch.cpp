@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/colors.h"
+#include "platform/wmf_picture.h"
 #include "platform/zip_archive.h"
 
 namespace kv::planning {
@@ -15,6 +16,8 @@ std::optional<platform::TBitmap> SketchPicture(const std::string& blob, bool zip
     if (!entries || entries->empty()) return std::nullopt;
     bytes = entries->front().bytes;
   }
+  // A Windows metafile is drawn into a bitmap, as the picture boxes show one.
+  if (platform::LooksLikeWindowsMetafile(bytes)) return platform::WindowsMetafilePicture(bytes);
   platform::TBitmap picture;
   if (!picture.LoadFromBytes(bytes) || picture.Empty()) return std::nullopt;
   return picture;

@@ -1,7 +1,7 @@
 #pragma once
 // The sketch of a typical object: the blob of its DOC_OBJ row "PICTURE", a zip archive whose
-// first entry is the picture when ISZIPPED is 1 (unpacked in memory), shown centred and
-// shrunk to fit when larger, keeping its proportions.
+// first entry is the picture when ISZIPPED is 1 (unpacked in memory), a bitmap (BMP, PNG) or a
+// Windows metafile, shown centred and shrunk to fit when larger, keeping its proportions.
 #include <optional>
 #include <string>
 

@@ -243,7 +243,7 @@ void TTPObjectDocument::SaveToDB(TQuery& q, TTPSaveOptions options) {
     if (options & soDocUpdateOlder) {
       q.ParamByName("KOD_OBJ1").AsString(object->DBKod);
       q.ParamByName("KOD_CLASS1").AsString(object->Class->Kod);
-      q.ParamByName("DATE_MODIFY1").AsDateTime(DateTimeText(object->DateModify));
+      q.ParamByName("DATE_MODIFY1").AsDateTime(DateTimeText(object->DateModify, DatabaseDateTimeFormats()));
     }
     written = q.ExecSQL() > 0;
   } else if (!exists && !(options & soDocNoInsert)) {
@@ -297,7 +297,7 @@ void TTPObjectDocumentList::SaveToDB(TQuery& q, TTPSaveOptions options) {
     if (options & soDocDeleteOlder) {
       q.ParamByName("KOD_OBJ1").AsString(object->DBKod);
       q.ParamByName("KOD_CLASS1").AsString(object->Class->Kod);
-      q.ParamByName("DATE_MODIFY1").AsDateTime(DateTimeText(object->DateModify));
+      q.ParamByName("DATE_MODIFY1").AsDateTime(DateTimeText(object->DateModify, DatabaseDateTimeFormats()));
     }
     q.ExecSQL();
   }

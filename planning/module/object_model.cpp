@@ -41,7 +41,10 @@ double NowDateTime() {
 
 namespace {
 
-double DateOrNow(std::string_view text) { return ReadDateTime(text).value_or(NowDateTime()); }
+// A timestamp field as the database layer gives it.
+double DateOrNow(std::string_view text) {
+  return ReadDateTime(text, DatabaseDateTimeFormats()).value_or(NowDateTime());
+}
 
 bool ModelNumericType(const std::string& typeCode) {
   return typeCode == "REAL" || typeCode == "INTEGER" || typeCode == "TIMESTAMP";

@@ -2,6 +2,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QFont>
 
@@ -133,7 +134,13 @@ struct ProgramWidget : QsciScintilla {
     QsciScintilla::keyPressEvent(e);
   }
 
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    if (contextMenu) contextMenu(e->globalPos().x(), e->globalPos().y());
+    e->accept();
+  }
+
   std::function<bool(std::uint16_t, unsigned)> shortcut;
+  std::function<void(int, int)> contextMenu;
 
   TokenLexer* lexer;
   TEditorStyle styles[kStyleCount];
@@ -259,6 +266,9 @@ TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) : host_(host) {
     if (OnChange && !settingText_) OnChange();
   });
   widget_->shortcut = [this](std::uint16_t key, unsigned shift) { return OnShortcut && OnShortcut(key, shift); };
+  widget_->contextMenu = [this](int x, int y) {
+    if (OnContextMenu) OnContextMenu(x, y);
+  };
   QObject::connect(widget_.get(), &QsciScintilla::cursorPositionChanged,
                    [this](int line, int) { NoteCaretLine(line); });
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 
@@ -384,6 +386,32 @@ TEST(MetafileWmf, WrittenForWmfNamesWithTheSameDrawing) {
       std::memcpy(&index, r.bytes.data() + 6, 2);
       EXPECT_LT(index, objects);
     }
+}
+
+// The first object of the file takes its table's slot 0, and is selected like every other:
+// a shape drawn first with no pen has no outline in the file either.
+TEST(MetafileWmf, TheFirstObjectMadeIsSelected) {
+  test::TempDir dir;
+  TMetafile mf;
+  mf.SetWidth(40);
+  mf.SetHeight(30);
+  {
+    TMetafileCanvas rec(mf);
+    rec.Pen().style = TPenStyle::psClear;
+    rec.Rectangle(0, 0, 40, 30);
+  }
+  ASSERT_TRUE(mf.SaveWmfToFile((dir / "f.wmf").string()));
+  const std::vector<WmfRecord> wmf = WmfRecords(test::ReadFileBytes(dir / "f.wmf"));
+  std::vector<std::uint16_t> selected;
+  for (const WmfRecord& r : wmf) {
+    if (r.function == 0x041B) break;  // the rectangle
+    if (r.function == kWmfSelectObject) {
+      std::uint16_t index;
+      std::memcpy(&index, r.bytes.data() + 6, 2);
+      selected.push_back(index);
+    }
+  }
+  EXPECT_NE(std::find(selected.begin(), selected.end(), 0), selected.end()) << "slot 0 never selected";
 }
 
 // Runs the outside converter of Windows metafiles; the SVG text, or nothing when it fails.

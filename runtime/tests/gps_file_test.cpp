@@ -11,6 +11,7 @@
 #include "core/vma.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "runtime/tests/gps_store_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {
@@ -41,17 +42,8 @@ const std::string kZero(44, '\0');
 
 std::string Bytes(const TGpsElement& e) { return std::string(reinterpret_cast<const char*>(&e), sizeof e); }
 
-class GpsFile : public testing::Test {
+class GpsFile : public test::GpsStoreTest {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-
-  static void Reset() {
-    GpsCloseStore();
-    std::error_code ec;
-    fs::remove(File(), ec);
-  }
-  static fs::path File() { return platform::NativePath(GpsFileName()); }
   static std::string FileBytes() { return test::ReadFileBytes(File()); }
 
   static void WriteRange(int from, int to) {

@@ -56,10 +56,16 @@ TDic::TDic(std::string_view sectionName) : TDMASort(kEntrySize, 0, 1, 24, 0) {
   size_t size = 16;
   while (size < static_cast<size_t>(s->Count) * 2) size *= 2;
   slots_.assign(size, -1);
+  // In the sorted table a key unlike both neighbours is found where it stands; only a run
+  // of equal keys needs the search, whose answer the lookups must give.
+  bool likePrevious = false;
   for (int32_t i = 0; i <= Last; ++i) {
     const auto* key = reinterpret_cast<const uint8_t*>(Entry(i));
-    int32_t found = 0;
-    if (!Find(key, found)) continue;
+    const bool likeNext = i < Last && Compare(key, Entry(i + 1)) == 0;
+    const bool alone = !likePrevious && !likeNext;
+    likePrevious = likeNext;
+    int32_t found = i;
+    if (!alone && !Find(key, found)) continue;
     for (size_t h = Hash(key) & (size - 1);; h = (h + 1) & (size - 1)) {
       if (slots_[h] < 0) {
         slots_[h] = found;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "core/library_folder.h"
@@ -73,15 +74,37 @@ int32_t TKAnalizator::LookupWord(std::string_view word, bool statementOnly) {
   for (size_t i = 0; i < key.Length; ++i) key.Chars[i] = kLexerUpper[static_cast<uint8_t>(word[i])];
   const uint32_t hash = TDic::Hash(reinterpret_cast<const uint8_t*>(&key));
   if (activeVersion_ != ModuleListVersion()) MakeActiveOrder();
+  // Outside statement position a lookup changes nothing but LastModule: its answer holds
+  // while the order of the dictionaries does.
+  TWordAnswer* answer = nullptr;
+  if (!statementOnly) {
+    static_assert(sizeof(TWordAnswer::chars) == kKeyLength);
+    answer = &answers_[hash & 255];
+    if (answer->order == orderMade_ && answer->length == key.Length &&
+        std::memcmp(answer->chars, key.Chars, key.Length) == 0) {
+      if (answer->module >= 0) LastModule = answer->module;
+      return answer->code;
+    }
+  }
+  const auto answered = [&](int32_t code, int32_t m) {
+    if (answer) {
+      answer->order = orderMade_;
+      answer->length = key.Length;
+      std::memcpy(answer->chars, key.Chars, key.Length);
+      answer->code = code;
+      answer->module = m;
+    }
+    return code;
+  };
   for (int32_t a = 0; a < activeCount_; ++a) {
     const int m = activeOrder_[a];
     const TKeywordEntry* e = ModuleList[m].Dictionary->LookupHashed(&key, hash);
     if (!e || (statementOnly && !e->IsStatement())) continue;
     LastModule = m;
     if (statementOnly && SearchOrder[0] != m) MoveToFront(m);
-    return e->Code + (m > module::Core ? tag::StatementWordBase : 0);
+    return answered(e->Code + (m > module::Core ? tag::StatementWordBase : 0), m);
   }
-  return 0;
+  return answered(0, -1);
 }
 
 void TKAnalizator::MakeActiveOrder() {
@@ -93,6 +116,7 @@ void TKAnalizator::MakeActiveOrder() {
     if (mod.IsActive() && mod.Dictionary) activeOrder_[activeCount_++] = static_cast<uint8_t>(m);
   }
   activeVersion_ = ModuleListVersion();
+  if (++orderMade_ == 0) orderMade_ = 1;  // 0 marks an answer never given
 }
 
 int32_t TKAnalizator::ActivateModule(std::string_view name) {

@@ -178,6 +178,17 @@ class TKAnalizator {
   uint8_t activeOrder_[DicModuleCount] = {};
   int32_t activeCount_ = 0;
   uint32_t activeVersion_ = 0;
+  // The answers of lookups outside statement position (operators, operands), by the word's
+  // hash, each for the activeOrder_ it was found in (orderMade_ counts those made).
+  struct TWordAnswer {
+    uint32_t order = 0;
+    uint8_t length = 0;
+    char chars[20] = {};
+    int32_t code = 0;
+    int32_t module = -1;  // -1: in no dictionary
+  };
+  TWordAnswer answers_[256];
+  uint32_t orderMade_ = 0;
 
   void FetchLine();
   void ReadNumber();

@@ -55,7 +55,9 @@ bool TSTR::TranslateCallStatement(const TTokenSet& stop) {
     case kw::Method: MethodStatement(stop); return true;
     case kw::Greater: ExternalCommand(stop); return true;  // "> program"
     case kw::Import: BindingStatement(false, stop); return true;
-    case kw::Export: BindingStatement(true, stop); return true;
+    case kw::Export:
+      if (!Gm3ExportStatement(stop)) BindingStatement(true, stop);
+      return true;
     case TokActions: ActionsOperation(0, stop); return true;
     case kw::Program:
     case kw::Library: ProgramHeader(stop); return true;
@@ -652,6 +654,18 @@ void TSTR::EmitWholeRecord(TFldDiscriptor& record) {
   c.SetOffset(record.Offset);
   c.SetRecordSize(Records.FieldSize(&record));
   Emit(c);
+}
+
+bool TSTR::Gm3ExportStatement(const TTokenSet& stop) {
+  // GM3's words: SS 23, CSS 52, SOLID 78, EXPORT 53.
+  constexpr int32_t kSs = tag::StatementWordBase + 23, kCss = tag::StatementWordBase + 52,
+                    kSolid = tag::StatementWordBase + 78, kExport = tag::StatementWordBase + 53;
+  const int32_t next = PeekToken(false);
+  if (PeekModule != module::Gm3 || (next != kSs && next != kCss && next != kSolid)) return false;
+  Token = kExport;
+  LastModule = module::Gm3;
+  ModuleStatement(module::Gm3, stop);
+  return true;
 }
 
 void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {

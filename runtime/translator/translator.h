@@ -251,6 +251,8 @@ class TSTR : public TKAnalizator {
   void ExternalCommand(const TTokenSet& stop);
   void RunDllStatement(const TTokenSet& stop);
   void BindingStatement(bool exportList, const TTokenSet& stop);
+  // EXPORT before GM3's SS, CSS or SOLID is that module's statement; false otherwise.
+  bool Gm3ExportStatement(const TTokenSet& stop);
   void ProgramHeader(const TTokenSet& stop);
   void PrintInputStatement(bool input, const TTokenSet& stop);
   void ModelStatement(int32_t word, const TTokenSet& stop);

@@ -31,8 +31,11 @@ std::unique_ptr<TDisp> gDisp;
 // The display form waits for its first need; the console's text is on PendingGrid meanwhile.
 bool gPending = false;
 
+bool gPendingGridReached = false;  // whether PendingGrid has been made and handed out
+
 TTextGrid& PendingGrid() {
   static TTextGrid grid;
+  gPendingGridReached = true;
   return grid;
 }
 
@@ -154,10 +157,14 @@ void PendingOwnFormSetup() {
   ApIDisplayClosed = 0;
   gPending = true;
   SetViewMaker(&EnsureDisplay);
-  // A fresh grid, made in place: it is large, and a copy would touch its memory twice.
+  // A fresh grid, made in place: it is large, and a copy would touch its memory twice. The
+  // first set-up of a run finds it just made.
+  const bool reached = gPendingGridReached;
   TTextGrid& grid = PendingGrid();
-  std::destroy_at(&grid);
-  std::construct_at(&grid);
+  if (reached) {
+    std::destroy_at(&grid);
+    std::construct_at(&grid);
+  }
   ResetConsoleText(grid);
   if (ApIWindowWidth > 0) FitPendingGrid(ApIWindowWidth, ApIWindowHeight);
   ShowTextScreen();

@@ -14,6 +14,7 @@ struct OutsideProgram {
 
 inline constexpr OutsideProgram kEmf2Svg{"emf2svg-conv", "emf2svg"};
 inline constexpr OutsideProgram kWmf2Svg{"wmf2svg", "libwmf-bin"};
+inline constexpr OutsideProgram kWmf2Gd{"wmf2gd", "libwmf-bin"};
 // The program tests make Firebird databases and read them back with it (tools/kvrun).
 inline constexpr OutsideProgram kIsql{"isql-fb", "firebird3.0-utils"};
 // Prints the DXF drawings the graphics base exports (dxf2pdf).

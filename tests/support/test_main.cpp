@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
       std::filesystem::create_directories(dir);
       setenv(var, dir.c_str(), 1);
     }
+    // Scratch folders of tests that end early (death tests, crashes, killed runs) go with the run.
+    const std::string tmp = root + "/tmp";
+    std::filesystem::create_directories(tmp);
+    setenv("TMPDIR", tmp.c_str(), 1);
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);

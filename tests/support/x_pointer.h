@@ -42,6 +42,15 @@ class TXPointer {
       if (!button_(display_, 1, 1, 0) || !button_(display_, 1, 0, 0)) return false;
     return Sync();
   }
+  // The wheel turned where the pointer is by `notches`: positive away from the person (X's
+  // button 4), negative towards them (button 5).
+  bool Wheel(int notches) {
+    if (!display_) return false;
+    const unsigned button = notches > 0 ? 4 : 5;
+    for (int k = 0; k < (notches > 0 ? notches : -notches); ++k)
+      if (!button_(display_, button, 1, 0) || !button_(display_, button, 0, 0)) return false;
+    return Sync();
+  }
 
  private:
   bool Sync() {

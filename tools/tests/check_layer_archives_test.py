@@ -71,6 +71,23 @@ class CheckLayerArchivesTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(faults, ["libkv_counter.a(layer.o): in libBase.so, tool"])
 
+    def test_a_plugin_a_test_loads_is_checked_beside_the_libraries(self):
+        self.library("Base")
+        (self.dir / "test_libs" / "stand_in").mkdir(parents=True)
+        # A plug-in that links the library, and a stand-in of its name that holds the layer in its
+        # place, pass.
+        self.compile("Plugin", USER.format(name="Plugin"), "-shared", "-o", "test_libs/libPlugin.so",
+                     "-Llib", "-lBase", "-Wl,-rpath,$ORIGIN/../lib")
+        self.compile("Base", USER.format(name="Base"), "-shared", "-o", "test_libs/stand_in/libBase.so",
+                     "lib/static/libkv_counter.a")
+        self.assertEqual(self.check(), (0, []))
+        # One that folds the layer in beside the library fails, wherever it lies.
+        self.compile("Folded", USER.format(name="Folded"), "-shared", "-o", "test_libs/libFolded.so",
+                     "lib/static/libkv_counter.a")
+        code, faults = self.check()
+        self.assertEqual(code, 1)
+        self.assertEqual(faults, ["libkv_counter.a(layer.o): in libBase.so, libFolded.so"])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -75,6 +75,44 @@ TEST_F(SetUpDialog, OkTakesTheFieldsInWithTheirFallbacksAndWritesTheFile) {
   EXPECT_EQ(again.Int("General", "CursType", 1), 0);
 }
 
+// The export page: which graphics and geometric objects go out, the geometry's colours, the
+// WMF line widths kept within 1..20; OK stores them all in the file.
+TEST_F(SetUpDialog, TheExportPageTakesItsObjectsColoursAndLineWidths) {
+  rec.F_Dog[2] = false;  // arcs
+  rec.C_KigiCrk = 3;
+  TFormSetUp dialog(rec, ini);
+  EXPECT_TRUE(dialog.Check("CB_DogCut").Checked());
+  EXPECT_FALSE(dialog.Check("CB_DogArc").Checked());
+  EXPECT_EQ(dialog.Combo("Col_KigiCrk").ItemIndex(), 2);
+  EXPECT_EQ(dialog.Combo("Col_KigiCrk").Text(), FromUtf8("зеленый"));
+  EXPECT_EQ(dialog.Edit("SE_WMF_Line1").Text(), "4");
+  EXPECT_FALSE(dialog.Check("CheckBox_WMFInColor").Visible());
+
+  dialog.Check("CB_DogArc").SetChecked(true);
+  dialog.Check("CB_DogHatch").SetChecked(false);
+  dialog.Check("CB_KigiPoint").SetChecked(false);
+  dialog.Combo("Col_KigiPF").SetItemIndex(6);  // "белый"
+  dialog.Edit("SE_WMF_Line2").SetText("30");
+  dialog.Edit("SE_WMF_Line3").SetText("0");
+  dialog.Edit("SE_WMF_Line4").SetText("x");
+  dialog.ModalResult = platform::IDOK;
+  EXPECT_TRUE(dialog.FormCloseQuery());
+  EXPECT_TRUE(rec.F_Dog[2]);
+  EXPECT_FALSE(rec.F_Dog[16]);
+  EXPECT_FALSE(rec.F_Dog[14]) << "the slot without a box stays off";
+  EXPECT_FALSE(rec.F_KigiPoint);
+  EXPECT_EQ(rec.C_KigiPF, 7);
+  EXPECT_EQ(rec.WMF_Lines, (std::array<int32_t, 4>{4, 20, 1, 2}));
+  EXPECT_EQ(dialog.Edit("SE_WMF_Line2").Text(), "20");
+  const tKcadIni again(tmp / "kcad33.ini");
+  EXPECT_EQ(again.Int("Export", "F_DogArc", 0), 1);
+  EXPECT_EQ(again.Int("Export", "F_DogHatch", 1), 0);
+  EXPECT_EQ(again.Int("Export", "F_KigiPoint", 1), 0);
+  EXPECT_EQ(again.Int("Export", "C_KigiPF", 0), 7);
+  EXPECT_EQ(again.Int("Export", "WMF_Lines_2", 0), 20);
+  EXPECT_EQ(again.Int("Export", "WMF_Lines_3", 0), 1);
+}
+
 TEST_F(SetUpDialog, CancelGivesEveryFieldItsStoredValueBack) {
   TFormSetUp dialog(rec, ini);
   dialog.Check("CB_Notch").SetChecked(true);

@@ -194,6 +194,48 @@ TEST_F(Debugger, APendingTransferIsTakenOnlyByItsOwnDefinition) {
   EXPECT_EQ(d->ProgLines.GetLine(0)->GetDependent(0), 1);
 }
 
+// A section line's point pairs go to the line that drew it, which then depends on the lines of
+// those points; a point of a sub-element goes to the line defining the geometric object.
+TEST_F(Debugger, TransformationPairsAndSubElementPointsReachTheirLines) {
+  int32_t pairsTaken = -1, missedPairs = -1, subTaken = -1, missedSub = -1;
+  Run({"p11=x(1),y(2)", "p12=x(5),y(2)", "c13=p11,r(5)", "trs p11,p12"}, [&] {
+    d->DataDef(1, 11, 1, 2, 0, "KCAD$$$", At(0));
+    d->DataDef(1, 12, 5, 2, 0, "KCAD$$$", At(1));
+    d->DataDef(3, 13, 1, 2, 5, "KCAD$$$", At(2));
+    d->DogDataDef(1, 100, 11, At(3), false);
+    TFKigiDeb::TRefPair pairs[10];
+    for (auto& p : pairs) p = {99, 0, 0, 0, 99, 0, 0, 0};
+    pairs[0] = {101, 11, 1, 2, 101, 12, 5, 2};
+    pairsTaken = kcadSetTrsPoints(1, 100, pairs);
+    missedPairs = kcadSetTrsPoints(1, 300, pairs);
+    subTaken = kcadSetGObjectPoints(103, 13, 0, 1, 100, 101, 11, 1, 2);
+    missedSub = kcadSetGObjectPoints(103, 14, 0, 1, 100, 101, 11, 1, 2);
+  });
+  EXPECT_EQ(pairsTaken, 1);
+  EXPECT_EQ(missedPairs, 0) << "no line drew that record";
+  const tProgLine* trs = d->ProgLines.GetLine(3);
+  ASSERT_NE(trs, nullptr);
+  TProgLineRef ref;
+  ASSERT_GE(trs->FindRefByOrdinal(1, ref), 0) << "the first pair's first point";
+  EXPECT_EQ(ref.Code, 101);
+  EXPECT_EQ(ref.Number, 11);
+  for (int line : {0, 1}) {
+    const tProgLine* p = d->ProgLines.GetLine(line);
+    bool depends = false;
+    for (int i = 0; i <= p->DependentHigh(); ++i) depends = depends || p->GetDependent(i) == 3;
+    EXPECT_TRUE(depends) << "the section line depends on line " << line;
+  }
+  EXPECT_EQ(subTaken, 1);
+  EXPECT_EQ(missedSub, 0) << "no line defines circle 14";
+  TProgLineRef sub;
+  ASSERT_GE(d->ProgLines.GetLine(2)->RefHigh(), 0);
+  ASSERT_TRUE(d->ProgLines.GetLine(2)->GetRef(d->ProgLines.GetLine(2)->RefHigh(), sub));
+  EXPECT_EQ(std::make_pair(sub.Code, sub.Number), std::make_pair(101, 11));
+}
+
+// Without a view panel editing a model the editor is in no model mode.
+TEST_F(Debugger, NoModelModeWithoutAModelBeingEdited) { EXPECT_EQ(KcadModelMode(), 0); }
+
 TEST_F(Debugger, ARunAskedForDuringARunBreaksItAndRunsOnceMore) {
   int runs = 0;
   Run({"p11=x(1),y(2)"}, [&] {

@@ -100,3 +100,52 @@ TEST_F(EditorCommands, BlocksShiftAndTakeTheCommentMarkByTheirSelection) {
 
 }  // namespace
 }  // namespace kv::cad
+
+namespace kv::cad {
+namespace {
+
+// The editor's menu, as a right click shows it: its items act on the editor and are enabled by
+// what the editor holds; its keys are the menu's.
+TEST_F(EditorCommands, TheRightClickMenuActsOnTheEditor) {
+  window.Memo->OnContextMenu(300, 200);
+  EXPECT_EQ(window.PopupMenu.PopupCount(), 1);
+  EXPECT_EQ(window.PopupMenu.PopupX(), 300);
+  ASSERT_NE(window.MenuItem("miRemBlock"), nullptr);
+  EXPECT_FALSE(window.MenuItem("miCut")->Enabled) << "nothing is selected";
+  EXPECT_FALSE(window.MenuItem("miFindBracket")->Enabled);
+  EXPECT_FALSE(window.MenuItem("miHelp")->Visible);
+
+  // Bookmark 7 set on line 2 through "установить закладку", found again through "перейти".
+  const auto index = [&](const char* name) {
+    for (size_t i = 0; i < window.PopupMenu.Items.size(); ++i)
+      if (&window.PopupMenu.Items[i] == window.MenuItem(name)) return i;
+    return window.PopupMenu.Items.size();
+  };
+  window.Memo->SetCaret(2, 1);
+  window.PopupMenu.ChooseSub(index("miSetBM"), 7);
+  window.Memo->SetCaret(0, 0);
+  window.PopupMenu.ChooseSub(index("miGotoBM"), 7);
+  EXPECT_EQ(window.Memo->CaretLine(), 2);
+
+  window.Memo->SetCaret(0, 5);
+  window.UpdatePopupMenu();
+  EXPECT_TRUE(window.MenuItem("miFindBracket")->Enabled) << "the caret is at a bracket";
+  window.Memo->SetSelection(1, 0, 3, 0);
+  window.UpdatePopupMenu();
+  EXPECT_TRUE(window.MenuItem("miCut")->Enabled);
+  window.PopupMenu.Choose(index("miRemBlock"));
+  EXPECT_EQ(d.Lines(), (Lines{"p11=x(f(1),2)", "!!l12=p11,a(30)", "!!c13=p11,r(5)", "k14=p11,l12"}));
+
+  // Shift+Ctrl+R comments again (back); Shift+Ctrl+digit sets a bookmark, Ctrl+digit goes to it.
+  window.Memo->SetSelection(1, 0, 3, 0);
+  EXPECT_TRUE(window.EditorShortcut('R', platform::ssCtrl | platform::ssShift));
+  EXPECT_EQ(d.Lines()[1], "l12=p11,a(30)");
+  window.Memo->SetCaret(2, 0);
+  EXPECT_TRUE(window.EditorShortcut('7', platform::ssCtrl | platform::ssShift));
+  window.Memo->SetCaret(0, 0);
+  EXPECT_TRUE(window.EditorShortcut('7', platform::ssCtrl));
+  EXPECT_EQ(window.Memo->CaretLine(), 2);
+}
+
+}  // namespace
+}  // namespace kv::cad

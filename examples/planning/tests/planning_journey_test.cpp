@@ -2,10 +2,11 @@
 // real pointer clicks and key presses (the X test extension): the database made with the set-up
 // command, the example's host started, the first administrator logged in and out, a group and
 // a user added, the new user logged in, objects of two classes created, the second linked
-// under the first, the part opened and a drawing attached to it through the file dialog, the
-// part opened again and its stored drawing printed to a PDF file, the session ended; then the
-// PDF's page is rendered for ink and isql-fb reads the objects, the link, the zipped document,
-// the sessions and the journal. The screens of each step are kept in
+// under the first, the part opened and a drawing attached to it through the file dialog, a part
+// without a drawing made, the part with one found with the object filter by keys and the wheel,
+// opened and its stored drawing printed to a PDF file, the session ended; then the PDF's page
+// is rendered for ink and isql-fb reads the objects, the link, the zipped document, the
+// sessions and the journal. The screens of each step are kept in
 // build/screens/planning_journey.
 #include <gtest/gtest.h>
 
@@ -231,9 +232,44 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   ASSERT_TRUE(manager) << "the project manager did not come back after the document was attached";
   std::this_thread::sleep_for(1s);
   Shot("10_manager_again");
-  // The part opened again: its drawing is offered for printing and printed to a PDF file.
-  Click(*manager, 100, 201);
-  Click(*manager, 388, 13);
+  // A part without a drawing beside it, the last of its class.
+  Click(*manager, 100, 220);
+  Click(*manager, 57, 13);
+  NameNewObject("PART-9", "Bolt", "11_new_part_without_drawing");
+  // The planner finds the part whose drawing is new with the object filter, by the keys and the
+  // wheel: the filter panel shown, the class list focused with End, a filter on the parts
+  // chosen from the menu of classes, the tree scrolled to it, its document states opened, the
+  // drawing's state checked and its value chosen in the cell's editor, the filter applied.
+  Click(*manager, 153, 93);
+  std::this_thread::sleep_for(800ms);
+  Shot("11a_filter_panel");
+  Click(*manager, 100, 541);
+  ASSERT_TRUE(keyboard_.Key("End"));
+  Click(*manager, 128, 498);
+  std::this_thread::sleep_for(300ms);
+  Shot("11b_menu_of_classes");
+  for (const char* key : {"Down", "Down", "Return"}) ASSERT_TRUE(keyboard_.Key(key));
+  std::this_thread::sleep_for(500ms);
+  Shot("11c_class_filter_added");
+  ASSERT_TRUE(pointer_.MoveTo(manager->Left + 200, manager->Top + 580));
+  ASSERT_TRUE(pointer_.Wheel(-3));
+  std::this_thread::sleep_for(500ms);
+  Shot("11d_filter_scrolled");
+  Click(*manager, 150, 598);
+  for (const char* key : {"Right", "Down", "space", "F2"}) ASSERT_TRUE(keyboard_.Key(key));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(keyboard_.Key("Down"));
+  std::this_thread::sleep_for(300ms);
+  Shot("11e_state_chosen");
+  ASSERT_TRUE(keyboard_.Key("Return"));
+  Click(*manager, 35, 498);
+  std::this_thread::sleep_for(1s);
+  Shot("11f_filter_applied");
+  // The part found, the last row of the tree: the part without a drawing would be the last
+  // without the filter, and has nothing to print. Enter opens it: its drawing is offered.
+  Click(*manager, 100, 163);
+  ASSERT_TRUE(keyboard_.Key("End"));
+  ASSERT_TRUE(keyboard_.Key("Return"));
   const auto print = kv::test::WaitForXWindow(server_.Display(), "Вывод документов на печать", 20000);
   if (!print) Shot("12_print_missing");
   ASSERT_TRUE(print) << "the stored document was not offered for printing";
@@ -281,7 +317,7 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
   // What the database holds now, read with Firebird's own tool.
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_CLASS, KOD_OBJ, NAME_OBJ, USER_CREATE from OBJ "
                              "order by KOD_CLASS;\n")),
-            "ASM ASM-1 Frame IVANOV PART PART-1 Shaft IVANOV");
+            "ASM ASM-1 Frame IVANOV PART PART-1 Shaft IVANOV PART PART-9 Bolt IVANOV");
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_CLASS, KOD_OBJ, KOD_LINK, KOD_SUBCLASS, KOD_SUBOBJ "
                              "from STRUCT_OBJ;\n")),
             "ASM ASM-1 HOLDS PART PART-1");
@@ -290,7 +326,7 @@ TEST_F(PlanningJourney, FromANewDatabaseToLinkedObjects) {
             "CHIEF 3 3 IVANOV 1 1") << "the administrator once in the program and once for each user added";
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_USER, KOD_CLASS, KOD_OBJ from LOG "
                              "where ACT = 'Создание объекта' order by ID;\n")),
-            "IVANOV ASM ASM-1 IVANOV PART PART-1") << "the journal signs each creation with its planner";
+            "IVANOV ASM ASM-1 IVANOV PART PART-1 IVANOV PART PART-9") << "the journal signs each creation with its planner";
   EXPECT_EQ(Words(home_.Isql("set heading off;\nselect KOD_OBJ, KOD_ATTR, ID_ATTR, KOD_STATUS, NAME_ATTR, ISZIPPED "
                              "from DOC_OBJ;\n")),
             "PART-1 DRAW 1 NEW shaft-drawing.jex 1");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/error_byte.h"
+#include "core/view3d.h"
 #include "core/real48.h"
 #include "geometry/gm3/gm3_drawing.h"
 #include "geometry/gm3/gm3_object_store.h"
@@ -20,6 +21,8 @@ namespace {
 namespace e = err::gm3;
 
 [[noreturn]] void LineFail(int error) { Gm3FormFail(error); }
+// Ends a construction that leaves the line unmade without an error.
+constexpr int kNothingStored = -1;
 
 // L3D reads a plane's absence or lack of a normal as an undefined point or line.
 class TL3DCells : public TGm3FormCells {
@@ -101,6 +104,18 @@ TGm3Line PlaneLine(TL3DCells& in, int at) {
   return {{p[0], p[1], p[2]}, {d[0], d[1], d[2]}, 0};
 }
 
+// Z3D P x y: the line of sight through the window point in the current view.
+TGm3Line Sight(TL3DCells& in) {
+  constexpr int16_t kPoint = 1;  // the core word P, its x and y in the two cells after it
+  in.Skip();
+  if (!in.Has() || in.Tag() != kPoint || !Gm3.Args.HasAt(in.At() + 2)) LineFail(e::WrongOperands);
+  const double x = Gm3.Args.NumberAt(in.At() + 1), y = Gm3.Args.NumberAt(in.At() + 2);
+  for (int k = 0; k < 3; ++k) in.Skip();
+  TGm3Line l{};
+  if (!Gm3LineOfSight(l, x, y)) LineFail(kNothingStored);
+  return l;
+}
+
 TGm3Line Construct(TL3DCells& in) {
   switch (in.Tag()) {
     case gm3word::L:
@@ -111,6 +126,7 @@ TGm3Line Construct(TL3DCells& in) {
     case gm3word::PL:
     case gm3word::PLS: return TwoPlanes(in);
     case gm3word::Projec: in.Skip(); return Projected(in);
+    case gm3word::Z3D: return Sight(in);
     case gm3word::P3D: {
       const TGm3Vec3 a = in.Point(), b = in.Point();
       if (a.x == b.x && a.y == b.y && a.z == b.z) LineFail(e::PointsCoincide);
@@ -128,13 +144,31 @@ TGm3Line Construct(TL3DCells& in) {
       return Make({p[0], p[1], p[2]}, {d[0], d[1], d[2]});
     }
     default:
-      // A construction no row names (the line of sight among them for now): nothing is
-      // stored, and the program is told.
+      // A construction no row names: nothing is stored, and the program is told.
       LineFail(e::WrongOperands);
   }
 }
 
 }  // namespace
+
+bool Gm3LineOfSight(TGm3Line& out, double x, double y) {
+  const TMat4& m = View3DMatrix;
+  // The first pair of axes whose block of the view turns (x, y) into a point with the third
+  // coordinate 0.
+  constexpr int kPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+  for (const auto& pair : kPairs) {
+    const int i = pair[0], j = pair[1];
+    const double det = m[i][0] * m[j][1] - m[j][0] * m[i][1];
+    if (std::abs(det) <= 1e-7) continue;
+    const double bx = x - m[3][0], by = y - m[3][1];
+    double p[3] = {0, 0, 0};
+    p[i] = (bx * m[j][1] - by * m[j][0]) / det;
+    p[j] = (by * m[i][0] - bx * m[i][1]) / det;
+    out = {{p[0], p[1], p[2]}, {m[0][2], m[1][2], m[2][2]}, 0};
+    return true;
+  }
+  return false;
+}
 
 void Gm3DrawStoredLine(uint16_t number) {
   TGm3Line l{};
@@ -163,7 +197,7 @@ void Gm3L3DStatement() {
   try {
     line = Construct(in);
   } catch (const TGm3FormFail& f) {
-    ErrorByte = static_cast<uint8_t>(f.Error);
+    if (f.Error != kNothingStored) ErrorByte = static_cast<uint8_t>(f.Error);
     return;
   }
   Gm3PutObject(gm3kind::Line, static_cast<uint16_t>(n), &line);

@@ -3,6 +3,7 @@
 // another line), the normal of a plane or a primitive, or a projection onto one.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/error_byte.h"
 #include "core/view3d.h"
@@ -16,6 +17,8 @@
 #include "geometry/gm3/surfaces/gm3_primitive_crossings.h"
 #include "geometry/gm3/surfaces/gm3_primitives.h"
 #include "errors/gm3.h"
+#include "geometry/gm3/gm3_cc.h"
+#include "geometry/gm3/statements/gm3_curve_points.h"
 
 namespace kv {
 
@@ -40,6 +43,33 @@ class TP3DCells : public TGm3FormCells {
 
 void Check(TGm3CrossingStatus s) {
   if (s != TGm3CrossingStatus::Ok) Fail(static_cast<int>(s));
+}
+void Check(TGm3CurvePointStatus s) {
+  if (s != TGm3CurvePointStatus::Ok) Fail(static_cast<int>(s));
+}
+
+// A spatial curve's points (index entry above 1; else 24).
+std::vector<TGm3Vec3> SpatialCurve(int32_t n) {
+  TGm3IndexEntry entry{};
+  Gm3GetObject(gm3kind::CurveIndex, static_cast<uint16_t>(n), &entry);
+  if (entry.State < 2) Fail(e::CurveUndefined);
+  TGm3CurveHeader h{};
+  Gm3GetCurve(static_cast<uint16_t>(n), h);
+  return Gm3SpatialCurvePoints(h);
+}
+
+// L3D l CC c P3D m [M tol]: the curve's point on the line through m along l, ahead of m.
+TGm3Vec3 LineCurve(TP3DCells& in, const TGm3Vec3& d) {
+  const std::vector<TGm3Vec3> points = SpatialCurve(in.Reference(gm3word::CC));
+  const TGm3Vec3 m = in.Point();
+  double tolerance = 1e-5;
+  if (in.Has() && in.Tag() == gm3word::M) {
+    tolerance = Gm3.Args.NumberAt(in.At());
+    in.Skip();
+  }
+  TGm3Vec3 out;
+  Check(Gm3LineCurvePoint(points, m, d, tolerance, out));
+  return out;
 }
 
 TGm3Vec3 Normal(const TGm3Plane& p) { return {p.A, p.B, p.C}; }
@@ -111,16 +141,44 @@ TGm3Vec3 OfLine(TP3DCells& in) {
       Check(Gm3LineConePoint(l, c, CrossingNumber(in), out));
       break;
     }
+    case gm3word::Tor: {
+      const auto t = in.Primitive<TGm3TorusRecord>(gm3kind::Torus);
+      Check(Gm3LineTorusPoint(l, t, CrossingNumber(in), out));
+      break;
+    }
+    case gm3word::CC: out = LineCurve(in, d); break;
     case gm3word::L3D: Check(Gm3LineLinePoint(l, in.Line(), out)); break;
-    default: Fail(e::WrongOperands);  // curves and tori are not crossed yet
+    default: Fail(e::WrongOperands);
   }
   if (in.Has()) Fail(e::OperandsLeftOver);
   return out;
 }
 
+// NORMAL CC c N i: the vector kept in the curve's i-th record.
+TGm3Vec3 CurveNormal(TP3DCells& in) {
+  in.Skip();
+  int32_t n = 0;
+  if (Gm3.Args.NumberAt(in.At() - 1) <= 0 || !Gm3ObjectNumber(Gm3.Args.NumberAt(in.At() - 1), 65535, n))
+    Fail(e::PlaneUndefined);
+  TGm3IndexEntry entry{};
+  Gm3GetObject(gm3kind::CurveIndex, static_cast<uint16_t>(n), &entry);
+  if (entry.State == 0) Fail(e::PointOrLineUndefined);
+  if (!in.Has() || in.Tag() != gm3word::N) Fail(e::WrongOperands);
+  int32_t i = 0;
+  if (!Gm3ObjectNumber(Gm3.Args.NumberAt(in.At()), 2000000000, i) || i < 1) Fail(e::WrongOperands);
+  in.Skip();
+  TGm3CurveHeader h{};
+  Gm3GetCurve(static_cast<uint16_t>(n), h);
+  if (i > h.Last - h.First + 1) Fail(e::WrongOperands);
+  TGpsElement r{};
+  GpsReadElement(r, h.First + i - 1);
+  return Gm3CcRecordVector(r);
+}
+
 TGm3Vec3 NormalOf(TP3DCells& in) {
   TGm3Vec3 out;
   switch (in.Tag()) {
+    case gm3word::CC: return CurveNormal(in);
     case gm3word::PL:
     case gm3word::PLS: return Normal(in.Plane());
     case gm3word::Cyl: {
@@ -201,7 +259,16 @@ TGm3Vec3 PointOfObject(TP3DCells& in) {
   TGm3IndexEntry entry{};
   Gm3GetObject(t == gm3word::SS ? gm3kind::SurfaceIndex : gm3kind::CurveIndex, static_cast<uint16_t>(n), &entry);
   if (entry.State == 0 || (t == gm3word::SS && entry.State < 2)) Fail(t == gm3word::SS ? e::SurfaceUndefined : e::CurveUndefined);
-  if (in.Tag() != gm3word::N) Fail(e::WrongOperands);  // the walk along a curve from a point comes later
+  if (in.Tag() == gm3word::P3D) {
+    if (t != gm3word::CC) Fail(e::WrongOperands);
+    const std::vector<TGm3Vec3> points = SpatialCurve(n);
+    const TGm3Vec3 m = in.Point();
+    if (!in.AtNumber()) Fail(e::NotVariable);
+    TGm3Vec3 out;
+    Check(Gm3PointAlongCurve(points, m, in.Number(), out));
+    return out;
+  }
+  if (in.Tag() != gm3word::N) Fail(e::WrongOperands);
   int32_t i = 0;
   if (!Gm3ObjectNumber(Gm3.Args.NumberAt(in.At()), 2000000000, i)) Fail(e::WrongOperands);
   in.Skip();

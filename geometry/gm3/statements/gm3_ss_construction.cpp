@@ -16,6 +16,8 @@
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/surfaces/gm3_coons_patch.h"
 #include "geometry/gm3/surfaces/gm3_grid_transpose.h"
+#include "geometry/gm3/surfaces/gm3_rail_sweeps.h"
+#include "geometry/gm3/surfaces/gm3_spline_surface.h"
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "errors/gm3.h"
@@ -33,7 +35,7 @@ struct TSsFail {
 };
 [[noreturn]] void SsFail(int error) { throw TSsFail{error}; }
 
-constexpr double kUndefined = 1e37;
+constexpr double kUndefinedNumber = 1e37;
 
 bool CurveDefined(int32_t n) {
   if (n < 1 || n > 65535) return false;
@@ -66,7 +68,7 @@ int ReadLaw(int i) {
     Gm3SetLaw(0, 0, counter, true, 0);
     ++i;
   } else {
-    if (!Gm3.Args.HasAt(i + 3) || Gm3.Args.NumberAt(i + 3) == kUndefined) SsFail(e::ContourUndefined);
+    if (!Gm3.Args.HasAt(i + 3) || Gm3.Args.NumberAt(i + 3) == kUndefinedNumber) SsFail(e::ContourUndefined);
     Gm3SetLaw(static_cast<int32_t>(std::trunc(Gm3.Args.NumberAt(i + 1))),
               static_cast<int32_t>(std::trunc(Gm3.Args.NumberAt(i + 2))), counter, false, 0);
     i += 4;
@@ -105,7 +107,19 @@ int Member(const TGm3SurfaceHeader& h) {
     case 121:
     case 122:
     case 123: return static_cast<int>(Gm3SweepSections(h, base, Gm3Ss.Drives, Gm3Ss.FilletMode));
+    case 211:
+    case 212:
+    case 213: return static_cast<int>(Gm3SweepRails(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Shade));
+    case 221:
+    case 222:
+    case 223:
+      return static_cast<int>(
+          Gm3SweepGeneratrices(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1], Gm3Ss.FilletMode));
+    case 224:
+      return static_cast<int>(
+          Gm3SweepPerpendicularBlend(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1], Gm3Ss.FilletMode));
     case 214: return static_cast<int>(Gm3SweepPerpendicular(h, base, Gm3Ss.Bases[1], drive));
+    case 234: return static_cast<int>(Gm3SplineSurface(h, Gm3Ss.Bases));
     case 229:
       return Gm3CoonsPatch(h, base, Gm3Ss.Bases[1], drive, Gm3Ss.Drives[1]) ? 0 : e::CurveUndefined;
     default: return e::WrongOperands;
@@ -119,6 +133,8 @@ void Run(TGm3SurfaceHeader& h) {
   Gm3ShdOpenWrite(0, 0);
   h.FirstRecord = Gm3PointCount();
   int error = Member(h);
+  // Adaptive rows of a spline surface may differ in length: such a grid is not transposed.
+  if (h.Method == 234 && h.Step2 >= 0) h.NetFlag = 0;
   const bool warned = error == e::ConstructionStopped;
   if (warned) error = 0;
   h.LastRecord = Gm3PointCount() - 1;

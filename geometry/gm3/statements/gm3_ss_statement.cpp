@@ -10,6 +10,7 @@
 #include "geometry/gm3/gm3_nc_services.h"
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/gm3_point_stream.h"
+#include "geometry/gm3/statements/gm3_derived_statements.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
 #include "geometry/gm3/surfaces/gm3_primitives.h"
@@ -29,8 +30,9 @@ bool SurfaceExists(int32_t m) {
   return entry.State >= 2;
 }
 
-// The limit cell at i and, when the next is one too, the second; the last cell read.
-int ReadLimits(int i, uint8_t out[18]) {
+}  // namespace
+
+int Gm3SsReadLimits(int i, uint8_t out[18]) {
   TGm3LimitPair p{};
   p.FirstIsAbs = Gm3.Args.TagAt(i) == gm3word::Abs;
   p.First = Gm3.Args.NumberAt(i);
@@ -42,6 +44,8 @@ int ReadLimits(int i, uint8_t out[18]) {
   std::memcpy(out, &p, sizeof p);
   return i;
 }
+
+namespace {
 
 void PrimitiveForm(uint8_t n, int at, TGm3SurfaceHeader& h) {
   const int16_t word = Gm3.Args.TagAt(at);
@@ -66,7 +70,7 @@ void PrimitiveForm(uint8_t n, int at, TGm3SurfaceHeader& h) {
     const int16_t t = Gm3.Args.TagAt(i);
     if (t == gm3word::Abs || t == gm3word::Zu) {
       h.GridKind = 'w';
-      i = ReadLimits(i, h.Limits2);
+      i = Gm3SsReadLimits(i, h.Limits2);
     } else if (t == gm3word::M) {
       h.Accuracy = Through48(Gm3.Args.NumberAt(i));
     } else if (t == gm3word::Step) {
@@ -149,14 +153,9 @@ void OnSurfaceForm(uint8_t n, int at) {
       Gm3SaveView(h);
       Gm3PutSurface(n, h);
       return;
-    case gm3word::K:
-    case gm3word::Dc:
-    case gm3word::Cs:
-    case gm3word::Ps:
-    case gm3word::Tool:
-      ErrorByte = e::WrongOperands;  // trimmed, transposed, section and tool copies come later
+    default:
+      if (!Gm3SsDerivedForm(n, at + 1, h)) ErrorByte = e::SurfaceFormUnknown;
       return;
-    default: ErrorByte = e::SurfaceFormUnknown; return;
   }
 }
 
@@ -178,6 +177,12 @@ double Gm3TechOffset() {
 
 void Gm3SsStatement() {
   const int w = Gm3.Args.Word;
+  switch (Gm3.Args.TagAt(w + 3)) {
+    case gm3word::CSS: return Gm3SsFromCoons();
+    case gm3word::Import: return Gm3SsImport();
+    case gm3word::Addup: return Gm3SsAddup();
+    default: break;
+  }
   int32_t number = 0;
   if (!Gm3.Args.IsNumberAt(w + 1) || Gm3.Args.NumberAt(w + 1) <= 0 || !Gm3ObjectNumber(Gm3.Args.NumberAt(w + 1), 250, number)) {
     ErrorByte = e::SurfaceNumberInvalid;

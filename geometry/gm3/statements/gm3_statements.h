@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/gm3/gm3_records.h"
+#include "geometry/gm3/gm3_vectors.h"
+
 namespace kv {
 
 void Gm3CylStatement();
@@ -33,6 +36,9 @@ void Gm3Slice();
 void Gm3Projec();
 
 void Gm3DrawStoredLine(uint16_t number);
+// The line whose points all fall on window point (x, y) in the current 3-D view: its point
+// with one coordinate 0, the viewing direction; false when the view sees no such point.
+bool Gm3LineOfSight(TGm3Line& out, double x, double y);
 
 // The primitives' wire display through the 3-D view; false when no record has the number.
 bool Gm3DrawCylinder(uint16_t number);
@@ -42,18 +48,13 @@ bool Gm3DrawSphere(uint16_t number);
 bool Gm3DrawTorus(uint16_t number);
 
 // The header defaults of a new surface: grid kind 'p', display kind 'b', no box, no limits.
-struct TGm3SurfaceHeader;
 void Gm3SsInitHeader(TGm3SurfaceHeader& header);
 // The technology offset of a new surface: the NC module's tool radius while it runs, else 0.
 double Gm3TechOffset();
 
-#pragma pack(push, 1)
-struct TGm3LimitPair {
-  uint8_t FirstIsAbs, SecondIsAbs;
-  double First, Second;
-};
-#pragma pack(pop)
-static_assert(sizeof(TGm3LimitPair) == 18);
+// The limit cell at i into `out` (a TGm3LimitPair) and, when the next is one too, the second;
+// the last cell read.
+int Gm3SsReadLimits(int i, uint8_t out[18]);
 
 // The working state of one SS construction: the base curves, then the drives, the law
 // counter and the flags of what was given.

@@ -1,5 +1,6 @@
 #include "geometry/gm3/gm3_handlers.h"
 #include "geometry/gm3/gm3_module.h"
+#include "geometry/gm3/statements/gm3_derived_statements.h"
 #include "geometry/gm3/statements/gm3_show.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/statements/gm3_statements.h"
@@ -19,6 +20,11 @@ void Gm3InstallStatements() {
   Gm3SetStatementHandler(gm3word::Tor, Gm3TorStatement);
   Gm3SetStatementHandler(gm3word::Sphere, Gm3SphereStatement);
   Gm3SetStatementHandler(gm3word::Conic, Gm3ConicStatement);
+  Gm3SetStatementHandler(gm3word::CSS, Gm3CssStatement);
+  // EXPORT of a solid and REGULAR of anything but a surface keep the table's rows.
+  Gm3Handlers.Export = [](int32_t) { Gm3ExportStatement(); };
+  Gm3Handlers.Regular = Gm3RegularOf;
+  Gm3ShowPatchSlot = Gm3ShowCoonsSlot;
   for (const int16_t word : {gm3word::Pnt, gm3word::Op159, gm3word::Crv, gm3word::Kont, gm3word::Numbr})
     Gm3SetStatementHandler(word, Gm3ConicQueryStatement);
   Gm3SetStatementHandler(gm3word::Surfarea, Gm3SurfArea);

@@ -15,7 +15,6 @@
 #include "geometry/gm3/surfaces/gm3_contour_properties.h"
 #include "geometry/gm3/surfaces/gm3_surface_area.h"
 #include "geometry/gm3/surfaces/gm3_surface_cache.h"
-#include "geometry/solids/model/contour_walkers.h"
 #include "runtime/io/gps_file.h"
 
 namespace kv {
@@ -44,15 +43,15 @@ int ContourValue() {
   if (a.NumberAt(w + 4) >= 1e37) return e::ContourUndefined;
   const auto first = static_cast<int32_t>(std::lround(a.NumberAt(w + 2)));
   const auto last = static_cast<int32_t>(std::lround(a.NumberAt(w + 3)));
-  if (!Gm3ContourIsClosed(first, last)) return e::ContourNotClosed;
+  if (!Gm3ContourIsClosed(first, last)) return e::ContourOpen;
   const int next = w + 5;
   double x = 0, y = 0;
   if (!a.HasAt(next)) {
-    Gm3ReturnNumber(std::fabs(KgmContourArea(first, last)));
+    Gm3ReturnNumber(std::fabs(Gm3ContourArea(first, last)));
     return 0;
   }
   switch (a.TagAt(next)) {
-    case gm3word::Pnt: Gm3ReturnNumber(KgmContourArea(first, last)); return 0;
+    case gm3word::Pnt: Gm3ReturnNumber(Gm3ContourArea(first, last)); return 0;
     case gm3word::Centre: Gm3ContourCentroid(first, last, x, y, 0, 0); break;
     case gm3word::Inerc: Gm3ContourInertia(first, last, x, y, 0, 0); break;
     case kPointWord: {
@@ -74,7 +73,7 @@ int ContourValue() {
       Gm3ReturnNumber(j);
       return 0;
     }
-    default: Gm3ReturnNumber(std::fabs(KgmContourArea(first, last))); return 0;
+    default: Gm3ReturnNumber(std::fabs(Gm3ContourArea(first, last))); return 0;
   }
   Gm3ReturnElement(kPointWord, x, y, 0);
   return 0;

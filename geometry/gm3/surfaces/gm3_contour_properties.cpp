@@ -96,6 +96,8 @@ bool Gm3ContourIsClosed(int32_t first, int32_t last) {
   return std::fabs(start.X - end.X) <= 1e-5 && std::fabs(start.Y - end.Y) <= 1e-5;
 }
 
+double Gm3ContourArea(int32_t first, int32_t last) { return Sums(first, last, 0, 0).Area2 / 2; }
+
 void Gm3ContourInertia(int32_t first, int32_t last, double& jx, double& jy, double px, double py) {
   const TBoundarySums s = Sums(first, last, px, py);
   jx = s.Y3 / 3;

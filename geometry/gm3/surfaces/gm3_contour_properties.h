@@ -10,6 +10,8 @@ namespace kv {
 // The closing record's point lies within 1e-5 in x and in y of the first element's start.
 bool Gm3ContourIsClosed(int32_t first, int32_t last);
 
+// The signed area, counter-clockwise positive, arcs by their exact sectors.
+double Gm3ContourArea(int32_t first, int32_t last);
 // Second moments about axes through (px, py): jx = the integral of y^2, jy that of x^2.
 void Gm3ContourInertia(int32_t first, int32_t last, double& jx, double& jy, double px, double py);
 // The centroid relative to (px, py); with no area the first moments stay undivided.

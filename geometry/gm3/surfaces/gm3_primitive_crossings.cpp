@@ -1,7 +1,9 @@
 #include "geometry/gm3/surfaces/gm3_primitive_crossings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/real48.h"
 
@@ -211,6 +213,90 @@ TGm3CrossingStatus Gm3HemisphereProjection(const TGm3HemisphereRecord& h, const 
   const double r = space::Length(v);
   if (r < 1e-7) return S::NoProjection;
   out = o + v * (h.R / r);
+  return S::Ok;
+}
+
+}  // namespace kv
+
+namespace kv {
+
+namespace {
+
+// The value of the polynomial c[0] + c[1] t + ... at t.
+double Poly(const std::vector<double>& c, double t) {
+  double v = 0;
+  for (size_t i = c.size(); i-- > 0;) v = v * t + c[i];
+  return v;
+}
+
+// The real roots in [lo, hi] in rising order: the derivative's roots split the interval into
+// monotone pieces, each bisected where it changes sign; a turning point that touches zero is
+// a (double) root.
+std::vector<double> RealRoots(const std::vector<double>& c, double lo, double hi, double touch) {
+  std::vector<double> d;
+  for (size_t i = 1; i < c.size(); ++i) d.push_back(c[i] * static_cast<double>(i));
+  std::vector<double> cuts{lo};
+  if (d.size() > 1)
+    for (double r : RealRoots(d, lo, hi, touch)) cuts.push_back(r);
+  cuts.push_back(hi);
+  std::vector<double> roots;
+  const auto add = [&](double r) {
+    if (roots.empty() || r - roots.back() > 1e-9) roots.push_back(r);
+  };
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    double a = cuts[i], b = cuts[i + 1];
+    double fa = Poly(c, a), fb = Poly(c, b);
+    if (std::abs(fa) <= touch) add(a);
+    if ((fa < 0) != (fb < 0) && std::abs(fa) > touch && std::abs(fb) > touch) {
+      for (int k = 0; k < 200 && b - a > 1e-15 * (1 + std::abs(a)); ++k) {
+        const double mid = (a + b) / 2, fm = Poly(c, mid);
+        if ((fm < 0) == (fa < 0)) a = mid, fa = fm;
+        else b = mid;
+      }
+      add((a + b) / 2);
+    }
+  }
+  if (std::abs(Poly(c, hi)) <= touch) add(hi);
+  return roots;
+}
+
+}  // namespace
+
+TGm3CrossingStatus Gm3LineTorusPoint(const TGm3Line& line, const TGm3TorusRecord& t, int which, TGm3Vec3& out) {
+  const TGm3Vec3 o = Row(t.Frame, 3), ex = Row(t.Frame, 0), ey = Row(t.Frame, 1), ez = Row(t.Frame, 2);
+  TGm3Vec3 d = LineDirection(line);
+  const double dl = space::Length(d);
+  if (dl < 1e-12 || which < 1 || which > 4) return S::NoCrossing;
+  d = d * (1 / dl);
+  const TGm3Vec3 w = LinePoint(line) - o;
+  // In the torus's frame; the frame's rows may carry a scale, so the axes are made unit.
+  const auto unit = [](TGm3Vec3 v) { return v * (1 / space::Length(v)); };
+  const TGm3Vec3 ux = unit(ex), uy = unit(ey), uz = unit(ez);
+  const TGm3Vec3 p{space::Dot(w, ux), space::Dot(w, uy), space::Dot(w, uz)};
+  const TGm3Vec3 q{space::Dot(d, ux), space::Dot(d, uy), space::Dot(d, uz)};
+  // Counted from the line's point nearest the centre.
+  const double t0 = -space::Dot(p, q);
+  const TGm3Vec3 n = p + q * t0;
+  const double a = t.A, b = t.B;
+  if (std::abs(q.z) >= 0.9999999) {
+    const double g = std::hypot(n.x, n.y);
+    if (g < a - b || g > a + b) return S::NoCrossing;
+    const double s = std::sqrt(std::max(0.0, b * b - (a - g) * (a - g)));
+    out = LinePoint(line) + d * (t0 + (which % 2 == 1 ? s : -s));
+    return S::Ok;
+  }
+  // (|P|^2 + A^2 - B^2)^2 = 4 A^2 (Px^2 + Py^2) along P = n + s q, |q| = 1.
+  const double nn = space::Dot(n, n), k = nn + a * a - b * b;
+  const double hx = n.x * n.x + n.y * n.y, hxq = n.x * q.x + n.y * q.y, hq = q.x * q.x + q.y * q.y;
+  // n . q = 0, so |P|^2 + A^2 - B^2 = s^2 + k.
+  const std::vector<double> c{k * k - 4 * a * a * hx, -8 * a * a * hxq, 2 * k - 4 * a * a * hq, 0, 1};
+  const double reach = a + b;
+  if (nn > reach * reach) return S::NoCrossing;
+  const double half = std::sqrt(reach * reach - nn) + 1e-9;
+  const double scale = std::max(1.0, reach * reach * reach * reach);
+  const std::vector<double> roots = RealRoots(c, -half, half, 1e-12 * scale);
+  if (static_cast<int>(roots.size()) < which) return S::NoCrossing;
+  out = LinePoint(line) + d * (t0 + roots[static_cast<size_t>(which - 1)]);
   return S::Ok;
 }
 

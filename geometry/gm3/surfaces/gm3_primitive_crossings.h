@@ -26,6 +26,10 @@ TGm3CrossingStatus Gm3TorusNormal(const TGm3TorusRecord& t, const TGm3Vec3& m, T
 TGm3CrossingStatus Gm3TorusProjection(const TGm3TorusRecord& t, const TGm3Vec3& m, TGm3Vec3& out);
 TGm3CrossingStatus Gm3LineHemispherePoint(const TGm3Line& line, const TGm3HemisphereRecord& h, int which,
                                           TGm3Vec3& out);
+// Crossing 1..4 of a line with a torus: the real crossings in the order of the line's
+// parameter. A line along the axis meets the tube at +s and -s from its point nearest the
+// centre: odd numbers give +s, even -s.
+TGm3CrossingStatus Gm3LineTorusPoint(const TGm3Line& line, const TGm3TorusRecord& t, int which, TGm3Vec3& out);
 // The point of l nearest to l2, whether or not they meet; 100 for parallel lines.
 TGm3CrossingStatus Gm3LineLinePoint(const TGm3Line& l, const TGm3Line& l2, TGm3Vec3& out);
 

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "geometry/gm3/gm3_module.h"
+#include "geometry/gm3/surfaces/gm3_coons_table.h"
 #include "geometry/gm3/surfaces/gm3_surface_cache.h"
+#include "geometry/gm3/surfaces/gm3_surface_types.h"
 #include "runtime/io/gps_file.h"
 
 namespace kv {
@@ -31,10 +33,17 @@ void DerivsAt(uint8_t surface, TGpsElement& element, int16_t kind, double u, dou
   std::memcpy(&element, &s, sizeof s);
 }
 
+// A new store may hold another bounded plane under the number last loaded.
+void ResetCaches() {
+  Gm3SurfaceCacheReset();
+  Gm3CurrentPlane = TGm3CurrentPlane{};
+}
+
 }  // namespace
 
 void Gm3InstallSurfaceCacheHooks() {
-  Gm3SurfaceHooks.CacheReset = Gm3SurfaceCacheReset;
+  Gm3SurfaceHooks.CacheReset = ResetCaches;
+  Gm3SurfaceHooks.TableReset = Gm3CoonsReset;
   Gm3SurfaceHooks.GridSize = GridSize;
   Gm3SurfaceHooks.Open = Open;
   Gm3SurfaceHooks.Close = Close;

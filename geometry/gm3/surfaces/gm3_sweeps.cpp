@@ -1,5 +1,7 @@
 #include "geometry/gm3/surfaces/gm3_sweeps.h"
 
+#include "geometry/gm3/surfaces/gm3_sweep_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,48 +20,13 @@ namespace {
 
 using TSweepStatus = TGm3SweepStatus;
 
-struct TSweepSample {
-  TGm3Vec3 P, T;  // point and unit tangent
-};
-
-// Emits the rows of a grid, each row's last point flagged 2, moved by the offset along the
-// unit normal times the row sign.
-class TSweepRowWriter {
- public:
-  explicit TSweepRowWriter(const TGm3SurfaceHeader& h) : Offset_(h.Offset), Pen_(h.GridKind == 'w' ? 1 : 0) {}
-  bool Serpentine() const { return Pen_ == 0; }
-  void Emit(const TGm3Vec3& s, const TGm3Vec3& su, const TGm3Vec3& sv, double sigma, bool last,
-            uint8_t extra = 0) {
-    const TGm3Vec3 c = space::Cross(su, sv);
-    const double l = space::Length(c);
-    uint8_t flag = static_cast<uint8_t>((last ? kGm3EndOfRun : 0) | extra);
-    TGm3Vec3 p = s;
-    if (l <= 1e-8) flag |= 8;
-    else p = s + c * (Offset_ * sigma / l);
-    Gm3EmitPoint({flag, p.x, p.y, p.z}, Pen_);
-  }
-
- private:
-  double Offset_;
-  uint8_t Pen_;
-};
+using TSweepSample = TGm3SweepSample;
+using TSweepRowWriter = TGm3SweepRowWriter;
 
 // The unit tangent in the curve's own coordinates.
 TGm3Vec3 SweepLocalTangent(const TGm3CurveWalker& w) { return space::Unit(w.LocalTangent(false)); }
 
-// n + 1 samples over the first section, in space or in the curve's own coordinates.
-std::vector<TSweepSample> SweepSamples(TGm3CurveWalker& w, int32_t n, bool local) {
-  std::vector<TSweepSample> out;
-  out.reserve(static_cast<size_t>(n) + 1);
-  const double spacing = w.FirstLength() / n;
-  w.Start();
-  for (int32_t j = 0; j <= n; ++j) {
-    if (j > 0) w.Move(spacing);
-    if (local) out.push_back({{w.X(), w.Y(), w.Plane() ? 0 : w.Z()}, SweepLocalTangent(w)});
-    else out.push_back({w.Point(), w.Tangent(false)});
-  }
-  return out;
-}
+std::vector<TSweepSample> SweepSamples(TGm3CurveWalker& w, int32_t n, bool local) { return Gm3SweepSamples(w, n, local); }
 
 // The vertices of a polyline curve, one a record, each with the curve's tangent there.
 std::vector<TSweepSample> SweepVertices(uint16_t curve) {
@@ -277,26 +244,14 @@ TGm3SweepStatus Gm3SweepSections(const TGm3SurfaceHeader& h, int16_t base, const
   return TSweepStatus::Ok;
 }
 
-TGm3SweepStatus Gm3SweepPerpendicular(const TGm3SurfaceHeader& h, int16_t rail1, int16_t rail2, int16_t profile) {
-  TGm3CurveWalker a, g, b;
-  if (!a.Open(rail1) || !g.Open(rail2) || !b.Open(profile)) return TSweepStatus::CurveUndefined;
-  // The anchor: the header's pair when it has one, else the end of the first section.
-  double ax = 0, ay = 0;
-  if (b.Header().ContrCount != 0) {
-    ax = b.Header().Contr[0], ay = b.Header().Contr[1];
-  } else {
-    TGm3CurveNode node{};
-    Gm3GetObject(gm3kind::CurveNode, static_cast<uint16_t>(b.Header().FirstNode), &node);
-    ax = node.X, ay = node.Y;
-  }
-  const double m = std::hypot(ax, ay);
-  if (m < 1e-9) return TSweepStatus::ShortAnchor;
-  ax /= m, ay /= m;
-  std::vector<TSweepSample> prof = SweepSamples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), true);
-  for (TSweepSample& q : prof) {
-    q.P = {q.P.x * ax + q.P.y * ay, -q.P.x * ay + q.P.y * ax, 0};
-    q.T = {q.T.x * ax + q.T.y * ay, -q.T.x * ay + q.T.y * ax, 0};
-  }
+namespace {
+
+// The rows between two rails walked by equal fractions, the profile of row i (in chord
+// coordinates: along the chord from rail 1 to rail 2, then across) from `profile(i)`, scaled by
+// the rails' distance over `chord`.
+template <class Profile>
+TSweepStatus PerpendicularRows(const TGm3SurfaceHeader& h, TGm3CurveWalker& a, TGm3CurveWalker& g, double m,
+                               Profile profile) {
   const int32_t c = Gm3SweepIntervals(std::max(a.FirstLength(), g.FirstLength()), h.Step1);
   const double s1 = a.FirstLength() / c, s2 = g.FirstLength() / c;
   double rm[16];
@@ -329,8 +284,9 @@ TGm3SweepStatus Gm3SweepPerpendicular(const TGm3SurfaceHeader& h, int16_t rail1,
   };
   TSweepRowWriter out(h);
   bool forward = true;
-  const size_t columns = prof.size();
   for (int32_t i = 0; i <= c; ++i) {
+    const std::vector<TSweepSample>& prof = profile(i, c);
+    const size_t columns = prof.size();
     const bool lastRow = i == c;
     // Rows by distance from the rails' starts, and the pair a small step on (back on the last).
     const double d1 = i * s1, d2 = i * s2, e = lastRow ? -1 : 1;
@@ -352,6 +308,94 @@ TGm3SweepStatus Gm3SweepPerpendicular(const TGm3SurfaceHeader& h, int16_t rail1,
     if (out.Serpentine()) forward = !forward;
   }
   return TSweepStatus::Ok;
+}
+
+// The chord end of a drive: its kept end point, else the end of its last element.
+void DriveChord(const TGm3CurveWalker& w, double& x, double& y) {
+  if (w.Header().ContrCount != 0) {
+    x = w.Header().Contr[0], y = w.Header().Contr[1];
+    return;
+  }
+  const TGpsElement e = Gm3ReadElementAlt(w.Header().Last);
+  x = e.X, y = e.Y;
+}
+
+// Samples turned into the chord's coordinates, the chord (gx, gy) of length 1.
+void ToChord(std::vector<TSweepSample>& samples, double gx, double gy) {
+  for (TSweepSample& q : samples) {
+    q.P = {q.P.x * gx + q.P.y * gy, -q.P.x * gy + q.P.y * gx, 0};
+    q.T = {q.T.x * gx + q.T.y * gy, -q.T.x * gy + q.T.y * gx, 0};
+  }
+}
+
+}  // namespace
+
+TGm3SweepStatus Gm3SweepPerpendicular(const TGm3SurfaceHeader& h, int16_t rail1, int16_t rail2, int16_t profile) {
+  TGm3CurveWalker a, g, b;
+  if (!a.Open(rail1) || !g.Open(rail2) || !b.Open(profile)) return TSweepStatus::CurveUndefined;
+  // The anchor: the header's pair when it has one, else the end of the first section.
+  double ax = 0, ay = 0;
+  if (b.Header().ContrCount != 0) {
+    ax = b.Header().Contr[0], ay = b.Header().Contr[1];
+  } else {
+    TGm3CurveNode node{};
+    Gm3GetObject(gm3kind::CurveNode, static_cast<uint16_t>(b.Header().FirstNode), &node);
+    ax = node.X, ay = node.Y;
+  }
+  const double m = std::hypot(ax, ay);
+  if (m < 1e-9) return TSweepStatus::ShortAnchor;
+  std::vector<TSweepSample> prof = SweepSamples(b, Gm3SweepIntervals(b.FirstLength(), h.Step2), true);
+  ToChord(prof, ax / m, ay / m);
+  return PerpendicularRows(h, a, g, m, [&](int32_t, int32_t) -> const std::vector<TSweepSample>& { return prof; });
+}
+
+TGm3SweepStatus Gm3SweepPerpendicularBlend(const TGm3SurfaceHeader& h, int16_t rail1, int16_t rail2, int16_t drive1,
+                                           int16_t drive2, uint8_t filletMode) {
+  TGm3CurveWalker a, g, b1, b2;
+  if (!a.Open(rail1) || !g.Open(rail2) || !b1.Open(drive1) || !b2.Open(drive2)) return TSweepStatus::CurveUndefined;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  DriveChord(b1, x1, y1), DriveChord(b2, x2, y2);
+  const double m1 = std::hypot(x1, y1), m2 = std::hypot(x2, y2);
+  if (m1 < 1e-9 || m2 < 1e-9) return TSweepStatus::ShortAnchor;
+  // Both drives in as many intervals as the finer needs, over their first sections.
+  const int32_t n = std::max(Gm3SweepIntervals(b1.FirstLength(), h.Step2), Gm3SweepIntervals(b2.FirstLength(), h.Step2));
+  std::vector<TSweepSample> p1 = SweepSamples(b1, n, true), p2 = SweepSamples(b2, n, true);
+  ToChord(p1, x1 / m1, y1 / m1), ToChord(p2, x2 / m2, y2 / m2);
+  const double ratio = m1 / m2;
+  bool smooth = filletMode == 1;
+  std::vector<TSweepSample> row(p1.size());
+  return PerpendicularRows(h, a, g, m1, [&](int32_t i, int32_t c) -> const std::vector<TSweepSample>& {
+    const double t = Gm3SweepRowBlend(static_cast<double>(i) / c, filletMode, smooth);
+    for (size_t k = 0; k < row.size(); ++k) {
+      row[k].P = p1[k].P + (p2[k].P * ratio - p1[k].P) * t;
+      row[k].T = p1[k].T + (p2[k].T - p1[k].T) * t;
+    }
+    return row;
+  });
+}
+
+double Gm3SweepRowBlend(double t, uint8_t filletMode, bool& smooth) {
+  if (filletMode == 2 && !smooth) {
+    double value = 0;
+    uint8_t constant = 1;
+    Gm3LawValueAt(1, value, constant, t);
+    if (!constant) return value;
+    smooth = true;  // a constant law blends smoothly from this row on
+  }
+  return smooth ? Gm3SweepSmoothBlend(t) : t;
+}
+
+std::vector<TGm3SweepSample> Gm3SweepSamples(TGm3CurveWalker& w, int32_t n, bool local) {
+  std::vector<TGm3SweepSample> out;
+  out.reserve(static_cast<size_t>(n) + 1);
+  const double spacing = w.FirstLength() / n;
+  w.Start();
+  for (int32_t j = 0; j <= n; ++j) {
+    if (j > 0) w.Move(spacing);
+    if (local) out.push_back({{w.X(), w.Y(), w.Plane() ? 0 : w.Z()}, space::Unit(w.LocalTangent(false))});
+    else out.push_back({w.Point(), w.Tangent(false)});
+  }
+  return out;
 }
 
 int32_t Gm3SweepIntervals(double length, double step) { return Gm3CcSectionPoints(length, step); }

@@ -14,7 +14,9 @@ namespace kv {
 
 enum class TGm3SweepStatus : uint8_t {
   Ok = 0,
+  NoAccuracy = 22,       // a spline surface asked for with the accuracy 0
   CurveUndefined = 24,
+  RailEnded = 27,        // rail 2 crosses no further section plane; the rows before stay
   ShortAnchor = 49,      // a rail profile whose anchor point is (nearly) its origin
   NoVertexNormals = 55,  // a spatial NORMAL base without normals at its vertices
   OnAxis = 56,           // a RADIAL base point on the z axis
@@ -44,6 +46,16 @@ TGm3SweepStatus Gm3SweepSections(const TGm3SurfaceHeader& h, int16_t base, const
 // both rail points perpendicular to rail 2's plane. Rows where the rails meet are poles
 // (flag 1 on every point but the first).
 TGm3SweepStatus Gm3SweepPerpendicular(const TGm3SurfaceHeader& h, int16_t rail1, int16_t rail2, int16_t profile);
+
+// Method 224: the same between two rails with two drives, each taken along its chord from its
+// origin to its end point, blended along the rows as Gm3SweepRowBlend says; both drives get as
+// many intervals as the finer of them needs.
+TGm3SweepStatus Gm3SweepPerpendicularBlend(const TGm3SurfaceHeader& h, int16_t rail1, int16_t rail2, int16_t drive1,
+                                           int16_t drive2, uint8_t filletMode);
+// The blend of the row at t in [0, 1] of a sweep with two drives: t itself (fillet mode 0), the
+// smooth form (1), or law 1 at t (2); a constant law sets `smooth`, which then holds for the
+// rows after.
+double Gm3SweepRowBlend(double t, uint8_t filletMode, bool& smooth);
 
 // The blend parameter of fillet modes 1 and 2 (2 without a law's value: the smooth form).
 double Gm3SweepSmoothBlend(double s);

@@ -49,12 +49,15 @@ inline bool Chord(const TLine<T>& l, const TCircle<T>& c, const TNumberPolicy& p
   return true;
 }
 
+}  // namespace detail
+
+// A crossing of the line with a circle whose chord on it has its middle at foot (FootOf the
+// centre) and half length h: h > 0 gives the first, -h the second. Callers that weigh a touch
+// by tolerances of their own find d and h themselves and make the points here.
 template <class T>
-inline TPoint<T> Along(const TLine<T>& l, const TPoint<T>& foot, T h) {
+inline TPoint<T> ChordPoint(const TLine<T>& l, const TPoint<T>& foot, T h) {
   return {foot.x - h * l.b, foot.y + h * l.a};
 }
-
-}  // namespace detail
 
 // 0 when the line passes the circle further than tol, 1 when it touches it within tol (out[0]
 // the foot of the perpendicular from the centre), else 2.
@@ -68,8 +71,8 @@ inline int CrossLineCircle(const TLine<T>& line, const TCircle<T>& circle,
     out[0] = foot;
     return 1;
   }
-  out[0] = detail::Along(line, foot, h);
-  out[1] = detail::Along(line, foot, -h);
+  out[0] = ChordPoint(line, foot, h);
+  out[1] = ChordPoint(line, foot, -h);
   return 2;
 }
 
@@ -81,7 +84,7 @@ inline bool CrossLineCircleSide(const TLine<T>& line, const TCircle<T>& circle, 
   TPoint<T> foot;
   T h = 0;
   if (!detail::Chord(line, circle, policy, foot, h)) return false;
-  at = detail::Along(line, foot, side * h);
+  at = ChordPoint(line, foot, side * h);
   return true;
 }
 

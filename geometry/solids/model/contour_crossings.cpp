@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "runtime/io/gps_file.h"
 
@@ -109,6 +110,29 @@ std::vector<TKgmCrossing> KgmContourLineCrossings(int32_t first, int32_t last, d
     firstZero = n;
   }
   return out;
+}
+
+bool KgmSamePoint(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) <= kOnLine && std::fabs(y1 - y2) <= kOnLine;
+}
+
+void KgmCleanContour(int32_t& first, int32_t& last) {
+  if (last - first < 3) return;
+  std::vector<TGpsElement> records(static_cast<size_t>(last - first + 1));
+  for (int32_t i = first; i <= last; ++i)
+    if (!GpsReadElement(records[static_cast<size_t>(i - first)], i)) return;
+  // An element that starts where the next one starts has no length: it goes, and the next
+  // one keeps its own geometry.
+  std::vector<TGpsElement> kept;
+  for (size_t i = 0; i + 1 < records.size(); ++i)
+    if (!KgmSamePoint(records[i].X, records[i].Y, records[i + 1].X, records[i + 1].Y)) kept.push_back(records[i]);
+  if (kept.size() + 1 == records.size() || kept.empty()) return;
+  kept.push_back(records.back());
+  GpsWritePos = GpsHighWater;
+  const int32_t copy = GpsWritePos;
+  for (const TGpsElement& e : kept) GpsWriteElement(e, GpsWritePos);
+  first = copy;
+  last = GpsWritePos - 1;
 }
 
 bool KgmPointInContour(int32_t first, int32_t last, double x, double y) {

@@ -16,6 +16,14 @@ struct TKgmCrossing {
 // The crossings in contour order, from element First on; Last is the record at the end point.
 std::vector<TKgmCrossing> KgmContourLineCrossings(int32_t first, int32_t last, double a, double b, double c);
 
+// Both coordinates within 1e-5.
+bool KgmSamePoint(double x1, double y1, double x2, double y2);
+
+// A contour of three elements or more with elements of no length (starting where the next
+// one starts) is copied to the end of the element file without them; first and last then
+// name the copy. Other contours stay as they are.
+void KgmCleanContour(int32_t& first, int32_t& last);
+
 // The point lies inside the closed contour: an odd number of crossings of y = Y left of it.
 bool KgmPointInContour(int32_t first, int32_t last, double x, double y);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/real48.h"
 #include "geometry/solids/model/solid_store.h"
@@ -103,13 +104,92 @@ bool TKgmContourWalker::Step(double& x, double& y, bool& onArc) {
   return Done;
 }
 
+void TKgmContourTracer::Init(int32_t first, int32_t last, double tolerance) {
+  Length = 0;
+  MeasureLength = false;
+  First = first, Last = last, Tolerance = tolerance;
+  Index = first;
+  Done = last < first + 1 || !GpsReadElement(Current, first) || !GpsReadElement(Following, first + 1);
+  if (Done) return;
+  TakeElementStart();
+}
+
+void TKgmContourTracer::TakeElementStart() {
+  X = Current.X, Y = Current.Y;
+  const int kind = std::abs(Current.Kind);
+  if (kind == 2) {
+    const double sign = Current.Kind < 0 ? -1 : 1;
+    DX = sign * Current.P1, DY = sign * Current.P2;
+  } else if (kind == 3 && Current.P3 != 0) {
+    DX = (Current.X - Current.P1) / Current.P3, DY = (Current.Y - Current.P2) / Current.P3;
+  } else {
+    Done = true;
+  }
+  NewElement = true;
+}
+
+void TKgmContourTracer::NextElement() {
+  Current = Following;
+  ++Index;
+  Done = Index >= Last || !GpsReadElement(Following, Index + 1);
+  if (Index >= Last) {
+    // The end record: its point is where the walk stops.
+    X = Current.X, Y = Current.Y;
+    return;
+  }
+  if (!Done) TakeElementStart();
+}
+
+void TKgmContourTracer::Step() {
+  if (Done) return;
+  const int kind = std::abs(Current.Kind);
+  if (kind == 2) {
+    if (MeasureLength) Length += std::hypot(Following.X - Current.X, Following.Y - Current.Y);
+    NextElement();
+    return;
+  }
+  if (kind != 3) {
+    Done = true;
+    return;
+  }
+  const double r = Current.P3, cx = Current.P1, cy = Current.P2;
+  if (NewElement) {
+    NewElement = false;
+    StartAngle = Direction(Current.X, Current.Y, cx, cy);
+    const double end = Direction(Following.X, Following.Y, cx, cy);
+    double step = std::fabs(r) > Tolerance ? 2 * std::acos(1 - Tolerance / std::fabs(r)) : 1.0;
+    double sweep = end - StartAngle;
+    Reversed = r < 0;
+    if (Reversed) step = -step, sweep = StartAngle - end;
+    if (sweep <= 1e-7) sweep += 2 * kPi;
+    StepCount = static_cast<int32_t>(std::trunc(std::fabs(sweep / step)));
+    StepAngle = (Reversed ? -sweep : sweep) / (StepCount + 1);
+    StepLength = std::fabs(r * StepAngle);
+    StepsDone = 0;
+    Angle = StartAngle;
+  }
+  if (MeasureLength) Length += StepLength;
+  Angle += StepAngle;
+  if (++StepsDone > StepCount) {
+    NextElement();
+    return;
+  }
+  const double sign = Reversed ? -1 : 1;
+  DX = sign * std::cos(Angle), DY = sign * std::sin(Angle);
+  X = cx + r * DX, Y = cy + r * DY;
+}
+
 double KgmContourArea(int32_t first, int32_t last) {
-  TGpsElement origin;
-  if (!GpsReadElement(origin, first)) return 0;
+  if (last < first) return 0;
+  // The records read in one run; a buffer kept between calls, as regions ask of many contours.
+  static thread_local std::vector<TGpsElement> records;
+  records.resize(static_cast<size_t>(int64_t{last} - first + 1));
+  const int32_t read = GpsReadElements(records.data(), first, static_cast<int32_t>(records.size()));
+  if (read < 1) return 0;
+  const TGpsElement origin = records[0];
   double sum = 0;
-  TGpsElement e, next;
-  for (int32_t i = first; i < last; ++i) {
-    if (!GpsReadElement(e, i) || !GpsReadElement(next, i + 1)) break;
+  for (int32_t i = 0; i + 1 < read; ++i) {
+    const TGpsElement e = records[static_cast<size_t>(i)], next = records[static_cast<size_t>(i) + 1];
     const double x1 = e.X - origin.X, y1 = e.Y - origin.Y, x2 = next.X - origin.X, y2 = next.Y - origin.Y;
     double term = 0;
     if (std::abs(e.Kind) == 3) {

@@ -41,6 +41,30 @@ struct TKgmContourWalker {
   bool Step(double& x, double& y, bool& onArc);
 };
 
+// Steps along contour First..Last with the position, the direction of travel and the path
+// length so far: a line in one step to the next element's start, an arc in steps of the
+// angle whose chord deviates by Tolerance (1 radian on arcs not larger than it). Elements
+// other than lines and arcs end the walk.
+struct TKgmContourTracer {
+  double X = 0, Y = 0, DX = 0, DY = 0;
+  bool Done = true;
+  TGpsElement Current{}, Following{};
+  int32_t Index = 0, First = 0, Last = 0;  // Index: the current element's record
+  double Tolerance = 0;
+  double StartAngle = 0, Angle = 0, StepAngle = 0;
+  int32_t StepCount = 0, StepsDone = 0;
+  bool Reversed = false, NewElement = false;
+  bool MeasureLength = false;
+  double Length = 0, StepLength = 0;
+
+  void Init(int32_t first, int32_t last, double tolerance);
+  void Step();
+
+ private:
+  void TakeElementStart();
+  void NextElement();
+};
+
 // The signed area of contour First..Last (counter-clockwise positive), summed as a 6-byte
 // real: lines by their cross products, arcs by their sectors (a closed arc a full circle).
 double KgmContourArea(int32_t first, int32_t last);

@@ -9,6 +9,7 @@
 #include "planning/browser/tests/browser_session.h"
 #include "platform/input_query.h"
 #include "platform/paths.h"
+#include "platform/virtual_keys.h"
 #include "platform/xml_document.h"
 
 namespace kv::planning::test {
@@ -55,6 +56,9 @@ TEST_F(ObjFilter, ConditionTextsOfEveryKind) {
       {2, 3, "A", "(( o.USER_CREATE = :F1 ))", "ADMIN"},  // the shown name sends the code
       {3, 6, "01.02.2024 10:00:00", "(( cast(SUBSTRING( o.DATE_CREATE FROM 1 FOR 19) as timestamp) > :F1 ))",
        "01.02.2024 10:00:00"},
+      // A date as the user types it is shown in the user's formats and sent in the database's.
+      {3, 6, "1.2.24 9:05", "(( cast(SUBSTRING( o.DATE_CREATE FROM 1 FOR 19) as timestamp) > :F1 ))",
+       "01.02.2024 09:05:00"},
   };
   for (const TCase& c : cases) {
     f.Reset();
@@ -261,6 +265,51 @@ TEST_F(ObjFilter, ThePanelsEditorsAndItsSettings) {
   EXPECT_EQ(again->Filter->GetSQL().Text, f.GetSQL().Text);
   EXPECT_NE(again->Filter->GetSQL().Text.find("o.NAME_OBJ = :F"), std::string::npos);
   EXPECT_EQ(ClassItem(*again, "PART")->Entry().Total, 0);  // no part is named Gear
+}
+
+// The filter tree as a person uses it: the wheel moves its rows within the list, the keys move
+// the focus, check a condition and open its cell's editor, which Enter or the rows moving under
+// it end with the edit kept.
+TEST_F(ObjFilter, TheFilterTreeByTheWheelAndTheKeys) {
+  if (!frame) return;
+  using namespace platform;
+  TBrowserTree& tree = frame->TreeParam;
+  tree.SetBounds(0, 0, 500, TBrowserTree::kHeader + 4 * TBrowserTree::kLine);
+  ASSERT_EQ(tree.Displayed().size(), 8u);  // the two lists and the six common properties
+  tree.DispatchMouseWheel(-1, 0, 10, 30);  // a notch towards the user
+  EXPECT_EQ(tree.TopRow(), 3);
+  tree.DispatchMouseWheel(-5, 0, 10, 30);
+  EXPECT_EQ(tree.TopRow(), 4) << "the last rows fill the tree";
+  tree.DispatchMouseWheel(2, 0, 10, 30);
+  EXPECT_EQ(tree.TopRow(), 0);
+
+  for (std::uint16_t vk : {VK_END, VK_HOME, VK_DOWN, VK_DOWN}) EXPECT_TRUE(tree.SendKey(vk, 0));
+  TTPFilterCommonProp* name = Prop(1);
+  ASSERT_EQ(tree.Focused(), name);
+  tree.SendKey(VK_SPACE, 0);
+  EXPECT_TRUE(name->Checked);
+  EXPECT_TRUE(tree.SendKey(VK_F2, 0));
+  ASSERT_TRUE(frame->TreeParamEditor.Visible()) << "F2 edits the value";
+  frame->TreeParamEditor.SetText("Gear");
+  tree.DispatchMouseWheel(-1, 0, 10, 30);
+  EXPECT_FALSE(frame->TreeParamEditor.Visible());
+  EXPECT_EQ(name->Value, "Gear");
+  EXPECT_TRUE(tree.SendKey(VK_RETURN, 0));
+  ASSERT_TRUE(frame->TreeParamEditor.Visible()) << "Enter edits the value too";
+  frame->TreeParamEditor.SetText("Lever");
+  frame->TreeParamEditor.SendKey(VK_RETURN, 0, '\r');
+  EXPECT_FALSE(frame->TreeParamEditor.Visible());
+  EXPECT_EQ(name->Value, "Lever");
+  // End shows the last row at the bottom; Page Up goes a tree's height back.
+  tree.SendKey(VK_END, 0);
+  EXPECT_EQ(tree.Focused(), frame->Filter->ClassFilters);
+  EXPECT_EQ(tree.TopRow(), 4);
+  tree.SendKey(VK_PRIOR, 0);
+  EXPECT_EQ(tree.Focused(), Prop(2));
+  EXPECT_FALSE(tree.SendKey('Q', 0)) << "a key the tree has no use for goes on to its form";
+  // Fewer rows than the tree holds: they show from the top.
+  tree.Collapse(frame->Filter->CommonProps, false);
+  EXPECT_EQ(tree.TopRow(), 0);
 }
 
 }  // namespace

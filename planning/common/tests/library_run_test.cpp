@@ -51,6 +51,9 @@ RUNDLL "KavCommon.dll":kvWriteString("Пути", "Корень", "/srv/plans")
 V$ = ""
 RUNDLL "KavCommon.dll":kvReadString(^V$, "Пути", "Корень", "")
 PRINT V$
+! A number is no window's handle: the placement passes it over.
+RUNDLL "KavCommon.dll":SetFormPosition(12345)
+PRINT "placed"
 END
 )";
   std::ofstream(dir.path() / "helpers.kav", std::ios::binary) << platform::FromUtf8(program);
@@ -60,7 +63,7 @@ END
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2) << "the refused pattern is the run's error";
   EXPECT_EQ(ReadFileBytes(dir.path() / "out"),
-            "900150983CD24FB0D6963F7D28E17F72\n1\nafter the pattern\nдеталь.kav\n/srv/plans\n");
+            "900150983CD24FB0D6963F7D28E17F72\n1\nafter the pattern\nдеталь.kav\n/srv/plans\nplaced\n");
   const std::string errors = ReadFileBytes(dir.path() / "err");
   EXPECT_NE(errors.find("136 MONITOR"), std::string::npos) << errors;
   EXPECT_NE(errors.find("missing terminating ]"), std::string::npos) << errors;

@@ -7,6 +7,9 @@
 
 #include "planning/dialogs/sketch.h"
 #include "planning/dialogs/tests/dialog_scenes.h"
+#include "platform/metafile_canvas.h"
+#include "platform/zip_archive.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/golden_image.h"
 
 namespace kv::planning {
@@ -41,6 +44,31 @@ TEST(Sketch, TheFirstEntryOfAZippedBlobAndNothingFromBadBytes) {
   EXPECT_FALSE(SketchPicture(test::ZippedSketch(), false).has_value()) << "an archive is no picture";
   EXPECT_FALSE(SketchPicture("\x01\x02", true).has_value());
   EXPECT_FALSE(SketchPicture("", false).has_value());
+}
+
+// A sketch kept as a Windows metafile shows as the bitmaps do, plain or zipped.
+TEST(Sketch, AWindowsMetafileShowsAsABitmapDoes) {
+  kv::test::TempDir dir;
+  platform::TMetafile mf;
+  mf.SetWidth(160);
+  mf.SetHeight(100);
+  {
+    platform::TMetafileCanvas c(mf);
+    c.Pen() = {0x000000, 2, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+    c.Brush() = {0xE0C090, platform::TBrushStyle::bsSolid};
+    c.Rectangle(70, 25, 150, 75);
+  }
+  ASSERT_TRUE(mf.SaveWmfToFile((dir.path() / "shaft.wmf").string()));
+  const std::string wmf = kv::test::ReadFileBytes(dir.path() / "shaft.wmf");
+  for (const bool zipped : {false, true}) {
+    const auto picture = SketchPicture(zipped ? *platform::ZipOneEntry("shaft.wmf", wmf) : wmf, zipped);
+    ASSERT_TRUE(picture.has_value()) << zipped;
+    EXPECT_EQ(picture->Width(), 160);
+    EXPECT_EQ(picture->Height(), 100);
+    EXPECT_EQ(picture->Pixel(110, 50), 0xE0C090u) << "inside the rectangle";
+    EXPECT_EQ(picture->Pixel(30, 50), 0xFFFFFFu);
+  }
+  EXPECT_FALSE(SketchPicture(wmf.substr(0, 30), false).has_value()) << "a metafile cut in its header";
 }
 
 }  // namespace

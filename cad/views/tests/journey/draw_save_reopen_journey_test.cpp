@@ -1,141 +1,15 @@
-// A draughtsman's first session, as a new user (HOME and the settings and data folders new), on an
-// X server of the test's own through its pointer and keys: the geometry panel opened, a line
-// drawn with two clicks, undone and redone, the project saved under a name, the editor quit
-// and started again, the file opened: one page with the same drawing and program; a drawing
-// printed from the print dialog to PDF. The screens
-// are kept beside the build's test output; skipped where no X server can be made.
-#include <gtest/gtest.h>
+// A draughtsman's first session, as a new user on an X server of the test's own through its
+// pointer and keys: the geometry panel opened, a line drawn with two clicks, undone and redone,
+// the project saved under a name, the editor quit and started again, the file opened: one page
+// with the same drawing and program; a drawing printed from the print dialog to PDF; a click
+// shows an object in the inspector; a DXF imported and exported keeps its colours.
+#include "cad/views/tests/journey/journey_fixture.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <filesystem>
-#include <memory>
-#include <sstream>
-#include <vector>
 #include <algorithm>
-#include <string>
-#include <thread>
-
-#include "platform/bitmap.h"
-#include "platform/colors.h"
-#include "platform/process.h"
-#include "tests/support/scoped_state.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/x_keyboard.h"
-#include "tests/support/x_pointer.h"
-#include "tests/support/x_screen.h"
-#include "tests/support/x_server.h"
+#include <sstream>
 
 namespace kv::cad {
 namespace {
-
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-// Where the window's controls are on a 1280 x 1024 screen, the editor's first layout.
-constexpr int kGeometryTabX = 138, kGeometryTabY = 665;  // the dock's "Геометрия" tab
-constexpr int kLineToolX = 33, kLineToolY = 272;         // "Определение прямой"
-constexpr int kCircleToolX = 57, kCircleToolY = 272;     // "Определение окружности"
-constexpr int kFileMenuX = 38, kFileMenuY = 15;           // "Файл"
-constexpr int kExportDxfX = 80, kExportDxfY = 354;        // its "Экспорт DXF"
-constexpr int kImportDxfX = 80, kImportDxfY = 442;        // its "Импорт DXF"
-constexpr int kImportOpenX = 287, kImportOpenY = 154;     // the import dialog's "Открыть"
-// The print dialog, centred on the screen, and its buttons' row.
-constexpr int kPrintLeft = (1280 - 760) / 2, kPrintTop = (1024 - 520) / 2;
-constexpr int kButtonsY = 17, kAddX = 238, kOutputX = 726;  // "Добавить", "Вывод"
-// The drawing area's part the line crosses.
-constexpr int kAreaLeft = 200, kAreaTop = 95, kAreaWidth = 900, kAreaHeight = 500;
-
-struct Journey : ::testing::Test {
-  kv::test::TempDir tmp;
-  kv::test::TScopedEnv env;  // the new user's folders, given back at the end
-  std::unique_ptr<kv::test::TXServer> server;
-  fs::path shots;
-  int64_t editor = 0;
-  int shotNumber = 0;
-
-  void SetUp() override {
-    server = std::make_unique<kv::test::TXServer>("1280x1024x24");
-    if (server->Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
-    shots = fs::path(KV_JOURNEY_SHOTS) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(shots);
-    fs::create_directories(shots);
-    for (const char* d : {"data", "config", "docs"}) fs::create_directories(tmp / d);
-    env.Set("HOME", tmp.path().string());
-    env.Set("XDG_DATA_HOME", (tmp / "data").string());
-    env.Set("XDG_CONFIG_HOME", (tmp / "config").string());
-    env.Set("XDG_DOCUMENTS_DIR", (tmp / "docs").string());
-  }
-  void TearDown() override { Quit(); }
-
-  void Start() {
-    editor = kv::test::SpawnWithEnvironment({KV_KAVROCAD}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server->Display()});
-    ASSERT_GT(editor, 0);
-    std::this_thread::sleep_for(6s);  // the window up, its first page shown
-  }
-  // Ends the editor as the user does (Ctrl+Q); killed when it does not go.
-  void Quit() {
-    if (editor <= 0) return;
-    Keys().Press("q", {"Control_L"});
-    std::this_thread::sleep_for(500ms);
-    Screen("quit");
-    for (int i = 0; i < 50 && kill(static_cast<pid_t>(editor), 0) == 0; ++i) {
-      int status = 0;
-      if (waitpid(static_cast<pid_t>(editor), &status, WNOHANG) == editor) break;
-      std::this_thread::sleep_for(100ms);
-    }
-    if (kill(static_cast<pid_t>(editor), 0) == 0) kill(static_cast<pid_t>(editor), SIGKILL);
-    platform::WaitProcess(editor, 100, {});
-    editor = 0;
-  }
-  std::unique_ptr<kv::test::TXKeyboard> keys;
-  kv::test::TXKeyboard& Keys() {
-    if (!keys) keys = std::make_unique<kv::test::TXKeyboard>(server->Display());
-    return *keys;
-  }
-  void ClickAt(int x, int y) {
-    kv::test::TXPointer pointer(server->Display());
-    ASSERT_TRUE(pointer.MoveTo(x, y));
-    std::this_thread::sleep_for(150ms);
-    ASSERT_TRUE(pointer.Click());
-    std::this_thread::sleep_for(700ms);
-  }
-  void Press(const std::string& key, const std::vector<std::string>& modifiers = {}) {
-    ASSERT_TRUE(Keys().Press(key, modifiers));
-    std::this_thread::sleep_for(1500ms);
-  }
-  std::string ProgramIn(const fs::path& file) {
-    const std::string saved = kv::test::ReadFileBytes(file);
-    const size_t at = saved.find("<Commands>");
-    return at == std::string::npos ? std::string() : saved.substr(at, saved.find("</Commands>") - at);
-  }
-  // The file dialog answered with `file` typed and Enter; while the completer shows the folder,
-  // the first Enter only takes it, and a second one is needed (a save: until the file is there).
-  void AnswerFileDialog(const fs::path& file, bool saving) {
-    ASSERT_TRUE(Keys().Type(file.string()));
-    Press("Return");
-    if (!saving || !fs::exists(file)) Press("Return");
-  }
-  // The screen now, kept under its step's name.
-  platform::TBitmap Screen(const std::string& step) {
-    const std::string shot = (shots / (std::to_string(++shotNumber) + "-" + step + ".png")).string();
-    platform::TBitmap b;
-    EXPECT_EQ(kv::test::RunToEnd({IMPORT_PROGRAM, "-display", server->Display(), "-window", "root", shot}), 0);
-    EXPECT_TRUE(b.LoadFromFile(shot)) << shot;
-    return b;
-  }
-  // The pixels of the drawing area in `colour`, or (-1) in any but the field's.
-  static int Drawn(const platform::TBitmap& b, platform::TColor colour = platform::RGB(255, 255, 255)) {
-    const platform::TColor field = b.Pixel(kAreaLeft + kAreaWidth - 5, kAreaTop + 5);
-    int n = 0;
-    for (int y = kAreaTop; y < kAreaTop + kAreaHeight && y < b.Height(); ++y)
-      for (int x = kAreaLeft; x < kAreaLeft + kAreaWidth && x < b.Width(); ++x)
-        n += colour == static_cast<platform::TColor>(-1) ? b.Pixel(x, y) != field : b.Pixel(x, y) == colour;
-    return n;
-  }
-};
 
 TEST_F(Journey, ALineDrawnUndoneRedoneSavedAndOpenedAgain) {
   Start();
@@ -265,6 +139,49 @@ TEST_F(Journey, ALinePrintedFromThePrintDialogToPdf) {
   Press("Escape");  // the dialog closed; the editor quits as it does
 }
 
+// A line drawn, the tool left with Esc, a click on the line: the inspector comes up with the
+// segment's rows and the "Черчение" panel's select button goes down; a click on nothing
+// empties it.
+TEST_F(Journey, AClickOnALineShowsItInTheInspector) {
+  Start();
+  ClickAt(kGeometryTabX, kGeometryTabY);
+  ClickAt(kLineToolX, kLineToolY);
+  ClickAt(400, 300);
+  ClickAt(700, 450);
+  Press("Escape");
+  const platform::TBitmap before = Screen("drawn");
+  ClickAt(550, 375);  // the middle of the segment
+  std::this_thread::sleep_for(800ms);
+  const platform::TBitmap picked = Screen("picked");
+  // The dock now shows the inspector: its name column and rows where the geometry panel's
+  // buttons were.
+  int changed = 0;
+  for (int y = kDockTop; y < kDockBottom; ++y)
+    for (int x = 0; x < kDockRight; ++x) changed += before.Pixel(x, y) != picked.Pixel(x, y);
+  EXPECT_GT(changed, 2000) << "the dock did not change to the inspector";
+  EXPECT_GT(CurrentRowPixels(picked), 300) << "the inspector shows no current row";
+  // The segment between the two points is lit in the selection colour (red).
+  const auto red = [](const platform::TBitmap& b) {
+    int n = 0;
+    for (int y = 300; y < 450; ++y)
+      for (int x = 400; x < 700; ++x) {
+        const platform::TColor c = b.Pixel(x, y);
+        n += platform::GetRValue(c) > 200 && platform::GetGValue(c) < 60 && platform::GetBValue(c) < 60;
+      }
+    return n;
+  };
+  EXPECT_GT(red(picked), 100) << "the picked segment is not lit";
+  ClickAt(1000, 150);  // nothing there
+  std::this_thread::sleep_for(500ms);
+  const platform::TBitmap cleared = Screen("cleared");
+  int rows = 0;
+  for (int y = kDockTop; y < kDockBottom; ++y)
+    for (int x = 0; x < kDockRight; ++x) rows += cleared.Pixel(x, y) != picked.Pixel(x, y);
+  EXPECT_GT(rows, 500) << "the inspector kept the rows of a line no longer picked";
+  EXPECT_LT(CurrentRowPixels(cleared), 20) << "the inspector kept a current row";
+  EXPECT_LT(red(cleared), 10) << "the segment stays lit";
+}
+
 // The entities of a DXF file with their colour codes (62), in file order: "LINE:1".
 std::vector<std::string> DxfEntityColours(const fs::path& file) {
   std::istringstream in(kv::test::ReadFileBytes(file));
@@ -287,7 +204,8 @@ std::vector<std::string> DxfEntityColours(const fs::path& file) {
 }
 
 // Two red centre lines in a DXF, one red of its own, one by its layer, imported from the file
-// menu, are drawn red, and the editor's DXF export gives them back red.
+// menu, are drawn red, a click on one shows it in the inspector, and the editor's DXF export
+// gives them back red.
 TEST_F(Journey, RedCentreLinesImportedAndExportedStayRed) {
   const fs::path dxf = tmp / "axis.dxf";
   kv::test::WriteFileBytes(dxf,
@@ -315,6 +233,9 @@ TEST_F(Journey, RedCentreLinesImportedAndExportedStayRed) {
       red += platform::GetRValue(c) > platform::GetGValue(c) + 30 && platform::GetRValue(c) > platform::GetBValue(c) + 30;
     }
   EXPECT_GT(red, 200) << "the centre lines are not drawn red";
+  // A click on one of them shows its record in the inspector.
+  ClickAt(376, 529);
+  EXPECT_GT(CurrentRowPixels(Screen("picked")), 300) << "a click on an imported line shows nothing in the inspector";
 
   ClickAt(kFileMenuX, kFileMenuY);
   ClickAt(kExportDxfX, kExportDxfY);

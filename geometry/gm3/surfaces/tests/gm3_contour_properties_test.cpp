@@ -18,6 +18,21 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 using TRing = std::vector<std::array<double, 2>>;
 
+double GeosArea(const TRing& ring) {
+  GEOSContextHandle_t h = GEOS_init_r();
+  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(ring.size() + 1), 2);
+  for (size_t i = 0; i <= ring.size(); ++i) {
+    const auto& p = ring[i % ring.size()];
+    GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i), p[0], p[1]);
+  }
+  GEOSGeometry* poly = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+  double area = 0;
+  GEOSArea_r(h, poly, &area);
+  GEOSGeom_destroy_r(h, poly);
+  GEOS_finish_r(h);
+  return area;
+}
+
 std::array<double, 2> GeosCentroid(const TRing& ring) {
   GEOSContextHandle_t h = GEOS_init_r();
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(ring.size() + 1), 2);
@@ -72,6 +87,7 @@ TEST_F(Gm3ContourProperties, PolygonCentroidsAgreeWithGeos) {
     double x = 0, y = 0;
     Gm3ContourCentroid(1, last, x, y, 0, 0);
     const auto g = GeosCentroid(ring);
+    EXPECT_NEAR(Gm3ContourArea(1, last), GeosArea(ring), 1e-9 * GeosArea(ring)) << n;
     EXPECT_NEAR(x, g[0], 1e-9 * std::fabs(g[0])) << n;
     EXPECT_NEAR(y, g[1], 1e-9 * std::fabs(g[1])) << n;
     // Relative to a point: the same centroid moved.
@@ -130,6 +146,7 @@ TEST_F(Gm3ContourProperties, CirclesAndHalfDiscsByTheirClosedForms) {
   EXPECT_NEAR(x, cx, 1e-12);
   EXPECT_NEAR(y, cy, 1e-12);
   const double area = kPi * r * r, disc = kPi * r * r * r * r / 4;
+  EXPECT_NEAR(Gm3ContourArea(1, last), area, 1e-12 * area);
   Gm3ContourInertia(1, last, jx, jy, 0, 0);
   EXPECT_NEAR(jy, disc + area * cx * cx, 1e-9 * jy);
   EXPECT_NEAR(jx, disc + area * cy * cy, 1e-9 * jx);

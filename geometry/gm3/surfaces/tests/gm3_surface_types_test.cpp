@@ -9,6 +9,7 @@
 #include "geometry/gm3/surfaces/gm3_primitives.h"
 #include "geometry/gm3/surfaces/gm3_surface_types.h"
 #include "geometry/gm3/surfaces/tests/gm3_grid_fixture.h"
+#include "geometry/gm3/tests/gm3_statement_cells.h"
 
 namespace kv::test {
 namespace {
@@ -79,6 +80,57 @@ TEST_F(Gm3SurfaceTypes, PrimitivesAndGridsWithTheirOffsets) {
   Gm3SurfacePointByType(gm3surface::Grid, 5, untouched, 0.5, 0.5);  // closed again
   Gm3SurfacePointByType(99, 1, untouched, 0.5, 0.5);                // no such type
   EXPECT_EQ(untouched[0], 7);
+}
+
+// Bounded plane n: plane system 1's record, then the rectangle.
+void PutBoundedPlane(int n, double x1, double y1, double x2, double y2) {
+  uint8_t record[233] = {};
+  Gm3GetObject(gm3kind::PlaneSystem, 1, record);
+  const double rect[4] = {x1, y1, x2, y2};
+  std::memcpy(record + 201, rect, sizeof rect);
+  Gm3PutObject(gm3kind::BoundedPlane, static_cast<uint16_t>(n), record);
+}
+
+TEST_F(Gm3SurfaceTypes, ABoundedPlaneKeptLoadedBetweenCalls) {
+  // The plane system z = 5 with its axes along x and y.
+  ASSERT_EQ(Gm3Statement(gm3word::PLS, 1, {Gm3Num(0), Gm3Num(0), Gm3Num(5), Gm3Num(1), Gm3Num(0), Gm3Num(5),
+                                          Gm3Num(0), Gm3Num(1), Gm3Num(5)}),
+            0);
+  PutBoundedPlane(1, 1, 2, 5, 10);
+  EXPECT_FALSE(Gm3OpenSurfaceByType(gm3surface::BoundedPlane, 2));
+  ASSERT_TRUE(Gm3OpenSurfaceByType(gm3surface::BoundedPlane, 1));
+  const auto point = [](int n, double u, double v, double d = 0) {
+    double p[3] = {-1, -1, -1};
+    Gm3SurfaceDerivsByType(gm3surface::BoundedPlane, n, p, u, v, d);
+    return TGm3Vec3{p[0], p[1], p[2]};
+  };
+  const auto expectAt = [](TGm3Vec3 p, TGm3Vec3 q) {
+    EXPECT_NEAR(p.x, q.x, 1e-12);
+    EXPECT_NEAR(p.y, q.y, 1e-12);
+    EXPECT_NEAR(p.z, q.z, 1e-12);
+  };
+  expectAt(point(1, 0.25, 0.5), {3, 4, 5});     // x follows v, y follows u
+  expectAt(point(1, 0.25, 0.5, 2), {3, 4, 3});  // against the plane's z axis
+  double lo[3], hi[3];
+  Gm3SurfaceBoxByType(gm3surface::BoundedPlane, 1, lo, hi);
+  expectAt({lo[0], lo[1], lo[2]}, {1, 2, 5});
+  expectAt({hi[0], hi[1], hi[2]}, {5, 10, 5});
+  // Stored again under the same number: the loaded rectangle stays until another plane is asked.
+  PutBoundedPlane(1, 0, 0, 1, 1);
+  PutBoundedPlane(2, 0, 0, 2, 2);
+  expectAt(point(1, 1, 1), {5, 10, 5});
+  expectAt(point(2, 1, 1), {2, 2, 5});
+  expectAt(point(1, 1, 1), {1, 1, 5});
+  // A new run's store: its plane 1 is read, not the one the last run left loaded.
+  Gm3Run(module::StopWord);
+  GpsCloseStore();
+  GpsCreateStore();
+  Gm3Run(module::StartWord);
+  ASSERT_EQ(Gm3Statement(gm3word::PLS, 1, {Gm3Num(0), Gm3Num(0), Gm3Num(7), Gm3Num(1), Gm3Num(0), Gm3Num(7),
+                                          Gm3Num(0), Gm3Num(1), Gm3Num(7)}),
+            0);
+  PutBoundedPlane(1, 0, 0, 3, 3);
+  expectAt(point(1, 1, 1), {3, 3, 7});
 }
 
 TEST(Gm3IntervalOverlap, TheCommonPart) {

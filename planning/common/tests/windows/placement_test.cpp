@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "planning/common/bindings.h"
+#include "planning/common/common_exports.h"
 #include "planning/common/form_position.h"
 #include "planning/common/modal_window.h"
+#include "platform/jex_document.h"
 #include "platform/screen_metrics.h"
 
 namespace kv::planning {
@@ -58,6 +60,38 @@ TEST(FormPosition, WithoutTheDocumentLibraryAWindowStaysWhereItIs) {
   SetFormPosition(form);
   EXPECT_EQ(form.Left(), 33);
   EXPECT_EQ(form.Top(), 44);
+  Jex = saved;
+}
+
+const platform::jex::TJexWindowFrame* DocumentFrame() {
+  static const platform::jex::TJexWindowFrame frame{100, 80, 640, 480};
+  return &frame;
+}
+
+// The export takes the window's handle, pointer-sized: the form, its window or that of a control
+// on it places the form; a handle that names no form leaves everything as it was.
+TEST(FormPosition, TheExportTakesAWindowsHandle) {
+  const TJexEntryPoints saved = Jex;
+  Jex.JEX_GetJexWindowHandle = reinterpret_cast<void*>(&DocumentFrame);
+  platform::TForm form;
+  form.SetBounds(3, 4, 200, 100);
+  const auto monitor = NearestMonitor(platform::Monitors(), {100, 80, 740, 560});
+  ASSERT_TRUE(monitor);
+  const TFormPlace expected = PlaceOverDocumentWindow(200, 100, {100, 80, 740, 560}, monitor->WorkArea, platform::DesktopRect());
+  int notAWindow = 0;
+  for (void* handle : {static_cast<void*>(nullptr), static_cast<void*>(&notAWindow)}) {
+    ::SetFormPosition(handle);
+    EXPECT_EQ(form.Left(), 3);
+    EXPECT_EQ(form.Top(), 4);
+  }
+  ::SetFormPosition(form.ScrollBox());
+  EXPECT_EQ(TFormPlace({form.Left(), form.Top()}), expected) << form.Left() << "," << form.Top();
+  form.SetBounds(3, 4, 200, 100);
+  ::SetFormPosition(form.Window());
+  EXPECT_EQ(TFormPlace({form.Left(), form.Top()}), expected);
+  form.SetBounds(3, 4, 200, 100);
+  ::SetFormPosition(&form);  // the host's form as GetHandle gives it
+  EXPECT_EQ(TFormPlace({form.Left(), form.Top()}), expected);
   Jex = saved;
 }
 

@@ -1,4 +1,4 @@
-// Where lines cross a cylinder and a hemisphere, beside OCCT's curve-surface intersection of
+// Where lines cross a cylinder, a hemisphere and a torus, beside OCCT's curve-surface intersection of
 // the same line with the same (sphere) surface.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <gp_Ax3.hxx>
 
 #include <cmath>
@@ -117,6 +118,36 @@ TEST(Gm3CrossingsBesideOcct, ALineThroughAHemisphere) {
   int ok = 0;
   for (int k : {1, 2}) ok += Gm3LineHemispherePoint(low, h, k, p) == TGm3CrossingStatus::Ok;
   EXPECT_EQ(ok, 1);
+}
+
+TEST(Gm3CrossingsBesideOcct, SkewLinesThroughATiltedTorus) {
+  alignas(8) TGm3TorusRecord t{};
+  Gm3TorusSetup({1, -2, 3}, {2, 1, 8}, t, 5, 1.5);
+  Handle(Geom_ToroidalSurface) s = new Geom_ToroidalSurface(CrossingFrame(t.Frame), t.A, t.B);
+  // Lines given in the torus's own frame: across both sides of the tube, across one side, and
+  // a steep one through the hole.
+  const auto placed = [&t](TGm3Vec3 p) {
+    const TMat4& m = t.Frame;
+    return TGm3Vec3{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0], p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+                    p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
+  };
+  const TGm3Line lines[] = {Through(placed({-8, 0.5, 0.2}), placed({8, 1, 0.9})),
+                            Through(placed({-3, 5.5, -0.4}), placed({3, 4.5, 0.3})),
+                            Through(placed({-5.5, 0.3, 3}), placed({-4, 0.2, -3}))};
+  for (const TGm3Line& l : lines) {
+    const std::vector<gp_Pnt> theirs = Theirs(l, s);
+    std::vector<TGm3Vec3> ours;
+    for (int k = 1; k <= 4; ++k) {
+      TGm3Vec3 p;
+      if (Gm3LineTorusPoint(l, t, k, p) == TGm3CrossingStatus::Ok) ours.push_back(p);
+    }
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_GE(ours.size(), 2u);
+    for (size_t i = 0; i < ours.size(); ++i) {
+      EXPECT_LT(Nearest(ours[i], theirs), 1e-9);
+      if (i > 0) EXPECT_GT(space::Dot(ours[i] - ours[i - 1], {l.D[0], l.D[1], l.D[2]}), 0);  // the line's order
+    }
+  }
 }
 
 }  // namespace

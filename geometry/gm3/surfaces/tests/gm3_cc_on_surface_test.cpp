@@ -1,10 +1,11 @@
 // Curves on a point-grid surface from a contour in its parameter square: a point at every
-// grid line crossed, on the surface, with its normal.
+// grid line crossed, on the surface, with its normal; the grid read through the access cache.
 #include <cmath>
 #include <vector>
 
 #include "geometry/gm3/gm3_cc.h"
 #include "geometry/gm3/gm3_state.h"
+#include "geometry/gm3/surfaces/gm3_surface_hooks.h"
 #include "geometry/gm3/tests/gm3_statement_cells.h"
 #include "geometry/gm3/tests/gm3_surface_grid.h"
 
@@ -23,6 +24,7 @@ void Saddle(double u, double v, double& x, double& y, double& z) {
 class Gm3SurfaceCurves : public Gm3Fixture {
  protected:
   void SetUp() override {
+    Gm3InstallSurfaceCacheHooks();
     Gm3Fixture::SetUp();
     PutGridSurface(1, 5, 5, Saddle);
   }
@@ -44,16 +46,16 @@ class Gm3SurfaceCurves : public Gm3Fixture {
     Gm3GetCurve(static_cast<uint16_t>(n), h);
     return h;
   }
-  // The point lies on the saddle and its vector is the saddle's unit normal there.
+  // The point lies on the saddle and its vector is the grid's unit normal there: dP/dv x dP/du,
+  // which on this grid (u along x, v along y) points down.
   static void ExpectOnSaddle(const TGpsElement& e) {
     EXPECT_NEAR(e.P1, e.X * e.Y / 4, 1e-9);
     const TGm3Vec3 n = Gm3CcRecordVector(e);
-    const double nx = -e.Y / 4, ny = -e.X / 4, l = std::sqrt(nx * nx + ny * ny + 1);
+    const double nx = e.Y / 4, ny = e.X / 4, l = std::sqrt(nx * nx + ny * ny + 1);
     EXPECT_NEAR(n.x, nx / l, 1e-9);
     EXPECT_NEAR(n.y, ny / l, 1e-9);
-    EXPECT_NEAR(n.z, 1 / l, 1e-6);
+    EXPECT_NEAR(n.z, -1 / l, 1e-6);
   }
-  TGridReader reader;
 };
 
 TEST_F(Gm3SurfaceCurves, ALineCrossesTheColumns) {
@@ -65,7 +67,7 @@ TEST_F(Gm3SurfaceCurves, ALineCrossesTheColumns) {
   for (size_t i = 0; i < r.size(); ++i) {
     EXPECT_NEAR(r[i].X, 4 * us[i], 1e-9);
     EXPECT_NEAR(r[i].Y, 0.4, 1e-9);
-    EXPECT_EQ(Copy(r[i].Kind), i + 1 == r.size() ? 5 : 4);
+    EXPECT_EQ(Copy(r[i].Kind), i + 1 == r.size() ? -5 : -4);  // negative: the normal points down
     ExpectOnSaddle(r[i]);
     if (i > 0) length += std::sqrt(std::pow(r[i].X - r[i - 1].X, 2) + std::pow(r[i].Y - r[i - 1].Y, 2) +
                                    std::pow(r[i].P1 - r[i - 1].P1, 2));
