@@ -34,10 +34,11 @@ bool IsModuleFunctionWord(int32_t module, int32_t code) {
   // Every TREE statement gives a number when it is used as a function.
   if (module == module::Tree) return true;
   // GM3's PNT, DISC, CRV, KONT and NUMBR give a conic's values, X3D, Y3D and Z3D a point's
-  // coordinate.
+  // coordinate, SURFAREA an area, a length, an angle or a contour's property, SLICE a section, PROJEC
+  // a projected curve.
   if (module == module::Gm3) {
     const int32_t k = code - tag::StatementWordBase;
-    return k >= 58 && k <= 65;
+    return (k >= 58 && k <= 65) || k == 48 || k == 15 || k == 39;
   }
   return module == module::Sets && (code == sets::kWordSet || code == sets::kWordStruct ||
                                     code == sets::kWordLenOfSet || code == sets::kWordTypeSet);
@@ -239,6 +240,8 @@ void TSTR::ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop) {
   } else if (Token != kw::RightParen) {
     for (;;) {
       if (tree && TreeRecordOperand()) ++count;
+      else if (ModuleFunctionWord(inner, count)) {
+      }
       else Expression(inner), ++count;
       if (Token != kw::Comma) break;
       NextToken(true, false);

@@ -39,6 +39,26 @@ int16_t SeparatorCell(int32_t t) {
 
 // ---------------------------------------------------------------- bracketed operand lists
 
+bool TSTR::ModuleFunctionWord(const TTokenSet& stop, int32_t& count) {
+  const int32_t t = Token;
+  if (IsModuleElementWord(t)) {
+    NextToken(true, false);
+    TaggedValueAt(static_cast<int16_t>(t), stop);
+    count += 4;
+    return true;
+  }
+  if (!IsModuleWord(t) || LastModule <= 0) return false;
+  const int32_t module = LastModule, wordCode = WordCode;
+  const int32_t next = PeekToken(false);
+  LastModule = module;  // the look-ahead looked words up again
+  WordCode = wordCode;
+  if (next != kw::Comma && next != kw::RightParen) return false;
+  EmitNumber(static_cast<int16_t>(t), 0);
+  NextToken(false, false);
+  ++count;
+  return true;
+}
+
 void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
   const TTokenSet inner = stop + TTokenSet{kw::Comma, kw::RightBracket};
   // A nested list reads the words of its own module first (the core and GPS need no move).

@@ -151,6 +151,10 @@ class TSTR : public TKAnalizator {
   bool Expression(const TTokenSet& stop);
   bool IsStringStart();
   void Primary(const TTokenSet& stop);
+  // An argument of a module function that is no expression: an element variable (K1: the word
+  // and its value, four cells) or a module word standing alone before "," or ")" (SURFAREA's
+  // CENTRE). False, reading nothing, for any other argument.
+  bool ModuleFunctionWord(const TTokenSet& stop, int32_t& count);
   // A modifier or module word w (current token) with its value.
   void TaggedValue(int16_t w, const TTokenSet& stop);
   // The same with the value's first token current.

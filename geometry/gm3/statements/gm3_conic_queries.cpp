@@ -20,27 +20,6 @@ namespace {
 namespace e = err::gm3;
 constexpr int16_t kConicPointWord = 1, kConicCircleWord = 3;
 
-// A result of kind `word` (the core words P, C) with three values in place of the statement word.
-void ConicReturnElement(int16_t word, double a, double b, double c) {
-  const int s = Gm3.Args.Word;
-  TOperandCell* cells = &OperandBus.Cells[s];
-  cells[0].SetNumber(0);
-  cells[0].Tag = word;
-  const double v[3] = {a, b, c};
-  for (int i = 0; i < 3; ++i) {
-    cells[1 + i].SetNumber(v[i]);
-    cells[1 + i].Tag = tag::ElementValue;
-    OperandBus.BusAddress[s + 1 + i] = nullptr;
-    OperandBus.BusElementType[s + 1 + i] = 0;
-  }
-  // The cell after the result is no call mark left from the arguments (the call's own cell
-  // lay there).
-  OperandBus.Cells[s + 4].Tag = 0;
-  OperandBus.SetArgEnd(s + 4);
-  OperandBus.ExtraCells = static_cast<int16_t>(OperandBus.ExtraCells + 3);
-  Gm3.ResultKept = true;
-}
-
 // The conic's index entry: its piece count and first record.
 TGm3IndexEntry ConicIndexOf(uint16_t conic) {
   TGm3IndexEntry entry{};
@@ -134,7 +113,7 @@ int ConicKont(const TGm3IndexEntry& entry) {
     end = arc.P2;
   }
   GpsWriteElement({1, 0, end.x, end.y, 0, 0, 0}, GpsWritePos);
-  ConicReturnElement(12, first, GpsWritePos - 1, 0);
+  Gm3ReturnElement(12, first, GpsWritePos - 1, 0, 1);
   return 0;
 }
 
@@ -181,14 +160,14 @@ int ConicQueryOp(int16_t op) {
       if (!piece) return e::WrongOperands;
       double p[3];
       Gm3ConicPointAt(*piece, t, p);
-      ConicReturnElement(kConicPointWord, p[0], p[1], 0);
+      Gm3ReturnElement(kConicPointWord, p[0], p[1], 0);
       return 0;
     }
     case gm3word::Crv: {
       const auto piece = ConicParamPiece(entry, t);
       if (!piece || !(piece->W0 > 0 && piece->W2 > 0)) return e::WrongOperands;
       const TGm3Circle2 c = Gm3ConicCurvatureCircle(Gm3ArcOf(*piece), t);
-      ConicReturnElement(kConicCircleWord, c.Centre.x, c.Centre.y, c.R);
+      Gm3ReturnElement(kConicCircleWord, c.Centre.x, c.Centre.y, c.R);
       return 0;
     }
     case gm3word::Op159: {

@@ -33,4 +33,27 @@ inline void Gm3ReturnNumber(double v) {
   Gm3.ResultKept = true;
 }
 
+// A result of kind `word` (the core words P, C, K) with three values in place of the
+// statement word; `own` is the word cell's value (a contour's number: a positive one names its
+// records as they stand, so that K2 = the result takes them).
+inline void Gm3ReturnElement(int16_t word, double a, double b, double c, double own = 0) {
+  const int s = Gm3.Args.Word;
+  TOperandCell* cells = &OperandBus.Cells[s];
+  cells[0].SetNumber(own);
+  cells[0].Tag = word;
+  const double v[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    cells[1 + i].SetNumber(v[i]);
+    cells[1 + i].Tag = tag::ElementValue;
+    OperandBus.BusAddress[s + 1 + i] = nullptr;
+    OperandBus.BusElementType[s + 1 + i] = 0;
+  }
+  // The cell after the result is no call mark left from the arguments (the call's own cell
+  // lay there).
+  OperandBus.Cells[s + 4].Tag = 0;
+  OperandBus.SetArgEnd(s + 4);
+  OperandBus.ExtraCells = static_cast<int16_t>(OperandBus.ExtraCells + 3);
+  Gm3.ResultKept = true;
+}
+
 }  // namespace kv

@@ -28,6 +28,12 @@ void Gm3DrawConic(uint16_t conic);
 void Gm3ConicQuery(int16_t& op);
 // The same as the statement of its word; PNT only of a conic (its other forms are P3D's).
 void Gm3ConicQueryStatement();
+// SURFAREA: a surface's area, a curve's length, an angle, or a contour's section properties.
+void Gm3SurfArea();
+// SLICE: a chain of a surface grid's section by an axial plane as a contour value.
+void Gm3Slice();
+// PROJEC of a curve onto a coordinate plane as a contour value.
+void Gm3Projec();
 
 void Gm3DrawStoredLine(uint16_t number);
 // The line whose points all fall on window point (x, y) in the current 3-D view: its point

@@ -32,6 +32,9 @@ void Gm3InstallStatements() {
   Gm3ShowPatchSlot = Gm3ShowCoonsSlot;
   for (const int16_t word : {gm3word::Pnt, gm3word::Op159, gm3word::Crv, gm3word::Kont, gm3word::Numbr})
     Gm3SetStatementHandler(word, Gm3ConicQueryStatement);
+  Gm3SetStatementHandler(gm3word::Surfarea, Gm3SurfArea);
+  Gm3SetStatementHandler(gm3word::Slice, Gm3Slice);
+  Gm3SetStatementHandler(gm3word::Projec, Gm3Projec);
   // SHOW keeps its rows: the dispatcher clips around it and TOBASE runs it under the capture.
   Gm3Handlers.Show = [](int32_t, int32_t first, int32_t count) { Gm3Show(first, count); };
   Gm3Handlers.Op114 = Gm3ScreenDistance;
