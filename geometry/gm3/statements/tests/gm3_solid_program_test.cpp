@@ -2,6 +2,7 @@
 // matrix, takes its moments, exports it, saves the model, spoils it and loads it back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
