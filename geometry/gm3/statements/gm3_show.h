@@ -53,16 +53,6 @@ double Gm3ScreenDistSurfaceProject(uint8_t surface, TGm3SurfaceHeader& header, d
 double Gm3ScreenDistSurfaceRecorded(const TGm3SurfaceHeader& header, double qx, double qy);
 
 // --- Shared by the three ---
-// The face record of an AS or SOLID body (object kind 17) as its fields.
-struct TGm3SolidFace {
-  uint8_t SurfType;
-  int16_t SurfNumber;
-  uint8_t Whole;  // 0: the part inside mesh cell Cells
-  int32_t Cells;
-  double StepU, StepV;
-  int16_t Next;  // next face record, 0 or less: the last
-};
-TGm3SolidFace Gm3FaceOf(const TGm3SolidRecord& record);
 // The faces of body `number` (AS when `as`), each drawn by its iso lines with c1 x c2 cells
 // or, without explicit counts, its own steps times `factor`; counts are at least 1. False
 // (error 87) when the body is missing.

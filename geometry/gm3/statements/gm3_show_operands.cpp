@@ -9,6 +9,7 @@
 #include "geometry/gm3/gm3_display_file.h"
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/statements/gm3_show.h"
+#include "geometry/gm3/statements/gm3_solid_faces.h"
 #include "geometry/gm3/statements/gm3_statement_cells.h"
 #include "geometry/gm3/surfaces/gm3_surface_types.h"
 
@@ -56,19 +57,6 @@ void Gm3ShdOpenForGrid(const TGm3SurfaceHeader& header) {
   else Gm3ShdOpenWrite(0, 0);
 }
 
-TGm3SolidFace Gm3FaceOf(const TGm3SolidRecord& record) {
-  const auto* b = reinterpret_cast<const uint8_t*>(&record);
-  TGm3SolidFace f{};
-  std::memcpy(&f.SurfType, b + 0, 1);
-  std::memcpy(&f.SurfNumber, b + 1, 2);
-  std::memcpy(&f.Whole, b + 3, 1);
-  std::memcpy(&f.Cells, b + 4, 4);
-  std::memcpy(&f.StepU, b + 8, 8);
-  std::memcpy(&f.StepV, b + 16, 8);
-  std::memcpy(&f.Next, b + 25, 2);
-  return f;
-}
-
 namespace {
 
 // The cells a face's own step gives, times the density factor, at least 1.
@@ -90,18 +78,31 @@ bool Gm3BodyToLines(bool as, int32_t number, int32_t c1, int32_t c2, bool explic
   // A damaged chain that loops would draw for ever: a body has at most as many faces as the
   // kind holds.
   for (int32_t left = Gm3ObjectCount(gm3kind::Solid); left >= 0; --left) {
-    const TGm3SolidFace f = Gm3FaceOf(r);
-    if (Gm3OpenSurfaceByType(f.SurfType, f.SurfNumber)) {
+    TGm3Face f{};
+    std::memcpy(&f, &r, sizeof f);
+    if (Gm3OpenSurfaceByType(f.Type, f.Number)) {
       const int32_t u = explicitCounts ? c1 : OwnCount(f.StepU, factor);
       const int32_t v = explicitCounts ? c2 : OwnCount(f.StepV, factor);
-      if (f.Whole == 0) Gm3CellsToBase(f.SurfType, f.SurfNumber, f.Cells, u, v);
-      else Gm3SurfaceIsoToBase(f.SurfType, f.SurfNumber, u, v);
-      Gm3CloseSurfaceByType(f.SurfType, f.SurfNumber);
+      if (f.Whole == 0) Gm3CellsToBase(f.Type, f.Number, f.Cells, u, v);
+      else Gm3SurfaceIsoToBase(f.Type, f.Number, u, v);
+      Gm3CloseSurfaceByType(f.Type, f.Number);
     }
     if (f.Next <= 0) break;
     Gm3GetObject(gm3kind::Solid, static_cast<uint16_t>(f.Next), &r);
   }
   return true;
+}
+
+void Gm3BodyOperandToLines(bool as, int32_t& i, double factor) {
+  if (Gm3.Args.NumberAt(i) <= 0) {
+    ErrorByte = err::gm3::SurfaceUndefined;
+    return;
+  }
+  const int32_t n = Gm3RoundedAt(i);
+  int32_t c1 = 5, c2 = 5;
+  const bool explicitCounts = Gm3TakeCount(i, c1);
+  if (!explicitCounts || !Gm3TakeCount(i, c2)) c2 = c1;
+  Gm3BodyToLines(as, n, c1, c2, explicitCounts, factor);
 }
 
 }  // namespace kv

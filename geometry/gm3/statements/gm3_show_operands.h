@@ -19,6 +19,9 @@ uint8_t Gm3ShowCurveOperand(double value, int32_t& number);
 // A count after an object word: the next cell when it is a number above 0, consumed (`i`
 // moves on to it) and truncated, never below 1.
 bool Gm3TakeCount(int32_t& i, int32_t& count);
+// The operands of an AS or SOLID tag at `i`: the body's number, then its counts (one count
+// serves both ways); its faces go to the line procedure. A number not above 0 is error 35.
+void Gm3BodyOperandToLines(bool as, int32_t& i, double factor);
 
 // Opens "GM3.SHD" for the grid's projection: over its old records, or at the file's end when
 // it has none or their count is not the grid's (they would run into another surface's).

@@ -161,19 +161,6 @@ void ShowNet(int32_t& i) {
   Gm3DrawSurfaceNet(n, b, a, explicitCounts);
 }
 
-void ShowBody(bool as, int32_t& i, double factor) {
-  if (A().NumberAt(i) <= 0) {
-    ErrorByte = e::SurfaceUndefined;
-    return;
-  }
-  const int32_t n = Gm3RoundedAt(i);
-  int32_t c1 = 5, c2 = 5;
-  const bool explicitCounts = Gm3TakeCount(i, c1);
-  if (!explicitCounts || !Gm3TakeCount(i, c2)) c2 = c1;
-  Gm3LinesToBase = false;
-  Gm3BodyToLines(as, n, c1, c2, explicitCounts, factor);
-}
-
 void ShowConic(int32_t i) {
   const double v = A().NumberAt(i);
   const int32_t n = Gm3RoundedAt(i);
@@ -214,7 +201,7 @@ void Gm3Show(int32_t cursor, int32_t count) {
         if (Gm3ShowPatchSlot) Gm3ShowPatchSlot(Gm3RoundedAt(i));
         break;
       case gm3word::NetSs: ShowNet(i); break;
-      case gm3word::As: case gm3word::Solid: ShowBody(tag == gm3word::As, i, factor); break;
+      case gm3word::As: case gm3word::Solid: Gm3LinesToBase = false; Gm3BodyOperandToLines(tag == gm3word::As, i, factor); break;
       case gm3word::ModellerSolid: ShowModellerSolid(i); break;
       case gm3word::Conic: ShowConic(i); break;
       case gm3word::PLS: case gm3word::P3D: case gm3word::Cyl: case gm3word::Cn: case gm3word::Hsp:

@@ -72,19 +72,6 @@ void CurveToBase(int32_t i) {
   else if (kind >= 2) Gm3SpaceCurveToBase(n);
 }
 
-void BodyToBase(bool as, int32_t& i) {
-  if (Gm3.Args.NumberAt(i) <= 0) {
-    ErrorByte = e::SurfaceUndefined;
-    return;
-  }
-  const int32_t n = Gm3RoundedAt(i);
-  int32_t c1 = 5, c2 = 5;
-  const bool explicitCounts = Gm3TakeCount(i, c1);
-  if (!explicitCounts || !Gm3TakeCount(i, c2)) c2 = c1;
-  Gm3LinesToBase = true;
-  Gm3BodyToLines(as, n, c1, c2, explicitCounts, 1.0);
-}
-
 }  // namespace
 
 void Gm3PlanarCurveToBase(int32_t curve) {
@@ -140,7 +127,7 @@ void Gm3ToBase3D() {
     switch (a.TagAt(i)) {
       case gm3word::SS: SurfaceToBase(i); break;
       case gm3word::CC: CurveToBase(i); break;
-      case gm3word::As: case gm3word::Solid: BodyToBase(a.TagAt(i) == gm3word::As, i); break;
+      case gm3word::As: case gm3word::Solid: Gm3LinesToBase = true; Gm3BodyOperandToLines(a.TagAt(i) == gm3word::As, i, 1.0); break;
       case gm3word::ModellerSolid:
         if (a.NumberAt(i) <= 0 || !Gm3DrawModellerSolid) ErrorByte = 3;  // the modeller's "no such solid"
         else if (const int error = Gm3DrawModellerSolid(Gm3RoundedAt(i)); error != 0) ErrorByte = static_cast<uint8_t>(error);
