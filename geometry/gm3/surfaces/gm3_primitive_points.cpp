@@ -82,8 +82,7 @@ void Gm3TorusSetup(const TGm3Vec3& centre, const TGm3Vec3& axis, TGm3TorusRecord
 inline void SinCos(double a, double& s, double& c) { ::sincos(a, &s, &c); }
 
 void Gm3CylinderPointOf(const TGm3CylinderRecord& r, double p[3], double d, double u, double v) {
-  d = Through48(r.Mirrored == 1 ? -d : d);
-  const double a = Turn(u), rho = r.R + d;
+  const double a = Turn(u), rho = d == 0 ? r.R : r.R + Through48(r.Mirrored == 1 ? -d : d);
   double sa, ca;
   SinCos(a, sa, ca);
   ToModel(r.Frame, rho * ca, rho * sa, Through48(v) * r.H, p);
