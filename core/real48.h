@@ -41,14 +41,15 @@ bool Real48TryEncodeExt(long double x, Real48& out);
 // returned unchanged; one below it becomes 0.
 inline double Through48(double v) {
   const uint64_t bits = std::bit_cast<uint64_t>(v);
-  const uint64_t sign = bits & (uint64_t{1} << 63);
-  // Half of the last kept fraction bit added to the magnitude: halves away from zero, and a
-  // carry out of the fraction raises the exponent as it should.
-  const uint64_t magnitude = ((bits & ~sign) + (uint64_t{1} << 12)) & ~((uint64_t{1} << 13) - 1);
-  const int exponent = static_cast<int>(magnitude >> 52) - 1023;
-  if (exponent > 126) return v;  // also infinities and NaNs
-  if (exponent < -128) return 0.0;
-  return std::bit_cast<double>(sign | magnitude);
+  // Half of the last kept fraction bit added: halves away from zero, and a carry out of the
+  // fraction raises the exponent as it should. Within the range the carry never reaches the
+  // sign, so one biased-exponent test on the rounded bits decides (it runs millions of times
+  // in the surface evaluations).
+  const uint64_t rounded = (bits + (uint64_t{1} << 12)) & ~((uint64_t{1} << 13) - 1);
+  const uint64_t biased = (rounded >> 52) & 0x7FF;
+  if (biased - (1023 - 128) <= 126 + 128) [[likely]] return std::bit_cast<double>(rounded);
+  const uint64_t magnitude = ((bits & ~(uint64_t{1} << 63)) + (uint64_t{1} << 12)) >> 52;
+  return static_cast<int>(magnitude) - 1023 > 126 ? v : 0.0;  // also infinities and NaNs
 }
 
 // The largest 6-byte real, 2^126 * (2 - 2^-39).

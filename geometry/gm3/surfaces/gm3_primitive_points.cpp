@@ -13,7 +13,10 @@ namespace {
 // (x, y, z, 1) times the frame, the first three components (the row-vector product of
 // VecMulMat4, written out for the evaluations that run it millions of times).
 inline void ToModel(const TMat4& f, double x, double y, double z, double p[3]) {
-  for (int k = 0; k < 3; ++k) p[k] = x * f[0][k] + y * f[1][k] + z * f[2][k] + f[3][k];
+  const double p0 = x * f[0][0] + y * f[1][0] + z * f[2][0] + f[3][0];
+  const double p1 = x * f[0][1] + y * f[1][1] + z * f[2][1] + f[3][1];
+  const double p2 = x * f[0][2] + y * f[1][2] + z * f[2][2] + f[3][2];
+  p[0] = p0, p[1] = p1, p[2] = p2;
 }
 
 // The angle 2 pi t rounded to a 6-byte real, as its sine and cosine are taken from.
@@ -79,8 +82,7 @@ void Gm3TorusSetup(const TGm3Vec3& centre, const TGm3Vec3& axis, TGm3TorusRecord
 inline void SinCos(double a, double& s, double& c) { ::sincos(a, &s, &c); }
 
 void Gm3CylinderPointOf(const TGm3CylinderRecord& r, double p[3], double d, double u, double v) {
-  d = Through48(r.Mirrored == 1 ? -d : d);
-  const double a = Turn(u), rho = r.R + d;
+  const double a = Turn(u), rho = d == 0 ? r.R : r.R + Through48(r.Mirrored == 1 ? -d : d);
   double sa, ca;
   SinCos(a, sa, ca);
   ToModel(r.Frame, rho * ca, rho * sa, Through48(v) * r.H, p);
@@ -134,12 +136,15 @@ void Gm3SpherePointOf(const TGm3SphereRecord& r, double p[3], double d, double u
 }
 
 void Gm3TorusPointOf(const TGm3TorusRecord& r, double p[3], double d, double u, double v) {
-  d = Through48(r.Mirrored == 1 ? -d : d);
+  // Both angles before either sine, so that little lives across the two calls.
+  const double a = Turn(u), f = Turn(v);
+  // No offset (the usual case) leaves the tube radius as it is: B + 0 is B.
+  const double b = d == 0 ? r.B : r.B + Through48(r.Mirrored == 1 ? -d : d);
   double sa, ca, sf, cf;
-  SinCos(Turn(u), sa, ca);
-  SinCos(Turn(v), sf, cf);
-  const double rho = (r.B + d) * cf + r.A;
-  ToModel(r.Frame, rho * ca, rho * sa, (r.B + d) * sf, p);
+  SinCos(a, sa, ca);
+  SinCos(f, sf, cf);
+  const double rho = b * cf + r.A;
+  ToModel(r.Frame, rho * ca, rho * sa, b * sf, p);
 }
 
 TGm3PrimitiveStatus Gm3CylinderPoint(uint16_t n, double p[3], double d, double u, double v) {
