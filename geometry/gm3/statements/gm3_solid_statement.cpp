@@ -230,7 +230,7 @@ bool PrimitiveBody(bool as, int32_t n, const TPrimitiveKind& k, int at) {
     return Fail(e::PointOrLineUndefined);
   std::vector<TGm3Face> chain{surface};
   chain[0].Number = static_cast<int16_t>(copy);
-  const double capStep = 2 * std::min(surface.StepU, surface.StepV);
+  const double capStep = 2 * std::min(+surface.StepU, +surface.StepV);
   TGm3Face cap{};
   for (size_t i = 0; i < caps.size(); ++i) {
     cap.StepU = cap.StepV = capStep;
@@ -534,7 +534,7 @@ bool SweepBody(int32_t n, int at, bool revolution) {
     for (const TXy& p : piece) {
       const TGpsElement e{1, 0, p.X - x0, p.Y - y0, 0, 0, 0};
       GpsWriteElement(e, GpsWritePos);
-      lo[0] = std::min(lo[0], e.X), lo[1] = std::min(lo[1], e.Y), hi[0] = std::max(hi[0], e.X), hi[1] = std::max(hi[1], e.Y);
+      lo[0] = std::min(lo[0], +e.X), lo[1] = std::min(lo[1], +e.Y), hi[0] = std::max(hi[0], +e.X), hi[1] = std::max(hi[1], +e.Y);
     }
     r.Last = GpsWritePos - 1;
     r.Sweep = length;

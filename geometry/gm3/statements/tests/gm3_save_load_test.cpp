@@ -65,14 +65,14 @@ TEST_F(Gm3SaveLoad, LoadGivesBackTheSavedModel) {
   GpsWriteElement({2, 0, 9, 9, 0, 0, 0}, 2);
   ASSERT_EQ(Run(LoadGm, n), 0);
   EXPECT_EQ(PointX(1), 0);
-  EXPECT_EQ(Gm3Counters.SolidSlots, slots);
+  EXPECT_EQ(+Gm3Counters.SolidSlots, slots);
   std::vector<TGm3Face> faces;
   ASSERT_TRUE(Gm3ReadFaceChain(false, 1, faces));
   EXPECT_EQ(faces.size(), 3u);
   EXPECT_EQ(GetGpsPosition(), 1);
   TGpsElement e{};
   GpsReadElement(e, 1);
-  EXPECT_EQ(e.X, 7);
+  EXPECT_EQ(+e.X, 7);
   // The caps' cells came back with the mesh store: the solid integrates as before.
   ASSERT_EQ(Gm3Words(Volume, {W(Solid, 1)}), 0);
   EXPECT_EQ(OperandBus.Cells[1].Number(), volume);

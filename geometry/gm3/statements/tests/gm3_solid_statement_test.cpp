@@ -75,30 +75,30 @@ TEST_F(Gm3SolidStatements, SolidOfACylinderIsItsSurfaceAndTwoCaps) {
   ASSERT_EQ(Gm3Statement(As, 4, {W(Cyl, 1)}), 0);
   const auto as = Chain(true, 4);
   ASSERT_EQ(as.size(), 1u);
-  EXPECT_EQ(as[0].Type, gm3surface::Cylinder);
-  EXPECT_EQ(as[0].Number, 1);
-  EXPECT_EQ(as[0].Whole, 1);
+  EXPECT_EQ(+as[0].Type, gm3surface::Cylinder);
+  EXPECT_EQ(+as[0].Number, 1);
+  EXPECT_EQ(+as[0].Whole, 1);
 
   ASSERT_EQ(Gm3Statement(Solid, 1, {W(Cyl, 1), W(M, 0.01)}), 0);
   const auto s = Chain(false, 1);
   ASSERT_EQ(s.size(), 3u);
-  EXPECT_EQ(s[0].Type, gm3surface::Cylinder);
-  EXPECT_EQ(s[0].Number, 2);  // the primitive's copy
-  EXPECT_EQ(s[1].Type, gm3surface::BoundedPlane);
-  EXPECT_EQ(s[1].Reversed, 1);
-  EXPECT_EQ(s[1].Whole, 0);
-  EXPECT_EQ(s[2].Reversed, 0);
-  EXPECT_NE(s[1].Cells, s[2].Cells);  // copied, not shared
-  EXPECT_NE(s[1].Number, s[2].Number);
-  EXPECT_DOUBLE_EQ(s[1].StepU, 2 * std::min(s[0].StepU, s[0].StepV));
+  EXPECT_EQ(+s[0].Type, gm3surface::Cylinder);
+  EXPECT_EQ(+s[0].Number, 2);  // the primitive's copy
+  EXPECT_EQ(+s[1].Type, gm3surface::BoundedPlane);
+  EXPECT_EQ(+s[1].Reversed, 1);
+  EXPECT_EQ(+s[1].Whole, 0);
+  EXPECT_EQ(+s[2].Reversed, 0);
+  EXPECT_NE(+s[1].Cells, +s[2].Cells);  // copied, not shared
+  EXPECT_NE(+s[1].Number, +s[2].Number);
+  EXPECT_DOUBLE_EQ(+s[1].StepU, 2 * std::min(+s[0].StepU, +s[0].StepV));
   // The caps lie in the planes z = 0 and z = 2, their normals away from the body.
   TGm3BoundedPlane top{};
   Gm3GetObject(gm3kind::BoundedPlane, static_cast<uint16_t>(s[2].Number), &top);
-  EXPECT_NEAR(top.System.Plane.C, 1, 1e-12);
-  EXPECT_NEAR(top.System.Plane.D, -2, 1e-12);
+  EXPECT_NEAR(+top.System.Plane.C, 1, 1e-12);
+  EXPECT_NEAR(+top.System.Plane.D, -2, 1e-12);
   TGm3BoundedPlane bottom{};
   Gm3GetObject(gm3kind::BoundedPlane, static_cast<uint16_t>(s[1].Number), &bottom);
-  EXPECT_NEAR(bottom.System.Plane.C, -1, 1e-12);
+  EXPECT_NEAR(+bottom.System.Plane.C, -1, 1e-12);
 }
 
 TEST_F(Gm3SolidStatements, RedefinitionTakesNewSlotsAndErrorsStoreNothing) {
@@ -106,7 +106,7 @@ TEST_F(Gm3SolidStatements, RedefinitionTakesNewSlotsAndErrorsStoreNothing) {
   ASSERT_EQ(Gm3Statement(Solid, 1, {W(Sphere, 1)}), 0);
   const uint16_t before = Gm3Counters.SolidSlots;
   ASSERT_EQ(Gm3Statement(Solid, 1, {W(Sphere, 1)}), 0);
-  EXPECT_EQ(Gm3Counters.SolidSlots, before + 1);
+  EXPECT_EQ(+Gm3Counters.SolidSlots, before + 1);
   const struct {
     int Op;
     std::vector<TCell> Cells;
@@ -122,8 +122,8 @@ TEST_F(Gm3SolidStatements, RedefinitionTakesNewSlotsAndErrorsStoreNothing) {
   };
   for (const auto& c : cases) {
     const uint16_t slots = Gm3Counters.SolidSlots;
-    EXPECT_EQ(Gm3Words(c.Op, c.Cells), c.Error) << c.Error;
-    EXPECT_EQ(Gm3Counters.SolidSlots, slots) << c.Error;
+    EXPECT_EQ(Gm3Words(c.Op, c.Cells), +c.Error) << c.Error;
+    EXPECT_EQ(+Gm3Counters.SolidSlots, slots) << c.Error;
   }
   // A full slot counter refuses the body whole.
   Gm3Counters.SolidSlots = kGm3LastFaceSlot - 1;
@@ -131,7 +131,7 @@ TEST_F(Gm3SolidStatements, RedefinitionTakesNewSlotsAndErrorsStoreNothing) {
   const int32_t cylinders = Gm3ObjectCount(gm3kind::Cylinder);
   EXPECT_EQ(Gm3Statement(Solid, 3, {W(Cyl, 1)}), 87);
   EXPECT_EQ(Gm3ObjectCount(gm3kind::Cylinder), cylinders);
-  EXPECT_EQ(Gm3Counters.SolidSlots, kGm3LastFaceSlot - 1);
+  EXPECT_EQ(+Gm3Counters.SolidSlots, kGm3LastFaceSlot - 1);
 }
 
 TEST_F(Gm3SolidStatements, PlaneRegionStepsFollowTheContourBox) {
@@ -146,13 +146,13 @@ TEST_F(Gm3SolidStatements, PlaneRegionStepsFollowTheContourBox) {
   withStep.push_back(Gm3Num(2));
   ASSERT_EQ(Gm3Statement(As, 1, withStep), 0);
   const TGm3Face f = Chain(true, 1)[0];
-  EXPECT_DOUBLE_EQ(f.StepU, 2.0 / 10);
-  EXPECT_DOUBLE_EQ(f.StepV, 2.0 / 4);
-  EXPECT_EQ(f.Whole, 0);
+  EXPECT_DOUBLE_EQ(+f.StepU, 2.0 / 10);
+  EXPECT_DOUBLE_EQ(+f.StepV, 2.0 / 4);
+  EXPECT_EQ(+f.Whole, 0);
   TGm3BoundedPlane plane{};
   Gm3GetObject(gm3kind::BoundedPlane, static_cast<uint16_t>(f.Number), &plane);
-  EXPECT_EQ(plane.XMax, 10);
-  EXPECT_EQ(plane.YMax, 4);
+  EXPECT_EQ(+plane.XMax, 10);
+  EXPECT_EQ(+plane.YMax, 4);
   withStep.push_back(Gm3Num(5));  // 5 / 4 is above 1
   ASSERT_EQ(Gm3Statement(As, 1, withStep), 0);
   EXPECT_DOUBLE_EQ(Chain(true, 1)[0].StepV, 0.2);
@@ -176,7 +176,7 @@ TEST_F(Gm3SolidStatements, MatrCopyLeavesTheSourceAndInPlaceRewrites) {
   EXPECT_NEAR(PointOf(9).x, 5 * v1, 1e-3);
   const uint16_t slots = Gm3Counters.SolidSlots;
   ASSERT_EQ(Gm3Statement(Solid, 1, {W(Solid, 1), W(Matr, 1)}), 0);
-  EXPECT_EQ(Gm3Counters.SolidSlots, slots);  // rewritten in its own slots
+  EXPECT_EQ(+Gm3Counters.SolidSlots, slots);  // rewritten in its own slots
   ASSERT_EQ(Gm3Words(Centre, {W(Solid, 1), W(P3D, 8)}), 0);
   EXPECT_NEAR(PointOf(8).x, 5 * v1, 1e-3);
   TMat4 flat{};
@@ -204,8 +204,8 @@ TEST_F(Gm3SolidStatements, MassOfPrimitivesWithinTheirSampling) {
   int n = 10;
   for (const auto& c : cases) {
     ASSERT_EQ(Gm3Statement(Solid, n, {W(c.Word, 1), W(M, 0.001)}), 0) << c.Word;
-    EXPECT_NEAR(Mass(Volume, n), c.Volume, 0.01 * c.Volume) << c.Word;
-    EXPECT_NEAR(Mass(Area, n), c.Area, 0.01 * c.Area) << c.Word;
+    EXPECT_NEAR(Mass(Volume, n), +c.Volume, 0.01 * c.Volume) << c.Word;
+    EXPECT_NEAR(Mass(Area, n), +c.Area, 0.01 * c.Area) << c.Word;
     ++n;
   }
 }
@@ -234,14 +234,14 @@ TEST_F(Gm3SolidStatements, CubeOfSideTwoFromJoinedPlaneRegions) {
   EXPECT_NEAR(Mass(Area, 1), 24, 1e-5);
   ASSERT_EQ(Gm3Words(Centre, {W(Solid, 1), W(P3D, 8)}), 0);
   const TGm3Vec3 c = PointOf(8);
-  EXPECT_NEAR(c.x, 8, 1e-9);
-  EXPECT_NEAR(c.y, 8, 1e-9);
-  EXPECT_NEAR(c.z, 8, 1e-9);
+  EXPECT_NEAR(+c.x, 8, 1e-9);
+  EXPECT_NEAR(+c.y, 8, 1e-9);
+  EXPECT_NEAR(+c.z, 8, 1e-9);
   ASSERT_EQ(Gm3Words(Inerc, {W(Solid, 1), W(P3D, 9)}), 0);
   const TGm3Vec3 i2 = PointOf(9);
-  EXPECT_NEAR(i2.x, 32.0 / 3, 1e-9);
-  EXPECT_NEAR(i2.y, 32.0 / 3, 1e-9);
-  EXPECT_NEAR(i2.z, 32.0 / 3, 1e-9);
+  EXPECT_NEAR(+i2.x, 32.0 / 3, 1e-9);
+  EXPECT_NEAR(+i2.y, 32.0 / 3, 1e-9);
+  EXPECT_NEAR(+i2.z, 32.0 / 3, 1e-9);
   EXPECT_EQ(Gm3Words(Centre, {W(Solid, 1), Gm3Num(3)}), 106);
   EXPECT_EQ(Gm3Words(Inerc, {W(Solid, 1), Gm3Num(3)}), 105);
   EXPECT_EQ(Gm3Words(Volume, {W(Solid, 2)}), 87);
@@ -258,14 +258,14 @@ TEST_F(Gm3SolidStatements, TransOfASquareIsTheCubeWithItsMoments) {
   EXPECT_NEAR(Mass(Area, 1), 24, 1e-5);
   ASSERT_EQ(Gm3Words(Centre, {W(Solid, 1), W(P3D, 8)}), 0);
   const TGm3Vec3 c = PointOf(8);
-  EXPECT_NEAR(c.x, 8, 1e-6);
-  EXPECT_NEAR(c.y, 8, 1e-6);
-  EXPECT_NEAR(c.z, 8, 1e-6);
+  EXPECT_NEAR(+c.x, 8, 1e-6);
+  EXPECT_NEAR(+c.y, 8, 1e-6);
+  EXPECT_NEAR(+c.z, 8, 1e-6);
   ASSERT_EQ(Gm3Words(Inerc, {W(Solid, 1), W(P3D, 9)}), 0);
   const TGm3Vec3 i2 = PointOf(9);
-  EXPECT_NEAR(i2.x, 32.0 / 3, 1e-6);
-  EXPECT_NEAR(i2.y, 32.0 / 3, 1e-6);
-  EXPECT_NEAR(i2.z, 32.0 / 3, 1e-6);
+  EXPECT_NEAR(+i2.x, 32.0 / 3, 1e-6);
+  EXPECT_NEAR(+i2.y, 32.0 / 3, 1e-6);
+  EXPECT_NEAR(+i2.z, 32.0 / 3, 1e-6);
   // A clockwise profile bounds the same body.
   const int32_t f2 = GpsWritePos;
   const int32_t l2 = Write(f2, {Start(0, 0), Line(0, 2), Line(2, 2), Line(2, 0), Line(0, 0)});
