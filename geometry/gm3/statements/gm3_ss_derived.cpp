@@ -35,6 +35,21 @@ bool SurfaceAt(int i, int32_t& m, TGm3SurfaceHeader& h) {
   return true;
 }
 
+// The surface named after TP at `i`, the cursor moved onto it; false with the error set.
+bool TpSurfaceAt(int& i, TGm3SurfaceHeader& second) {
+  ++i;
+  int32_t s = 0;
+  if (Gm3.Args.TagAt(i + 1) != gm3word::SS) {
+    ErrorByte = e::NoTpSurface;
+    return false;
+  }
+  if (!SurfaceAt(++i, s, second)) {
+    ErrorByte = e::SurfaceUndefined;
+    return false;
+  }
+  return true;
+}
+
 void StoreCopy(uint8_t n, TGm3SurfaceHeader& h) {
   int32_t first = 0, next = 0;  // the header is packed: no references into it
   Gm3ShdCloseWrite(first, next);
@@ -85,16 +100,7 @@ void SectionCopy(uint8_t n, int at, const TGm3SurfaceHeader& m) {
       i = Gm3SsReadLimits(i, h.Limits1);
       f.LimitsGiven = true;
     } else if (t == kTp) {
-      ++i;
-      int32_t s = 0;
-      if (Gm3.Args.TagAt(i + 1) != gm3word::SS) {
-        ErrorByte = e::NoTpSurface;
-        return;
-      }
-      if (!SurfaceAt(++i, s, second)) {
-        ErrorByte = e::SurfaceUndefined;
-        return;
-      }
+      if (!TpSurfaceAt(i, second)) return;
       // The two grids must lie at one distance from each other.
       double first = 0;
       for (int32_t k = 0; k < 10 && m.FirstRecord + k <= m.LastRecord && second.FirstRecord + k <= second.LastRecord; ++k) {
@@ -156,16 +162,7 @@ void TrimmedCopy(uint8_t n, int at, const TGm3SurfaceHeader& m) {
     if (t == gm3word::Abs || t == gm3word::Zu) {
       i = Gm3SsReadLimits(i, h.Limits1);
     } else if (t == kTp) {
-      ++i;
-      int32_t s = 0;
-      if (Gm3.Args.TagAt(i + 1) != gm3word::SS) {
-        ErrorByte = e::NoTpSurface;
-        return;
-      }
-      if (!SurfaceAt(++i, s, second)) {
-        ErrorByte = e::SurfaceUndefined;
-        return;
-      }
+      if (!TpSurfaceAt(i, second)) return;
       // The two must be offset surfaces of one another, and the second as long.
       TGm3StreamPoint a{}, b{};
       Gm3StreamRead(m.FirstRecord, a);
