@@ -123,8 +123,8 @@ void SurfaceInfo(int first, int k, int objectCell) {
   if (k == 4) {
     TGm3SurfaceHeader sh{};
     Gm3GetSurface(static_cast<uint8_t>(n), sh);
-    values.push_back(sh.Step1);
-    values.push_back(sh.Step2);
+    values.push_back(+sh.Step1);
+    values.push_back(+sh.Step2);
   }
   Gm3InfoStoreResults(first, values);
 }
