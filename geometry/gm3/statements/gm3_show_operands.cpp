@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/error_byte.h"
 #include "errors/gm3.h"
@@ -68,27 +69,18 @@ int32_t OwnCount(double step, double factor) {
 }  // namespace
 
 bool Gm3BodyToLines(bool as, int32_t number, int32_t c1, int32_t c2, bool explicitCounts, double factor) {
-  TGm3SolidRecord r{};
-  const bool found = number >= 1 && number <= 65535 &&
-                     (as ? Gm3GetAsSolid(static_cast<uint16_t>(number), r) : Gm3GetSolid(static_cast<uint16_t>(number), r));
-  if (!found) {
+  std::vector<TGm3Face> faces;
+  if (!Gm3ReadFaceChain(as, number, faces)) {
     ErrorByte = err::gm3::PointOrLineUndefined;
     return false;
   }
-  // A damaged chain that loops would draw for ever: a body has at most as many faces as the
-  // kind holds.
-  for (int32_t left = Gm3ObjectCount(gm3kind::Solid); left >= 0; --left) {
-    TGm3Face f{};
-    std::memcpy(&f, &r, sizeof f);
-    if (Gm3OpenSurfaceByType(f.Type, f.Number)) {
-      const int32_t u = explicitCounts ? c1 : OwnCount(f.StepU, factor);
-      const int32_t v = explicitCounts ? c2 : OwnCount(f.StepV, factor);
-      if (f.Whole == 0) Gm3CellsToBase(f.Type, f.Number, f.Cells, u, v);
-      else Gm3SurfaceIsoToBase(f.Type, f.Number, u, v);
-      Gm3CloseSurfaceByType(f.Type, f.Number);
-    }
-    if (f.Next <= 0) break;
-    Gm3GetObject(gm3kind::Solid, static_cast<uint16_t>(f.Next), &r);
+  for (const TGm3Face& f : faces) {
+    if (!Gm3OpenSurfaceByType(f.Type, f.Number)) continue;
+    const int32_t u = explicitCounts ? c1 : OwnCount(f.StepU, factor);
+    const int32_t v = explicitCounts ? c2 : OwnCount(f.StepV, factor);
+    if (f.Whole == 0) Gm3CellsToBase(f.Type, f.Number, f.Cells, u, v);
+    else Gm3SurfaceIsoToBase(f.Type, f.Number, u, v);
+    Gm3CloseSurfaceByType(f.Type, f.Number);
   }
   return true;
 }
